@@ -1,0 +1,21 @@
+# The README's commands. Each installs what is missing, builds and runs.
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build test demo clean
+
+deps:
+	@scripts/install-deps
+
+# Release build of the three programs into build/.
+build: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test.
+test: deps
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON
+	cmake --build build-test -j $(JOBS)
+	ctest --test-dir build-test --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build build-test demo-out

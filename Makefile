@@ -17,5 +17,9 @@ test: deps
 	cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
+# The main job: two example scenes made into two movies under demo-out/.
+demo: build
+	scripts/demo --bin build/bin
+
 clean:
 	rm -rf build build-test demo-out

@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "vistrel/camera.h"
+
+TEST(Scanner, Builds) { SUCCEED(); }

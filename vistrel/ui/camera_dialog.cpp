@@ -1,0 +1,415 @@
+#include "camera_dialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "camera_about_dialog.h"
+#include "dialog_units.h"
+#include "object_settings_dialog.h"
+#include "program_icon.h"
+#include "prompts.h"
+
+namespace vistrel::ui {
+namespace {
+
+constexpr int kTemplatePointSize = 10;  // "System" 10
+constexpr int kVectorLimit = 50;
+constexpr int kNoLimit = 0;
+constexpr int kTrackbarTicks = 5;
+// A trackbar pages by a fifth of its range.
+constexpr int kTrackbarPage = (CameraDialog::kTrackbarHigh - CameraDialog::kTrackbarLow) / 5;
+
+MessageBoxRequest BoxFor(const std::string& text, const std::string& title, MessageKind kind) {
+  switch (kind) {
+    case MessageKind::OkWarning:
+      return {text, title, BoxIcon::Warning, BoxButtons::Ok};
+    case MessageKind::YesNoQuestion:
+      return {text, title, BoxIcon::Question, BoxButtons::YesNo};
+    case MessageKind::Ok:
+      break;
+  }
+  return {text, title, BoxIcon::None, BoxButtons::Ok};
+}
+
+FileDialogRequest OpenSceneRequest() {
+  FileDialogRequest request;
+  request.title = "Open POV File";
+  request.filters = {{"POVRAY Scene Files", "*.pov"}, {"All Files", "*.*"}};
+  request.selectedFilter = 0;
+  // Lower case: scene files are named *.pov, and the file system tells case.
+  request.defaultSuffix = "pov";
+  request.mustExist = true;
+  return request;
+}
+
+// The chosen file's folder becomes the current folder, so a series prefix
+// without a folder writes next to the scene.
+void MakeFolderCurrent(const std::string& path) {
+  QDir::setCurrent(QFileInfo(QFile::decodeName(path.c_str())).absolutePath());
+}
+
+std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// Leaving a field is the user's move to another control. A menu opening, a
+// message box or another window taking the activation is not: the field is
+// still being edited when the user comes back.
+bool LeavesField(Qt::FocusReason reason) {
+  return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+         reason != Qt::MenuBarFocusReason;
+}
+
+void SetFieldText(QLineEdit* field, const std::string& text) {
+  const QString shown = QString::fromStdString(text);
+  if (field->text() == shown) return;  // keeps the cursor where the user has it
+  const QSignalBlocker quiet(field);
+  field->setText(shown);
+}
+
+void AllowDigitsOnly(QLineEdit* field) {
+  field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+}
+
+}  // namespace
+
+CameraDialog::CameraDialog(Prompts& prompts, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      prompts_(prompts) {
+  setWindowTitle(QStringLiteral("Vistrel"));
+
+  auto* client = new QWidget(this);
+  client->setFont(TemplateFont(kTemplatePointSize));
+  const DialogUnits units(client->font());
+  client->setFixedSize(units.Size(297, 222));
+  BuildControls(client, units);
+
+  auto* menuBar = new QMenuBar(this);
+  QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+  QMenu* render = menuBar->addMenu(QStringLiteral("&Render"));
+  QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
+  BuildMenu(file, render, help);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(menuBar);
+  layout->addWidget(client);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed frame
+
+  ConnectHandlers();
+  StartWindow();
+}
+
+// Template 102 in template order, which is also the tab order.
+void CameraDialog::BuildControls(QWidget* client, const DialogUnits& units) {
+  AddButton(client, units, kRenderScene, QStringLiteral("&Render Scene"), {216, 84, 74, 14})->setEnabled(false);
+  AddLabel(client, units, QStringLiteral("Cam Pos:"), {14, 18, 32, 10});
+  AddLabel(client, units, QStringLiteral("Cam Pos:"), {121, 18, 32, 10});
+  AddLabel(client, units, QStringLiteral("Look At:"), {14, 33, 27, 10});
+  AddLabel(client, units, QStringLiteral("Look At:"), {121, 33, 27, 10});
+  AddLabel(client, units, QStringLiteral("Frm:"), {13, 151, 22, 10});
+  AddGroupBox(client, units, QStringLiteral("Start / Current  Position"), {7, 7, 101, 40});
+  AddGroupBox(client, units, QStringLiteral("Stop Position"), {115, 7, 94, 40});
+  // A read-only field is never typed into, so it shows its text in full.
+  MakeReadOnly(AddExchangedEdit(client, units, kStartLocation, {50, 17, 43, 12}, kNoLimit,
+                                &CameraFields::startLocation));
+  MakeReadOnly(AddExchangedEdit(client, units, kStartLookAt, {50, 31, 43, 12}, kNoLimit,
+                                &CameraFields::startLookAt));
+  stopLocationField_ =
+      AddExchangedEdit(client, units, kStopLocation, {157, 17, 43, 12}, kVectorLimit, &CameraFields::stopLocation);
+  stopLookAtField_ =
+      AddExchangedEdit(client, units, kStopLookAt, {157, 31, 43, 12}, kVectorLimit, &CameraFields::stopLookAt);
+  MakeReadOnly(AddExchangedEdit(client, units, kFrameCount, {37, 149, 31, 12}, kNoLimit, &CameraFields::frameCount));
+  AddLabel(client, units, QStringLiteral("File Series:"), {13, 181, 37, 10});
+  AddExchangedEdit(client, units, kSeriesPrefix, {53, 179, 26, 12}, kNoLimit, &CameraFields::seriesPrefix);
+  AddGroupBox(client, units, QStringLiteral("Animation Controls"), {7, 111, 283, 57});
+  AddGroupBox(client, units, QStringLiteral("File Selections"), {7, 170, 283, 45});
+  QPushButton* defaultButton = AddButton(client, units, kDefault, QStringLiteral("DEFAULT"), {7, 206, 7, 9});
+  defaultButton->setDefault(true);
+  defaultButton->hide();
+  AddLabel(client, units, QStringLiteral("FPS:"), {14, 124, 17, 8});
+  fpsField_ = AddExchangedEdit(client, units, kFps, {37, 123, 31, 12}, 2, &CameraFields::fps);
+  AllowDigitsOnly(fpsField_);
+  AddLabel(client, units, QStringLiteral("Time:"), {14, 137, 18, 8});
+  timeField_ = AddExchangedEdit(client, units, kTime, {37, 136, 31, 12}, 8, &CameraFields::time);
+  AllowDigitsOnly(timeField_);
+  writeSeriesButton_ =
+      AddButton(client, units, kCommandWriteSeries, QStringLiteral("&Write Series"), {232, 178, 52, 14});
+  AddExchangedCheckBox(client, units, kLoop, "Loop", {229, 123, 32, 8}, &CameraFields::loop)->setEnabled(false);
+  AddExchangedCheckBox(client, units, kRotate, "Rotate", {229, 133, 37, 8}, &CameraFields::rotate)->setEnabled(false);
+  AddLabel(client, units, QStringLiteral("Angle Start:"), {14, 64, 41, 10});
+  AddExchangedEdit(client, units, kAngleStart, {64, 63, 37, 12}, kVectorLimit, &CameraFields::angleStart);
+  AddLabel(client, units, QStringLiteral("Angle Stop:"), {14, 77, 41, 10});
+  angleStopField_ =
+      AddExchangedEdit(client, units, kAngleStop, {64, 76, 37, 12}, kVectorLimit, &CameraFields::angleStop);
+  AddLabel(client, units, QStringLiteral("Focal Point:"), {14, 90, 41, 10});
+  AddExchangedEdit(client, units, kFocalPoint, {64, 89, 37, 12}, kNoLimit, &CameraFields::focalPoint)
+      ->setEnabled(false);
+  AddGroupBox(client, units, QStringLiteral("Camera Angle"), {7, 54, 203, 50});
+  AddGroupBox(client, units, QStringLiteral("Preview"), {216, 7, 74, 75});
+
+  progress_ = new QProgressBar(client);
+  NameControl(progress_, kProgress);
+  progress_->setTextVisible(false);
+  units.Place(progress_, 13, 197, 271, 12);
+
+  AddLabel(client, units, QStringLiteral("Acceleration:"), {85, 123, 43, 8});
+  trackbar_ = new QSlider(Qt::Horizontal, client);
+  NameControl(trackbar_, kTrackbar);
+  trackbar_->setTickPosition(QSlider::TicksAbove);
+  trackbar_->setPageStep(kTrackbarPage);
+  units.Place(trackbar_, 82, 135, 68, 18);
+  accelerationField_ =
+      AddExchangedEdit(client, units, kAcceleration, {130, 122, 18, 10}, 5, &CameraFields::acceleration);
+  AddLabel(client, units, QStringLiteral("Velocity:"), {166, 123, 29, 8});
+  AddExchangedEdit(client, units, kVelocity, {198, 122, 21, 10}, 12, &CameraFields::velocity);
+  multiCameraBox_ =
+      AddExchangedCheckBox(client, units, kMultiCamera, "Multi Camera", {107, 63, 59, 12}, &CameraFields::multiCamera);
+  objectsButton_ = AddButton(client, units, kObjects, QStringLiteral("Objects"), {117, 85, 60, 12});
+}
+
+QLineEdit* CameraDialog::AddExchangedEdit(QWidget* client, const DialogUnits& units, int number, TemplateRect at,
+                                          int maxLength, std::string CameraFields::*text) {
+  QLineEdit* field = AddEdit(client, units, number, at, maxLength);
+  textExchange_.push_back({field, text});
+  return field;
+}
+
+QCheckBox* CameraDialog::AddExchangedCheckBox(QWidget* client, const DialogUnits& units, int number,
+                                              const char* text, TemplateRect at, bool CameraFields::*flag) {
+  QCheckBox* box = AddCheckBox(client, units, number, QString::fromLatin1(text), at);
+  flagExchange_.push_back({box, flag});
+  return box;
+}
+
+// Menu 130. The prompts are the string table's; with no status line they
+// are never shown.
+void CameraDialog::BuildMenu(QMenu* file, QMenu* render, QMenu* help) {
+  connect(AddCommand(file, "&Open", kCommandOpen, "Open A File"), &QAction::triggered, this, &CameraDialog::OnOpen);
+  connect(AddCommand(file, "&Write Series", kCommandWriteSeries, "Write out the file series"), &QAction::triggered,
+          this, &CameraDialog::OnWriteSeries);
+  file->addSeparator();
+  connect(AddCommand(file, "E&xit", kCommandExit, "Quit the Program"), &QAction::triggered, this,
+          &CameraDialog::OnExit);
+
+  AddCommand(render, "&Current", kCommandRenderCurrent, "");
+  AddCommand(render, "&Free", kCommandRenderFree, "");
+  AddCommand(render, "&Series", kCommandRenderSeries, "Render the series of Images");
+  AddCommand(render, "S&top", kCommandRenderStop, "Render the stop position");
+  for (QAction* item : render->actions()) item->setEnabled(false);
+  render->menuAction()->setEnabled(false);
+
+  connect(AddCommand(help, "&About", kCommandAbout, ""), &QAction::triggered, this, &CameraDialog::OnAbout);
+}
+
+QAction* CameraDialog::AddCommand(QMenu* menu, const char* text, int number, const char* prompt) {
+  QAction* action = menu->addAction(QString::fromLatin1(text));
+  action->setStatusTip(QString::fromLatin1(prompt));
+  commands_[number] = action;
+  return action;
+}
+
+QAction* CameraDialog::Command(int number) const {
+  const auto found = commands_.find(number);
+  return found == commands_.end() ? nullptr : found->second;
+}
+
+// The handler table: every listed field refreshes the state as it changes;
+// FPS and Time also set the frame count; Acceleration and the trackbar
+// follow each other; the stop fields are checked when they are left.
+void CameraDialog::ConnectHandlers() {
+  for (const int number :
+       {kStartLocation, kStartLookAt, kStopLocation, kStopLookAt, kFrameCount, kSeriesPrefix, kAngleStart,
+        kAngleStop, kVelocity}) {
+    connect(findChild<QLineEdit*>(ControlName(number)), &QLineEdit::textChanged, this,
+            &CameraDialog::RefreshStateFromControls);
+  }
+  connect(fpsField_, &QLineEdit::textChanged, this, &CameraDialog::OnFrameRateChanged);
+  connect(timeField_, &QLineEdit::textChanged, this, &CameraDialog::OnFrameRateChanged);
+  connect(accelerationField_, &QLineEdit::textChanged, this, &CameraDialog::OnAccelerationChanged);
+  connect(trackbar_, &QSlider::valueChanged, this, &CameraDialog::OnTrackbarMoved);
+  connect(multiCameraBox_, &QCheckBox::clicked, this, &CameraDialog::OnMultiCameraClicked);
+  for (QLineEdit* field : {stopLocationField_, stopLookAtField_, angleStopField_}) field->installEventFilter(this);
+
+  connect(writeSeriesButton_, &QPushButton::clicked, this, &CameraDialog::OnWriteSeries);
+  connect(objectsButton_, &QPushButton::clicked, this, &CameraDialog::OnObjects);
+}
+
+// Window start: every field empty and every box unchecked but Acceleration,
+// which shows the trackbar's "0"; no scene.
+void CameraDialog::StartWindow() {
+  state_.scene.loaded = "NO";
+  state_.fields.stopLocation.clear();
+  state_.fields.stopLookAt.clear();
+  state_.frameCounter = 0;
+  SetProgressPosition(0);
+
+  {
+    const QSignalBlocker quiet(trackbar_);
+    trackbar_->setRange(kTrackbarLow, kTrackbarHigh);
+    trackbar_->setTickInterval(kTrackbarTicks);
+    trackbar_->setValue(0);
+  }
+  state_.fields.acceleration = "0";
+  RefreshControls();
+
+  // No system menu can be reached from here; Help, About stands for its
+  // "About Vistrel..." item.
+  setWindowIcon(ProgramIcon());
+}
+
+void CameraDialog::ResetFields() {
+  ResetState(state_);
+  SetProgressPosition(0);
+  MoveTrackbar(0);
+  RefreshControls();
+}
+
+void CameraDialog::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+
+void CameraDialog::Repaint() { update(); }
+
+bool CameraDialog::ShowMessage(const std::string& text, const std::string& title, MessageKind kind) {
+  return prompts_.ShowMessageBox(BoxFor(text, title, kind));
+}
+
+void CameraDialog::RefreshControls() {
+  for (const TextExchange& exchange : textExchange_) SetFieldText(exchange.field, state_.fields.*exchange.text);
+  for (const FlagExchange& exchange : flagExchange_) {
+    const QSignalBlocker quiet(exchange.box);
+    exchange.box->setChecked(state_.fields.*exchange.flag);
+  }
+}
+
+void CameraDialog::RefreshStateFromControls() {
+  for (const TextExchange& exchange : textExchange_) state_.fields.*exchange.text = exchange.field->text().toStdString();
+  for (const FlagExchange& exchange : flagExchange_) state_.fields.*exchange.flag = exchange.box->isChecked();
+}
+
+// An empty range (a series of one frame or none) would turn the bar into a
+// busy indicator; it is shown as a range of one step instead.
+void CameraDialog::SetProgressRange(int low, int high) { progress_->setRange(low, std::max(high, low + 1)); }
+
+void CameraDialog::SetProgressStep(int step) { progressStep_ = step; }
+
+void CameraDialog::SetProgressPosition(int position) {
+  progress_->setValue(std::clamp(position, progress_->minimum(), progress_->maximum()));
+}
+
+void CameraDialog::StepProgress() {
+  const long long next = static_cast<long long>(progress_->value()) + progressStep_;
+  progress_->setValue(static_cast<int>(std::clamp<long long>(next, progress_->minimum(), progress_->maximum())));
+}
+
+void CameraDialog::OnOpen() {
+  const std::string path = prompts_.AskOpenFileName(OpenSceneRequest());
+  if (path.empty()) return;
+  MakeFolderCurrent(path);
+  LoadScene(state_, *this, path);
+  state_.frameCounter = 0;
+  SetTitle("Vistrel - " + FileNameOf(path));
+  Repaint();
+}
+
+void CameraDialog::OnWriteSeries() {
+  RefreshStateFromControls();
+  WriteSeries(state_, *this);
+}
+
+// The program keeps no file open between commands, so ending is all there is.
+void CameraDialog::OnExit() {
+  if (ShowMessage("Are you sure you want to exit?", "Exit Vistrel", MessageKind::YesNoQuestion)) accept();
+}
+
+void CameraDialog::OnAbout() {
+  CameraAboutDialog about(this);
+  about.exec();
+}
+
+// Whatever is typed in the dialog goes with it.
+void CameraDialog::OnObjects() {
+  ObjectSettingsDialog objects(this);
+  objects.exec();
+}
+
+// The frame count is FPS x Time in full; the core refuses a count it cannot
+// run.
+void CameraDialog::OnFrameRateChanged() {
+  RefreshStateFromControls();
+  state_.fields.frameCount = FrameCountText(state_.fields.fps, state_.fields.time);
+  RefreshControls();
+}
+
+void CameraDialog::OnAccelerationChanged() {
+  RefreshStateFromControls();
+  const std::int64_t value = IntegerTextValue(state_.fields.acceleration);
+  MoveTrackbar(static_cast<int>(std::clamp<std::int64_t>(value, kTrackbarLow, kTrackbarHigh)));
+}
+
+void CameraDialog::OnTrackbarMoved(int position) {
+  state_.fields.acceleration = std::to_string(position);
+  RefreshControls();
+}
+
+// "Multi Camera" keeps the user's tick: the click is stored before the
+// controls are rewritten from the state.
+void CameraDialog::OnMultiCameraClicked() {
+  RefreshStateFromControls();
+  RefreshControls();
+}
+
+void CameraDialog::CheckStopField(StopField field) {
+  RefreshStateFromControls();
+  AcceptStopField(state_, *this, field);
+}
+
+std::optional<StopField> CameraDialog::StopFieldOf(const QObject* watched) const {
+  if (watched == stopLocationField_) return StopField::Location;
+  if (watched == stopLookAtField_) return StopField::LookAt;
+  if (watched == angleStopField_) return StopField::Angle;
+  return std::nullopt;
+}
+
+// A move of the window's own: the trackbar handler is for the user's moves.
+void CameraDialog::MoveTrackbar(int position) {
+  const QSignalBlocker quiet(trackbar_);
+  trackbar_->setValue(position);
+}
+
+bool CameraDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && LeavesField(static_cast<QFocusEvent*>(event)->reason())) {
+    if (const std::optional<StopField> field = StopFieldOf(watched)) CheckStopField(*field);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// Enter goes to the hidden default button, which does nothing; a push button
+// with the focus takes Enter itself before it gets here. Escape ends the
+// dialog without the exit question.
+void CameraDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace vistrel::ui

@@ -1,0 +1,186 @@
+#include "console.h"
+
+#include <array>
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include <vistrel/camera.h>
+
+namespace vistrel::ui {
+namespace {
+
+// What the FPS and Time fields take: digits, at most this many.
+constexpr std::size_t kFpsDigits = 2;
+constexpr std::size_t kSecondsDigits = 8;
+
+struct ConsoleJob {
+  std::optional<std::string> stopLocation, stopLookAt, stopAngle;
+  std::optional<std::string> frames, fps, seconds;
+  std::optional<std::string> series;
+  std::optional<std::string> input;
+  bool help = false;
+};
+
+struct UsageError {
+  std::string problem;
+};
+
+bool IsDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+std::optional<std::string>* OptionSlot(ConsoleJob& job, std::string_view name) {
+  const std::array<std::pair<std::string_view, std::optional<std::string>*>, 7> options{{
+      {"--stop-location", &job.stopLocation},
+      {"--stop-look-at", &job.stopLookAt},
+      {"--stop-angle", &job.stopAngle},
+      {"--frames", &job.frames},
+      {"--fps", &job.fps},
+      {"--seconds", &job.seconds},
+      {"--series", &job.series},
+  }};
+  for (const auto& [option, slot] : options) {
+    if (option == name) return slot;
+  }
+  return nullptr;
+}
+
+// The arguments into a job; the first problem found, if any.
+std::optional<UsageError> ParseArguments(const std::vector<std::string>& args, ConsoleJob& job) {
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (isOption && arg == "--") {
+      optionsEnded = true;
+    } else if (isOption && arg == "--help") {
+      job.help = true;
+    } else if (isOption) {
+      std::optional<std::string>* slot = OptionSlot(job, arg);
+      if (!slot) return UsageError{"unknown option " + arg};
+      if (*slot) return UsageError{arg + " is given twice"};
+      if (i + 1 == args.size()) return UsageError{arg + " needs a value"};
+      *slot = args[++i];
+    } else if (job.input) {
+      return UsageError{"one INPUT scene only, not also " + arg};
+    } else {
+      job.input = arg;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<UsageError> DigitsProblem(const char* option, const std::string& text, std::size_t maxDigits) {
+  if (IsDigits(text) && text.size() <= maxDigits) return std::nullopt;
+  return UsageError{std::string(option) + " takes a number of at most " + std::to_string(maxDigits) + " digits"};
+}
+
+// What the window could not have been given: a missing value, both ways of
+// giving the frame count, or a number its fields do not take.
+std::optional<UsageError> CheckJob(const ConsoleJob& job) {
+  if (!job.input) return UsageError{"the INPUT scene is missing"};
+  if (!job.stopLocation) return UsageError{"--stop-location is missing"};
+  if (!job.stopLookAt) return UsageError{"--stop-look-at is missing"};
+  if (!job.series) return UsageError{"--series is missing"};
+  const bool rate = job.fps || job.seconds;
+  if (job.frames && rate) return UsageError{"give --frames or --fps and --seconds, not both"};
+  if (!job.frames && !(job.fps && job.seconds)) return UsageError{"give --frames, or both --fps and --seconds"};
+  if (job.frames && !IsDigits(*job.frames)) return UsageError{"--frames takes a number"};
+  if (rate) {
+    if (auto problem = DigitsProblem("--fps", *job.fps, kFpsDigits)) return problem;
+    if (auto problem = DigitsProblem("--seconds", *job.seconds, kSecondsDigits)) return problem;
+  }
+  return std::nullopt;
+}
+
+// The stop texts as leaving their fields would take them: through the
+// stop-field check, in field order. False when the check refused one.
+bool AcceptStopTexts(const ConsoleJob& job, CameraState& state, CameraWindow& window) {
+  const std::array<std::tuple<StopField, const std::optional<std::string>*, std::string CameraFields::*,
+                              const std::string CameraState::*>,
+                   3>
+      stops{{{StopField::Location, &job.stopLocation, &CameraFields::stopLocation, &CameraState::acceptedStopLocation},
+             {StopField::LookAt, &job.stopLookAt, &CameraFields::stopLookAt, &CameraState::acceptedStopLookAt},
+             {StopField::Angle, &job.stopAngle, &CameraFields::angleStop, &CameraState::acceptedStopAngle}}};
+  for (const auto& [field, given, text, accepted] : stops) {
+    if (!*given) continue;
+    state.fields.*text = **given;
+    AcceptStopField(state, window, field);
+    if (state.*accepted != **given) return false;
+  }
+  return true;
+}
+
+int RunJob(const ConsoleJob& job, std::ostream& err) {
+  CameraState state;
+  HeadlessWindow window(state, [&err](const std::string& text, const std::string& title, MessageKind) {
+    err << title << ": " << text << '\n';
+    return true;
+  });
+  LoadScene(state, window, *job.input);
+  if (!AcceptStopTexts(job, state, window)) return kConsoleFailed;
+  if (job.frames) {
+    state.fields.frameCount = *job.frames;
+  } else {
+    state.fields.fps = *job.fps;
+    state.fields.time = *job.seconds;
+    state.fields.frameCount = FrameCountText(state.fields.fps, state.fields.time);
+  }
+  state.fields.seriesPrefix = *job.series;
+  // The reload of the last frame may report its missing marker; the run's own
+  // result decides.
+  return WriteSeries(state, window) ? kConsoleDone : kConsoleFailed;
+}
+
+}  // namespace
+
+std::string ConsoleSynopsis() {
+  return "usage: vistrel --stop-location V --stop-look-at V [--stop-angle V]\n"
+         "               (--frames N | --fps F --seconds S) --series PREFIX INPUT\n"
+         "       vistrel --help\n"
+         "       vistrel                (no arguments: the window)\n";
+}
+
+std::string ConsoleUsage() {
+  return ConsoleSynopsis() +
+         "\n"
+         "Moves the camera of the scene INPUT in equal steps from its location, look_at\n"
+         "and cam_angle to the stop values, and writes one scene per frame:\n"
+         "PREFIX000000.pov, PREFIX000001.pov, ... The last one is loaded again at the end.\n"
+         "\n"
+         "  --stop-location V    where the camera ends, a Vector text such as '<1,2,3>'\n"
+         "  --stop-look-at V     the point it looks at in the end\n"
+         "  --stop-angle V       its angle in the end (needed when the scene has cam_angle)\n"
+         "  --frames N           the number of frames\n"
+         "  --fps F --seconds S  or frames per second (up to 2 digits) and seconds\n"
+         "                       (up to 8 digits): F x S frames\n"
+         "  --series PREFIX      the file series prefix; it may name a folder\n"
+         "\n"
+         "Every message is printed on standard error as \"TITLE: TEXT\".\n"
+         "Exit status: 0 the series was written, 1 an operation failed or a check\n"
+         "refused a value, 2 a usage error.\n";
+}
+
+int RunConsole(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  ConsoleJob job;
+  std::optional<UsageError> problem = ParseArguments(args, job);
+  if (!problem && job.help) {
+    out << ConsoleUsage();
+    return kConsoleDone;
+  }
+  if (!problem) problem = CheckJob(job);
+  if (problem) {
+    err << "vistrel: " << problem->problem << "\n" << ConsoleSynopsis();
+    return kConsoleUsage;
+  }
+  return RunJob(job, err);
+}
+
+}  // namespace vistrel::ui

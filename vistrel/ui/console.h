@@ -1,0 +1,33 @@
+#pragma once
+
+// Console mode: one camera move written without a window or a display.
+//
+//   vistrel --stop-location V --stop-look-at V [--stop-angle V]
+//           (--frames N | --fps F --seconds S) --series PREFIX INPUT
+//
+// The same core operations the window calls, in the window's order: INPUT is
+// loaded, the stop texts are checked as leaving their fields checks them,
+// the frame count goes into its field, and the series is written. Every
+// message box is printed on `err` as "TITLE: TEXT"; none asks a question.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace vistrel::ui {
+
+enum ConsoleStatus : int {
+  kConsoleDone = 0,    // the series was written
+  kConsoleFailed = 1,  // an operation reported failure or a check refused
+  kConsoleUsage = 2,   // the arguments do not make a job; the usage is printed
+};
+
+// args: the command line without the program name. "--help" prints the usage
+// on `out` and is done.
+int RunConsole(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The usage lines alone, and with what each option means.
+std::string ConsoleSynopsis();
+std::string ConsoleUsage();
+
+}  // namespace vistrel::ui

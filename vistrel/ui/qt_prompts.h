@@ -1,0 +1,22 @@
+#pragma once
+
+#include "prompts.h"
+
+class QWidget;
+
+namespace vistrel::ui {
+
+// Prompts on QMessageBox and QFileDialog. The parent owns the boxes; it is set
+// once the window that asks exists.
+class QtPrompts : public Prompts {
+ public:
+  void SetParent(QWidget* parent) { parent_ = parent; }
+
+  bool ShowMessageBox(const MessageBoxRequest& request) override;
+  std::string AskOpenFileName(const FileDialogRequest& request) override;
+
+ private:
+  QWidget* parent_ = nullptr;
+};
+
+}  // namespace vistrel::ui

@@ -1,0 +1,64 @@
+#include "template_controls.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+
+#include "dialog_units.h"
+
+namespace vistrel::ui {
+namespace {
+
+void Place(QWidget* widget, const DialogUnits& units, TemplateRect at) {
+  units.Place(widget, at.x, at.y, at.width, at.height);
+}
+
+}  // namespace
+
+QLabel* AddLabel(QWidget* parent, const DialogUnits& units, const QString& text, TemplateRect at) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Place(label, units, at);
+  return label;
+}
+
+QGroupBox* AddGroupBox(QWidget* parent, const DialogUnits& units, const QString& title, TemplateRect at) {
+  auto* box = new QGroupBox(title, parent);
+  Place(box, units, at);
+  box->lower();
+  return box;
+}
+
+QLineEdit* AddEdit(QWidget* parent, const DialogUnits& units, int number, TemplateRect at, int maxLength) {
+  auto* field = new QLineEdit(parent);
+  NameControl(field, number);
+  if (maxLength > 0) field->setMaxLength(maxLength);
+  Place(field, units, at);
+  return field;
+}
+
+QPushButton* AddButton(QWidget* parent, const DialogUnits& units, int number, const QString& text, TemplateRect at) {
+  auto* button = new QPushButton(text, parent);
+  NameControl(button, number);
+  Place(button, units, at);
+  return button;
+}
+
+QCheckBox* AddCheckBox(QWidget* parent, const DialogUnits& units, int number, const QString& text, TemplateRect at) {
+  auto* box = new QCheckBox(text, parent);
+  NameControl(box, number);
+  Place(box, units, at);
+  return box;
+}
+
+void MakeReadOnly(QLineEdit* field) {
+  field->setReadOnly(true);
+  QPalette palette = field->palette();
+  palette.setBrush(QPalette::Base, palette.brush(QPalette::Window));
+  field->setPalette(palette);
+}
+
+}  // namespace vistrel::ui

@@ -1,0 +1,78 @@
+#pragma once
+
+// The movie file: an uncompressed AVI (RIFF form "AVI ") with one video
+// stream of 24-bit bottom-up frames at 29.97 frames per second, one "00db"
+// chunk per frame and an "idx1" index. It is written front to back and fixed
+// up at the end:
+//
+//   write_placeholder   232 bytes of '0' where the header will stand
+//   write_frame_chunk   one chunk per frame, in series order
+//   write_avi_header    the real 232-byte header over the placeholder
+//   write_index         the index at the end of the file
+//
+// Every operation answers false when a seek or write on `out` failed; the
+// file is then unusable and the caller abandons it.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+namespace reeljoin {
+
+inline constexpr std::size_t kAviHeaderSize = 232;    // everything before the first chunk
+inline constexpr std::size_t kMainHeaderSize = 56;    // "avih" body
+inline constexpr std::size_t kStreamHeaderSize = 64;  // "strh" body, 32-bit frame rectangle
+inline constexpr std::size_t kStreamFormatSize = 40;  // "strf" body, a DIB bitmap info header
+inline constexpr std::size_t kIndexEntrySize = 16;    // one "idx1" entry
+inline constexpr std::size_t kChunkHeaderSize = 8;    // four-character code and size
+
+// Every frame of a movie is width x height pixels of three bytes.
+struct MovieShape {
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  std::uint32_t frames = 0;
+};
+
+// F, the bytes of one frame: 3 x width x height.
+constexpr std::uint64_t frame_bytes(std::uint16_t width, std::uint16_t height) {
+  return 3ULL * width * height;
+}
+
+// The main header's maximum bytes per second: F times the double 29.97,
+// truncated, and clamped to the largest 32-bit number.
+constexpr std::uint32_t max_bytes_per_second(std::uint64_t frame_size) {
+  const double rate = static_cast<double>(frame_size) * 29.97;
+  return rate >= 4294967295.0 ? 4294967295U : static_cast<std::uint32_t>(rate);
+}
+
+// The RIFF size field of a complete movie: the file length less the 8 bytes
+// of "RIFF" and the field itself.
+constexpr std::uint64_t riff_size(std::uint64_t frame_size, std::uint64_t frames) {
+  return kAviHeaderSize - kChunkHeaderSize + frames * (kChunkHeaderSize + frame_size) +
+         kChunkHeaderSize + frames * kIndexEntrySize;
+}
+
+// Whether a movie of `frames` frames of `frame_size` bytes can be written:
+// every size field (chunk, movie list, index, RIFF) fits in 32 bits. The RIFF
+// size is the largest of them, so it decides.
+constexpr bool movie_fits(std::uint64_t frame_size, std::uint64_t frames) {
+  constexpr std::uint64_t kLargest = 0xFFFFFFFFULL;
+  constexpr std::uint64_t kFixed = riff_size(0, 0);
+  constexpr std::uint64_t kPerFrame = kChunkHeaderSize + kIndexEntrySize;
+  return frame_size <= kLargest && frames <= (kLargest - kFixed) / (frame_size + kPerFrame);
+}
+
+bool write_placeholder(std::FILE* out);
+
+// Appends one "00db" chunk carrying `pixels` as they stand (no row padding,
+// no filler byte after an odd size).
+bool write_frame_chunk(std::FILE* out, std::span<const std::uint8_t> pixels);
+
+// Writes the header over the placeholder. The shape must satisfy movie_fits.
+bool write_avi_header(std::FILE* out, const MovieShape& shape);
+
+// Appends the index of `shape.frames` chunks of one size each.
+bool write_index(std::FILE* out, const MovieShape& shape);
+
+}  // namespace reeljoin

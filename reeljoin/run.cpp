@@ -1,0 +1,212 @@
+#include "run.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "avi_writer.hpp"
+#include "series_name.hpp"
+#include "tga_reader.hpp"
+
+namespace reeljoin {
+
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+
+void print_usage(std::FILE* console) {
+  std::fputs("\nThis program is used to take a series of uncompressed\n", console);
+  std::fputs(".tga files and turn them into an uncompressed .avi that\n", console);
+  std::fputs("can then be manipulated in other programs.\n\n", console);
+  std::fputs("Usage:  reeljoin <fileseries> <output>\n\n", console);
+  std::fputs("IE: reeljoin myfiles00001 myanim  \n\n", console);
+  std::fputs("Note: do not add the extensions as they will be assumed\n", console);
+  std::fputs("Also make sure the series is in sequential number order\n", console);
+  std::fputs("as this prog will take the name given as the start of the\n", console);
+  std::fputs("series\n\n", console);
+}
+
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using InputFile = std::unique_ptr<std::FILE, CloseFile>;
+
+mode_t current_umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// The movie while it is written: a temporary file in the output's folder,
+// renamed to the output's name by commit(). Until then the output's name is
+// not touched, and dropping the object removes the temporary file.
+class PendingMovie {
+ public:
+  explicit PendingMovie(std::string final_name) : final_name_(std::move(final_name)) {}
+  PendingMovie(const PendingMovie&) = delete;
+  PendingMovie& operator=(const PendingMovie&) = delete;
+  ~PendingMovie() {
+    if (stream_ != nullptr) std::fclose(stream_);
+    if (!temp_name_.empty()) std::remove(temp_name_.c_str());
+  }
+
+  bool open() {
+    std::string name = final_name_ + ".XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    temp_name_ = std::move(name);
+    // mkstemp makes the file private; a movie gets the usual permissions.
+    // Should that fail, the movie merely stays private.
+    ::fchmod(fd, 0666 & ~current_umask());
+    stream_ = ::fdopen(fd, "wb");
+    if (stream_ == nullptr) ::close(fd);
+    return stream_ != nullptr;
+  }
+
+  std::FILE* stream() const { return stream_; }
+
+  // Closes the file and gives it the output's name; false when either fails.
+  bool commit() {
+    const int closed = std::fclose(std::exchange(stream_, nullptr));
+    if (closed != 0 || std::rename(temp_name_.c_str(), final_name_.c_str()) != 0) return false;
+    temp_name_.clear();
+    return true;
+  }
+
+ private:
+  std::string final_name_;
+  std::string temp_name_;
+  std::FILE* stream_ = nullptr;
+};
+
+// Joins one series into one movie. Each step answers false after printing
+// why the run stops.
+class SeriesJoin {
+ public:
+  SeriesJoin(std::FILE* console, std::string output_name)
+      : console_(console), output_name_(std::move(output_name)), movie_(output_name_) {}
+
+  // Answers whether the movie was written whole.
+  bool join(std::string series) {
+    if (!movie_.open()) {
+      std::fprintf(console_, "\nError opening %s \n", output_name_.c_str());
+      return false;
+    }
+    if (!write_placeholder(movie_.stream())) return writing_failed();
+    for (;;) {
+      const std::string image_name = series + ".tga";
+      const InputFile image(std::fopen(image_name.c_str(), "rb"));
+      if (!image) break;  // the first name that does not open ends the series
+      if (!add_image(image.get(), image_name)) return false;
+      next_series_name(series);
+    }
+    if (shape_.frames == 0) {
+      std::fputs("\nRecheck the name - no files to process\n", console_);
+      return false;
+    }
+    if (!write_avi_header(movie_.stream(), shape_) || !write_index(movie_.stream(), shape_) ||
+        !movie_.commit()) {
+      return writing_failed();
+    }
+    std::fputs("\nDone", console_);
+    return true;
+  }
+
+ private:
+  bool add_image(std::FILE* image, const std::string& image_name) {
+    const std::optional<TgaHeader> header = read_tga_header(image);
+    if (!header) return reading_failed(image_name);
+    if (!accept(*header, image_name)) return false;
+    // movie_fits keeps the frame count far below INT_MAX.
+    std::fprintf(console_, "\nWriting Frame %d", static_cast<int>(shape_.frames));
+    if (!pixels_ && !allocate_pixels()) return false;
+    const std::span<std::uint8_t> frame(pixels_.get(), frame_size());
+    switch (read_tga_pixels(image, *header, frame)) {
+      case PixelRead::complete:
+        break;
+      case PixelRead::short_data:
+        std::fprintf(console_, "\nWarning: %s is short of pixel data \n", image_name.c_str());
+        break;
+      case PixelRead::failed:
+        return reading_failed(image_name);
+    }
+    if (!write_frame_chunk(movie_.stream(), frame)) return writing_failed();
+    ++shape_.frames;
+    return true;
+  }
+
+  // Whether the image can join the series: a supported type and depth, the
+  // size of the first image, and room for one more frame in the 32-bit sizes.
+  bool accept(const TgaHeader& header, const std::string& image_name) {
+    if (header.image_type != kTgaRawTrueColour && header.image_type != kTgaRleTrueColour) {
+      std::fprintf(console_, "\nUnsupported tga type %d in %s \n", header.image_type,
+                   image_name.c_str());
+      return false;
+    }
+    if (header.pixel_depth != 24) {
+      std::fputs("Only supports 24 bit tga's at this time\n", console_);
+      return false;
+    }
+    if (shape_.frames == 0) {
+      shape_.width = header.width;
+      shape_.height = header.height;
+    } else if (header.width != shape_.width || header.height != shape_.height) {
+      std::fprintf(console_, "\nImage %s is %dx%d, the series is %dx%d \n", image_name.c_str(),
+                   header.width, header.height, shape_.width, shape_.height);
+      return false;
+    }
+    if (!movie_fits(frame_size(), std::uint64_t{shape_.frames} + 1)) {
+      std::fputs("\nSeries too large for an AVI file \n", console_);
+      return false;
+    }
+    return true;
+  }
+
+  // One buffer, of the series' frame size, serves every frame.
+  bool allocate_pixels() {
+    pixels_.reset(new (std::nothrow) std::uint8_t[frame_size()]);
+    if (!pixels_) std::fputs("Error allocating memory for frame", console_);
+    return pixels_ != nullptr;
+  }
+
+  std::size_t frame_size() const {
+    return static_cast<std::size_t>(frame_bytes(shape_.width, shape_.height));
+  }
+
+  bool reading_failed(const std::string& image_name) {
+    std::fprintf(console_, "\nError reading %s \n", image_name.c_str());
+    return false;
+  }
+
+  bool writing_failed() {
+    std::fprintf(console_, "\nError writing %s \n", output_name_.c_str());
+    return false;
+  }
+
+  std::FILE* console_;
+  std::string output_name_;
+  PendingMovie movie_;
+  MovieShape shape_;  // the first image's size and the frames written
+  std::unique_ptr<std::uint8_t[]> pixels_;
+};
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::FILE* console) {
+  if (args.size() < 2) {
+    print_usage(console);
+    return kFailure;
+  }
+  SeriesJoin join(console, args[1] + ".avi");
+  return join.join(args[0]) ? kSuccess : kFailure;
+}
+
+}  // namespace reeljoin

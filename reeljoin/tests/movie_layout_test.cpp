@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "avi_writer.hpp"
+#include "test_support.hpp"
+
+namespace reeljoin::test {
+namespace {
+
+// A series of bottom-left raw images and the numbers its movie must carry.
+struct Layout {
+  std::uint16_t width;
+  std::uint16_t height;
+  std::uint32_t frames;
+  std::uint32_t riff_size;
+  std::uint32_t movie_list_size;
+  std::uint32_t index_at;
+  std::uint32_t file_length;
+  std::uint32_t max_bytes_per_second;
+};
+
+void PrintTo(const Layout& l, std::ostream* os) {
+  *os << l.frames << " x " << l.width << "x" << l.height;
+}
+
+class MovieLayout : public testing::TestWithParam<Layout> {};
+
+TEST_P(MovieLayout, MatchesTheFileTable) {
+  const Layout& l = GetParam();
+  TempDir dir;
+  std::vector<Bytes> frames;
+  for (std::uint32_t k = 0; k < l.frames; ++k) {
+    const Picture picture = make_picture(l.width, l.height, static_cast<int>(k));
+    write_bytes(dir / ("f00000" + std::to_string(k + 1) + ".tga"), make_tga(picture));
+    frames.push_back(bottom_up(picture));
+  }
+  const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const Bytes movie = read_bytes(dir / "movie.avi");
+
+  ASSERT_EQ(movie.size(), l.file_length);
+  EXPECT_EQ(u32_at(movie, 4), l.riff_size);
+  EXPECT_EQ(u32_at(movie, 224), l.movie_list_size);
+  EXPECT_EQ(u32_at(movie, 36), l.max_bytes_per_second);
+  const std::uint32_t f = 3U * l.width * l.height;
+  for (std::uint32_t k = 0; k < l.frames; ++k) {
+    const std::size_t chunk_at = 232 + k * (f + 8);  // no filler byte after odd chunks
+    EXPECT_EQ(fourcc_at(movie, chunk_at), "00db") << "chunk " << k;
+    EXPECT_EQ(u32_at(movie, chunk_at + 4), f) << "chunk " << k;
+    EXPECT_EQ(u32_at(movie, l.index_at + 8 + 16 * k + 8), 4 + k * (f + 8)) << "index entry " << k;
+  }
+  EXPECT_EQ(fourcc_at(movie, l.index_at), "idx1");
+  EXPECT_EQ(u32_at(movie, l.index_at + 4), 16 * l.frames);
+  EXPECT_EQ(movie, expected_movie(l.width, l.height, frames));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Series, MovieLayout,
+    testing::Values(Layout{320, 240, 2, 461080, 460820, 461048, 461088, 6905088},
+                    Layout{2, 2, 1, 268, 24, 252, 276, 359},
+                    Layout{3, 3, 2, 334, 74, 302, 342, 809},  // odd chunks of 27 bytes
+                    Layout{0, 5, 2, 280, 20, 248, 288, 0}));  // chunks without data
+
+struct Rate {
+  std::uint64_t frame_size;
+  std::uint32_t max_bytes_per_second;
+};
+
+TEST(MaxBytesPerSecond, IsTheFrameSizeTimes2997TruncatedAndClamped) {
+  for (const Rate& rate : {Rate{230400, 6905088}, Rate{921600, 27620352}, Rate{2359296, 70708101},
+                           Rate{12, 359}, Rate{143308885, 4294967283U}, Rate{143308886, 4294967295U},
+                           Rate{4294967295U, 4294967295U}}) {
+    EXPECT_EQ(max_bytes_per_second(rate.frame_size), rate.max_bytes_per_second) << rate.frame_size;
+  }
+}
+
+struct Fit {
+  std::uint64_t frame_size;
+  std::uint64_t frames;
+  bool fits;
+};
+
+TEST(MovieFits, WhileTheRiffSizeFitsIn32Bits) {
+  for (const Fit& fit : {Fit{230400, 18639, true}, Fit{230400, 18640, false},
+                         Fit{4294967295U - 256, 1, true}, Fit{4294967295U - 255, 1, false},
+                         Fit{3ULL * 65535 * 65535, 1, false}, Fit{0, 178956960, true},
+                         Fit{0, 178956961, false}}) {
+    EXPECT_EQ(movie_fits(fit.frame_size, fit.frames), fit.fits) << fit.frame_size << " x " << fit.frames;
+  }
+}
+
+}  // namespace
+}  // namespace reeljoin::test

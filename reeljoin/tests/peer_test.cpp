@@ -1,0 +1,119 @@
+// Real peers: ffmpeg decodes the movies, and POV-Ray renders the series
+// that reeljoin joins. Each test skips when its tools are absent.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace reeljoin::test {
+namespace {
+
+constexpr std::uint16_t kWidth = 8;  // rows of 24 bytes, as a DIB wants them
+constexpr std::uint16_t kHeight = 6;
+
+#define SKIP_WITHOUT(tool)                                                              \
+  if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps " \
+                                              "installs it)"
+
+// "width,height,rate,frames" as ffprobe reads the movie's video stream.
+std::string probe(const std::string& movie) {
+  const RunResult run = run_process({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                     "-show_entries", "stream=width,height,r_frame_rate,nb_read_frames",
+                                     "-of", "csv=p=0", movie});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.out.substr(0, run.out.find_last_not_of("\n") + 1);
+}
+
+// Every frame of the movie, or the one image, as rgb24, top row first.
+Bytes decode_rgb24(const std::string& input, const std::string& raw_output) {
+  const RunResult run = run_process(
+      {"ffmpeg", "-v", "error", "-y", "-i", input, "-f", "rawvideo", "-pix_fmt", "rgb24", raw_output});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return read_bytes(raw_output);
+}
+
+Bytes frame_of(const Bytes& frames, std::size_t k, std::size_t frame_size) {
+  if ((k + 1) * frame_size > frames.size()) return {};
+  return Bytes(frames.begin() + static_cast<std::ptrdiff_t>(k * frame_size),
+               frames.begin() + static_cast<std::ptrdiff_t>((k + 1) * frame_size));
+}
+
+TEST(Ffmpeg, PlaysEveryKindOfImageRightSideUp) {
+  SKIP_WITHOUT("ffmpeg");
+  SKIP_WITHOUT("ffprobe");
+  const Picture picture = make_picture(kWidth, kHeight, 3);
+  const std::vector<std::pair<std::string, TgaOptions>> images{
+      {"raw, bottom-left origin", TgaOptions{}},
+      {"raw, top-left origin", TgaOptions{}.with_origin(Origin::top_left)},
+      {"run-length encoded, top-left origin", TgaOptions{}.with_type(10).with_origin(Origin::top_left)}};
+  TempDir dir;
+  for (std::size_t k = 0; k < images.size(); ++k) {
+    write_bytes(dir / ("f00000" + std::to_string(k + 1) + ".tga"), make_tga(picture, images[k].second));
+  }
+  const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
+  ASSERT_EQ(run.status, 0) << run.out;
+
+  EXPECT_EQ(probe(dir / "movie.avi"), "8,6,2997/100,3");
+  const Bytes decoded = decode_rgb24(dir / "movie.avi", dir / "movie.rgb");
+  ASSERT_EQ(decoded.size(), images.size() * kWidth * kHeight * 3);
+  for (std::size_t k = 0; k < images.size(); ++k) {
+    EXPECT_EQ(frame_of(decoded, k, kWidth * kHeight * 3), rgb_top_down(picture)) << images[k].first;
+  }
+}
+
+// A scene whose ball moves with the clock under a sky brighter at the top,
+// so a frame upside down or out of order cannot pass.
+const std::string kScene = R"(#version 3.7;
+global_settings { assumed_gamma 1.0 }
+camera { location <0, 0.5, -4> look_at <0, 0.5, 0> }
+light_source { <3, 5, -4> color rgb 1 }
+sky_sphere { pigment { gradient y color_map { [0 color rgb <0.1, 0.1, 0.3>] [1 color rgb <0.6, 0.8, 1>] } } }
+plane { y, -1 pigment { color rgb <0.8, 0.5, 0.1> } }
+sphere { <-1.5 + 3 * clock, 0.8, 0>, 0.6 pigment { color rgb <1, 0.1, 0.1> } }
+)";
+
+// Renders the scene's three frames into NAME1 to NAME3 with the format option.
+void render(const TempDir& dir, const std::string& name, const std::string& format) {
+  const RunResult run = run_process({"povray", "+Iscene.pov", "+O" + name, "+W8", "+H6", "-D", format,
+                                     "+KFI1", "+KFF3"},
+                                    ProcessOptions{dir.path(), std::nullopt});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* complaint : {"Parse Error", "Parse Warning", "Possible Parse Error"}) {
+    EXPECT_EQ(run.err.find(complaint), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find(complaint), std::string::npos) << run.out;
+  }
+}
+
+TEST(PovRay, RenderedSeriesPlaysAsRendered) {
+  SKIP_WITHOUT("povray");
+  SKIP_WITHOUT("ffmpeg");
+  SKIP_WITHOUT("ffprobe");
+  TempDir dir;
+  write_bytes(dir / "scene.pov", Bytes(kScene.begin(), kScene.end()));
+  render(dir, "png", "+FN");
+  std::vector<Bytes> rendered;
+  for (int k = 1; k <= 3; ++k) {
+    const std::string png = "png" + std::to_string(k);
+    rendered.push_back(decode_rgb24(dir / (png + ".png"), dir / (png + ".rgb")));
+  }
+  ASSERT_NE(rendered[0], rendered[2]) << "the ball does not move";
+
+  for (const std::string format : {"+FT", "+FC"}) {
+    SCOPED_TRACE(format);
+    const std::string series = format == "+FT" ? "raw" : "rle";
+    render(dir, series, format);
+    const RunResult run = run_in_process({dir / (series + "1"), dir / series});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(probe(dir / (series + ".avi")), "8,6,2997/100,3");
+    const Bytes decoded = decode_rgb24(dir / (series + ".avi"), dir / (series + ".rgb"));
+    for (std::size_t k = 0; k < rendered.size(); ++k) {
+      EXPECT_EQ(frame_of(decoded, k, kWidth * kHeight * 3), rendered[k]) << "frame " << k;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace reeljoin::test

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_support.hpp"
+
+namespace reeljoin::test {
+namespace {
+
+const std::string kUsage =
+    "\nThis program is used to take a series of uncompressed\n"
+    ".tga files and turn them into an uncompressed .avi that\n"
+    "can then be manipulated in other programs.\n\n"
+    "Usage:  reeljoin <fileseries> <output>\n\n"
+    "IE: reeljoin myfiles00001 myanim  \n\n"
+    "Note: do not add the extensions as they will be assumed\n"
+    "Also make sure the series is in sequential number order\n"
+    "as this prog will take the name given as the start of the\n"
+    "series\n\n";
+
+const Bytes kEarlierMovie{'a', 'n', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'm', 'o', 'v', 'i', 'e'};
+
+std::string with_dir(std::string text, const std::string& dir) {
+  const std::string mark = "{dir}";
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + dir.size())) {
+    text.replace(at, mark.size(), dir);
+  }
+  return text;
+}
+
+struct SeriesFile {
+  std::string name;
+  Bytes bytes;
+};
+
+struct RunCase {
+  std::string name;
+  std::vector<SeriesFile> files;
+  std::vector<std::string> args;  // "{dir}" stands for the scratch folder
+  int status;
+  std::string console;
+  std::optional<Bytes> movie;  // none: the earlier movie.avi must stay as it was
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+Picture picture(int k) { return make_picture(4, 2, k); }
+Bytes image(int k, const TgaOptions& options = {}) { return make_tga(picture(k), options); }
+Bytes first_bytes(const Bytes& bytes, std::size_t count) { return Bytes(bytes.begin(), bytes.begin() + count); }
+
+// The frame of picture k when only its first `kept` pixel bytes arrived.
+Bytes cut_frame(int k, std::size_t kept) {
+  Bytes frame = bottom_up(picture(k));
+  std::fill(frame.begin() + static_cast<std::ptrdiff_t>(kept), frame.end(), 0);
+  return frame;
+}
+
+Bytes movie_of(std::vector<Bytes> frames) { return expected_movie(4, 2, frames); }
+
+const std::string kArgs = "{dir}/f000001";
+
+std::vector<RunCase> run_cases() {
+  const Bytes huge_header{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 24, 0};
+  // Picture 2, run-length coded from the bottom row: a run packet of two
+  // pixels (4 bytes) and a raw packet of two (1 + 6 bytes); 4 of its pixel
+  // bytes arrive, 10 bytes of the frame in all.
+  const Bytes short_rle = first_bytes(image(2, TgaOptions{}.with_type(10)), 18 + 4 + 1 + 4);
+  return {
+      {"gap_ends_the_series",
+       {{"f000001", image(1)}, {"f000002", image(2)}, {"f000004", image(4)}},
+       {kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nWriting Frame 1\nDone",
+       movie_of({bottom_up(picture(1)), bottom_up(picture(2))})},
+      {"five_digit_series",
+       {{"f00001", image(1)}, {"f00002", image(2)}, {"f00003", image(3)}, {"f000002", image(9)}},
+       {"{dir}/f00001", "{dir}/movie"}, 0, "\nWriting Frame 0\nWriting Frame 1\nWriting Frame 2\nDone",
+       movie_of({bottom_up(picture(1)), bottom_up(picture(2)), bottom_up(picture(3))})},
+      {"extra_arguments_ignored",
+       {{"f000001", image(1)}},
+       {kArgs, "{dir}/movie", "{dir}/other", "more"}, 0, "\nWriting Frame 0\nDone",
+       movie_of({bottom_up(picture(1))})},
+      {"short_pixel_data_is_black",
+       {{"f000001", image(1)}, {"f000002", first_bytes(image(2), 18 + 10)}, {"f000003", short_rle}},
+       {kArgs, "{dir}/movie"}, 0,
+       "\nWriting Frame 0\nWriting Frame 1\nWarning: {dir}/f000002.tga is short of pixel data \n"
+       "\nWriting Frame 2\nWarning: {dir}/f000003.tga is short of pixel data \n\nDone",
+       movie_of({bottom_up(picture(1)), cut_frame(2, 10), cut_frame(2, 10)})},
+      {"missing_first_image", {}, {kArgs, "{dir}/movie"}, 1, "\nRecheck the name - no files to process\n",
+       std::nullopt},
+      {"wrong_depth_after_good_frames",
+       {{"f000001", image(1)}, {"f000002", image(2)}, {"f000003", image(3, TgaOptions{}.with_depth(32))}},
+       {kArgs, "{dir}/movie"}, 1,
+       "\nWriting Frame 0\nWriting Frame 1Only supports 24 bit tga's at this time\n", std::nullopt},
+      {"grey_image_after_a_good_one",
+       {{"f000001", image(1)}, {"f000002", image(2, TgaOptions{}.with_type(3).with_depth(8))}},
+       {kArgs, "{dir}/movie"}, 1, "\nWriting Frame 0\nUnsupported tga type 3 in {dir}/f000002.tga \n",
+       std::nullopt},
+      {"colour_mapped_image",
+       {{"f000001", image(1, TgaOptions{}.with_type(1).with_depth(8).with_colour_map(2))}},
+       {kArgs, "{dir}/movie"}, 1, "\nUnsupported tga type 1 in {dir}/f000001.tga \n", std::nullopt},
+      {"file_shorter_than_a_header",
+       {{"f000001", image(1)}, {"f000002", first_bytes(image(2), 17)}},
+       {kArgs, "{dir}/movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000002.tga \n", std::nullopt},
+      {"size_change",
+       {{"f000001", image(1)}, {"f000002", make_tga(make_picture(2, 4, 2))}},
+       {kArgs, "{dir}/movie"}, 1,
+       "\nWriting Frame 0\nImage {dir}/f000002.tga is 2x4, the series is 4x2 \n", std::nullopt},
+      {"frame_beyond_32_bits",
+       {{"f000001", huge_header}},
+       {kArgs, "{dir}/movie"}, 1, "\nSeries too large for an AVI file \n", std::nullopt},
+      {"output_folder_missing",
+       {{"f000001", image(1)}},
+       {kArgs, "{dir}/no-such-folder/movie"}, 1,
+       "\nError opening {dir}/no-such-folder/movie.avi \n", std::nullopt},
+      {"usage", {{"f000001", image(1)}}, {kArgs}, 1, kUsage, std::nullopt},
+  };
+}
+
+class Run : public testing::TestWithParam<RunCase> {};
+
+// Each case starts beside an earlier movie.avi. A complete run replaces it;
+// every stop leaves it as it was and nothing else behind.
+TEST_P(Run, PrintsStopsAndWritesAsExpected) {
+  const RunCase& c = GetParam();
+  TempDir dir;
+  std::vector<std::string> names{"movie.avi"};
+  write_bytes(dir / "movie.avi", kEarlierMovie);
+  for (const SeriesFile& file : c.files) {
+    write_bytes(dir / (file.name + ".tga"), file.bytes);
+    names.push_back(file.name + ".tga");
+  }
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args) args.push_back(with_dir(arg, dir.path()));
+
+  const RunResult run = run_in_process(args);
+
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, with_dir(c.console, dir.path()));
+  EXPECT_EQ(read_bytes(dir / "movie.avi"), c.movie.value_or(kEarlierMovie));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(dir.names(), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Run, testing::ValuesIn(run_cases()),
+                         CaseName());
+
+struct ProgramCase {
+  std::string name;
+  std::vector<std::string> args;
+  int status;
+  std::string console;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
+class Program : public testing::TestWithParam<ProgramCase> {};
+
+// The exit status as a shell or a render pipeline sees it.
+TEST_P(Program, ExitsWithItsStatus) {
+  const ProgramCase& c = GetParam();
+  TempDir dir;
+  write_bytes(dir / "f000001.tga", image(1));
+  std::vector<std::string> argv{REELJOIN_PROGRAM};
+  for (const std::string& arg : c.args) argv.push_back(with_dir(arg, dir.path()));
+  const RunResult run = run_process(argv);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, with_dir(c.console, dir.path()));
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Program,
+    testing::Values(ProgramCase{"no_arguments", {}, 1, kUsage},
+                    ProgramCase{"one_argument", {kArgs}, 1, kUsage},
+                    ProgramCase{"missing_series", {"{dir}/g000001", "{dir}/movie"}, 1,
+                                "\nRecheck the name - no files to process\n"},
+                    ProgramCase{"complete", {kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nDone"}),
+    CaseName());
+
+struct DiskFull {
+  std::string name;
+  rlim_t file_size_limit;
+  std::string console;
+};
+
+void PrintTo(const DiskFull& c, std::ostream* os) { *os << c.name; }
+
+class FullDisk : public testing::TestWithParam<DiskFull> {};
+
+// A file-size limit makes the writes really fail, as a full disk does.
+TEST_P(FullDisk, StopsWithTheWriteErrorAndKeepsTheEarlierMovie) {
+  TempDir dir;
+  write_bytes(dir / "movie.avi", kEarlierMovie);
+  for (const std::string name : {"f000001.tga", "f000002.tga"}) {
+    write_bytes(dir / name, make_tga(make_picture(320, 240, 1)));
+  }
+  ProcessOptions limited;
+  limited.file_size_limit = GetParam().file_size_limit;
+  const RunResult run = run_process({REELJOIN_PROGRAM, dir / "f000001", dir / "movie"}, limited);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, with_dir(GetParam().console, dir.path()));
+  EXPECT_EQ(read_bytes(dir / "movie.avi"), kEarlierMovie);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"f000001.tga", "f000002.tga", "movie.avi"}));
+}
+
+// The complete movie is 461088 bytes; its frames end at 461048.
+INSTANTIATE_TEST_SUITE_P(
+    Limits, FullDisk,
+    testing::Values(DiskFull{"in_the_first_frame", 1000, "\nWriting Frame 0\nError writing {dir}/movie.avi \n"},
+                    DiskFull{"in_the_index", 461060,
+                             "\nWriting Frame 0\nWriting Frame 1\nError writing {dir}/movie.avi \n"}),
+    CaseName());
+
+}  // namespace
+}  // namespace reeljoin::test

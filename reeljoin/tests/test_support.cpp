@@ -1,0 +1,282 @@
+#include "test_support.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "run.hpp"
+
+namespace reeljoin::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "reeljoin-test.XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+std::vector<std::string> TempDir::names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Bytes read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string as_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+Picture make_picture(std::uint16_t width, std::uint16_t height, int seed) {
+  Picture picture{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool run = x < width / 2;
+      picture.bgr.push_back(static_cast<std::uint8_t>(run ? 200 + seed : x * 7 + seed));
+      picture.bgr.push_back(static_cast<std::uint8_t>(y * 13 + seed));
+      picture.bgr.push_back(static_cast<std::uint8_t>(run ? 50 : 100 + x * 3 + y));
+    }
+  }
+  return picture;
+}
+
+namespace {
+
+const std::uint8_t* pixel(const Picture& picture, int x, int y) {
+  return picture.bgr.data() + 3 * (static_cast<std::size_t>(y) * picture.width + x);
+}
+
+void push_u16(Bytes& bytes, std::uint32_t value) {
+  bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+  bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+}
+
+void push_u32(Bytes& bytes, std::uint32_t value) {
+  push_u16(bytes, value & 0xFFFF);
+  push_u16(bytes, value >> 16);
+}
+
+void push_text(Bytes& bytes, const std::string& text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
+
+// The pixels of the picture in the order a TGA file with that origin stores them.
+Bytes stored_pixels(const Picture& picture, Origin origin) {
+  const bool top = origin == Origin::top_left || origin == Origin::top_right;
+  const bool right = origin == Origin::bottom_right || origin == Origin::top_right;
+  Bytes bytes;
+  for (int row = 0; row < picture.height; ++row) {
+    const int y = top ? row : picture.height - 1 - row;
+    for (int column = 0; column < picture.width; ++column) {
+      const int x = right ? picture.width - 1 - column : column;
+      bytes.insert(bytes.end(), pixel(picture, x, y), pixel(picture, x, y) + 3);
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+Bytes bottom_up(const Picture& picture) { return stored_pixels(picture, Origin::bottom_left); }
+
+Bytes rgb_top_down(const Picture& picture) {
+  Bytes bytes = stored_pixels(picture, Origin::top_left);
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) std::swap(bytes[i], bytes[i + 2]);
+  return bytes;
+}
+
+Bytes rle_encode(const Bytes& pixels) {
+  const std::size_t count = pixels.size() / 3;
+  auto same = [&](std::size_t a, std::size_t b) {
+    return std::equal(&pixels[3 * a], &pixels[3 * a] + 3, &pixels[3 * b]);
+  };
+  Bytes out;
+  std::size_t i = 0;
+  while (i < count) {
+    std::size_t run = 1;
+    while (i + run < count && run < 128 && same(i, i + run)) ++run;
+    if (run >= 2) {
+      out.push_back(static_cast<std::uint8_t>(0x80 | (run - 1)));
+      out.insert(out.end(), &pixels[3 * i], &pixels[3 * i] + 3);
+      i += run;
+      continue;
+    }
+    std::size_t raw = 1;
+    while (i + raw < count && raw < 128 && !(i + raw + 1 < count && same(i + raw, i + raw + 1))) ++raw;
+    out.push_back(static_cast<std::uint8_t>(raw - 1));
+    out.insert(out.end(), &pixels[3 * i], &pixels[3 * (i + raw)]);
+    i += raw;
+  }
+  return out;
+}
+
+Bytes make_tga(const Picture& picture, const TgaOptions& options) {
+  const bool top = options.origin == Origin::top_left || options.origin == Origin::top_right;
+  const bool right = options.origin == Origin::bottom_right || options.origin == Origin::top_right;
+  Bytes tga;
+  tga.push_back(static_cast<std::uint8_t>(options.image_id.size()));
+  tga.push_back(options.colour_map_entries > 0 ? 1 : 0);
+  tga.push_back(options.image_type);
+  push_u16(tga, 0);                           // first colour map entry
+  push_u16(tga, options.colour_map_entries);  // colour map length
+  tga.push_back(options.colour_map_entries > 0 ? 24 : 0);
+  push_u16(tga, 0);  // x origin
+  push_u16(tga, 0);  // y origin
+  push_u16(tga, picture.width);
+  push_u16(tga, picture.height);
+  tga.push_back(options.depth);
+  tga.push_back(static_cast<std::uint8_t>((top ? 0x20 : 0) | (right ? 0x10 : 0)));
+  push_text(tga, options.image_id);
+  tga.insert(tga.end(), 3U * options.colour_map_entries, 0xEE);
+  const Bytes pixels = stored_pixels(picture, options.origin);
+  const Bytes data = options.image_type == 10 ? rle_encode(pixels) : pixels;
+  tga.insert(tga.end(), data.begin(), data.end());
+  tga.insert(tga.end(), 8, 0);  // no extension area, no developer area
+  push_text(tga, "TRUEVISION-XFILE.");
+  tga.push_back(0);
+  return tga;
+}
+
+Bytes expected_movie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames) {
+  const auto n = static_cast<std::uint32_t>(frames.size());
+  const std::uint32_t f = 3 * width * height;
+  const auto max_bytes_per_second = static_cast<std::uint32_t>(f * 29.97);
+  Bytes b;
+  push_text(b, "RIFF");
+  push_u32(b, 232 + n * (f + 24));
+  push_text(b, "AVI LIST");
+  push_u32(b, 200);
+  push_text(b, "hdrlavih");
+  push_u32(b, 56);
+  for (std::uint32_t field : {33367U, max_bytes_per_second, 0U, 16U, n, 0U, 1U, f, width, height, 0U,
+                              0U, 0U, 0U}) {
+    push_u32(b, field);
+  }
+  push_text(b, "LIST");
+  push_u32(b, 124);
+  push_text(b, "strlstrh");
+  push_u32(b, 64);
+  push_text(b, "vidsDIB ");
+  push_u32(b, 0);
+  push_u16(b, 0);
+  push_u16(b, 0);
+  for (std::uint32_t field : {0U, 100U, 2997U, 0U, n, f, 0U, f, 0U, 0U, width, height}) push_u32(b, field);
+  push_text(b, "strf");
+  push_u32(b, 40);
+  push_u32(b, 40);
+  push_u32(b, width);
+  push_u32(b, height);
+  push_u16(b, 1);
+  push_u16(b, 24);
+  for (std::uint32_t field : {0U, f, 0U, 0U, 0U, 0U}) push_u32(b, field);
+  push_text(b, "LIST");
+  push_u32(b, 4 + n * (f + 8));
+  push_text(b, "movi");
+  for (const Bytes& frame : frames) {
+    push_text(b, "00db");
+    push_u32(b, f);
+    b.insert(b.end(), frame.begin(), frame.end());
+  }
+  push_text(b, "idx1");
+  push_u32(b, 16 * n);
+  for (std::uint32_t k = 0; k < n; ++k) {
+    push_text(b, "00db");
+    push_u32(b, 16);
+    push_u32(b, 4 + k * (f + 8));
+    push_u32(b, f);
+  }
+  return b;
+}
+
+std::uint32_t u32_at(const Bytes& bytes, std::size_t at) {
+  if (at + 4 > bytes.size()) return 0xDEADBEEF;
+  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+         (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+std::string fourcc_at(const Bytes& bytes, std::size_t at) {
+  if (at + 4 > bytes.size()) return "(past the end)";
+  return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(at + 4));
+}
+
+RunResult run_in_process(const std::vector<std::string>& args) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* console = ::open_memstream(&buffer, &size);
+  if (console == nullptr) throw std::runtime_error("open_memstream failed");
+  RunResult result;
+  result.status = reeljoin::run(args, console);
+  std::fclose(console);
+  result.out.assign(buffer, size);
+  std::free(buffer);
+  return result;
+}
+
+RunResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
+  TempDir capture;
+  const std::string out_name = capture / "stdout";
+  const std::string err_name = capture / "stderr";
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int out = ::open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) _exit(126);
+    if (!options.workdir.empty() && ::chdir(options.workdir.c_str()) != 0) _exit(126);
+    if (options.file_size_limit) {
+      // A write past the limit then fails with EFBIG instead of killing the process.
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{*options.file_size_limit, *options.file_size_limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    ::execvp(args[0], args.data());
+    _exit(127);
+  }
+  int wait_status = 0;
+  if (::waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");
+  RunResult result;
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.out = as_text(read_bytes(out_name));
+  result.err = as_text(read_bytes(err_name));
+  return result;
+}
+
+bool on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string candidate = dirs.substr(start, end - start) + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace reeljoin::test

@@ -1,0 +1,125 @@
+#pragma once
+
+// Fixtures for the reeljoin tests: test pictures and the TGA files that
+// carry them, the movie a series must become (built here from the file
+// layout, independently of the writer), runs of the program in-process and
+// as a subprocess, and a scratch folder.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace reeljoin::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A scratch folder, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // The names of the files in the folder, sorted.
+  std::vector<std::string> names() const;
+
+ private:
+  std::string path_;
+};
+
+Bytes read_bytes(const std::string& path);
+void write_bytes(const std::string& path, const Bytes& bytes);
+std::string as_text(const Bytes& bytes);
+
+// A picture as the eye sees it: rows from the top, pixels from the left,
+// three bytes a pixel in blue, green, red order. The left half of each row is
+// one colour (runs for the run-length coder), the right half all different.
+struct Picture {
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  Bytes bgr;
+};
+Picture make_picture(std::uint16_t width, std::uint16_t height, int seed);
+
+// The frame a movie must carry for the picture: bottom row first.
+Bytes bottom_up(const Picture& picture);
+// What a decoder turning the movie into rgb24 must give: top row first, RGB.
+Bytes rgb_top_down(const Picture& picture);
+
+enum class Origin { bottom_left, bottom_right, top_left, top_right };
+
+struct TgaOptions {
+  std::uint8_t image_type = 2;  // 2 raw, 10 run-length encoded
+  Origin origin = Origin::bottom_left;
+  std::uint8_t depth = 24;
+  std::string image_id;
+  std::uint16_t colour_map_entries = 0;  // 24-bit entries ahead of the pixels
+
+  TgaOptions with_type(std::uint8_t type) const { return changed(&TgaOptions::image_type, type); }
+  TgaOptions with_origin(Origin corner) const { return changed(&TgaOptions::origin, corner); }
+  TgaOptions with_depth(std::uint8_t bits) const { return changed(&TgaOptions::depth, bits); }
+  TgaOptions with_id(std::string id) const { return changed(&TgaOptions::image_id, std::move(id)); }
+  TgaOptions with_colour_map(std::uint16_t entries) const {
+    return changed(&TgaOptions::colour_map_entries, entries);
+  }
+
+ private:
+  template <typename Field, typename Value>
+  TgaOptions changed(Field TgaOptions::*field, Value value) const {
+    TgaOptions options = *this;
+    options.*field = std::move(value);
+    return options;
+  }
+};
+
+// A TGA file of the picture, ending in a TGA 2.0 footer as renderers write it.
+Bytes make_tga(const Picture& picture, const TgaOptions& options = {});
+
+// Run-length packets of 3-byte pixels: runs of two or more as run packets,
+// the rest as raw packets, at most 128 pixels a packet, across rows.
+Bytes rle_encode(const Bytes& pixels);
+
+// The complete movie of `frames` (each 3 x width x height bytes, bottom row
+// first) as the AVI file layout gives it.
+Bytes expected_movie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames);
+
+std::uint32_t u32_at(const Bytes& bytes, std::size_t at);
+std::string fourcc_at(const Bytes& bytes, std::size_t at);
+
+struct RunResult {
+  int status = 0;  // the exit status, or -1 when the process did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// reeljoin::run in this process, its console captured.
+RunResult run_in_process(const std::vector<std::string>& args);
+
+struct ProcessOptions {
+  std::string workdir;                      // empty: this process's
+  std::optional<rlim_t> file_size_limit;    // RLIMIT_FSIZE, with SIGXFSZ ignored
+};
+
+// Runs argv[0] (searched on PATH) with the arguments that follow.
+RunResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// Whether the program can be found on PATH.
+bool on_path(const std::string& program);
+
+// Names parameterised tests after the `name` field of their case.
+struct CaseName {
+  template <typename Case>
+  std::string operator()(const testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
+
+}  // namespace reeljoin::test

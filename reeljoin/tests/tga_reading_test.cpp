@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.hpp"
+
+namespace reeljoin::test {
+namespace {
+
+struct Encoding {
+  std::string name;
+  TgaOptions options;
+};
+
+void PrintTo(const Encoding& c, std::ostream* os) { *os << c.name; }
+
+class TgaEncoding : public testing::TestWithParam<Encoding> {};
+
+// However an image stores the picture, the movie carries it bottom row first,
+// left to right, so it plays right side up.
+TEST_P(TgaEncoding, GivesTheSameFrame) {
+  const Picture picture = make_picture(5, 3, 1);  // odd width: rows of 15 bytes
+  TempDir dir;
+  write_bytes(dir / "f000001.tga", make_tga(picture, GetParam().options));
+  const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "\nWriting Frame 0\nDone");
+  EXPECT_EQ(read_bytes(dir / "movie.avi"), expected_movie(5, 3, {bottom_up(picture)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, TgaEncoding,
+    testing::Values(Encoding{"raw_bottom_left", {}},
+                    Encoding{"raw_top_left", TgaOptions{}.with_origin(Origin::top_left)},
+                    Encoding{"raw_bottom_right", TgaOptions{}.with_origin(Origin::bottom_right)},
+                    Encoding{"raw_top_right", TgaOptions{}.with_origin(Origin::top_right)},
+                    Encoding{"raw_with_image_id", TgaOptions{}.with_origin(Origin::top_left).with_id("frame one")},
+                    Encoding{"raw_with_colour_map", TgaOptions{}.with_colour_map(4)},
+                    Encoding{"rle_bottom_left", TgaOptions{}.with_type(10)},
+                    Encoding{"rle_top_left", TgaOptions{}.with_type(10).with_origin(Origin::top_left)},
+                    Encoding{"rle_top_right_with_image_id",
+                             TgaOptions{}.with_type(10).with_origin(Origin::top_right).with_id("x")}),
+    CaseName());
+
+// A run packet longer than the frame fills the frame and no more.
+TEST(RunLengthPackets, StopAtTheEndOfTheFrame) {
+  TempDir dir;
+  const Bytes tga{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0,  // 2x1, type 10
+                  0xFF, 1, 2, 3,                                            // 128 pixels of 1,2,3
+                  0x80, 9, 9, 9};                                           // one pixel too many
+  write_bytes(dir / "f000001.tga", tga);
+  const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(read_bytes(dir / "movie.avi"), expected_movie(2, 1, {{1, 2, 3, 1, 2, 3}}));
+}
+
+}  // namespace
+}  // namespace reeljoin::test

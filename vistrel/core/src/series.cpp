@@ -1,9 +1,216 @@
+// Camera path and series writer: the checks before a run, the three spans a
+// frame replaces, and the frame files themselves.
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "text_util.h"
 #include "vistrel/camera.h"
 
 namespace vistrel {
 
-bool CheckSeriesInputs(const CameraState&, CameraWindow&) { return false; }
+namespace {
+
+constexpr std::size_t kRowCount = 3;  // location, look_at, cam_angle
+constexpr std::array<std::string_view, kRowCount> kKeywords{kLocationKeyword, kLookAtKeyword, kAngleKeyword};
+// What each span becomes: the marker turns into a rotate statement.
+constexpr std::array<std::string_view, kRowCount> kReplacementNames{kLocationKeyword, kLookAtKeyword, "rotate"};
+constexpr std::size_t kAngleRow = 2;
+
+// A frame's spans, in row order. The angle span is absent when the scene has
+// no cam_angle marker; location and look_at are always there.
+using SeriesSpans = std::array<std::optional<VectorSpan>, kRowCount>;
+
+struct PathRow {
+  CameraVector start;  // position of the frame last written
+  CameraVector step;
+};
+
+struct InputCheck {
+  bool fails;
+  const char* text;
+  const char* title;
+};
+
+bool HasAngleMarker(const CameraScene& scene) {
+  return FindVectorSpan(scene.lowerText, kAngleKeyword).has_value();
+}
+
+void ShowWarning(CameraWindow& window, const std::string& text, const std::string& title) {
+  window.ShowMessage(text, title, MessageKind::OkWarning);
+}
+
+void ShowFileError(CameraWindow& window, const std::string& text) {
+  window.ShowMessage(text, "File Open Error", MessageKind::Ok);
+}
+
+// Each keyword's first whole-word occurrence (the one the scanner took) must
+// lie at or after the end of the previous span, so the spans follow one
+// another and the values replaced are the values loaded. On failure shows
+// "Error looking for %s." naming the keyword and gives nothing.
+std::optional<SeriesSpans> FindSeriesSpans(std::string_view lowerText, CameraWindow& window) {
+  SeriesSpans spans;
+  std::size_t previousEnd = 0;
+  for (std::size_t row = 0; row < kRowCount; ++row) {
+    const std::optional<VectorSpan> span = FindVectorSpan(lowerText, kKeywords[row]);
+    if (!span && row == kAngleRow) break;
+    if (!span || span->keyword < previousEnd) {
+      ShowParseError(window, kKeywords[row]);
+      return std::nullopt;
+    }
+    spans[row] = span;
+    previousEnd = span->end;
+  }
+  return spans;
+}
+
+std::array<PathRow, kRowCount> BuildCameraPath(const CameraState& state, std::int64_t frameCount) {
+  const std::array<std::pair<const std::string*, const std::string*>, kRowCount> texts{
+      {{&state.scene.startLocation, &state.acceptedStopLocation},
+       {&state.scene.startLookAt, &state.acceptedStopLookAt},
+       {&state.scene.startAngle, &state.acceptedStopAngle}}};
+  const auto n = static_cast<double>(frameCount);
+  std::array<PathRow, kRowCount> path;
+  for (std::size_t row = 0; row < kRowCount; ++row) {
+    const CameraVector start = ParseVectorText(*texts[row].first);
+    const CameraVector stop = ParseVectorText(*texts[row].second);
+    path[row] = {start, {(stop.x - start.x) / n, (stop.y - start.y) / n, (stop.z - start.z) / n}};
+  }
+  return path;
+}
+
+// Positions accumulate frame by frame (z, then y, then x), not recomputed.
+void AdvanceRow(PathRow& row) {
+  row.start.z += row.step.z;
+  row.start.y += row.step.y;
+  row.start.x += row.step.x;
+}
+
+// The scene text with every span replaced; all else byte for byte.
+std::string FrameText(const std::string& sceneText, const SeriesSpans& spans,
+                      const std::array<PathRow, kRowCount>& path) {
+  std::string frame;
+  frame.reserve(sceneText.size() + 64);
+  std::size_t copied = 0;
+  for (std::size_t row = 0; row < kRowCount; ++row) {
+    if (!spans[row]) continue;
+    frame.append(sceneText, copied, spans[row]->keyword - copied);
+    frame += ReplacementText(kReplacementNames[row], path[row].start);
+    copied = spans[row]->end;
+  }
+  frame.append(sceneText, copied);
+  return frame;
+}
+
+// The series file that would be the loaded scene itself, if any. Only a scene
+// named prefix + frame number + ".pov" can be one, so the frame numbers tried
+// are the digit tails of its name, not every frame of the run.
+std::optional<std::string> SeriesNameOfScene(const std::string& prefix, std::int64_t first, std::int64_t count,
+                                             const std::string& scenePath) {
+  constexpr std::string_view kExtension = ".pov";
+  constexpr std::size_t kMaxFrameDigits = 10;  // count fits a 32-bit int
+  const std::string fileName = std::filesystem::path(scenePath).filename().string();
+  if (fileName.size() <= kExtension.size() || !fileName.ends_with(kExtension)) return std::nullopt;
+  const std::string_view stem = std::string_view(fileName).substr(0, fileName.size() - kExtension.size());
+  for (std::size_t digits = 6; digits <= std::min(stem.size(), kMaxFrameDigits); ++digits) {
+    const std::string_view tail = stem.substr(stem.size() - digits);
+    if (tail.find_first_not_of("0123456789") != std::string_view::npos) break;
+    if (digits > 6 && tail.front() == '0') continue;  // "%06d" never writes that
+    const std::int64_t frame = IntegerTextValue(tail);
+    if (frame < first || frame >= count) continue;
+    const std::string name = SeriesFileName(prefix, frame);
+    std::error_code error;
+    if (std::filesystem::equivalent(name, scenePath, error) && !error) return name;
+  }
+  return std::nullopt;
+}
+
+bool WriteWholeFile(std::FILE* file, const std::string& text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const bool closed = std::fclose(file) == 0;
+  return written && closed;
+}
+
+}  // namespace
+
+bool CheckSeriesInputs(const CameraState& state, CameraWindow& window) {
+  const CameraFields& f = state.fields;
+  const std::array<InputCheck, 8> checks{{
+      {state.scene.loaded == "NO", "You must first load a file", "No File Error"},
+      {f.frameCount.empty(), "You must first give a number of steps.", "Missing Steps"},
+      {f.seriesPrefix.empty(), "You must first enter a Series Prefix", "Missing Prefix"},
+      {f.startLocation.empty(), "You must first open a .pov file", "File Not Loaded or Invalid Data"},
+      {f.stopLocation.empty(), "You must first enter an ending camera location\n<x,y,z>", "Missing Location"},
+      {f.startLookAt.empty(), "You must first open a .pov scene file", "File Not Loaded or Invalid Data"},
+      {f.stopLookAt.empty(), "You must first enter an ending\nlook at position\n<x,y,z>",
+       "Missing Ending Position"},
+      // The scene moves its cam_angle marker only towards an entered angle.
+      {state.acceptedStopAngle.empty() && HasAngleMarker(state.scene),
+       "You must first enter an ending camera angle\n<x,y,z>", "Missing Angle"},
+  }};
+  for (const InputCheck& check : checks) {
+    if (check.fails) {
+      ShowWarning(window, check.text, check.title);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool WriteSeries(CameraState& state, CameraWindow& window) { return WriteSeriesFromFrame(state, window, 0); }
-bool WriteSeriesFromFrame(CameraState&, CameraWindow&, std::int64_t) { return false; }
+
+bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t firstFrame) {
+  if (!CheckSeriesInputs(state, window)) return false;
+  const std::int64_t n = IntegerTextValue(state.fields.frameCount);
+  if (n > std::numeric_limits<int>::max()) {
+    ShowWarning(window, "Too many frames", "Step Size Error");
+    return false;
+  }
+  if (n < 1) {
+    ShowWarning(window, "Step Size needs to be larger than 0", "Step Size Error");
+    return false;
+  }
+  const std::string sceneText = state.scene.sceneText;
+  const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene.lowerText, window);
+  if (!spans) return false;
+  const std::string prefix = state.fields.seriesPrefix;
+  if (const auto scene = SeriesNameOfScene(prefix, firstFrame, n, state.scene.path)) {
+    ShowFileError(window, "Cannot overwrite the open scene: " + *scene);
+    return false;
+  }
+
+  window.SetProgressRange(0, static_cast<int>(n - 1));
+  window.SetProgressStep(1);
+  window.SetProgressPosition(0);
+  std::array<PathRow, kRowCount> path = BuildCameraPath(state, n);
+  std::string lastName;
+  state.frameCounter = firstFrame;
+  while (state.frameCounter < n) {
+    const std::int64_t frame = state.frameCounter++;
+    const std::string name = SeriesFileName(prefix, frame);
+    std::FILE* file = std::fopen(name.c_str(), "w");
+    if (!file) {
+      ShowFileError(window, "Cannot open: " + name);
+      return false;
+    }
+    window.StepProgress();
+    for (PathRow& row : path) AdvanceRow(row);
+    if (!WriteWholeFile(file, FrameText(sceneText, *spans, path))) {
+      ShowFileError(window, "Cannot write: " + name);
+      return false;
+    }
+    lastName = name;
+  }
+  window.SetProgressPosition(0);
+  if (lastName.empty()) return true;  // only when the first frame is already past the count
+  LoadScene(state, window, lastName);
+  return state.scene.loaded == "YES";
+}
 
 }  // namespace vistrel

@@ -1,5 +1,277 @@
+// The scanner: keyword search, Vector texts, number texts, LoadScene and the
+// stop-field check.
+
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "camera_window_recorder.h"
 #include "vistrel/camera.h"
 
-TEST(Scanner, Builds) { SUCCEED(); }
+namespace vistrel {
+namespace {
+
+using testing::CameraWindowRecorder;
+using testing::RecordedMessage;
+using testing::TempFolder;
+
+struct VectorTextCase {
+  const char* scene;
+  const char* keyword;
+  std::optional<std::string> expected;
+};
+
+TEST(FindVectorText, TakesTheFirstWholeWordOutsideLineComments) {
+  const std::vector<VectorTextCase> cases = {
+      {"Location <1,2,3>", "location", "<1,2,3>"},
+      {"#declare cam_location = <5,5,5>;\ncamera { location <1,2,3> }", "location", "<1,2,3>"},
+      {"// camera location <9,9,9>\ncamera { location <1,2,3> }", "location", "<1,2,3>"},
+      {"x = 1; // location <9,9,9>\nlocation <1,2,3>", "location", "<1,2,3>"},
+      {"locations <9,9,9> location2 <8,8,8> location<1,2,3>", "location", "<1,2,3>"},
+      {"location  // start\n<0, 2, -10>", "location", "<0, 2, -10>"},
+      {"look_at\n  <0,\n 1 , 2>", "look_at", "<0,\n 1 , 2>"},
+      {"a/location <1,2,3>", "location", "<1,2,3>"},
+      {"cam_location <5,5,5>", "location", std::nullopt},
+      {"location 1,2,3", "location", std::nullopt},       // no '<'
+      {"location <1,2,3", "location", std::nullopt},      // no '>'
+      {"location", "location", std::nullopt},             // ends at the keyword
+      {"", "location", std::nullopt},
+  };
+  for (const VectorTextCase& c : cases) {
+    EXPECT_EQ(FindVectorText(LowercaseText(c.scene), c.keyword), c.expected) << c.scene;
+  }
+}
+
+TEST(FindVectorText, SearchesFromAPosition) {
+  const std::string text = "look_at <1,1,1> location <0,0,0> look_at <0,0,1>";
+  EXPECT_EQ(FindVectorText(text, "look_at", 1), "<0,0,1>");
+  EXPECT_EQ(FindVectorText(text, "look_at", text.size()), std::nullopt);
+  EXPECT_EQ(FindKeyword(text, "LOOK_AT"), 0u);
+}
+
+struct ParseCase {
+  const char* text;
+  double x, y, z;
+};
+
+TEST(ParseVectorText, ReadsThreeComponentsAndZeroForMissingOnes) {
+  const std::vector<ParseCase> cases = {
+      {"<1, 2.5, -3>", 1, 2.5, -3},
+      {"<a,2,3>", 0, 2, 3},
+      {"<1,2,3,4>", 1, 2, 3},
+      {"<1e2, +.5, -2.5E-1>", 100, 0.5, -0.25},
+      {"< 1.5e , 0x10 , inf >", 1.5, 0, 0},
+      {"<1.00000000000000000001,22222222222222.5,3>", 1, 22222222222222.5, 3},
+      {"<1,2>", 1, 0, 0},   // no second comma: y and z not found
+      {"<1,2,3", 1, 2, 0},  // no '>': z not found
+      {",<,>,", 0, 0, 0},
+      {"1,2,3", 0, 0, 0},
+      {"", 0, 0, 0},
+      {"<", 0, 0, 0},
+  };
+  for (const ParseCase& c : cases) {
+    const CameraVector v = ParseVectorText(c.text);
+    EXPECT_EQ(v.x, c.x) << c.text;
+    EXPECT_EQ(v.y, c.y) << c.text;
+    EXPECT_EQ(v.z, c.z) << c.text;
+  }
+}
+
+TEST(CheckVectorText, NeedsBothBracketsAndTwoCommas) {
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {"", true},       {"<1,2,3>", true}, {",<,>,", true},  {"1,2,3", false},
+      {"<1,2>", false}, {"<1,2,3", false}, {"1,2,3>", false}, {"<0,45>", false},
+  };
+  for (const auto& [text, accepted] : cases) EXPECT_EQ(CheckVectorText(text), accepted) << text;
+}
+
+TEST(NumberTexts, IntegerTextAndFrameCountText) {
+  const std::vector<std::pair<const char*, std::int64_t>> integers = {
+      {"", 0}, {"abc", 0}, {"  42x", 42}, {"-7", -7}, {"+3", 3}, {"0030", 30}, {"1.9", 1},
+      {"99999999999999999999", INT64_MAX}, {"-99999999999999999999", INT64_MIN},
+  };
+  for (const auto& [text, value] : integers) EXPECT_EQ(IntegerTextValue(text), value) << text;
+
+  const std::vector<std::tuple<const char*, const char*, const char*>> products = {
+      {"10", "", "0"},           {"10", "3", "30"},          {"", "", "0"},
+      {"99", "99999999", "9899999901"},  // beyond 32 bits, in full
+      {"-2", "3", "-6"},         {"0", "-5", "0"},          {"007", "08", "56"},
+      {"99999999999999999999", "10", "999999999999999999990"},
+  };
+  for (const auto& [fps, time, count] : products) EXPECT_EQ(FrameCountText(fps, time), count) << fps << "x" << time;
+}
+
+TEST(NumberTexts, FormatsOfTheSeries) {
+  EXPECT_EQ(ReplacementText("location", {1.5, 2, -10}), "location <1.5000,2.0000,-10.0000>");
+  EXPECT_EQ(ReplacementText("rotate", {0.00005, -0.00004, 1e6}), "rotate <0.0001,-0.0000,1000000.0000>");
+  EXPECT_EQ(SeriesFileName("f", 0), "f000000.pov");
+  EXPECT_EQ(SeriesFileName("out/f", 999999), "out/f999999.pov");
+  EXPECT_EQ(SeriesFileName("f", 1234567), "f1234567.pov");
+}
+
+class LoadSceneTest : public ::testing::Test {
+ protected:
+  void Load(const std::string& text) {
+    folder.Write("scene.pov", text);
+    LoadScene(state, window, folder.File("scene.pov"));
+  }
+  TempFolder folder;
+  CameraState state;
+  CameraWindowRecorder window{state};
+};
+
+TEST_F(LoadSceneTest, FillsSceneAndStartFields) {
+  Load("Camera {\n  LOCATION <0, 1.5, -7>\n  Look_At <0,1,0>\n  cam_angle <0,0,0>\n}\n");
+  EXPECT_EQ(state.scene.loaded, "YES");
+  EXPECT_EQ(state.scene.sceneText, "Camera {\n  LOCATION <0, 1.5, -7>\n  Look_At <0,1,0>\n  cam_angle <0,0,0>\n}\n");
+  EXPECT_EQ(state.scene.lowerText, "camera {\n  location <0, 1.5, -7>\n  look_at <0,1,0>\n  cam_angle <0,0,0>\n}\n");
+  EXPECT_EQ(state.scene.path, folder.File("scene.pov"));
+  EXPECT_EQ(state.fields.startLocation, "<0, 1.5, -7>");
+  EXPECT_EQ(state.fields.startLookAt, "<0,1,0>");
+  EXPECT_EQ(state.fields.angleStart, "<0,0,0>");
+  EXPECT_EQ(state.scene.startAngle, "<0,0,0>");
+  const std::vector<std::string> calls = {"ResetFields", "SetTitle Vistrel - " + folder.File("scene.pov"), "Repaint",
+                                          "RefreshControls"};
+  EXPECT_EQ(window.calls, calls);
+}
+
+TEST_F(LoadSceneTest, MissingAngleShowsExactlyOneBox) {
+  Load("camera { location <1,2,3> look_at <0,0,0> }");
+  const std::vector<RecordedMessage> boxes = {{"Error looking for cam_angle.", "Parse Error", MessageKind::Ok}};
+  EXPECT_EQ(window.messages, boxes);
+  EXPECT_EQ(state.fields.angleStart, "");
+  EXPECT_EQ(state.scene.startAngle, "");
+  EXPECT_EQ(state.scene.startLocation, "<1,2,3>");
+}
+
+TEST_F(LoadSceneTest, EveryMissingKeywordHasItsBoxInTableOrder) {
+  Load("// location <1,2,3>\ncamera { look_at <0,0,0 }");
+  const std::vector<RecordedMessage> boxes = {{"Error looking for location.", "Parse Error", MessageKind::Ok},
+                                              {"Error looking for look_at.", "Parse Error", MessageKind::Ok},
+                                              {"Error looking for cam_angle.", "Parse Error", MessageKind::Ok}};
+  EXPECT_EQ(window.messages, boxes);
+  EXPECT_EQ(state.scene.loaded, "YES");
+}
+
+TEST_F(LoadSceneTest, ASecondLoadReplacesEverything) {
+  Load(std::string(3000, 'A') + " location <1,2,3> look_at <4,5,6> cam_angle <7,8,9>");
+  state.fields.seriesPrefix = "f";
+  state.frameCounter = 5;
+  state.acceptedStopLocation = "<9,9,9>";
+  Load("location <0,0,0> look_at <0,0,1>");
+  EXPECT_EQ(state.scene.sceneText, "location <0,0,0> look_at <0,0,1>");
+  EXPECT_EQ(state.scene.lowerText, "location <0,0,0> look_at <0,0,1>");
+  EXPECT_EQ(state.scene.startAngle, "");
+  EXPECT_EQ(state.fields.seriesPrefix, "");
+  EXPECT_EQ(state.frameCounter, 0);
+  EXPECT_EQ(state.acceptedStopLocation, "<9,9,9>");  // the reset leaves accepted texts alone
+}
+
+TEST_F(LoadSceneTest, ReadsScenesBiggerThan25000Bytes) {
+  std::string text = "// " + std::string(30000, 'x') + "\n";
+  text += "camera { location <1,2,3> look_at <4,5,6> cam_angle <7,8,9> }\n" + std::string(5000, '\n');
+  Load(text);
+  EXPECT_EQ(state.scene.sceneText, text);
+  EXPECT_EQ(state.scene.lowerText.size(), text.size());
+  EXPECT_EQ(state.scene.startAngle, "<7,8,9>");
+  EXPECT_TRUE(window.messages.empty());
+}
+
+TEST_F(LoadSceneTest, AFileThatCannotBeReadLeavesTheStateResetSilently) {
+  Load("location <1,2,3> look_at <4,5,6> cam_angle <7,8,9>");
+  window.Clear();
+  for (const std::string& path : {folder.File("absent.pov"), folder.Path()}) {
+    LoadScene(state, window, path);
+    EXPECT_EQ(state.scene.loaded, "NO") << path;
+    EXPECT_EQ(state.scene.lowerText, "") << path;
+    EXPECT_EQ(state.fields.startLocation, "") << path;
+  }
+  EXPECT_TRUE(window.messages.empty());
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"ResetFields", "ResetFields"}));
+}
+
+TEST(ResetState, EmptiesFieldsButKeepsAcceptedTextsFocalPointAndStartTexts) {
+  CameraState state;
+  CameraFields& f = state.fields;
+  for (std::string* text : {&f.startLocation, &f.startLookAt, &f.stopLocation, &f.stopLookAt, &f.frameCount,
+                            &f.seriesPrefix, &f.fps, &f.time, &f.angleStart, &f.angleStop, &f.acceleration,
+                            &f.velocity}) {
+    *text = "x";
+  }
+  f.focalPoint = "<1,1,1>";
+  f.loop = f.rotate = f.multiCamera = true;
+  state.scene = {"Scene", "scene", "YES", "<1,2,3>", "<4,5,6>", "<7,8,9>", "a.pov"};
+  state.acceptedStopLocation = state.acceptedStopLookAt = state.acceptedStopAngle = "<0,0,0>";
+  state.frameCounter = 12;
+
+  ResetState(state);
+  CameraState expected;
+  expected.fields.focalPoint = "<1,1,1>";
+  expected.scene.startLocation = "<1,2,3>";
+  expected.scene.startLookAt = "<4,5,6>";
+  expected.scene.startAngle = "<7,8,9>";
+  expected.acceptedStopLocation = expected.acceptedStopLookAt = expected.acceptedStopAngle = "<0,0,0>";
+  EXPECT_EQ(std::tie(f.startLocation, f.startLookAt, f.stopLocation, f.stopLookAt, f.frameCount, f.seriesPrefix,
+                     f.fps, f.time, f.angleStart, f.angleStop, f.focalPoint, f.acceleration, f.velocity, f.loop,
+                     f.rotate, f.multiCamera),
+            std::tie(expected.fields.startLocation, expected.fields.startLookAt, expected.fields.stopLocation,
+                     expected.fields.stopLookAt, expected.fields.frameCount, expected.fields.seriesPrefix,
+                     expected.fields.fps, expected.fields.time, expected.fields.angleStart, expected.fields.angleStop,
+                     expected.fields.focalPoint, expected.fields.acceleration, expected.fields.velocity,
+                     expected.fields.loop, expected.fields.rotate, expected.fields.multiCamera));
+  const CameraScene& s = state.scene;
+  const CameraScene& e = expected.scene;
+  EXPECT_EQ(std::tie(s.sceneText, s.lowerText, s.loaded, s.startLocation, s.startLookAt, s.startAngle, s.path),
+            std::tie(e.sceneText, e.lowerText, e.loaded, e.startLocation, e.startLookAt, e.startAngle, e.path));
+  EXPECT_EQ(std::tie(state.acceptedStopLocation, state.acceptedStopLookAt, state.acceptedStopAngle,
+                     state.frameCounter),
+            std::tie(expected.acceptedStopLocation, expected.acceptedStopLookAt, expected.acceptedStopAngle,
+                     expected.frameCounter));
+}
+
+struct StopFieldCase {
+  StopField field;
+  const char* text;
+  bool accepted;
+};
+
+TEST(AcceptStopField, AcceptsWellFormedOrEmptyTextsAndEmptiesRejectedOnes) {
+  const std::vector<StopFieldCase> cases = {
+      {StopField::Location, "1,2,3", false}, {StopField::Location, "<1,2,3>", true},
+      {StopField::Location, "", true},       {StopField::LookAt, "<1,2", false},
+      {StopField::LookAt, ",<,>,", true},    {StopField::Angle, "<0,45>", false},
+      {StopField::Angle, "<0,45,0>", true},
+  };
+  for (const StopFieldCase& c : cases) {
+    CameraState state;
+    CameraWindowRecorder window(state);
+    std::string* fields[] = {&state.fields.stopLocation, &state.fields.stopLookAt, &state.fields.angleStop};
+    std::string* accepted[] = {&state.acceptedStopLocation, &state.acceptedStopLookAt, &state.acceptedStopAngle};
+    const auto index = static_cast<std::size_t>(c.field);
+    for (std::string* text : accepted) *text = "<9,9,9>";
+    *fields[index] = c.text;
+
+    AcceptStopField(state, window, c.field);
+    for (std::size_t other = 0; other < 3; ++other) {
+      if (other != index) {
+        EXPECT_EQ(*accepted[other], "<9,9,9>") << c.text;
+      }
+    }
+    if (c.accepted) {
+      EXPECT_EQ(*accepted[index], c.text);
+      EXPECT_EQ(*fields[index], c.text);
+      EXPECT_TRUE(window.calls.empty()) << c.text;
+    } else {
+      EXPECT_EQ(*accepted[index], "<9,9,9>") << c.text;
+      EXPECT_EQ(*fields[index], "") << c.text;
+      const std::vector<RecordedMessage> boxes = {
+          {"Error with Stop Camera Input format\nie: <x,y,z>", "Input Error", MessageKind::OkWarning}};
+      EXPECT_EQ(window.messages, boxes) << c.text;
+      EXPECT_EQ(window.calls.back(), "RefreshControls");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vistrel

@@ -1,0 +1,329 @@
+// The series writer: checks, whole frame files, failures and the reload.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "camera_window_recorder.h"
+#include "vistrel/camera.h"
+
+namespace vistrel {
+namespace {
+
+using testing::CameraWindowRecorder;
+using testing::RecordedMessage;
+using testing::TempFolder;
+
+constexpr const char* kEdgeScene = "camera { location <0,0,0> look_at <0,0,1> cam_angle <0,0,0> }";
+
+struct Stops {
+  std::string location = "<10,0,0>";
+  std::string lookAt = "<0,0,1>";
+  std::string angle = "<0,90,0>";
+};
+
+class SeriesTest : public ::testing::Test {
+ protected:
+  // Loads `scene` from scene.pov and fills the fields as a user would: stop
+  // texts typed and accepted, a frame count and the prefix `prefix` in the folder.
+  void Prepare(const std::string& scene, const std::string& frames = "10", const Stops& stops = {},
+               const std::string& sceneName = "scene.pov") {
+    folder.Write(sceneName, scene);
+    LoadScene(state, window, folder.File(sceneName));
+    state.fields.stopLocation = stops.location;
+    state.fields.stopLookAt = stops.lookAt;
+    state.fields.angleStop = stops.angle;
+    for (StopField field : {StopField::Location, StopField::LookAt, StopField::Angle}) {
+      AcceptStopField(state, window, field);
+    }
+    state.fields.frameCount = frames;
+    state.fields.seriesPrefix = folder.File("f");
+    window.Clear();
+  }
+
+  std::vector<std::string> FilesInFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static std::vector<std::string> Names(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempFolder folder;
+  CameraState state;
+  CameraWindowRecorder window{state};
+};
+
+TEST_F(SeriesTest, TenFramesWithPrefixFThenTheLastIsLoaded) {
+  Prepare(kEdgeScene);
+  ASSERT_TRUE(WriteSeries(state, window));
+
+  EXPECT_EQ(folder.Read("f000000.pov"),
+            "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,9.0000,0.0000> }");
+  EXPECT_EQ(folder.Read("f000009.pov"),
+            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }");
+  EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "f000000.pov", "f000001.pov", "f000002.pov", "f000003.pov",
+                                    "f000004.pov", "f000005.pov", "f000006.pov", "f000007.pov", "f000008.pov",
+                                    "f000009.pov"}));
+
+  const std::string last = folder.File("f000009.pov");
+  std::vector<std::string> calls = {"SetProgressRange 0 9", "SetProgressStep 1", "SetProgressPosition 0"};
+  calls.insert(calls.end(), 10, "StepProgress");
+  calls.insert(calls.end(), {"SetProgressPosition 0", "ResetFields", "SetTitle Vistrel - " + last, "Repaint",
+                             "ShowMessage Parse Error", "RefreshControls"});
+  EXPECT_EQ(window.calls, calls);
+  const std::vector<RecordedMessage> boxes = {{"Error looking for cam_angle.", "Parse Error", MessageKind::Ok}};
+  EXPECT_EQ(window.messages, boxes);
+
+  EXPECT_EQ(state.scene.path, last);
+  EXPECT_EQ(state.scene.loaded, "YES");
+  EXPECT_EQ(state.fields.startLocation, "<10.0000,0.0000,0.0000>");
+  EXPECT_EQ(state.fields.startLookAt, "<0.0000,0.0000,1.0000>");
+  EXPECT_EQ(state.fields.angleStart, "");
+  EXPECT_EQ(state.fields.seriesPrefix, "");
+  EXPECT_EQ(state.fields.frameCount, "");
+  EXPECT_EQ(state.fields.stopLocation, "");
+  EXPECT_EQ(state.frameCounter, 0);
+  EXPECT_EQ(state.acceptedStopLocation, "<10,0,0>");  // the reset keeps the accepted texts
+  EXPECT_EQ(state.acceptedStopAngle, "<0,90,0>");
+}
+
+TEST_F(SeriesTest, OneFrameStandsAtTheStop) {
+  Prepare(kEdgeScene, "1");
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(folder.Read("f000000.pov"),
+            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }");
+  EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "f000000.pov"}));
+}
+
+TEST_F(SeriesTest, StartEqualToStopGivesTheSameFrameEveryTime) {
+  Prepare("location <1,2,3> look_at <4,5,6> cam_angle <7,8,9>", "3", {"<1,2,3>", "<4,5,6>", "<7,8,9>"});
+  ASSERT_TRUE(WriteSeries(state, window));
+  for (const char* name : {"f000000.pov", "f000001.pov", "f000002.pov"}) {
+    EXPECT_EQ(folder.Read(name), "location <1.0000,2.0000,3.0000> look_at <4.0000,5.0000,6.0000> "
+                                 "rotate <7.0000,8.0000,9.0000>")
+        << name;
+  }
+}
+
+struct CheckCase {
+  void (*breakInput)(CameraState&);
+  RecordedMessage message;
+};
+
+// Breaking check k and every check after it must show check k's message:
+// the checks run in this order and stop at the first failure.
+TEST_F(SeriesTest, ChecksRunInOrderAndStopAtTheFirstFailure) {
+  const std::vector<CheckCase> checks = {
+      {[](CameraState& s) { s.scene.loaded = "NO"; }, {"You must first load a file", "No File Error", MessageKind::OkWarning}},
+      {[](CameraState& s) { s.fields.frameCount = ""; },
+       {"You must first give a number of steps.", "Missing Steps", MessageKind::OkWarning}},
+      {[](CameraState& s) { s.fields.seriesPrefix = ""; },
+       {"You must first enter a Series Prefix", "Missing Prefix", MessageKind::OkWarning}},
+      {[](CameraState& s) { s.fields.startLocation = ""; },
+       {"You must first open a .pov file", "File Not Loaded or Invalid Data", MessageKind::OkWarning}},
+      {[](CameraState& s) { s.fields.stopLocation = ""; },
+       {"You must first enter an ending camera location\n<x,y,z>", "Missing Location", MessageKind::OkWarning}},
+      {[](CameraState& s) { s.fields.startLookAt = ""; },
+       {"You must first open a .pov scene file", "File Not Loaded or Invalid Data", MessageKind::OkWarning}},
+      {[](CameraState& s) { s.fields.stopLookAt = ""; },
+       {"You must first enter an ending\nlook at position\n<x,y,z>", "Missing Ending Position",
+        MessageKind::OkWarning}},
+      {[](CameraState& s) { s.acceptedStopAngle = ""; },
+       {"You must first enter an ending camera angle\n<x,y,z>", "Missing Angle", MessageKind::OkWarning}},
+  };
+  Prepare(kEdgeScene);
+  const CameraState ready = state;
+  for (std::size_t first = 0; first < checks.size(); ++first) {
+    state = ready;
+    window.Clear();
+    for (std::size_t k = first; k < checks.size(); ++k) checks[k].breakInput(state);
+    EXPECT_FALSE(CheckSeriesInputs(state, window));
+    EXPECT_FALSE(WriteSeries(state, window));
+    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{checks[first].message, checks[first].message}));
+    EXPECT_EQ(window.calls.size(), 2u) << "nothing but the message";
+  }
+  EXPECT_EQ(FilesInFolder(), Names({"scene.pov"}));
+}
+
+TEST_F(SeriesTest, FrameCountsOutsideOneToInt32StopBeforeAnyFile) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"0", "Step Size needs to be larger than 0"},
+      {"-3", "Step Size needs to be larger than 0"},
+      {"abc", "Step Size needs to be larger than 0"},
+      {"2147483648", "Too many frames"},
+      {"9899999901", "Too many frames"},
+      {"999999999999999999999999", "Too many frames"},
+  };
+  for (const auto& [frames, text] : cases) {
+    Prepare(kEdgeScene, frames);
+    EXPECT_FALSE(WriteSeries(state, window)) << frames;
+    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{text, "Step Size Error", MessageKind::OkWarning}}))
+        << frames;
+    EXPECT_EQ(FilesInFolder(), Names({"scene.pov"})) << frames;
+  }
+}
+
+TEST_F(SeriesTest, FrameNumbersOfSevenDigitsAreWrittenInFull) {
+  Prepare("location <0,0,0> look_at <0,0,1> cam_angle <0,0,0>", "1000001");
+  ASSERT_TRUE(WriteSeriesFromFrame(state, window, 999999));
+  EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "f999999.pov", "f1000000.pov"}));
+  EXPECT_EQ(state.scene.path, folder.File("f1000000.pov"));
+}
+
+TEST_F(SeriesTest, APrefixInAMissingFolderCannotBeOpened) {
+  Prepare(kEdgeScene);
+  state.fields.seriesPrefix = folder.File("missing/f");
+  EXPECT_FALSE(WriteSeries(state, window));
+  const std::string name = folder.File("missing/f000000.pov");
+  EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{"Cannot open: " + name, "File Open Error", MessageKind::Ok}}));
+  EXPECT_EQ(window.calls.back(), "ShowMessage File Open Error");  // no reload, progress left as it was
+  EXPECT_EQ(state.frameCounter, 1);
+  EXPECT_EQ(state.scene.path, folder.File("scene.pov"));
+}
+
+// f000003.pov is /dev/full: the fourth frame cannot be written.
+TEST_F(SeriesTest, AFailedWriteEndsTheRunAndTheNextRunStartsAtFrameZero) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "/dev/full is not there to fail a write";
+  Prepare(kEdgeScene);
+  std::filesystem::create_symlink("/dev/full", folder.File("f000003.pov"));
+  EXPECT_FALSE(WriteSeries(state, window));
+  const std::string name = folder.File("f000003.pov");
+  EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{"Cannot write: " + name, "File Open Error", MessageKind::Ok}}));
+  EXPECT_EQ(window.calls.back(), "ShowMessage File Open Error");
+  EXPECT_EQ(state.frameCounter, 4);
+  EXPECT_EQ(state.scene.path, folder.File("scene.pov"));
+  EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "f000000.pov", "f000001.pov", "f000002.pov", "f000003.pov"}));
+
+  std::filesystem::remove(name);
+  window.Clear();
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(folder.Read("f000000.pov"),
+            "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,9.0000,0.0000> }");
+  EXPECT_EQ(folder.Read("f000003.pov"),
+            "camera { location <4.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,36.0000,0.0000> }");
+  EXPECT_EQ(state.scene.path, folder.File("f000009.pov"));
+  EXPECT_FALSE(folder.Exists("f000010.pov"));
+}
+
+// Everything outside the three spans passes byte for byte: case, comments,
+// CR LF line ends, other bytes, a text bigger than 25,000 bytes; a keyword
+// inside a longer word or after "//" is not a span.
+TEST_F(SeriesTest, TextOutsideTheSpansIsCopiedByteForByte) {
+  const std::string head = "// " + std::string(30000, 'w') + "\r\n// Camera location <9,9,9> in a comment\r\n"
+                           "#declare cam_location = <5,5,5>;\r\nCamera {\r\n\t";
+  const std::string tail = "\r\n}\r\nsphere { <0,0,0>, 1 } // Location \x01\xff\r\n";
+  Prepare(head + "LOCATION  // start\r\n\t  <0, 2, -10>\r\n\tLook_At <0,0,0> CAM_ANGLE <0,0,0>" + tail, "2",
+          {"<0,2,0>", "<0,0,0>", "<0,0,10>"});
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(folder.Read("f000000.pov"),
+            head + "location <0.0000,2.0000,-5.0000>\r\n\tlook_at <0.0000,0.0000,0.0000> rotate <0.0000,0.0000,5.0000>" +
+                tail);
+}
+
+TEST_F(SeriesTest, ASceneWithoutTheAngleMarkerMovesOnlyLocationAndLookAt) {
+  for (const char* stopAngle : {"", "<0,90,0>"}) {
+    Prepare("camera { location <0,0,0> look_at <0,0,1> }", "2", {"<2,0,0>", "<0,0,3>", stopAngle});
+    ASSERT_TRUE(WriteSeries(state, window)) << stopAngle;
+    EXPECT_EQ(folder.Read("f000000.pov"), "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,2.0000> }");
+    EXPECT_EQ(folder.Read("f000001.pov"), "camera { location <2.0000,0.0000,0.0000> look_at <0.0000,0.0000,3.0000> }");
+  }
+}
+
+TEST_F(SeriesTest, SpansOutOfOrderStopBeforeAnyFile) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"look_at <0,0,1> location <0,0,0> cam_angle <0,0,0>", "look_at"},
+      {"look_at <1,1,1> location <0,0,0> look_at <0,0,1> cam_angle <0,0,0>", "look_at"},
+      {"location look_at <0,0,1> cam_angle <0,0,0>", "look_at"},
+      {"location <0,0,0> cam_angle <0,0,0> look_at <0,0,1>", "cam_angle"},
+      {"location <0,0, cam_angle <0,0,0> look_at <0,0,1>", "cam_angle"},
+  };
+  for (const auto& [scene, keyword] : cases) {
+    Prepare(scene);
+    EXPECT_FALSE(WriteSeries(state, window)) << scene;
+    const std::string text = "Error looking for " + std::string(keyword) + ".";
+    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{text, "Parse Error", MessageKind::Ok}})) << scene;
+    EXPECT_EQ(FilesInFolder(), Names({"scene.pov"})) << scene;
+  }
+}
+
+TEST_F(SeriesTest, TheSeriesNeverOverwritesTheLoadedScene) {
+  struct Case {
+    std::string prefix;
+    const char* frames;
+    bool clash;
+  };
+  const std::vector<Case> cases = {
+      {folder.File("f"), "10", true},
+      {folder.Path() + "/./f", "4", true},
+      {folder.File("f"), "3", false},  // f000000..f000002 leave f000003 alone
+      {folder.File("g"), "10", false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directory(folder.Path());
+    Prepare(kEdgeScene, c.frames, {}, "f000003.pov");
+    state.fields.seriesPrefix = c.prefix;
+    const bool written = WriteSeries(state, window);
+    EXPECT_EQ(written, !c.clash) << c.prefix << " " << c.frames;
+    if (c.clash) {
+      const std::string text = "Cannot overwrite the open scene: " + c.prefix + "000003.pov";
+      EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{text, "File Open Error", MessageKind::Ok}}));
+      EXPECT_EQ(FilesInFolder(), Names({"f000003.pov"}));
+      EXPECT_EQ(folder.Read("f000003.pov"), kEdgeScene);
+    }
+  }
+}
+
+bool PovRayIsThere() { return std::system("command -v povray > /dev/null 2>&1") == 0; }
+
+// Every frame of a small camera move parses and renders in POV-Ray.
+TEST(SeriesPeer, EveryFrameRendersInPovRay) {
+  if (!PovRayIsThere()) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
+  TempFolder folder;
+  folder.Write("scene.pov",
+               "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
+               "camera {\n  location <0, 1.5, -7>\n  look_at  <0, 1, 0>\n  cam_angle <0, 0, 0>\n}\n"
+               "light_source { <5, 10, -8> color rgb <1, 1, 1> }\n"
+               "plane { y, 0 pigment { checker color rgb 1 color rgb 0.3 } }\n"
+               "sphere { <0, 1, 0>, 1 pigment { color rgb <0.9, 0.3, 0.2> } }\n");
+  CameraState state;
+  std::vector<std::string> messages;
+  HeadlessWindow window(state, [&](const std::string& text, const std::string&, MessageKind) {
+    messages.push_back(text);
+    return true;
+  });
+  LoadScene(state, window, folder.File("scene.pov"));
+  ASSERT_TRUE(messages.empty());
+  state.acceptedStopLocation = state.fields.stopLocation = "<3, 3.5, -6>";
+  state.acceptedStopLookAt = state.fields.stopLookAt = "<0, 1.2, 0>";
+  state.acceptedStopAngle = "<0, 35, 0>";
+  state.fields.frameCount = FrameCountText("2", "2");
+  state.fields.seriesPrefix = folder.File("orbit");
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(window.Title(), "Vistrel - " + folder.File("orbit000003.pov"));
+
+  for (int frame = 0; frame < 4; ++frame) {
+    const std::string stem = "orbit00000" + std::to_string(frame);
+    const std::string command = "cd '" + folder.Path() + "' && povray +I" + stem + ".pov +O" + stem +
+                                ".tga +W8 +H6 -D +FT > /dev/null 2> " + stem + ".log";
+    EXPECT_EQ(std::system(command.c_str()), 0) << stem << ": " << folder.Read(stem + ".log");
+    const std::string log = folder.Read(stem + ".log");
+    for (const char* complaint : {"Parse Error", "Parse Warning", "Possible Parse Error"}) {
+      EXPECT_EQ(log.find(complaint), std::string::npos) << stem << ": " << log;
+    }
+    EXPECT_TRUE(folder.Exists(stem + ".tga")) << stem;
+  }
+}
+
+}  // namespace
+}  // namespace vistrel

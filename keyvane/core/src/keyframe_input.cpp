@@ -1,0 +1,76 @@
+// The Insert Keyframe checks, shared by the dialog and the console mode.
+#include <keyvane/anim.h>
+
+namespace keyvane {
+
+namespace {
+
+const char* const kFieldError = "Field Error";
+
+std::optional<KeyframeError> CheckValue(ValueKind kind, const KeyframeInput& input) {
+  switch (kind) {
+    case ValueKind::Vector:
+      if (input.x.empty() || input.y.empty() || input.z.empty()) {
+        return KeyframeError{"Fill all Vector fields or choose cancel", kFieldError};
+      }
+      break;
+    case ValueKind::String:
+      if (input.stringText.empty() || input.stringText.front() != '"') {
+        return KeyframeError{"Missing leading quotes", kFieldError};
+      }
+      if (input.stringText.back() != '"') return KeyframeError{"Missing trailing quotes", kFieldError};
+      break;
+    case ValueKind::Float:
+      if (input.floatText.empty()) return KeyframeError{"Enter a value for Float or cancel.", kFieldError};
+      break;
+  }
+  return std::nullopt;
+}
+
+// "<x,y,z>" back into its three fields; a text of another shape leaves the
+// fields empty, which the Vector check refuses.
+void SplitVectorText(std::string_view value, KeyframeInput& input) {
+  if (value.size() < 2 || value.front() != '<' || value.back() != '>') return;
+  const std::string_view inner = value.substr(1, value.size() - 2);
+  const std::size_t first = inner.find(',');
+  if (first == std::string_view::npos) return;
+  const std::size_t second = inner.find(',', first + 1);
+  if (second == std::string_view::npos || inner.find(',', second + 1) != std::string_view::npos) return;
+  input.x = inner.substr(0, first);
+  input.y = inner.substr(first + 1, second - first - 1);
+  input.z = inner.substr(second + 1);
+}
+
+}  // namespace
+
+std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, const KeyframeInput& input) {
+  if (input.frame.empty()) return KeyframeError{"Please enter a keyframe", "Keyframe Error"};
+  return CheckValue(kind, input);
+}
+
+std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, std::string_view frameText,
+                                                std::string_view valueText) {
+  KeyframeInput input;
+  input.frame = frameText;
+  if (kind == ValueKind::Vector) SplitVectorText(valueText, input);
+  input.stringText = valueText;
+  input.floatText = valueText;
+  return CheckKeyframeInput(kind, input);
+}
+
+std::string BuildVectorText(std::string_view x, std::string_view y, std::string_view z) {
+  std::string vector = "<";
+  vector.append(x).append(",").append(y).append(",").append(z).append(">");
+  return vector;
+}
+
+std::string KeyframeValueText(ValueKind kind, const KeyframeInput& input) {
+  switch (kind) {
+    case ValueKind::Vector: return BuildVectorText(input.x, input.y, input.z);
+    case ValueKind::String: return input.stringText;
+    case ValueKind::Float: break;
+  }
+  return input.floatText;
+}
+
+}  // namespace keyvane

@@ -1,0 +1,80 @@
+// The variable and keyframe model, and the window for running without one.
+#include <utility>
+
+#include <keyvane/anim.h>
+
+#include "text.h"
+
+namespace keyvane {
+
+AnimVariable& VariableAt(AnimDocument& doc, std::size_t index) { return doc.variables[index]; }
+
+AnimVariable* FindVariable(AnimDocument& doc, std::string_view name) {
+  for (AnimVariable& variable : doc.variables) {
+    if (variable.name == name) return &variable;
+  }
+  return nullptr;
+}
+
+void AddBaseKeyframes(AnimDocument& doc) {
+  for (AnimVariable& variable : doc.variables) {
+    variable.keyFrames = {"1"};
+    variable.keyValues = {variable.value};
+  }
+}
+
+namespace {
+
+// The first entry, in list order, whose text is the plain decimal form of the
+// greatest number below `frame`'s that has such an entry: what counting down
+// from n - 1 would find, without counting.
+std::optional<std::size_t> FindPredecessor(const std::vector<std::string>& keyFrames, std::string_view frame) {
+  const std::string limit = text::LeadingFrameDigits(frame);
+  std::optional<std::size_t> best;
+  for (std::size_t i = 0; i < keyFrames.size(); ++i) {
+    const std::string& entry = keyFrames[i];
+    if (!text::IsPlainFrameText(entry) || text::CompareFrameDigits(entry, limit) >= 0) continue;
+    if (!best || text::CompareFrameDigits(entry, keyFrames[*best]) > 0) best = i;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::optional<std::size_t> InsertKeyframe(AnimVariable& var, const std::string& frame, const std::string& value) {
+  for (const std::string& entry : var.keyFrames) {
+    if (entry == frame) return std::nullopt;
+  }
+  const std::optional<std::size_t> predecessor = FindPredecessor(var.keyFrames, frame);
+  if (!predecessor) return std::nullopt;
+  const std::size_t position = *predecessor + 1;
+  var.keyFrames.insert(var.keyFrames.begin() + static_cast<std::ptrdiff_t>(position), frame);
+  var.keyValues.insert(var.keyValues.begin() + static_cast<std::ptrdiff_t>(position), value);
+  return position;
+}
+
+void ClearVariables(AnimDocument& doc) {
+  doc.variables.clear();
+  doc.currentVariable.reset();
+}
+
+HeadlessWindow::HeadlessWindow(AnimDocument& doc, MessageHandler onMessage)
+    : doc_(doc), onMessage_(std::move(onMessage)) {}
+
+void HeadlessWindow::AppendVariableName(const std::string&) {}
+void HeadlessWindow::CloseDocument() { ClearVariables(doc_); }
+
+void HeadlessWindow::ShowLoadedDocument() {
+  doc_.currentVariable = doc_.variables.empty() ? std::nullopt : std::optional<std::size_t>(0);
+}
+
+void HeadlessWindow::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
+  if (onMessage_) onMessage_(text, caption, icon);
+}
+
+void HeadlessWindow::SetProgressRange(std::uint32_t, std::uint32_t) {}
+void HeadlessWindow::SetProgressPosition(std::uint32_t) {}
+void HeadlessWindow::SetProgressStep(std::uint32_t) {}
+void HeadlessWindow::StepProgress() {}
+
+}  // namespace keyvane

@@ -1,0 +1,290 @@
+// The project file (.kvd): a 324-byte header, then tagged records.
+//
+//   header   maker[10] author[20] date[10] comment[256]   zero-filled texts
+//            count u32 @296                                 variable records that follow
+//            float 0.09 @300, reserved[20] @304             written, never read
+//   record   tag u8, length u32, length bytes of text (no terminator)
+//   stream   per variable: 0x01 name, then per keyframe 0x02 frame, 0x03 value;
+//            0x40 scene name; 0x41 scene text; end of file
+//
+// All integers are little-endian.
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <new>
+
+#include <keyvane/anim.h>
+
+#include "file_io.h"
+
+namespace keyvane {
+
+namespace {
+
+// ---- Layout --------------------------------------------------------------------
+
+constexpr std::size_t kMakerSize = 10;
+constexpr std::size_t kAuthorSize = 20;
+constexpr std::size_t kDateSize = 10;
+constexpr std::size_t kCommentSize = 256;
+constexpr std::size_t kCountOffset = kMakerSize + kAuthorSize + kDateSize + kCommentSize;
+constexpr std::size_t kFloatOffset = kCountOffset + 4;
+constexpr std::size_t kReservedOffset = kFloatOffset + 4;
+constexpr std::size_t kReservedSize = 20;
+constexpr std::size_t kHeaderSize = kReservedOffset + kReservedSize;
+static_assert(kCountOffset == 296 && kFloatOffset == 300 && kReservedOffset == 304);
+static_assert(kHeaderSize == 324, "the project header is 324 bytes");
+
+constexpr std::uint32_t kHeaderFloatBits = 0x3DB851EC;
+static_assert(std::bit_cast<std::uint32_t>(0.09f) == kHeaderFloatBits, "the header float is 0.09");
+
+enum Tag : std::uint8_t {
+  kTagName = 0x01,
+  kTagFrame = 0x02,
+  kTagValue = 0x03,
+  kTagSceneName = 0x40,
+  kTagSceneText = 0x41,
+};
+
+// ---- Writing ---------------------------------------------------------------------
+
+void PutU8(std::string& out, std::uint8_t value) { out.push_back(static_cast<char>(value)); }
+
+void PutU32(std::string& out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) PutU8(out, static_cast<std::uint8_t>(value >> shift));
+}
+
+// `text` in a field of `size` bytes, zero-terminated and zero-filled.
+void PutTextField(std::string& out, std::string_view text, std::size_t size) {
+  out.append(text.substr(0, size - 1));
+  out.append(size - std::min(text.size(), size - 1), '\0');
+}
+
+// False when the text is too long for a 32-bit length.
+bool PutRecord(std::string& out, Tag tag, std::string_view text) {
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+  PutU8(out, tag);
+  PutU32(out, static_cast<std::uint32_t>(text.size()));
+  out.append(text);
+  return true;
+}
+
+void PutHeader(std::string& out, std::uint32_t variableCount) {
+  PutTextField(out, "Harnwicke", kMakerSize);                       // maker name
+  PutTextField(out, "Orrin K. Valdema", kAuthorSize);               // author name
+  PutTextField(out, "12 Dec 97", kDateSize);                        // date
+  PutTextField(out, "This is the first file ever.", kCommentSize);  // comment
+  PutU32(out, variableCount);                                       // variable count
+  PutU32(out, kHeaderFloatBits);                                    // float 0.09
+  PutTextField(out, "reserved", kReservedSize);                     // reserved
+}
+
+// The whole file; none when a text or the variable count does not fit its
+// 32-bit length.
+std::optional<std::string> BuildProjectBytes(const AnimDocument& doc) {
+  if (doc.variables.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  std::string out;
+  PutHeader(out, static_cast<std::uint32_t>(doc.variables.size()));
+  bool fits = true;
+  for (const AnimVariable& var : doc.variables) {
+    fits = fits && PutRecord(out, kTagName, var.name);
+    for (std::size_t key = 0; key < var.keyFrames.size() && key < var.keyValues.size(); ++key) {
+      fits = fits && PutRecord(out, kTagFrame, var.keyFrames[key]);
+      fits = fits && PutRecord(out, kTagValue, var.keyValues[key]);
+    }
+  }
+  // The title as a C text: up to its first zero.
+  fits = fits && PutRecord(out, kTagSceneName, doc.openedTitle.c_str());
+  fits = fits && PutRecord(out, kTagSceneText, doc.sceneText);
+  if (!fits) return std::nullopt;
+  return out;
+}
+
+// ---- Reading ---------------------------------------------------------------------
+
+void ReportReadError(AnimWindow& window, const std::string& text) {
+  window.ShowMessage(text, "File Read Error", MessageIcon::Warning);
+}
+
+constexpr const char* kEndOfFile = "Error Unexpected End Of File.";
+constexpr const char* kLengthBeyondEnd = "Error Record Length Beyond End Of File.";
+
+// Reads tags, lengths and texts, never past the end of the file. The first
+// failure sticks: every later read answers none, and failure() names it.
+class RecordReader {
+ public:
+  explicit RecordReader(files::InputFile& in) : in_(in) {}
+
+  const char* failure() const { return failure_; }
+
+  std::optional<std::uint8_t> Tag() {
+    unsigned char byte = 0;
+    if (!Read(&byte, 1)) return std::nullopt;
+    return byte;
+  }
+
+  // A record's length and text. The length is checked against the bytes
+  // left before any room is taken for it.
+  std::optional<std::string> Text() {
+    const std::optional<std::uint32_t> length = U32();
+    if (!length) return std::nullopt;
+    if (*length > in_.Remaining()) return Fail(kLengthBeyondEnd);
+    std::string text(*length, '\0');
+    if (!Read(text.data(), text.size())) return std::nullopt;
+    return text;
+  }
+
+  // The header's variable count; the rest of the header is not looked at.
+  std::optional<std::uint32_t> HeaderCount() {
+    std::string header(kHeaderSize, '\0');
+    if (!Read(header.data(), header.size())) return std::nullopt;
+    return GetU32(header.data() + kCountOffset);
+  }
+
+ private:
+  static std::uint32_t GetU32(const char* bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= std::uint32_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+    return value;
+  }
+
+  std::optional<std::uint32_t> U32() {
+    char bytes[4] = {};
+    if (!Read(bytes, sizeof bytes)) return std::nullopt;
+    return GetU32(bytes);
+  }
+
+  bool Read(void* into, std::size_t size) {
+    if (failure_) return false;
+    if (in_.ReadExact(static_cast<char*>(into), size)) return true;
+    failure_ = kEndOfFile;
+    return false;
+  }
+
+  std::nullopt_t Fail(const char* message) {
+    failure_ = message;
+    return std::nullopt;
+  }
+
+  files::InputFile& in_;
+  const char* failure_ = nullptr;
+};
+
+// One variable: its name record if the tag is one, then frame/value pairs up
+// to the next name or scene-name tag. A frame or a value without its partner
+// is reported and dropped. Answers the tag that ended the variable, or none
+// when the file failed.
+std::optional<std::uint8_t> ReadVariable(RecordReader& reader, std::uint8_t tag, AnimVariable& var,
+                                         AnimWindow& window) {
+  if (tag == kTagName) {
+    std::optional<std::string> name = reader.Text();
+    if (!name) return std::nullopt;
+    var.name = std::move(*name);
+  }
+  std::optional<std::uint8_t> next = reader.Tag();
+  while (next && *next != kTagName && *next != kTagSceneName) {
+    std::optional<std::string> frame;
+    if (*next == kTagFrame) {
+      if (!(frame = reader.Text())) return std::nullopt;
+    } else {
+      ReportReadError(window, "Error Reading Key.");
+    }
+    if (!(next = reader.Tag())) return std::nullopt;
+    std::optional<std::string> value;
+    if (*next == kTagValue) {
+      if (!(value = reader.Text())) return std::nullopt;
+    } else {
+      ReportReadError(window, "Error Reading Key value.");
+    }
+    if (frame && value) {
+      var.keyFrames.push_back(std::move(*frame));
+      var.keyValues.push_back(std::move(*value));
+    }
+    next = reader.Tag();
+  }
+  return next;
+}
+
+enum class LoadResult { Loaded, Failed, NoRoom };
+
+// The whole stream into `loaded`. The scene text is kept only when its
+// record is there (`hasSceneText`).
+LoadResult ReadStream(RecordReader& reader, AnimDocument& loaded, bool& hasSceneText, AnimWindow& window) {
+  const std::optional<std::uint32_t> count = reader.HeaderCount();
+  if (!count) return LoadResult::Failed;
+  std::optional<std::uint8_t> tag = reader.Tag();
+  for (std::uint32_t i = 0; tag && i < *count; ++i) {
+    AnimVariable var;
+    tag = ReadVariable(reader, *tag, var, window);
+    // Restored variables start from their base value: the first keyframe's.
+    if (!var.keyValues.empty()) var.value = var.keyValues.front();
+    loaded.variables.push_back(std::move(var));
+  }
+  if (!tag) return LoadResult::Failed;
+  if (*tag != kTagSceneName) {
+    ReportReadError(window, "Error Original Scene Name.");
+  } else if (!reader.Text()) {  // the scene name itself is not used
+    return LoadResult::Failed;
+  }
+  tag = reader.Tag();
+  if (!tag) return LoadResult::Failed;
+  if (*tag != kTagSceneText) {
+    ReportReadError(window, "Error Original Scene Data.");
+    return LoadResult::Loaded;
+  }
+  try {
+    std::optional<std::string> scene = reader.Text();
+    if (!scene) return LoadResult::Failed;
+    loaded.sceneText = std::move(*scene);
+  } catch (const std::bad_alloc&) {
+    return LoadResult::NoRoom;
+  }
+  hasSceneText = true;
+  return LoadResult::Loaded;
+}
+
+}  // namespace
+
+bool WriteProjectFile(const AnimDocument& doc, const std::string& path, AnimWindow& window) {
+  std::optional<std::string> bytes;
+  try {
+    bytes = BuildProjectBytes(doc);
+  } catch (const std::bad_alloc&) {
+  }
+  const files::ReplaceResult result =
+      bytes ? files::ReplaceFile(path, *bytes) : files::ReplaceResult::NotWritten;
+  if (result == files::ReplaceResult::NotCreated) {
+    window.ShowMessage("Error Creating File", "I/O Error", MessageIcon::Warning);
+  } else if (result == files::ReplaceResult::NotWritten) {
+    window.ShowMessage("Error Writing File", "I/O Error", MessageIcon::Warning);
+  }
+  return result == files::ReplaceResult::Replaced;
+}
+
+bool ReadProjectFile(AnimDocument& doc, const std::string& path, AnimWindow& window) {
+  files::InputFile in(path);
+  if (!in.IsOpen()) {
+    window.ShowMessage("Error Opening File", "File Error", MessageIcon::Warning);
+    return false;
+  }
+  AnimDocument loaded;
+  bool hasSceneText = false;
+  RecordReader reader(in);
+  switch (ReadStream(reader, loaded, hasSceneText, window)) {
+    case LoadResult::Failed:
+      ReportReadError(window, reader.failure());
+      return false;
+    case LoadResult::NoRoom:
+      ReportReadError(window, "Error Allocating Memory For Scene Data.");
+      window.CloseDocument();
+      return false;
+    case LoadResult::Loaded:
+      break;
+  }
+  for (AnimVariable& var : loaded.variables) doc.variables.push_back(std::move(var));
+  if (hasSceneText) doc.sceneText = std::move(loaded.sceneText);
+  window.ShowLoadedDocument();
+  return true;
+}
+
+}  // namespace keyvane

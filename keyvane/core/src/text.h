@@ -1,0 +1,53 @@
+// Small text helpers shared by the scanner, the model, interpolation and the
+// writers. Blanks are spaces and tabs; numbers are read and printed without
+// regard to the process locale (the window's toolkit may set one).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keyvane::text {
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string ToLower(std::string_view text);
+std::string_view TrimTrailingBlanks(std::string_view text);
+std::string_view SkipLeadingBlanks(std::string_view text);
+
+// One line of a text: its characters and its line end ("\n", "\r\n" or
+// empty for a last line without one). The CR of a CRLF is part of the end.
+struct Line {
+  std::string_view body;
+  std::string_view end;
+};
+// Every line of `text`, whole, in order; body + end of all lines is `text`.
+std::vector<Line> SplitLines(std::string_view text);
+// `text` with every CRLF line end reduced to LF.
+std::string NormalizeLineEnds(std::string_view text);
+
+// A number read the usual decimal way: leading white space skipped, an
+// optional sign, and as much as continues a decimal floating-point number;
+// 0 when there is none. Out-of-range magnitudes give an infinity or 0.
+double LeadingNumber(std::string_view text);
+// `value` narrowed to a 32-bit float; magnitudes beyond its range become an
+// infinity instead of undefined behaviour.
+float ToFloat(double value);
+// A plain decimal number: optional sign, digits with an optional fraction
+// ('2', '-0.5', '.5', '5.'), nothing else.
+bool IsPlainDecimal(std::string_view text);
+// "%.<digits>f" of `value`.
+std::string FormatFixed(double value, int digits);
+
+// Frame numbers as decimal digit texts without leading zeros ("0" for zero),
+// so numbers of any length compare exactly.
+std::string LeadingFrameDigits(std::string_view text);  // the text's leading digits, after blanks
+bool IsPlainFrameText(std::string_view text);             // digits, no leading zero, or "0"
+int CompareFrameDigits(std::string_view a, std::string_view b);  // <0, 0, >0
+std::string FrameDigits(std::uint64_t frame);
+// b - a for frame digit texts with a <= b, as a 64-bit float.
+double FrameDistance(std::string_view a, std::string_view b);
+
+}  // namespace keyvane::text

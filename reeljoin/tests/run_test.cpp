@@ -151,6 +151,7 @@ struct ProgramCase {
   std::vector<std::string> args;
   int status;
   std::string console;
+  std::vector<std::string> files_after;  // the scratch folder's files
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
@@ -168,15 +169,17 @@ TEST_P(Program, ExitsWithItsStatus) {
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.out, with_dir(c.console, dir.path()));
   EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.names(), c.files_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Program,
-    testing::Values(ProgramCase{"no_arguments", {}, 1, kUsage},
-                    ProgramCase{"one_argument", {kArgs}, 1, kUsage},
+    testing::Values(ProgramCase{"no_arguments", {}, 1, kUsage, {"f000001.tga"}},
+                    ProgramCase{"one_argument", {kArgs}, 1, kUsage, {"f000001.tga"}},
                     ProgramCase{"missing_series", {"{dir}/g000001", "{dir}/movie"}, 1,
-                                "\nRecheck the name - no files to process\n"},
-                    ProgramCase{"complete", {kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nDone"}),
+                                "\nRecheck the name - no files to process\n", {"f000001.tga"}},
+                    ProgramCase{"complete", {kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nDone",
+                                {"f000001.tga", "movie.avi"}}),
     CaseName());
 
 struct DiskFull {

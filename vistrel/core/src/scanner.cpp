@@ -79,7 +79,7 @@ double DecimalTextValue(std::string_view text) {
   if (length == 0) return 0;
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   const std::string number(text.substr(0, length));
-  return strtod_l(number.c_str(), nullptr, cLocale);
+  return cLocale ? strtod_l(number.c_str(), nullptr, cLocale) : std::strtod(number.c_str(), nullptr);
 }
 
 struct SignedDigits {

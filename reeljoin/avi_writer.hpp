@@ -27,16 +27,24 @@ inline constexpr std::size_t kStreamFormatSize = 40;  // "strf" body, a DIB bitm
 inline constexpr std::size_t kIndexEntrySize = 16;    // one "idx1" entry
 inline constexpr std::size_t kChunkHeaderSize = 8;    // four-character code and size
 
-// Every frame of a movie is width x height pixels of three bytes.
+// Every frame of a movie is width x height pixels of three bytes, stored as a
+// bottom-up DIB: each row padded with zero bytes to a multiple of four.
 struct MovieShape {
   std::uint16_t width = 0;
   std::uint16_t height = 0;
   std::uint32_t frames = 0;
 };
 
-// F, the bytes of one frame: 3 x width x height.
+// The bytes of one row of a frame: three a pixel, padded to a multiple of
+// four, as every DIB decoder reads an uncompressed 24-bit bitmap.
+constexpr std::uint64_t row_stride(std::uint16_t width) {
+  return (3ULL * width + 3) & ~3ULL;
+}
+
+// F, the bytes of one frame: row_stride(width) x height. For a width that is
+// a multiple of four this is 3 x width x height.
 constexpr std::uint64_t frame_bytes(std::uint16_t width, std::uint16_t height) {
-  return 3ULL * width * height;
+  return row_stride(width) * height;
 }
 
 // The main header's maximum bytes per second: F times the double 29.97,
@@ -65,8 +73,8 @@ constexpr bool movie_fits(std::uint64_t frame_size, std::uint64_t frames) {
 
 bool write_placeholder(std::FILE* out);
 
-// Appends one "00db" chunk carrying `pixels` as they stand (no row padding,
-// no filler byte after an odd size).
+// Appends one "00db" chunk carrying `pixels` as they stand. A frame of
+// padded rows is always of even size, so no chunk needs a filler byte.
 bool write_frame_chunk(std::FILE* out, std::span<const std::uint8_t> pixels);
 
 // Writes the header over the placeholder. The shape must satisfy movie_fits.

@@ -129,7 +129,7 @@ class SeriesJoin {
     std::fprintf(console_, "\nWriting Frame %d", static_cast<int>(shape_.frames));
     if (!pixels_ && !allocate_pixels()) return false;
     const std::span<std::uint8_t> frame(pixels_.get(), frame_size());
-    switch (read_tga_pixels(image, *header, frame)) {
+    switch (read_tga_pixels(image, *header, static_cast<std::size_t>(row_stride(shape_.width)), frame)) {
       case PixelRead::complete:
         break;
       case PixelRead::short_data:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace reeljoin {
 
@@ -75,6 +76,20 @@ void to_bottom_up(std::span<std::uint8_t> frame, std::size_t width, std::size_t 
   }
 }
 
+// Moves the rows of a packed frame (rows of 3 x width bytes from the start of
+// `frame`) apart to rows of `stride` bytes, zeroing the bytes between. The
+// last row moves first, so no row is overwritten before it has moved.
+void spread_rows(std::span<std::uint8_t> frame, std::size_t width, std::size_t height,
+                 std::size_t stride) {
+  const std::size_t row_bytes = width * kPixelBytes;
+  if (stride == row_bytes) return;
+  for (std::size_t r = height; r-- > 0;) {
+    std::uint8_t* const to = frame.data() + r * stride;
+    std::memmove(to, frame.data() + r * row_bytes, row_bytes);
+    std::fill(to + row_bytes, to + stride, 0);
+  }
+}
+
 }  // namespace
 
 TgaHeader decode_tga_header(std::span<const std::uint8_t, kTgaHeaderSize> bytes) {
@@ -97,18 +112,21 @@ std::optional<TgaHeader> read_tga_header(std::FILE* image) {
   return decode_tga_header(bytes);
 }
 
-PixelRead read_tga_pixels(std::FILE* image, const TgaHeader& header,
+PixelRead read_tga_pixels(std::FILE* image, const TgaHeader& header, std::size_t stride,
                           std::span<std::uint8_t> frame) {
   if (!skip_to_pixels(image, header)) return PixelRead::failed;
+  const std::span<std::uint8_t> packed =
+      frame.first(std::size_t{header.width} * header.height * kPixelBytes);
   const std::size_t filled = header.image_type == kTgaRleTrueColour
-                                 ? decode_rle(image, frame)
-                                 : std::fread(frame.data(), 1, frame.size(), image);
-  if (filled < frame.size()) {
+                                 ? decode_rle(image, packed)
+                                 : std::fread(packed.data(), 1, packed.size(), image);
+  if (filled < packed.size()) {
     if (std::ferror(image) != 0) return PixelRead::failed;
-    std::fill(frame.begin() + static_cast<std::ptrdiff_t>(filled), frame.end(), 0);
+    std::fill(packed.begin() + static_cast<std::ptrdiff_t>(filled), packed.end(), 0);
   }
-  to_bottom_up(frame, header.width, header.height, header.descriptor);
-  return filled < frame.size() ? PixelRead::short_data : PixelRead::complete;
+  to_bottom_up(packed, header.width, header.height, header.descriptor);
+  spread_rows(frame, header.width, header.height, stride);
+  return filled < packed.size() ? PixelRead::short_data : PixelRead::complete;
 }
 
 }  // namespace reeljoin

@@ -39,12 +39,13 @@ std::optional<TgaHeader> read_tga_header(std::FILE* image);
 enum class PixelRead { complete, short_data, failed };
 
 // Reads the pixel data of a 24-bit type 2 or type 10 image whose header has
-// just been read, into `frame` of exactly 3 x width x height bytes, in the
-// order of a bottom-up frame: bottom row first, each row left to right. The
+// just been read, into `frame` of exactly `height` rows of `stride` bytes
+// (stride >= 3 x width), in the order of a bottom-up frame: bottom row
+// first, each row left to right, the bytes after a row's pixels zero. The
 // image ID and any colour map are skipped; nothing after the pixel data is
 // read. A file that ends early leaves the missing pixels zero (black) and
 // answers short_data; a failed read or seek answers failed.
-PixelRead read_tga_pixels(std::FILE* image, const TgaHeader& header,
+PixelRead read_tga_pixels(std::FILE* image, const TgaHeader& header, std::size_t stride,
                           std::span<std::uint8_t> frame);
 
 }  // namespace reeljoin

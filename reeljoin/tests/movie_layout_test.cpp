@@ -45,9 +45,9 @@ TEST_P(MovieLayout, MatchesTheFileTable) {
   EXPECT_EQ(u32_at(movie, 4), l.riff_size);
   EXPECT_EQ(u32_at(movie, 224), l.movie_list_size);
   EXPECT_EQ(u32_at(movie, 36), l.max_bytes_per_second);
-  const std::uint32_t f = 3U * l.width * l.height;
+  const std::uint32_t f = (3U * l.width + 3) / 4 * 4 * l.height;  // rows padded to four bytes
   for (std::uint32_t k = 0; k < l.frames; ++k) {
-    const std::size_t chunk_at = 232 + k * (f + 8);  // no filler byte after odd chunks
+    const std::size_t chunk_at = 232 + k * (f + 8);
     EXPECT_EQ(fourcc_at(movie, chunk_at), "00db") << "chunk " << k;
     EXPECT_EQ(u32_at(movie, chunk_at + 4), f) << "chunk " << k;
     EXPECT_EQ(u32_at(movie, l.index_at + 8 + 16 * k + 8), 4 + k * (f + 8)) << "index entry " << k;
@@ -60,8 +60,9 @@ TEST_P(MovieLayout, MatchesTheFileTable) {
 INSTANTIATE_TEST_SUITE_P(
     Series, MovieLayout,
     testing::Values(Layout{320, 240, 2, 461080, 460820, 461048, 461088, 6905088},
-                    Layout{2, 2, 1, 268, 24, 252, 276, 359},
-                    Layout{3, 3, 2, 334, 74, 302, 342, 809},  // odd chunks of 27 bytes
+                    Layout{2, 2, 1, 272, 28, 256, 280, 479},    // rows of 6 bytes padded to 8
+                    Layout{3, 3, 2, 352, 92, 320, 360, 1078},   // 9 to 12: chunks of 36, not 27
+                    Layout{150, 2, 1, 1160, 916, 1144, 1168, 27092},  // 450 to 452
                     Layout{0, 5, 2, 280, 20, 248, 288, 0}));  // chunks without data
 
 struct Rate {

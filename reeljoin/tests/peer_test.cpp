@@ -11,7 +11,7 @@
 namespace reeljoin::test {
 namespace {
 
-constexpr std::uint16_t kWidth = 8;  // rows of 24 bytes, as a DIB wants them
+constexpr std::uint16_t kWidth = 8;
 constexpr std::uint16_t kHeight = 6;
 
 #define SKIP_WITHOUT(tool)                                                              \
@@ -41,10 +41,15 @@ Bytes frame_of(const Bytes& frames, std::size_t k, std::size_t frame_size) {
                frames.begin() + static_cast<std::ptrdiff_t>((k + 1) * frame_size));
 }
 
-TEST(Ffmpeg, PlaysEveryKindOfImageRightSideUp) {
+// Widths whose rows of three bytes a pixel are, and are not, a multiple of
+// four bytes long: a decoder reads DIB rows padded to four.
+class Ffmpeg : public testing::TestWithParam<std::uint16_t> {};
+
+TEST_P(Ffmpeg, PlaysEveryKindOfImageRightSideUp) {
   SKIP_WITHOUT("ffmpeg");
   SKIP_WITHOUT("ffprobe");
-  const Picture picture = make_picture(kWidth, kHeight, 3);
+  const std::uint16_t width = GetParam();
+  const Picture picture = make_picture(width, kHeight, 3);
   const std::vector<std::pair<std::string, TgaOptions>> images{
       {"raw, bottom-left origin", TgaOptions{}},
       {"raw, top-left origin", TgaOptions{}.with_origin(Origin::top_left)},
@@ -56,13 +61,16 @@ TEST(Ffmpeg, PlaysEveryKindOfImageRightSideUp) {
   const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
   ASSERT_EQ(run.status, 0) << run.out;
 
-  EXPECT_EQ(probe(dir / "movie.avi"), "8,6,2997/100,3");
+  EXPECT_EQ(probe(dir / "movie.avi"), std::to_string(width) + ",6,2997/100,3");
   const Bytes decoded = decode_rgb24(dir / "movie.avi", dir / "movie.rgb");
-  ASSERT_EQ(decoded.size(), images.size() * kWidth * kHeight * 3);
+  ASSERT_EQ(decoded.size(), images.size() * width * kHeight * 3);
   for (std::size_t k = 0; k < images.size(); ++k) {
-    EXPECT_EQ(frame_of(decoded, k, kWidth * kHeight * 3), rgb_top_down(picture)) << images[k].first;
+    EXPECT_EQ(frame_of(decoded, k, std::size_t{width} * kHeight * 3), rgb_top_down(picture))
+        << images[k].first;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, Ffmpeg, testing::Values(8, 5, 3));
 
 // A scene whose ball moves with the clock under a sky brighter at the top,
 // so a frame upside down or out of order cannot pass.

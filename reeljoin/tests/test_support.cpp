@@ -97,7 +97,18 @@ Bytes stored_pixels(const Picture& picture, Origin origin) {
 
 }  // namespace
 
-Bytes bottom_up(const Picture& picture) { return stored_pixels(picture, Origin::bottom_left); }
+Bytes bottom_up(const Picture& picture) {
+  const Bytes packed = stored_pixels(picture, Origin::bottom_left);
+  const std::size_t row = 3U * picture.width;
+  const std::size_t stride = (row + 3) / 4 * 4;
+  Bytes frame;
+  for (std::size_t at = 0; at < packed.size(); at += row) {
+    frame.insert(frame.end(), packed.begin() + static_cast<std::ptrdiff_t>(at),
+                 packed.begin() + static_cast<std::ptrdiff_t>(at + row));
+    frame.insert(frame.end(), stride - row, 0);
+  }
+  return frame;
+}
 
 Bytes rgb_top_down(const Picture& picture) {
   Bytes bytes = stored_pixels(picture, Origin::top_left);
@@ -159,7 +170,7 @@ Bytes make_tga(const Picture& picture, const TgaOptions& options) {
 
 Bytes expected_movie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames) {
   const auto n = static_cast<std::uint32_t>(frames.size());
-  const std::uint32_t f = 3 * width * height;
+  const std::uint32_t f = (3 * width + 3) / 4 * 4 * height;
   const auto max_bytes_per_second = static_cast<std::uint32_t>(f * 29.97);
   Bytes b;
   push_text(b, "RIFF");

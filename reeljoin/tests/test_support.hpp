@@ -49,7 +49,8 @@ struct Picture {
 };
 Picture make_picture(std::uint16_t width, std::uint16_t height, int seed);
 
-// The frame a movie must carry for the picture: bottom row first.
+// The frame a movie must carry for the picture: bottom row first, each row
+// padded with zeros to a multiple of four bytes.
 Bytes bottom_up(const Picture& picture);
 // What a decoder turning the movie into rgb24 must give: top row first, RGB.
 Bytes rgb_top_down(const Picture& picture);
@@ -87,8 +88,8 @@ Bytes make_tga(const Picture& picture, const TgaOptions& options = {});
 // the rest as raw packets, at most 128 pixels a packet, across rows.
 Bytes rle_encode(const Bytes& pixels);
 
-// The complete movie of `frames` (each 3 x width x height bytes, bottom row
-// first) as the AVI file layout gives it.
+// The complete movie of `frames` (each as bottom_up gives it) as the AVI file
+// layout gives it.
 Bytes expected_movie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames);
 
 std::uint32_t u32_at(const Bytes& bytes, std::size_t at);

@@ -51,7 +51,7 @@ TEST(RunLengthPackets, StopAtTheEndOfTheFrame) {
   write_bytes(dir / "f000001.tga", tga);
   const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
   ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(read_bytes(dir / "movie.avi"), expected_movie(2, 1, {{1, 2, 3, 1, 2, 3}}));
+  EXPECT_EQ(read_bytes(dir / "movie.avi"), expected_movie(2, 1, {{1, 2, 3, 1, 2, 3, 0, 0}}));
 }
 
 }  // namespace

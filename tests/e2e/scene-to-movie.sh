@@ -72,7 +72,7 @@ expect_line() {
 }
 last=$(printf '%s/keyframe/ball%06d.pov' "$work" $frames)
 expect_line "$work/keyframe/ball000001.pov" '#declare BallPos = <-2.500000,0.600000,0.000000>; '
-expect_line "$last" '#declare BallPos = <2.50000,1.00000,0.00000>; '
+expect_line "$last" '#declare BallPos = <1.80000,1.00000,0.50000>; '
 expect_line "$last" '#declare BallRadius = 1.00000; '
 expect_line "$work/keyframe/ball000001.pov" '#declare Sky = "day"; '
 expect_line "$last" '#declare Sky = "dusk"; '

@@ -1,0 +1,571 @@
+// The real window on the offscreen platform: every question it asks is
+// answered by RecordingPrompts, and every test states the message boxes it
+// expects; one it does not expect fails it.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "camera_dialog.h"
+#include "dialog_units.h"
+#include "object_settings_dialog.h"
+#include "recording_prompts.h"
+
+namespace vistrel::ui {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using D = CameraDialog;
+
+// The scene of the ten-frame example: the camera moves from the origin to
+// <10,0,0> and turns by 90 degrees about y.
+const std::string kCameraScene = "camera { location <0,0,0> look_at <0,0,1> cam_angle <0,0,0> }\n";
+
+const MessageBoxRequest kInputError = WarningBox("Input Error", "Error with Stop Camera Input format\nie: <x,y,z>");
+// The reload of a last frame: its marker has become a rotate statement.
+const MessageBoxRequest kNoMarker = OkBox("Parse Error", "Error looking for cam_angle.");
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class CameraDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    // A series the window should not have written lands here too.
+    savedFolder_ = QDir::currentPath();
+    QDir::setCurrent(folder_.path());
+    dialog_.show();
+    dialog_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+  }
+
+  void TearDown() override {
+    EXPECT_THAT(prompts_.boxes, IsEmpty()) << "message boxes that no step of the test expected";
+    QDir::setCurrent(savedFolder_);
+  }
+
+  std::filesystem::path Folder() const { return folder_.path().toStdString(); }
+
+  template <typename Control = QLineEdit>
+  Control* Find(int number) {
+    auto* control = dialog_.findChild<Control*>(ControlName(number));
+    EXPECT_NE(control, nullptr) << "control " << number;
+    return control;
+  }
+
+  std::string Text(int number) { return Find(number)->text().toStdString(); }
+
+  // The boxes shown since the last call, which the caller now expects.
+  std::vector<MessageBoxRequest> TakeBoxes() { return std::exchange(prompts_.boxes, {}); }
+
+  // File, Open on a scene written at `relative` inside the test folder.
+  void Open(const std::string& relative, const std::string& sceneText) {
+    WriteFile(Folder() / relative, sceneText);
+    prompts_.openAnswers.push_back((Folder() / relative).string());
+    dialog_.Command(D::kCommandOpen)->trigger();
+  }
+
+  // Clicks into the field and replaces its text by typing; the focus stays.
+  void TypeInto(int number, const QString& text) {
+    QLineEdit* field = Find(number);
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->selectAll();
+    if (text.isEmpty()) {
+      QTest::keyClick(field, Qt::Key_Delete);
+    } else {
+      QTest::keyClicks(field, text);
+    }
+  }
+
+  // Types into the field and leaves it with Tab.
+  void EnterInto(int number, const QString& text) {
+    TypeInto(number, text);
+    QTest::keyClick(Find(number), Qt::Key_Tab);
+  }
+
+  // Everything a series needs but the last stop field, which is typed into
+  // and not left: the Write Series click has to accept it.
+  void FillSeries(const QString& fps, const QString& time, const QString& prefix) {
+    TypeInto(D::kFps, fps);
+    TypeInto(D::kTime, time);
+    TypeInto(D::kSeriesPrefix, prefix);
+    EnterInto(D::kStopLocation, QStringLiteral("<10,0,0>"));
+    EnterInto(D::kStopLookAt, QStringLiteral("<0,0,1>"));
+    TypeInto(D::kAngleStop, QStringLiteral("<0,90,0>"));
+  }
+
+  void ClickWriteSeries() { QTest::mouseClick(Find<QPushButton>(D::kCommandWriteSeries), Qt::LeftButton); }
+
+  std::set<std::string> FilesInFolder() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  // Runs `step` on the modal dialog `open` brings up, then makes sure it is
+  // gone, so a failed step cannot leave the test waiting on it.
+  void WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& step) {
+    QTimer::singleShot(0, &dialog_, [&step] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) {
+        ADD_FAILURE() << "no modal dialog came up";
+        return;
+      }
+      step(modal);
+      if (modal->isVisible()) {
+        ADD_FAILURE() << "the step left the dialog open";
+        modal->close();
+      }
+    });
+    open();
+  }
+
+  QTemporaryDir folder_;
+  QString savedFolder_;
+  RecordingPrompts prompts_;
+  CameraDialog dialog_{prompts_};
+};
+
+TEST_F(CameraDialogTest, OpenAsksForASceneAndShowsItsStart) {
+  Open("scenes/scene.pov", kCameraScene);
+
+  ASSERT_EQ(prompts_.fileRequests.size(), 1u);
+  const FileDialogRequest& request = prompts_.fileRequests.front();
+  EXPECT_EQ(request.title, "Open POV File");
+  EXPECT_THAT(request.filters,
+              ElementsAre(FileFilter{"POVRAY Scene Files", "*.pov"}, FileFilter{"All Files", "*.*"}));
+  EXPECT_EQ(request.selectedFilter, 0u);
+  EXPECT_EQ(request.defaultSuffix, "pov");
+  EXPECT_TRUE(request.mustExist);
+
+  EXPECT_EQ(dialog_.windowTitle(), "Vistrel - scene.pov");
+  EXPECT_EQ(Text(D::kStartLocation), "<0,0,0>");
+  EXPECT_EQ(Text(D::kStartLookAt), "<0,0,1>");
+  EXPECT_EQ(Text(D::kAngleStart), "<0,0,0>");
+  EXPECT_EQ(dialog_.State().scene.loaded, "YES");
+  EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(),
+            QFileInfo(QString::fromStdString((Folder() / "scenes").string())).canonicalFilePath());
+}
+
+TEST_F(CameraDialogTest, OpenSceneWithoutMarkerShowsOneBox) {
+  Open("scene.pov", "camera { location <1,2,3> look_at <0,0,0> }\n");
+
+  EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
+  EXPECT_EQ(Text(D::kStartLocation), "<1,2,3>");
+  EXPECT_EQ(Text(D::kAngleStart), "");
+}
+
+TEST_F(CameraDialogTest, CancelledOpenChangesNothing) {
+  prompts_.openAnswers.push_back("");
+  dialog_.Command(D::kCommandOpen)->trigger();
+
+  EXPECT_EQ(dialog_.windowTitle(), "Vistrel");
+  EXPECT_EQ(dialog_.State().scene.loaded, "NO");
+  EXPECT_EQ(Text(D::kAcceleration), "0");
+}
+
+TEST_F(CameraDialogTest, FrameCountIsFpsTimesTimeInFull) {
+  TypeInto(D::kFps, QStringLiteral("10"));
+  EXPECT_EQ(Text(D::kFrameCount), "0");
+  TypeInto(D::kTime, QStringLiteral("3"));
+  EXPECT_EQ(Text(D::kFrameCount), "30");
+  EXPECT_EQ(dialog_.State().fields.frameCount, "30");
+
+  TypeInto(D::kFps, QStringLiteral("99"));
+  TypeInto(D::kTime, QStringLiteral("99999999"));
+  EXPECT_EQ(Text(D::kFrameCount), "9899999901");
+
+  TypeInto(D::kTime, QStringLiteral("x7"));  // digits only
+  EXPECT_EQ(Text(D::kTime), "7");
+  EXPECT_EQ(Text(D::kFrameCount), "693");
+}
+
+TEST_F(CameraDialogTest, AccelerationAndTrackbarFollowEachOther) {
+  auto* trackbar = Find<QSlider>(D::kTrackbar);
+  TypeInto(D::kAcceleration, QStringLiteral("45"));
+  EXPECT_EQ(trackbar->value(), 30);
+  TypeInto(D::kAcceleration, QStringLiteral("-7"));
+  EXPECT_EQ(trackbar->value(), -7);
+
+  // The user moves the trackbar to the left end, then 15 steps right.
+  trackbar->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(trackbar, Qt::Key_Home);
+  EXPECT_EQ(Text(D::kAcceleration), "-30");
+  for (int step = 0; step < 15; ++step) QTest::keyClick(trackbar, Qt::Key_Right);
+  EXPECT_EQ(trackbar->value(), -15);
+  EXPECT_EQ(Text(D::kAcceleration), "-15");
+  EXPECT_EQ(dialog_.State().fields.acceleration, "-15");
+}
+
+TEST_F(CameraDialogTest, LeavingAStopFieldChecksItsText) {
+  struct Case {
+    int field;
+    QString before;  // accepted first
+    QString typed;
+    bool refused;
+    std::string CameraState::*accepted;
+  };
+  const Case cases[] = {
+      {D::kStopLocation, "<4,5,6>", "1,2,3", true, &CameraState::acceptedStopLocation},
+      {D::kStopLocation, "<4,5,6>", "<1,2,3>", false, &CameraState::acceptedStopLocation},
+      {D::kStopLocation, "<4,5,6>", "", false, &CameraState::acceptedStopLocation},
+      {D::kStopLookAt, "<4,5,6>", "<1,2>", true, &CameraState::acceptedStopLookAt},
+      {D::kStopLookAt, "", " ,<,>, ", false, &CameraState::acceptedStopLookAt},
+      {D::kAngleStop, "<0,0,0>", "<0,45>", true, &CameraState::acceptedStopAngle},
+      {D::kAngleStop, "<0,0,0>", "<0,45,0>", false, &CameraState::acceptedStopAngle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    SCOPED_TRACE(c.typed.toStdString());
+    EnterInto(c.field, c.before);
+    EnterInto(c.field, c.typed);
+    if (c.refused) {
+      EXPECT_THAT(TakeBoxes(), ElementsAre(kInputError));
+      EXPECT_EQ(Text(c.field), "");
+      EXPECT_EQ(dialog_.State().*c.accepted, c.before.toStdString());
+    } else {
+      EXPECT_THAT(TakeBoxes(), IsEmpty());
+      EXPECT_EQ(Text(c.field), c.typed.toStdString());
+      EXPECT_EQ(dialog_.State().*c.accepted, c.typed.toStdString());
+    }
+  }
+}
+
+// The ten-frame example, started from the button while the angle is still
+// being typed: the click takes the focus, so the angle is checked first.
+TEST_F(CameraDialogTest, WriteSeriesButtonWritesTheSeriesAndLoadsTheLastFrame) {
+  Open("scene.pov", kCameraScene);
+  FillSeries(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("f"));
+  ClickWriteSeries();
+
+  EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
+  std::set<std::string> expected{"scene.pov"};
+  for (int frame = 0; frame < 10; ++frame) expected.insert("f00000" + std::to_string(frame) + ".pov");
+  EXPECT_EQ(FilesInFolder(), expected);
+  EXPECT_EQ(ReadFile(Folder() / "f000000.pov"),
+            "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+            "rotate <0.0000,9.0000,0.0000> }\n");
+  EXPECT_EQ(ReadFile(Folder() / "f000009.pov"),
+            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+            "rotate <0.0000,90.0000,0.0000> }\n");
+
+  // The last frame is the open scene; every input is empty again.
+  EXPECT_EQ(dialog_.windowTitle(), "Vistrel - f000009.pov");
+  EXPECT_EQ(Text(D::kStartLocation), "<10.0000,0.0000,0.0000>");
+  EXPECT_EQ(Text(D::kStartLookAt), "<0.0000,0.0000,1.0000>");
+  for (const int field : {D::kStopLocation, D::kStopLookAt, D::kFrameCount, D::kSeriesPrefix, D::kFps, D::kTime,
+                          D::kAngleStart, D::kAngleStop, D::kAcceleration, D::kVelocity}) {
+    EXPECT_EQ(Text(field), "") << "field " << field;
+  }
+  EXPECT_EQ(Find<QSlider>(D::kTrackbar)->value(), 0);
+  EXPECT_EQ(Find<QProgressBar>(D::kProgress)->value(), 0);
+  EXPECT_EQ(dialog_.State().scene.loaded, "YES");
+  EXPECT_EQ(dialog_.State().frameCounter, 0);
+  EXPECT_EQ(dialog_.State().acceptedStopAngle, "<0,90,0>");
+}
+
+// The menu item leaves the focus where it is: the location being typed is not
+// accepted, and the series moves to the one accepted before.
+TEST_F(CameraDialogTest, WriteSeriesMenuItemDoesNotCheckTheFieldBeingEdited) {
+  Open("scene.pov", kCameraScene);
+  FillSeries(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("m"));
+  EnterInto(D::kAngleStop, QStringLiteral("<0,90,0>"));
+  TypeInto(D::kStopLocation, QStringLiteral("<9,9,9>"));
+  dialog_.Command(D::kCommandWriteSeries)->trigger();
+
+  EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
+  EXPECT_EQ(ReadFile(Folder() / "m000000.pov"),
+            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+            "rotate <0.0000,90.0000,0.0000> }\n");
+  EXPECT_EQ(dialog_.State().acceptedStopLocation, "<10,0,0>");
+}
+
+TEST_F(CameraDialogTest, ObjectSettingsReachNoOutput) {
+  Open("scene.pov", kCameraScene);
+  FillSeries(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("o"));
+  WithModal([this] { QTest::mouseClick(Find<QPushButton>(D::kObjects), Qt::LeftButton); },
+            [](QWidget* modal) {
+              auto* objects = qobject_cast<ObjectSettingsDialog*>(modal);
+              ASSERT_NE(objects, nullptr);
+              EXPECT_EQ(objects->windowTitle(), "Object Settings");
+              auto* translate = objects->findChild<QLineEdit*>(ControlName(ObjectSettingsDialog::kTranslate));
+              QTest::keyClicks(translate, QStringLiteral("<1,2,3>"));
+              QTest::mouseClick(objects->findChild<QPushButton*>(ControlName(ObjectSettingsDialog::kOk)),
+                                Qt::LeftButton);
+              EXPECT_EQ(objects->TranslateText(), "<1,2,3>");
+            });
+  ClickWriteSeries();
+
+  EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
+  EXPECT_EQ(ReadFile(Folder() / "o000000.pov"),
+            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+            "rotate <0.0000,90.0000,0.0000> }\n");
+}
+
+TEST_F(CameraDialogTest, AboutShowsTheAboutBox) {
+  WithModal([this] { dialog_.Command(D::kCommandAbout)->trigger(); },
+            [](QWidget* modal) {
+              EXPECT_EQ(modal->windowTitle(), "About Vistrel");
+              QStringList texts;
+              for (const QLabel* label : modal->findChildren<QLabel*>()) texts << label->text();
+              EXPECT_TRUE(texts.contains("Vistrel Version 1.0b2")) << texts.join('|').toStdString();
+              QTest::mouseClick(modal->findChild<QPushButton*>(ControlName(1)), Qt::LeftButton);
+            });
+}
+
+TEST_F(CameraDialogTest, ExitAsksAndEndsOnlyOnYes) {
+  prompts_.yesNoAnswers = {false};
+  dialog_.Command(D::kCommandExit)->trigger();
+  EXPECT_THAT(TakeBoxes(), ElementsAre(QuestionBox("Exit Vistrel", "Are you sure you want to exit?")));
+  EXPECT_TRUE(dialog_.isVisible());
+
+  prompts_.yesNoAnswers = {true};
+  dialog_.Command(D::kCommandExit)->trigger();
+  EXPECT_THAT(TakeBoxes(), ElementsAre(QuestionBox("Exit Vistrel", "Are you sure you want to exit?")));
+  EXPECT_FALSE(dialog_.isVisible());
+  EXPECT_EQ(dialog_.result(), QDialog::Accepted);
+}
+
+TEST_F(CameraDialogTest, EscapeEndsWithoutAsking) {
+  TypeInto(D::kStopLocation, QStringLiteral("1,2,3"));
+  QTest::keyClick(Find(D::kStopLocation), Qt::Key_Escape);
+  EXPECT_FALSE(dialog_.isVisible());
+  EXPECT_EQ(dialog_.result(), QDialog::Rejected);
+}
+
+TEST_F(CameraDialogTest, CloseBoxEndsWithoutAsking) {
+  dialog_.close();
+  EXPECT_FALSE(dialog_.isVisible());
+  EXPECT_EQ(dialog_.result(), QDialog::Rejected);
+}
+
+TEST_F(CameraDialogTest, EnterInAFieldDoesNothing) {
+  Open("scene.pov", kCameraScene);
+  FillSeries(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("e"));
+  for (const int field : {D::kStartLocation, D::kStartLookAt, D::kStopLocation, D::kStopLookAt, D::kFrameCount,
+                          D::kSeriesPrefix, D::kFps, D::kTime, D::kAngleStart, D::kAngleStop, D::kAcceleration,
+                          D::kVelocity}) {
+    SCOPED_TRACE(field);
+    QTest::mouseClick(Find(field), Qt::LeftButton);
+    QTest::keyClick(Find(field), Qt::Key_Return);
+    QTest::keyClick(Find(field), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(dialog_.isVisible());
+  }
+  EXPECT_EQ(FilesInFolder(), std::set<std::string>{"scene.pov"});
+  EXPECT_EQ(dialog_.windowTitle(), "Vistrel - scene.pov");
+}
+
+TEST_F(CameraDialogTest, MultiCameraKeepsTheTick) {
+  auto* box = Find<QCheckBox>(D::kMultiCamera);
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_TRUE(dialog_.State().fields.multiCamera);
+}
+
+// What the window shows before anything is done: the template's texts, limits
+// and states, and the grayed Render menu.
+TEST_F(CameraDialogTest, ControlsHaveTheirTemplateTextsLimitsAndStates) {
+  struct EditCase {
+    int number;
+    int maxLength;  // 32767: no limit
+    bool readOnly;
+    bool enabled;
+  };
+  for (const EditCase& c : {EditCase{D::kStartLocation, 32767, true, true}, {D::kStartLookAt, 32767, true, true},
+                            {D::kStopLocation, 50, false, true}, {D::kStopLookAt, 50, false, true},
+                            {D::kFrameCount, 32767, true, true}, {D::kSeriesPrefix, 32767, false, true},
+                            {D::kFps, 2, false, true}, {D::kTime, 8, false, true},
+                            {D::kAngleStart, 50, false, true}, {D::kAngleStop, 50, false, true},
+                            {D::kFocalPoint, 32767, false, false}, {D::kAcceleration, 5, false, true},
+                            {D::kVelocity, 12, false, true}}) {
+    SCOPED_TRACE(c.number);
+    QLineEdit* field = Find(c.number);
+    EXPECT_EQ(field->maxLength(), c.maxLength);
+    EXPECT_EQ(field->isReadOnly(), c.readOnly);
+    EXPECT_EQ(field->isEnabled(), c.enabled);
+  }
+  struct ButtonCase {
+    int number;
+    const char* text;
+    bool enabled;
+  };
+  for (const ButtonCase& c : {ButtonCase{D::kRenderScene, "&Render Scene", false},
+                              {D::kCommandWriteSeries, "&Write Series", true}, {D::kObjects, "Objects", true}}) {
+    EXPECT_EQ(Find<QPushButton>(c.number)->text(), c.text);
+    EXPECT_EQ(Find<QPushButton>(c.number)->isEnabled(), c.enabled);
+  }
+  for (const ButtonCase& c : {ButtonCase{D::kLoop, "Loop", false}, {D::kRotate, "Rotate", false},
+                              {D::kMultiCamera, "Multi Camera", true}}) {
+    EXPECT_EQ(Find<QCheckBox>(c.number)->text(), c.text);
+    EXPECT_EQ(Find<QCheckBox>(c.number)->isEnabled(), c.enabled);
+    EXPECT_FALSE(Find<QCheckBox>(c.number)->isChecked());
+  }
+  auto* defaultButton = Find<QPushButton>(D::kDefault);
+  EXPECT_TRUE(defaultButton->isDefault());
+  EXPECT_TRUE(defaultButton->isHidden());
+
+  QStringList groups;
+  for (const QGroupBox* group : dialog_.findChildren<QGroupBox*>()) groups << group->title();
+  EXPECT_TRUE(groups.contains("Start / Current  Position")) << groups.join('|').toStdString();
+
+  auto* trackbar = Find<QSlider>(D::kTrackbar);
+  EXPECT_EQ(trackbar->orientation(), Qt::Horizontal);
+  EXPECT_EQ(trackbar->minimum(), -30);
+  EXPECT_EQ(trackbar->maximum(), 30);
+  EXPECT_EQ(trackbar->tickInterval(), 5);
+  EXPECT_EQ(trackbar->tickPosition(), QSlider::TicksAbove);
+  EXPECT_EQ(Text(D::kAcceleration), "0");
+
+  QStringList menus;
+  for (const QAction* menu : dialog_.findChild<QMenuBar*>()->actions()) {
+    menus << menu->text() + (menu->isEnabled() ? "" : " (grayed)");
+  }
+  EXPECT_EQ(menus, QStringList({"&File", "&Render (grayed)", "&Help"}));
+  for (const int item : {D::kCommandRenderCurrent, D::kCommandRenderFree, D::kCommandRenderSeries,
+                         D::kCommandRenderStop}) {
+    EXPECT_FALSE(dialog_.Command(item)->isEnabled());
+  }
+  EXPECT_EQ(dialog_.Command(D::kCommandExit)->text(), "E&xit");
+  EXPECT_EQ(dialog_.minimumSize(), dialog_.maximumSize());  // a fixed frame
+}
+
+// Every check before a series, reached from the window: each case leaves out
+// one input of an otherwise complete series and expects that check's box and
+// no file.
+struct CheckCase {
+  const char* name;
+  std::string scene;  // empty: no scene is opened
+  const char* omit;   // the input left out, if any
+  QString fps;
+  QString time;
+  std::vector<MessageBoxRequest> boxes;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
+
+class SeriesCheckTest : public CameraDialogTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(SeriesCheckTest, StopsBeforeAnyFile) {
+  const CheckCase& c = GetParam();
+  const std::string omit = c.omit;
+  if (!c.scene.empty()) Open("scene.pov", c.scene);
+  if (omit != "frames") {
+    TypeInto(D::kFps, c.fps);
+    TypeInto(D::kTime, c.time);
+  }
+  if (omit != "prefix") TypeInto(D::kSeriesPrefix, QStringLiteral("c"));
+  if (omit != "stop location") EnterInto(D::kStopLocation, QStringLiteral("<1,1,1>"));
+  if (omit != "stop look-at") EnterInto(D::kStopLookAt, QStringLiteral("<2,2,2>"));
+  if (omit != "stop angle") EnterInto(D::kAngleStop, QStringLiteral("<3,3,3>"));
+  ClickWriteSeries();
+
+  EXPECT_EQ(TakeBoxes(), c.boxes);
+  EXPECT_EQ(FilesInFolder(), c.scene.empty() ? std::set<std::string>{} : std::set<std::string>{"scene.pov"});
+}
+
+const std::string kNoLocationScene = "camera { look_at <0,0,1> cam_angle <0,0,0> }\n";
+const std::string kNoLookAtScene = "camera { location <0,0,0> cam_angle <0,0,0> }\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCheck, SeriesCheckTest,
+    ::testing::Values(
+        CheckCase{"NoScene", "", "", "1", "1", {WarningBox("No File Error", "You must first load a file")}},
+        CheckCase{"NoFrameCount",
+                  kCameraScene,
+                  "frames",
+                  "",
+                  "",
+                  {WarningBox("Missing Steps", "You must first give a number of steps.")}},
+        CheckCase{"NoPrefix",
+                  kCameraScene,
+                  "prefix",
+                  "1",
+                  "1",
+                  {WarningBox("Missing Prefix", "You must first enter a Series Prefix")}},
+        CheckCase{"NoStartLocation",
+                  kNoLocationScene,
+                  "",
+                  "1",
+                  "1",
+                  {OkBox("Parse Error", "Error looking for location."),
+                   WarningBox("File Not Loaded or Invalid Data", "You must first open a .pov file")}},
+        CheckCase{"NoStopLocation",
+                  kCameraScene,
+                  "stop location",
+                  "1",
+                  "1",
+                  {WarningBox("Missing Location", "You must first enter an ending camera location\n<x,y,z>")}},
+        CheckCase{"NoStartLookAt",
+                  kNoLookAtScene,
+                  "",
+                  "1",
+                  "1",
+                  {OkBox("Parse Error", "Error looking for look_at."),
+                   WarningBox("File Not Loaded or Invalid Data", "You must first open a .pov scene file")}},
+        CheckCase{"NoStopLookAt",
+                  kCameraScene,
+                  "stop look-at",
+                  "1",
+                  "1",
+                  {WarningBox("Missing Ending Position", "You must first enter an ending\nlook at position\n<x,y,z>")}},
+        CheckCase{"NoStopAngle",
+                  kCameraScene,
+                  "stop angle",
+                  "1",
+                  "1",
+                  {WarningBox("Missing Angle", "You must first enter an ending camera angle\n<x,y,z>")}},
+        CheckCase{"ZeroFrames",
+                  kCameraScene,
+                  "",
+                  "0",
+                  "5",
+                  {WarningBox("Step Size Error", "Step Size needs to be larger than 0")}},
+        CheckCase{"TooManyFrames",
+                  kCameraScene,
+                  "",
+                  "99",
+                  "99999999",
+                  {WarningBox("Step Size Error", "Too many frames")}}),
+    [](const ::testing::TestParamInfo<CheckCase>& tested) { return std::string(tested.param.name); });
+
+}  // namespace
+}  // namespace vistrel::ui

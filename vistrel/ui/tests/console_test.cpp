@@ -1,0 +1,228 @@
+// Console mode, in-process for its cases and as the real program for what
+// only a process shows: no display is needed, the exit status is the result.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console.h"
+
+extern char** environ;
+
+namespace vistrel::ui {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const std::string kScene =
+    "// a camera between two lines of comment\n"
+    "camera {\n  location <0, 1.5, -7>\n  look_at  <0, 1, 0>\n  cam_angle <0, 0, 0>\n}\n"
+    "sphere { 0, 1 }\n";
+const std::string kReloadBox = "Parse Error: Error looking for cam_angle.\n";
+const std::string kInputErrorBox = "Input Error: Error with Stop Camera Input format\nie: <x,y,z>\n";
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vistrel-console-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    std::ofstream(folder_ / "scene.pov", std::ios::binary) << kScene;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  int Run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    return RunConsole(args, out_, err_);
+  }
+
+  // The scene, the stop values and the series prefix; the frames are the
+  // caller's.
+  std::vector<std::string> Job(std::vector<std::string> frames, const std::string& location = "<3, 3.5, -6>") {
+    std::vector<std::string> args{"--stop-location", location, "--stop-look-at", "<0, 1.2, 0>",
+                                  "--stop-angle",    "<0, 35, 0>"};
+    args.insert(args.end(), frames.begin(), frames.end());
+    for (const std::string& arg : {std::string("--series"), Prefix(), Scene()}) args.push_back(arg);
+    return args;
+  }
+
+  std::string Scene() const { return (folder_ / "scene.pov").string(); }
+  std::string Prefix() const { return (folder_ / "out" / "orbit").string(); }
+
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_)) {
+      if (entry.is_regular_file()) names.insert(std::filesystem::relative(entry.path(), folder_).string());
+    }
+    return names;
+  }
+
+  std::filesystem::path folder_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(ConsoleTest, FpsAndSecondsWriteTheSeries) {
+  std::filesystem::create_directory(folder_ / "out");
+  EXPECT_EQ(Run(Job({"--fps", "2", "--seconds", "2"})), kConsoleDone);
+
+  EXPECT_EQ(err_.str(), kReloadBox);  // the last frame carries rotate, not the marker
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(Files(), (std::set<std::string>{"scene.pov", "out/orbit000000.pov", "out/orbit000001.pov",
+                                            "out/orbit000002.pov", "out/orbit000003.pov"}));
+  EXPECT_EQ(ReadFile(folder_ / "out" / "orbit000003.pov"),
+            "// a camera between two lines of comment\n"
+            "camera {\n  location <3.0000,3.5000,-6.0000>\n  look_at <0.0000,1.2000,0.0000>\n"
+            "  rotate <0.0000,35.0000,0.0000>\n}\n"
+            "sphere { 0, 1 }\n");
+}
+
+TEST_F(ConsoleTest, RefusedOrFailedJobsEndWithOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string messages;
+  };
+  std::filesystem::create_directory(folder_ / "out");
+  const Case cases[] = {
+      {"refused stop location", Job({"--frames", "4"}, "1,2,3"), kInputErrorBox},
+      {"zero frames", Job({"--frames", "0"}), "Step Size Error: Step Size needs to be larger than 0\n"},
+      {"too many frames", Job({"--fps", "99", "--seconds", "99999999"}), "Step Size Error: Too many frames\n"},
+      {"missing scene",
+       {"--stop-location", "<1,2,3>", "--stop-look-at", "<1,2,3>", "--frames", "2", "--series", Prefix(),
+        (folder_ / "none.pov").string()},
+       "No File Error: You must first load a file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.args), kConsoleFailed);
+    EXPECT_EQ(err_.str(), c.messages);
+    EXPECT_EQ(Files(), std::set<std::string>{"scene.pov"});
+  }
+  // A stop angle refused as its field would refuse it.
+  std::vector<std::string> badAngle = Job({"--frames", "4"});
+  badAngle[5] = "<0,45>";
+  EXPECT_EQ(Run(badAngle), kConsoleFailed);
+  EXPECT_EQ(err_.str(), kInputErrorBox);
+}
+
+TEST_F(ConsoleTest, UsageErrorsEndWithTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* problem;
+  };
+  const std::string scene = Scene();
+  const std::vector<std::string> stops{"--stop-location", "<1,2,3>", "--stop-look-at", "<1,2,3>"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = stops;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {with({"--frames", "3", "--series", "p"}), "the INPUT scene is missing"},
+      {with({"--frames", "3", "--series", "p", scene, scene}), "one INPUT scene only"},
+      {{"--stop-look-at", "<1,2,3>", "--frames", "3", "--series", "p", scene}, "--stop-location is missing"},
+      {with({"--frames", "3", scene}), "--series is missing"},
+      {with({"--series", "p", scene}), "give --frames, or both --fps and --seconds"},
+      {with({"--fps", "2", "--series", "p", scene}), "give --frames, or both --fps and --seconds"},
+      {with({"--frames", "3", "--fps", "2", "--seconds", "2", "--series", "p", scene}),
+       "give --frames or --fps and --seconds, not both"},
+      {with({"--frames", "3", "--frames", "4", "--series", "p", scene}), "--frames is given twice"},
+      {with({"--frames", "three", "--series", "p", scene}), "--frames takes a number"},
+      {with({"--fps", "100", "--seconds", "2", "--series", "p", scene}), "--fps takes a number of at most 2 digits"},
+      {with({"--fps", "1", "--seconds", "-2", "--series", "p", scene}), "--seconds takes a number"},
+      {with({"--series", "p", scene, "--frames"}), "--frames needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    EXPECT_EQ(Run(c.args), kConsoleUsage);
+    EXPECT_THAT(err_.str(), StartsWith(std::string("vistrel: ") + c.problem));
+    EXPECT_THAT(err_.str(), HasSubstr("usage: vistrel --stop-location V"));
+  }
+  EXPECT_EQ(Files(), std::set<std::string>{"scene.pov"});
+}
+
+struct ProcessResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the real program with no display in its environment.
+ProcessResult RunProgram(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string entry = *variable;
+    if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
+        !entry.starts_with("QT_QPA_PLATFORM=")) {
+      environment.push_back(entry);
+    }
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStrings{VISTREL_PROGRAM};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argStrings) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  const std::string outPath = (scratch / "stdout").string();
+  const std::string errPath = (scratch / "stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ProcessResult result;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return result;
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
+  return result;
+}
+
+TEST_F(ConsoleTest, ProgramRunsWithoutADisplay) {
+  const std::filesystem::path scratch = folder_ / "scratch";
+  std::filesystem::create_directories(scratch);
+  const ProcessResult help = RunProgram({"--help"}, scratch);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, ConsoleUsage());
+  EXPECT_EQ(help.err, "");
+
+  std::filesystem::create_directory(folder_ / "out");
+  const ProcessResult run = RunProgram(Job({"--frames", "3"}), scratch);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, kReloadBox);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "out" / "orbit000002.pov"));
+
+  EXPECT_EQ(RunProgram({"--frames"}, scratch).status, 2);
+}
+
+}  // namespace
+}  // namespace vistrel::ui

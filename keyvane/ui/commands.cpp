@@ -1,0 +1,86 @@
+#include "commands.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace keyvane::ui {
+
+std::string NameEnding(std::string_view path) {
+  std::string ending(path.substr(path.size() - std::min<std::size_t>(path.size(), 3)));
+  std::transform(ending.begin(), ending.end(), ending.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ending;
+}
+
+std::string FileTitle(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+bool OpenDocument(AnimDocument& document, const std::string& path, AnimWindow& window) {
+  document.openedPath = path;
+  document.openedTitle = FileTitle(path);
+  const std::string ending = NameEnding(path);
+  bool loaded = false;
+  if (ending == "kvd") {
+    loaded = ReadProjectFile(document, path, window);
+  } else if (ending == "pov") {
+    loaded = ScanScene(document, path, window);
+  }
+  if (!loaded) {
+    window.ShowMessage("Error Reading File", "I/O Error", MessageIcon::None);
+  }
+  return loaded;
+}
+
+bool FramesAreSet(const AnimDocument& document, AnimWindow& window) {
+  if (document.frameCount == 0) {
+    window.ShowMessage("Need to set the number of frames", "Frames", MessageIcon::None);
+    return false;
+  }
+  return true;
+}
+
+bool SaveByName(AnimDocument& document, const std::string& path, AnimWindow& window) {
+  const std::string ending = NameEnding(path);
+  if (ending == "kvd") {
+    return WriteProjectFile(document, path, window);
+  }
+  if (ending == "pov") {
+    return WriteSceneSeries(document, path, window);
+  }
+  window.ShowMessage("Nothing was saved. Name a project file .kvd or a scene series .pov",
+                     "Save As", MessageIcon::Warning);
+  return false;
+}
+
+AddResult AddKeyframe(AnimDocument& document, const std::string& frame, const std::string& value,
+                      AnimWindow& window) {
+  if (!document.currentVariable) {
+    return {};
+  }
+  AnimVariable& variable = VariableAt(document, *document.currentVariable);
+  if (variable.keyValues.empty()) {
+    return {};
+  }
+  if (const std::optional<std::size_t> position = InsertKeyframe(variable, frame, value)) {
+    return {AddOutcome::Added, *position};
+  }
+  const auto& frames = variable.keyFrames;
+  if (std::find(frames.begin(), frames.end(), frame) != frames.end()) {
+    return {AddOutcome::AlreadyThere};
+  }
+  window.ShowMessage("Keyframe " + frame + " comes before the first keyframe", "Keyframe Error",
+                     MessageIcon::Warning);
+  return {AddOutcome::NoPredecessor};
+}
+
+std::optional<std::size_t> FindVariableIndex(AnimDocument& document, std::string_view name) {
+  const AnimVariable* variable = FindVariable(document, name);
+  if (variable == nullptr) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(variable - document.variables.data());
+}
+
+}  // namespace keyvane::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+// keyvane with arguments: the window's Open, Add and Save As on the command
+// line, with no window and no display.
+//
+//   keyvane [--key NAME FRAME VALUE]... [--frames N] [--series OUT.pov]
+//           [--project OUT.kvd] [--list] INPUT
+//
+// Every message box the window would show is printed on `err` as
+// "TITLE: TEXT". Returns the exit status: 0 when the whole job was done, 1
+// when an operation reported a failure or a check refused (the run stops
+// there), 2 for a usage error.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace keyvane::ui {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitRefused = 1;
+inline constexpr int kExitUsage = 2;
+
+// `arguments` are the command line's words after the program name.
+int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace keyvane::ui

@@ -1,0 +1,105 @@
+#include "insert_keyframe_dialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "commands.h"
+#include "dialog_template.h"
+#include "prompts.h"
+
+namespace keyvane::ui {
+namespace {
+
+QLineEdit* AddEdit(QWidget* parent, const DialogUnits& units, int number, std::size_t limit, int x,
+                   int y, int width, int height) {
+  auto* edit = new QLineEdit(parent);
+  NameControl(edit, number);
+  edit->setMaxLength(static_cast<int>(limit));
+  units.Place(edit, x, y, width, height);
+  return edit;
+}
+
+QPushButton* AddButton(QWidget* parent, const DialogUnits& units, int number, const char* text,
+                       int x, int y, int width, int height) {
+  auto* button = new QPushButton(QString::fromLatin1(text), parent);
+  NameControl(button, number);
+  units.Place(button, x, y, width, height);
+  return button;
+}
+
+std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
+
+}  // namespace
+
+// Template 130: 82 x 119 units, a small tool-window caption without system
+// menu or close box, fixed frame.
+InsertKeyframeDialog::InsertKeyframeDialog(ValueKind kind, Prompts& prompts, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      prompts_(prompts),
+      kind_(kind) {
+  setFont(DialogFont());
+  const DialogUnits units(font());
+  setWindowTitle(QStringLiteral("Insert Keyframe"));
+
+  ok_ = AddButton(this, units, kOk, "OK", 37, 103, 44, 14);
+  ok_->setDefault(true);
+  QPushButton* cancel = AddButton(this, units, kCancel, "Cancel", 2, 103, 30, 14);
+  cancel->setAutoDefault(false);
+  xField_ = AddEdit(this, units, kX, kComponentLimit, 11, 15, 17, 13);
+  yField_ = AddEdit(this, units, kY, kComponentLimit, 32, 15, 17, 13);
+  zField_ = AddEdit(this, units, kZ, kComponentLimit, 52, 15, 17, 13);
+  AddLabel(this, units, "<", 1, 17, 8, 8);
+  AddLabel(this, units, ">", 73, 17, 8, 8);
+  frameField_ = AddEdit(this, units, kFrame, kFrameLimit, 49, 87, 22, 12);
+  frameField_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), frameField_));
+  AddLabel(this, units, "KeyFrame", 8, 89, 32, 8);
+  AddLabel(this, units, "Vector", 14, 4, 22, 8);
+  AddLabel(this, units, "String", 14, 32, 19, 8);
+  stringField_ = AddEdit(this, units, kStringText, kValueTextLimit, 11, 42, 58, 12);
+  AddLabel(this, units, "Float", 15, 60, 19, 8);
+  floatField_ = AddEdit(this, units, kFloatText, kValueTextLimit, 12, 71, 58, 12);
+
+  connect(ok_, &QPushButton::clicked, this, &InsertKeyframeDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &InsertKeyframeDialog::reject);
+
+  EnableByKind();
+  setFixedSize(units.Size(82, 119));
+  ok_->setFocus();
+}
+
+void InsertKeyframeDialog::EnableByKind() {
+  for (QLineEdit* field : {xField_, yField_, zField_}) {
+    field->setEnabled(kind_ == ValueKind::Vector);
+  }
+  stringField_->setEnabled(kind_ == ValueKind::String);
+  floatField_->setEnabled(kind_ == ValueKind::Float);
+}
+
+void InsertKeyframeDialog::ReadFields() {
+  input_.x = Text(xField_);
+  input_.y = Text(yField_);
+  input_.z = Text(zField_);
+  input_.frame = Text(frameField_);
+  input_.floatText = Text(floatField_);
+  input_.stringText = Text(stringField_);
+}
+
+std::string InsertKeyframeDialog::ValueText() const { return KeyframeValueText(kind_, input_); }
+
+void InsertKeyframeDialog::accept() {
+  ReadFields();
+  if (const std::optional<KeyframeError> error = CheckKeyframeInput(kind_, input_)) {
+    prompts_.ShowMessageBox({error->message, error->caption, BoxIcon::Exclamation, BoxButtons::Ok});
+    return;  // the texts stay for the user to mend
+  }
+  QDialog::accept();
+}
+
+void InsertKeyframeDialog::reject() {
+  cancelled_ = true;
+  QDialog::reject();
+}
+
+}  // namespace keyvane::ui

@@ -1,0 +1,56 @@
+#include "qt_prompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace keyvane::ui {
+namespace {
+
+QStringList NameFilters(const std::vector<FileFilter>& filters) {
+  QStringList names;
+  for (const FileFilter& filter : filters) {
+    names << QString::fromStdString(filter.label + " (" + filter.pattern + ")");
+  }
+  return names;
+}
+
+// One dialog for both directions; the request says which file modes apply.
+std::string AskFileName(QWidget* parent, const FileDialogRequest& request,
+                        QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent, QString::fromStdString(request.title));
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  // A file that exists is replaced without a question.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  const QStringList filters = NameFilters(request.filters);
+  dialog.setNameFilters(filters);
+  if (request.selectedFilter < static_cast<std::size_t>(filters.size())) {
+    dialog.selectNameFilter(filters.at(static_cast<qsizetype>(request.selectedFilter)));
+  }
+  dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return {};
+  }
+  return dialog.selectedFiles().constFirst().toStdString();
+}
+
+}  // namespace
+
+void QtPrompts::ShowMessageBox(const MessageBoxRequest& request) {
+  QMessageBox box(request.icon == BoxIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
+                  QString::fromStdString(request.title), QString::fromStdString(request.text),
+                  QMessageBox::Ok, parent_);
+  box.setTextFormat(Qt::PlainText);  // a path in a message is never markup
+  box.exec();
+}
+
+std::string QtPrompts::AskOpenFileName(const FileDialogRequest& request) {
+  return AskFileName(parent_, request, QFileDialog::AcceptOpen);
+}
+
+std::string QtPrompts::AskSaveFileName(const FileDialogRequest& request) {
+  return AskFileName(parent_, request, QFileDialog::AcceptSave);
+}
+
+}  // namespace keyvane::ui

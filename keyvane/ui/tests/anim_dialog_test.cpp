@@ -1,0 +1,302 @@
+// The main window itself: its layout from template 102, its start, the
+// animation base fields, field exchange, Enter and Escape, the About box.
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+
+#include "about_dialog.h"
+#include "window_fixture.h"
+
+namespace keyvane::ui {
+namespace {
+
+struct Placed {
+  int number;
+  int x, y, width, height;
+};
+
+TEST_F(WindowTest, ControlsStandAtTheirTemplatePlacesAndSizes) {
+  const DialogUnits units(window_->font());
+  const Placed controls[] = {
+      {AnimDialog::kVariableList, 1, 16, 87, 99}, {AnimDialog::kX, 100, 47, 18, 12},
+      {AnimDialog::kY, 122, 47, 18, 12},          {AnimDialog::kZ, 144, 47, 18, 12},
+      {AnimDialog::kStringText, 100, 72, 62, 12}, {AnimDialog::kFramesPerSecond, 180, 28, 21, 12},
+      {AnimDialog::kSeconds, 180, 56, 21, 12},    {AnimDialog::kTotalFrames, 180, 84, 38, 12},
+      {AnimDialog::kFloatText, 100, 99, 62, 12},  {AnimDialog::kAdd, 137, 17, 29, 13},
+      {AnimDialog::kProgress, 1, 115, 251, 6},
+  };
+  for (const Placed& control : controls) {
+    auto* widget = Control<QWidget>(control.number);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->geometry(), units.Rect(control.x, control.y, control.width, control.height))
+        << "control " << control.number;
+  }
+  // Closed, the drop-down list is one line high; its left, top and width are the template's.
+  const QRect keyframes = Control<QWidget>(AnimDialog::kKeyframeList)->geometry();
+  EXPECT_EQ(keyframes.topLeft(), units.Rect(100, 17, 29, 100).topLeft());
+  EXPECT_EQ(keyframes.width(), units.X(29));
+
+  // Labels: the template's place, at least its size (wider where the text needs it).
+  const Placed labels[] = {{1001, 2, 4, 30, 8},    {1005, 92, 48, 8, 12},  {1009, 166, 48, 8, 12},
+                           {1010, 96, 36, 42, 8},  {1012, 97, 62, 39, 8},  {1013, 180, 16, 63, 8},
+                           {1015, 180, 44, 54, 8}, {1017, 180, 72, 42, 8}, {1019, 98, 89, 36, 8}};
+  for (const Placed& label : labels) {
+    auto* widget = Control<QLabel>(label.number);
+    ASSERT_NE(widget, nullptr);
+    const QRect expected = units.Rect(label.x, label.y, label.width, label.height);
+    EXPECT_EQ(widget->geometry().topLeft(), expected.topLeft()) << "label " << label.number;
+    EXPECT_EQ(widget->height(), expected.height()) << "label " << label.number;
+    EXPECT_GE(widget->width(), expected.width()) << "label " << label.number;
+    EXPECT_GE(widget->width(), widget->fontMetrics().horizontalAdvance(widget->text()))
+        << "label " << label.number << " cuts its text";
+  }
+  QStringList groups;
+  for (const QGroupBox* group : window_->findChildren<QGroupBox*>()) {
+    groups << group->title();
+    EXPECT_TRUE(group->geometry() == units.Rect(174, 4, 79, 107) ||
+                group->geometry() == units.Rect(93, 4, 77, 29))
+        << group->title().toStdString();
+  }
+  groups.sort();
+  EXPECT_EQ(groups, QStringList({"Animation Base", "KeyFrames"}));
+
+  // A fixed window: the client area is 254 x 124 units below the menu bar.
+  EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+  EXPECT_EQ(window_->height() - window_->findChild<QMenuBar*>()->height(), units.Y(124));
+  EXPECT_EQ(window_->width(), units.X(254));
+}
+
+TEST_F(WindowTest, LabelsAndMenuCarryTheirTextsAndMnemonics) {
+  const std::pair<int, const char*> labels[] = {
+      {1001, "#declare"},     {1005, "<"},           {1009, ">"},
+      {1010, "Vector Value"}, {1012, "String Value"}, {1013, "Frames Per Second"},
+      {1015, "Time in Seconds"}, {1017, "Total Frames"}, {1019, "Float Value"}};
+  for (const auto& [number, text] : labels) {
+    EXPECT_EQ(Control<QLabel>(number)->text(), text);
+  }
+  EXPECT_EQ(Control<QPushButton>(AnimDialog::kAdd)->text(), "&Add");
+
+  QStringList menus;
+  for (const QAction* menu : window_->findChild<QMenuBar*>()->actions()) {
+    QStringList items;
+    for (const QAction* item : menu->menu()->actions()) {
+      items << (item->isSeparator() ? "-" : item->text() + (item->isEnabled() ? "" : " (grayed)"));
+    }
+    menus << menu->text() + ": " + items.join(", ");
+  }
+  EXPECT_EQ(menus, QStringList({"&File: &Open, &Save (grayed), S&ave As, &Close, -, E&xit",
+                                "&About: &About Keyvane"}));
+}
+
+TEST_F(WindowTest, TabOrderIsTheTemplateOrder) {
+  const int order[] = {AnimDialog::kVariableList, AnimDialog::kKeyframeList,  AnimDialog::kX,
+                       AnimDialog::kY,            AnimDialog::kZ,             AnimDialog::kStringText,
+                       AnimDialog::kFramesPerSecond, AnimDialog::kSeconds,    AnimDialog::kTotalFrames,
+                       AnimDialog::kFloatText,    AnimDialog::kAdd,           AnimDialog::kVariableList};
+  FocusOn(order[0]);
+  for (int number : order) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    while (focus != nullptr && !focus->objectName().startsWith("control")) {
+      focus = focus->parentWidget();
+    }
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->objectName(), ControlName(number));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+}
+
+TEST_F(WindowTest, StartsClosedWithZeroesAndEmptyTexts) {
+  EXPECT_EQ(window_->windowTitle(), "Keyvane");
+  EXPECT_FALSE(window_->windowIcon().isNull());
+  EXPECT_EQ(window_->OpenState(), "CLOSED");
+  EXPECT_EQ(window_->KindLabel(), "Vector");
+  EXPECT_EQ(window_->KeyframeIndex(), 0);
+  for (int number : {AnimDialog::kX, AnimDialog::kY, AnimDialog::kZ, AnimDialog::kFramesPerSecond,
+                     AnimDialog::kSeconds, AnimDialog::kTotalFrames}) {
+    EXPECT_EQ(Text(number), "0") << "control " << number;
+  }
+  EXPECT_EQ(Text(AnimDialog::kStringText), "");
+  EXPECT_EQ(Text(AnimDialog::kFloatText), "");
+  EXPECT_TRUE(VariableListShown().empty());
+  EXPECT_TRUE(KeyframeListShown().empty());
+  EXPECT_EQ(Control<QProgressBar>(AnimDialog::kProgress)->value(), 0);
+  EXPECT_TRUE(window_->Command(AnimDialog::kCommandOpen)->isEnabled());
+}
+
+TEST_F(WindowTest, ValueFieldsAreReadOnlyAndTheBaseTakesDigitsOnly) {
+  for (int number : {AnimDialog::kX, AnimDialog::kY, AnimDialog::kZ, AnimDialog::kStringText,
+                     AnimDialog::kTotalFrames, AnimDialog::kFloatText}) {
+    EXPECT_TRUE(Field(number)->isReadOnly()) << "control " << number;
+  }
+  EXPECT_EQ(Field(AnimDialog::kStringText)->maxLength(), 80);
+  EXPECT_EQ(Field(AnimDialog::kFloatText)->maxLength(), 80);
+  for (int number : {AnimDialog::kFramesPerSecond, AnimDialog::kSeconds}) {
+    EXPECT_FALSE(Field(number)->isReadOnly());
+    Retype(number, "1a-2.5");
+    EXPECT_EQ(Text(number), "125") << "control " << number;
+  }
+}
+
+TEST_F(WindowTest, LeavingFramesPerSecondOrSecondsSetsTotalFrames) {
+  Retype(AnimDialog::kFramesPerSecond, "25");
+  FocusOn(AnimDialog::kSeconds);  // seconds still 0: the total stays
+  EXPECT_EQ(document_.frameCount, 0u);
+  Retype(AnimDialog::kSeconds, "4");
+  FocusOn(AnimDialog::kAdd);
+  EXPECT_EQ(document_.frameCount, 100u);
+  EXPECT_EQ(Text(AnimDialog::kTotalFrames), "100");
+
+  // Seconds 0 keeps the total, whatever the frame rate.
+  Retype(AnimDialog::kSeconds, "0");
+  FocusOn(AnimDialog::kFramesPerSecond);
+  Retype(AnimDialog::kFramesPerSecond, "50");
+  FocusOn(AnimDialog::kAdd);
+  EXPECT_EQ(document_.frameCount, 100u);
+  EXPECT_EQ(Text(AnimDialog::kTotalFrames), "100");
+  EXPECT_EQ(window_->FramesPerSecond(), 50u);
+
+  // The product is an unsigned 32-bit one.
+  Retype(AnimDialog::kFramesPerSecond, "65536");
+  FocusOn(AnimDialog::kSeconds);
+  Retype(AnimDialog::kSeconds, "65537");
+  FocusOn(AnimDialog::kAdd);
+  EXPECT_EQ(document_.frameCount, 65536u);
+}
+
+TEST_F(WindowTest, EnterInTheSecondsFieldDoesNotSetTotalFrames) {
+  FocusOn(AnimDialog::kFramesPerSecond);
+  Retype(AnimDialog::kFramesPerSecond, "25");
+  FocusOn(AnimDialog::kSeconds);
+  Retype(AnimDialog::kSeconds, "4");
+  QTest::keyClick(Field(AnimDialog::kSeconds), Qt::Key_Return);
+  EXPECT_EQ(document_.frameCount, 0u);
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(WindowTest, SaveAsWithTheCursorStillInSecondsNeedsTheFrames) {
+  FocusOn(AnimDialog::kFramesPerSecond);
+  Retype(AnimDialog::kFramesPerSecond, "25");
+  FocusOn(AnimDialog::kSeconds);
+  Retype(AnimDialog::kSeconds, "4");
+  Trigger(AnimDialog::kCommandSaveAs);  // a menu takes no focus
+  ExpectBoxes({Box("Need to set the number of frames", "Frames")});
+  EXPECT_TRUE(prompts_.fileDialogs.empty());
+  EXPECT_EQ(Field(AnimDialog::kSeconds), QApplication::focusWidget());
+}
+
+struct RefusedField {
+  const char* name;
+  int number;
+  const char* text;
+};
+
+class FieldExchangeTest : public WindowTest, public testing::WithParamInterface<RefusedField> {};
+
+TEST_P(FieldExchangeTest, RefusesTheFieldAndKeepsWhatWasReadBeforeIt) {
+  Retype(AnimDialog::kFramesPerSecond, "10");
+  FocusOn(AnimDialog::kSeconds);
+  Retype(AnimDialog::kSeconds, "3");
+  FocusOn(AnimDialog::kAdd);
+  ASSERT_EQ(document_.frameCount, 30u);
+
+  // Leaving the refused field; with seconds refused, the frame rate typed
+  // before it has been read.
+  const bool seconds = GetParam().number == AnimDialog::kSeconds;
+  FocusOn(GetParam().number);
+  if (seconds) {
+    Retype(AnimDialog::kFramesPerSecond, "12");
+  }
+  Retype(GetParam().number, GetParam().text);
+  FocusOn(seconds ? AnimDialog::kFramesPerSecond : AnimDialog::kSeconds);
+  ExpectBoxes({Box("Please enter an unsigned integer.", "Keyvane", BoxIcon::Exclamation)});
+  EXPECT_EQ(Text(GetParam().number), GetParam().text) << "the refused text stays";
+  EXPECT_EQ(document_.frameCount, 30u);
+  EXPECT_EQ(window_->Seconds(), 3u);
+  EXPECT_EQ(window_->FramesPerSecond(), seconds ? 12u : 10u);
+
+  // Exit reads the fields too: refused, the window stays.
+  Trigger(AnimDialog::kCommandExit);
+  ExpectBoxes({Box("Please enter an unsigned integer.", "Keyvane", BoxIcon::Exclamation)});
+  EXPECT_TRUE(window_->isVisible());
+  Retype(GetParam().number, "2");
+  Trigger(AnimDialog::kCommandExit);
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(window_->result(), QDialog::Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FieldExchangeTest,
+                         testing::Values(RefusedField{"EmptyFramesPerSecond", AnimDialog::kFramesPerSecond, ""},
+                                         RefusedField{"EmptySeconds", AnimDialog::kSeconds, ""},
+                                         RefusedField{"SecondsBeyond32Bits", AnimDialog::kSeconds,
+                                                      "4294967296"}),
+                         CaseName());
+
+TEST_F(WindowTest, EnterInAFieldOrAListLeavesTheWindowOpen) {
+  OpenScene();
+  PickVariable(0);
+  for (int number : {AnimDialog::kVariableList, AnimDialog::kKeyframeList, AnimDialog::kX,
+                     AnimDialog::kFramesPerSecond, AnimDialog::kTotalFrames}) {
+    FocusOn(number);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(window_->isVisible()) << "Enter in control " << number;
+  }
+  EXPECT_EQ(document_.variables.at(0).keyFrames.size(), 1u);
+  EXPECT_EQ(KeyframeListShown(), std::vector<std::string>{"1"});
+}
+
+TEST_F(WindowTest, EscapeEndsTheWindowWithoutReadingTheFields) {
+  Retype(AnimDialog::kFramesPerSecond, "");
+  QTest::keyClick(Field(AnimDialog::kFramesPerSecond), Qt::Key_Escape);
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(window_->result(), QDialog::Rejected);
+}
+
+TEST_F(WindowTest, TheCloseBoxEndsTheWindowWithoutReadingTheFields) {
+  Retype(AnimDialog::kSeconds, "");
+  window_->close();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(window_->result(), QDialog::Rejected);
+}
+
+TEST_F(WindowTest, AboutShowsTheAboutBoxUntilOk) {
+  bool shown = false;
+  QTimer::singleShot(0, window_.get(), [&] {
+    auto* about = qobject_cast<AnimAboutDialog*>(QApplication::activeModalWidget());
+    if (about == nullptr) {
+      ADD_FAILURE() << "no About box";
+      return;
+    }
+    shown = true;
+    EXPECT_EQ(about->windowTitle(), "About Keyvane");
+    QStringList texts;
+    bool icon = false;
+    for (const QLabel* label : about->findChildren<QLabel*>()) {
+      texts << label->text();
+      icon = icon || !label->pixmap().isNull();
+    }
+    EXPECT_TRUE(texts.contains("Keyvane Version .9a"));
+    EXPECT_TRUE(icon);
+    const DialogUnits units(about->font());
+    EXPECT_EQ(about->size(), units.Size(152, 55));
+    auto* ok = about->findChild<QPushButton*>(ControlName(AnimAboutDialog::kOk));
+    if (ok == nullptr) {
+      ADD_FAILURE() << "no OK button";
+      about->reject();
+      return;
+    }
+    EXPECT_TRUE(ok->isDefault());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(about->isVisible());
+  });
+  Trigger(AnimDialog::kCommandAbout);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(window_->isVisible());
+}
+
+}  // namespace
+}  // namespace keyvane::ui

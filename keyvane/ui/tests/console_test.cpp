@@ -1,0 +1,218 @@
+// keyvane's console mode: in process for the jobs, and as the built program
+// for running without a display.
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "console.h"
+#include <keyvane/anim.h>
+
+namespace keyvane::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+constexpr const char* kScene =
+    "#declare Pos = <0, 0, 0>\n"
+    "#declare Title = \"day\"\n"
+    "#declare Speed = 2\n"
+    "sphere { Pos, Speed }\n";
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ConsoleTest : public testing::Test {
+ protected:
+  ConsoleTest() {
+    std::random_device random;
+    dir_ = fs::temp_directory_path() / ("keyvane-console-" + std::to_string(random()));
+    fs::create_directories(dir_);
+    scene_ = (dir_ / "scene.pov").string();
+    std::ofstream(scene_) << kScene;
+  }
+  ~ConsoleTest() override { fs::remove_all(dir_); }
+
+  int Run(Strings arguments) {
+    out_.str({});
+    err_.str({});
+    return RunConsole(arguments, out_, err_);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+  std::string scene_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(ConsoleTest, HelpPrintsTheUsage) {
+  EXPECT_EQ(Run({"--help"}), kExitDone);
+  EXPECT_EQ(out_.str().rfind("usage: keyvane [--key NAME FRAME VALUE]...", 0), 0u) << out_.str();
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(ConsoleTest, ListPrintsEveryVariableWithKindAndKeyframes) {
+  EXPECT_EQ(Run({"--key", "Pos", "10", "<1,2,3>", "--key", "Title", "5", "\"dusk\"", "--key",
+                 "Pos", "4", "<9, 9, 9>", "--list", scene_}),
+            kExitDone)
+      << err_.str();
+  EXPECT_EQ(out_.str(),
+            "Pos (Vector): 1 = <0, 0, 0> | 4 = <9, 9, 9> | 10 = <1,2,3>\n"
+            "Title (String): 1 = \"day\" | 5 = \"dusk\"\n"
+            "Speed (Float): 1 = 2\n");
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(ConsoleTest, SeriesAndProjectAreWhatTheCoreWrites) {
+  fs::create_directories(dir_ / "console");
+  fs::create_directories(dir_ / "core");
+  ASSERT_EQ(Run({"--key", "Pos", "3", "<4,5,6>", "--frames", "3", "--series",
+                 Path("console/anim.pov"), "--project", Path("console/work.kvd"), scene_}),
+            kExitDone)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(err_.str(), "");
+
+  AnimDocument document;
+  HeadlessWindow window(document);
+  document.openedPath = scene_;
+  document.openedTitle = "scene.pov";
+  ASSERT_TRUE(ScanScene(document, scene_, window));
+  InsertKeyframe(document.variables.at(0), "3", "<4,5,6>");
+  document.frameCount = 3;
+  ASSERT_TRUE(WriteSceneSeries(document, Path("core/anim.pov"), window));
+  ASSERT_TRUE(WriteProjectFile(document, Path("core/work.kvd"), window));
+  for (const char* name : {"anim000001.pov", "anim000002.pov", "anim000003.pov", "work.kvd"}) {
+    ASSERT_TRUE(fs::exists(dir_ / "console" / name)) << name;
+    EXPECT_EQ(ReadWhole(dir_ / "console" / name), ReadWhole(dir_ / "core" / name)) << name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "console"), fs::directory_iterator()), 4);
+
+  // The project reads back as input.
+  EXPECT_EQ(Run({"--list", Path("console/work.kvd")}), kExitDone) << err_.str();
+  EXPECT_EQ(out_.str().substr(0, out_.str().find('\n')), "Pos (Vector): 1 = <0, 0, 0> | 3 = <4,5,6>");
+}
+
+struct Refused {
+  const char* name;
+  Strings arguments;  // before INPUT, which is the scene
+  std::string err;
+};
+
+class RefusedConsoleTest : public ConsoleTest, public testing::WithParamInterface<Refused> {};
+
+TEST_P(RefusedConsoleTest, PrintsTheMessageAndExitsOne) {
+  Strings arguments = GetParam().arguments;
+  arguments.push_back(scene_);
+  EXPECT_EQ(Run(arguments), kExitRefused);
+  EXPECT_EQ(err_.str(), GetParam().err);
+  EXPECT_FALSE(fs::exists(dir_ / "anim000001.pov"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, RefusedConsoleTest,
+    testing::Values(
+        Refused{"StringWithoutQuotes", {"--key", "Title", "5", "abc"}, "Field Error: Missing leading quotes\n"},
+        Refused{"StringWithoutTrailingQuote", {"--key", "Title", "5", "\"abc"}, "Field Error: Missing trailing quotes\n"},
+        Refused{"VectorWithTwoFields", {"--key", "Pos", "5", "<1,2>"}, "Field Error: Fill all Vector fields or choose cancel\n"},
+        Refused{"EmptyFloat", {"--key", "Speed", "5", ""}, "Field Error: Enter a value for Float or cancel.\n"},
+        Refused{"EmptyFrame", {"--key", "Speed", "", "3"}, "Keyframe Error: Please enter a keyframe\n"},
+        Refused{"FrameZero", {"--key", "Speed", "0", "3"},
+                "Keyframe Error: Keyframe 0 comes before the first keyframe\n"},
+        Refused{"FrameThereAlready", {"--key", "Speed", "1", "3"},
+                "keyvane: --key Speed 1: frame 1 is a keyframe already; nothing was added\n"},
+        Refused{"UnknownVariable", {"--key", "speed", "5", "3"},
+                "keyvane: --key speed 5: there is no variable of that name\n"},
+        // A refused key stops the run before anything is written.
+        Refused{"RefusedKeyStopsTheRun", {"--key", "Title", "5", "x", "--frames", "3", "--series", "anim.pov"},
+                "Field Error: Missing leading quotes\n"},
+        Refused{"SeriesWithoutFrames", {"--series", "anim.pov"}, "Frames: Need to set the number of frames\n"},
+        Refused{"SeriesWithZeroFrames", {"--frames", "0", "--series", "anim.pov"},
+                "Frames: Need to set the number of frames\n"}),
+    [](const testing::TestParamInfo<Refused>& param) { return std::string(param.param.name); });
+
+TEST_F(ConsoleTest, AnInputThatCannotBeLoadedExitsOne) {
+  EXPECT_EQ(Run({Path("missing.pov")}), kExitRefused);
+  EXPECT_EQ(err_.str(), "Error:: Error opening " + Path("missing.pov") + ".\nI/O Error: Error Reading File\n");
+  std::ofstream(Path("scene.kvf")) << kScene;
+  EXPECT_EQ(Run({"--list", Path("scene.kvf")}), kExitRefused);
+  EXPECT_EQ(err_.str(), "I/O Error: Error Reading File\n");
+  EXPECT_EQ(out_.str(), "");
+}
+
+class UsageTest : public ConsoleTest, public testing::WithParamInterface<Strings> {};
+
+TEST_P(UsageTest, PrintsWhatIsWrongAndTheUsageAndExitsTwo) {
+  Strings arguments = GetParam();
+  for (std::string& word : arguments) {
+    if (word == "SCENE") word = scene_;
+  }
+  EXPECT_EQ(Run(arguments), kExitUsage);
+  EXPECT_EQ(err_.str().rfind("keyvane: ", 0), 0u) << err_.str();
+  EXPECT_NE(err_.str().find("\nusage: keyvane"), std::string::npos) << err_.str();
+  EXPECT_EQ(out_.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, UsageTest,
+    testing::Values(Strings{"--list"}, Strings{"SCENE", "other.pov"}, Strings{"--frobnicate", "SCENE"},
+                    Strings{"--key", "Pos", "5"}, Strings{"--key", "Pos", "5x", "<1,2,3>", "SCENE"},
+                    Strings{"--key", "Pos", "123456789012345678901", "1", "SCENE"},
+                    Strings{"--key", "Speed", "5", std::string(81, '1'), "SCENE"},
+                    Strings{"--frames", "-3", "SCENE"}, Strings{"--frames", "4294967296", "SCENE"},
+                    Strings{"--frames", "3", "--frames", "4", "SCENE"}, Strings{"--series", "SCENE"},
+                    Strings{"--series", "anim.kvd", "SCENE"}, Strings{"--project", "work.pov", "SCENE"}),
+    [](const testing::TestParamInfo<Strings>& param) { return "Case" + std::to_string(param.index); });
+
+// The built program, with neither a display nor a platform plugin to use.
+struct Process {
+  int status;
+  std::string output;
+};
+
+Process RunProgram(const std::string& arguments) {
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= '" KEYVANE_PROGRAM "' " + arguments + " 2>&1";
+  Process process{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return process;
+  }
+  std::array<char, 4096> buffer{};
+  while (const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+    process.output.append(buffer.data(), read);
+  }
+  const int status = pclose(pipe);
+  process.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return process;
+}
+
+TEST_F(ConsoleTest, TheProgramRunsWithoutADisplay) {
+  const Process help = RunProgram("--help");
+  EXPECT_EQ(help.status, kExitDone) << help.output;
+  EXPECT_EQ(help.output.rfind("usage: keyvane", 0), 0u) << help.output;
+
+  const Process list = RunProgram("--key Speed 9 7 --list '" + scene_ + "'");
+  EXPECT_EQ(list.status, kExitDone) << list.output;
+  EXPECT_NE(list.output.find("Speed (Float): 1 = 2 | 9 = 7\n"), std::string::npos) << list.output;
+
+  EXPECT_EQ(RunProgram("--key Title 2 day '" + scene_ + "'").status, kExitRefused);
+  EXPECT_EQ(RunProgram("--frames").status, kExitUsage);
+}
+
+}  // namespace
+}  // namespace keyvane::ui

@@ -1,0 +1,241 @@
+// The project file: its exact bytes, round trips and damaged files.
+#include <gtest/gtest.h>
+
+#include <keyvane/anim.h>
+
+#include "child_process.h"
+#include "recording_window.h"
+#include "test_files.h"
+
+namespace keyvane {
+namespace {
+
+using testing::Message;
+using testing::ReadFile;
+using testing::RecordingWindow;
+using testing::TempDir;
+using Texts = std::vector<std::string>;
+using namespace std::string_literals;
+
+AnimVariable Variable(const std::string& name, Texts frames, Texts values) {
+  AnimVariable var;
+  var.name = name;
+  var.value = "not stored";
+  var.keyFrames = std::move(frames);
+  var.keyValues = std::move(values);
+  return var;
+}
+
+std::string U32(std::uint32_t value) {
+  return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+          static_cast<char>(value >> 24)};
+}
+
+std::string Record(char tag, const std::string& text) { return tag + U32(static_cast<std::uint32_t>(text.size())) + text; }
+
+std::string Header(std::uint32_t count) {
+  return "Harnwicke\0"s +                                               // maker name, 10
+         "Orrin K. Valdema\0\0\0\0"s +                                  // author name, 20
+         "12 Dec 97\0"s +                                               // date, 10
+         "This is the first file ever." + std::string(256 - 28, '\0') +  // comment, 256
+         U32(count) +                                                   // variable count
+         "\xEC\x51\xB8\x3D"s +                                          // 0.09
+         "reserved" + std::string(12, '\0');                            // reserved, 20
+}
+
+class ProjectFileTest : public ::testing::Test {
+ protected:
+  // A document loaded from `bytes` into `loaded`.
+  bool Load(const std::string& bytes) {
+    testing::WriteFile(dir / "in.kvd", bytes);
+    return ReadProjectFile(loaded, dir / "in.kvd", loadWindow);
+  }
+
+  void ExpectUnchanged(const std::string& context) {
+    EXPECT_TRUE(loaded.variables.empty()) << context;
+    EXPECT_EQ(loaded.sceneText, "before") << context;
+    EXPECT_EQ(std::count(loadWindow.calls.begin(), loadWindow.calls.end(), "ShowLoadedDocument"), 0) << context;
+  }
+
+  TempDir dir;
+  AnimDocument doc;
+  RecordingWindow window{doc};
+  AnimDocument loaded;
+  RecordingWindow loadWindow{loaded};
+};
+
+const std::string kScene(1200, 's');
+
+TEST_F(ProjectFileTest, ExactBytesOfTheExample) {
+  doc.variables = {Variable("Rot", {"1", "30"}, {"0", "90"})};
+  doc.openedTitle = "ball.pov";
+  doc.sceneText = kScene;
+  ASSERT_TRUE(WriteProjectFile(doc, dir / "ball.kvd", window));
+  const std::string expected = Header(1) +
+                               "\x01\x03\x00\x00\x00Rot"s +
+                               "\x02\x01\x00\x00\x00" "1"s +
+                               "\x03\x01\x00\x00\x00" "0"s +
+                               "\x02\x02\x00\x00\x00" "30"s +
+                               "\x03\x02\x00\x00\x00" "90"s +
+                               "\x40\x08\x00\x00\x00" "ball.pov"s +
+                               "\x41\xB0\x04\x00\x00"s + kScene;
+  EXPECT_EQ(ReadFile(dir / "ball.kvd"), expected);
+  EXPECT_EQ(Header(0).size(), 324u);
+  EXPECT_TRUE(window.calls.empty());
+}
+
+TEST_F(ProjectFileTest, RoundTrip) {
+  const std::string longName(300, 'n');
+  doc.variables = {Variable("Pos", {"1", "25"}, {"<1,2,3>;", "<4,5,6>"}), Variable("", {"1"}, {"\"x\""}),
+                   Variable(longName, {"1"}, {std::string(1000, 'v')})};
+  doc.openedTitle = "scene.pov";
+  doc.sceneText = "#declare Pos = <1,2,3>;\n\0binary\xff"s;
+  ASSERT_TRUE(WriteProjectFile(doc, dir / "p.kvd", window));
+  loaded.sceneText = "before";
+  ASSERT_TRUE(ReadProjectFile(loaded, dir / "p.kvd", loadWindow));
+  EXPECT_EQ(loadWindow.calls, Texts{"ShowLoadedDocument"});
+  ASSERT_EQ(loaded.variables.size(), doc.variables.size());
+  for (std::size_t i = 0; i < doc.variables.size(); ++i) {
+    EXPECT_EQ(loaded.variables[i].name, doc.variables[i].name);
+    EXPECT_EQ(loaded.variables[i].keyFrames, doc.variables[i].keyFrames);
+    EXPECT_EQ(loaded.variables[i].keyValues, doc.variables[i].keyValues);
+    // A restored variable starts from its base value, its first keyframe's.
+    EXPECT_EQ(loaded.variables[i].value, doc.variables[i].keyValues.front());
+  }
+  EXPECT_EQ(loaded.sceneText, doc.sceneText);
+  EXPECT_EQ(loaded.currentVariable, std::optional<std::size_t>(0));
+}
+
+TEST_F(ProjectFileTest, EmptyDocument) {
+  ASSERT_TRUE(WriteProjectFile(doc, dir / "e.kvd", window));
+  EXPECT_EQ(ReadFile(dir / "e.kvd"), Header(0) + Record('\x40', "") + Record('\x41', ""));
+  loaded.sceneText = "before";
+  ASSERT_TRUE(ReadProjectFile(loaded, dir / "e.kvd", loadWindow));
+  EXPECT_TRUE(loaded.variables.empty());
+  EXPECT_EQ(loaded.sceneText, "");
+  EXPECT_TRUE(loadWindow.messages.empty());
+}
+
+TEST_F(ProjectFileTest, HeaderTextsAreIgnored) {
+  std::string bytes = Header(1) + Record('\x01', "A") + Record('\x02', "1") + Record('\x03', "2") +
+                      Record('\x40', "a.pov") + Record('\x41', "scene");
+  for (std::size_t i = 0; i < 324; ++i) {
+    if (i < 296 || i >= 300) bytes[i] = 'x';
+  }
+  ASSERT_TRUE(Load(bytes));
+  ASSERT_EQ(loaded.variables.size(), 1u);
+  EXPECT_EQ(loaded.variables[0].keyValues, Texts{"2"});
+  EXPECT_EQ(loaded.sceneText, "scene");
+  EXPECT_TRUE(loadWindow.messages.empty());
+}
+
+// Cut anywhere, the file fails to load with one message and the document as
+// it was; never a crash, never a loop.
+TEST_F(ProjectFileTest, TruncatedAtEveryOffset) {
+  doc.variables = {Variable("Pos", {"1", "25"}, {"<1,2,3>", "<4,5,6>"}), Variable("S", {"1"}, {"\"a\""})};
+  doc.openedTitle = "scene.pov";
+  doc.sceneText = "#declare Pos = <1,2,3>\n";
+  ASSERT_TRUE(WriteProjectFile(doc, dir / "full.kvd", window));
+  const std::string full = ReadFile(dir / "full.kvd");
+  for (std::size_t size = 0; size < full.size(); ++size) {
+    loaded = {};
+    loaded.sceneText = "before";
+    loadWindow.calls.clear();
+    loadWindow.messages.clear();
+    EXPECT_FALSE(Load(full.substr(0, size))) << size;
+    ExpectUnchanged("cut at " + std::to_string(size));
+    ASSERT_EQ(loadWindow.messages.size(), 1u) << size;
+    EXPECT_EQ(loadWindow.messages[0].caption, "File Read Error");
+    EXPECT_EQ(loadWindow.messages[0].icon, MessageIcon::Warning);
+  }
+  EXPECT_EQ(loadWindow.messages[0].text, "Error Record Length Beyond End Of File.") << "cut in the scene text";
+}
+
+TEST_F(ProjectFileTest, AbsurdLengthsAndCounts) {
+  loaded.sceneText = "before";
+  const std::string tail = Record('\x40', "a") + Record('\x41', "b");
+  EXPECT_FALSE(Load(Header(1) + "\x01"s + U32(0xFFFFFFFF) + "A" + tail));
+  EXPECT_EQ(loadWindow.messages,
+            (std::vector<Message>{{"Error Record Length Beyond End Of File.", "File Read Error", MessageIcon::Warning}}));
+  ExpectUnchanged("absurd length");
+
+  loadWindow.messages.clear();
+  EXPECT_FALSE(Load(Header(0xFFFFFFFF) + Record('\x01', "A") + tail));
+  ExpectUnchanged("absurd count");
+  EXPECT_EQ(loadWindow.messages.back().caption, "File Read Error");
+
+  loadWindow.messages.clear();
+  EXPECT_FALSE(Load(Header(1).substr(0, 300)));
+  EXPECT_EQ(loadWindow.messages.back().text, "Error Unexpected End Of File.");
+}
+
+// Codes 2 and 3 go on; an entry left without its partner is dropped.
+TEST_F(ProjectFileTest, UnpairedKeyframeRecords) {
+  ASSERT_TRUE(Load(Header(2) + Record('\x01', "A") + Record('\x02', "1") + Record('\x03', "v1") +
+                   "\x05" + Record('\x03', "lonely value") + Record('\x02', "5") + "\x09" +
+                   Record('\x01', "B") + Record('\x02', "1") + Record('\x03', "w") +
+                   Record('\x40', "") + Record('\x41', "scene")));
+  EXPECT_EQ(loadWindow.messages, (std::vector<Message>{{"Error Reading Key.", "File Read Error", MessageIcon::Warning},
+                                                       {"Error Reading Key value.", "File Read Error",
+                                                        MessageIcon::Warning}}));
+  ASSERT_EQ(loaded.variables.size(), 2u);
+  EXPECT_EQ(loaded.variables[0].keyFrames, Texts{"1"});
+  EXPECT_EQ(loaded.variables[0].keyValues, Texts{"v1"});
+  EXPECT_EQ(loaded.variables[1].keyValues, Texts{"w"});
+  EXPECT_EQ(loaded.sceneText, "scene");
+}
+
+TEST_F(ProjectFileTest, MisplacedSceneRecords) {
+  loaded.sceneText = "before";
+  // Not 0x40 after the variables: reported, and the next byte is the 0x41 tag.
+  ASSERT_TRUE(Load(Header(0) + "\x07" + Record('\x41', "scene")));
+  EXPECT_EQ(loadWindow.messages,
+            (std::vector<Message>{{"Error Original Scene Name.", "File Read Error", MessageIcon::Warning}}));
+  EXPECT_EQ(loaded.sceneText, "scene");
+
+  loadWindow.messages.clear();
+  loaded.sceneText = "before";
+  ASSERT_TRUE(Load(Header(0) + Record('\x40', "") + "\x07"));
+  EXPECT_EQ(loadWindow.messages,
+            (std::vector<Message>{{"Error Original Scene Data.", "File Read Error", MessageIcon::Warning}}));
+  EXPECT_EQ(loaded.sceneText, "before");
+  EXPECT_EQ(loadWindow.calls.back(), "ShowLoadedDocument");
+}
+
+TEST_F(ProjectFileTest, MissingFile) {
+  EXPECT_FALSE(ReadProjectFile(loaded, dir / "none.kvd", loadWindow));
+  EXPECT_EQ(loadWindow.messages, (std::vector<Message>{{"Error Opening File", "File Error", MessageIcon::Warning}}));
+}
+
+TEST_F(ProjectFileTest, FileThatCannotBeCreated) {
+  EXPECT_FALSE(WriteProjectFile(doc, dir / "nowhere/p.kvd", window));
+  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error Creating File", "I/O Error", MessageIcon::Warning}}));
+}
+
+// A save that fails partway leaves the earlier file as it was and no
+// temporary file behind.
+TEST_F(ProjectFileTest, FailedSaveKeepsTheEarlierFile) {
+  const std::string target = dir / "save/p.kvd";
+  std::filesystem::create_directory(dir / "save");
+  ASSERT_TRUE(WriteProjectFile(doc, target, window));
+  const std::string earlier = ReadFile(target);
+  doc.sceneText.assign(64 * 1024, 's');
+  const std::string messagesPath = dir / "messages";
+  const int status = testing::RunInChild([&] {
+    testing::LimitFileSize(4096);
+    RecordingWindow child(doc);
+    const bool saved = WriteProjectFile(doc, target, child);
+    std::string record;
+    for (const Message& message : child.messages) record += message.text + "|" + message.caption + "\n";
+    testing::LimitFileSize(1 << 20);
+    testing::WriteFile(messagesPath, record);
+    return saved ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(messagesPath), "Error Writing File|I/O Error\n");
+  EXPECT_EQ(ReadFile(target), earlier);
+  EXPECT_EQ(testing::ListFolder(dir / "save"), Texts{"p.kvd"});
+}
+
+}  // namespace
+}  // namespace keyvane

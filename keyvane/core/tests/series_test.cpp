@@ -1,0 +1,177 @@
+// The scene series as whole files, and the writer's failures.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <keyvane/anim.h>
+
+#include "recording_window.h"
+#include "test_files.h"
+
+namespace keyvane {
+namespace {
+
+using testing::Message;
+using testing::ReadFile;
+using testing::RecordingWindow;
+using testing::TempDir;
+using Texts = std::vector<std::string>;
+
+class SeriesTest : public ::testing::Test {
+ protected:
+  // Scans `scene` from scene.pov in the test's folder.
+  void Open(const std::string& scene) {
+    doc.openedPath = dir / "scene.pov";
+    testing::WriteFile(doc.openedPath, scene);
+    ASSERT_TRUE(ScanScene(doc, doc.openedPath, window));
+    window.calls.clear();
+  }
+
+  void Key(const std::string& name, const std::string& frame, const std::string& value) {
+    ASSERT_NE(FindVariable(doc, name), nullptr) << name;
+    ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, name), frame, value)) << name << " " << frame;
+  }
+
+  Texts ReadSeries(const std::string& prefix) {
+    Texts files;
+    for (std::uint32_t t = 1; t <= doc.frameCount; ++t) files.push_back(ReadFile(SeriesFrameName(prefix, t)));
+    return files;
+  }
+
+  AnimDocument doc;
+  RecordingWindow window{doc};
+  TempDir dir;
+};
+
+TEST_F(SeriesTest, WritesEveryFrameWithItsValues) {
+  Open(
+      "// ball\r\n"
+      "#declare Pos = <0,0,0>; // start\n"
+      "   #declare Speed = 2;\n"
+      "// #declare Pos = <9,9,9>;\n"
+      "#declare Ring = torus {\n"
+      "  1, 0.2 }\n"
+      "#declare Sky = \"day\";\n"
+      "sphere { Pos, 1 }\n");
+  Key("Pos", "3", "<2,4,6>");
+  Key("Sky", "2", "\"dusk\"");
+  doc.frameCount = 3;
+  std::filesystem::create_directory(dir / "out");
+  const std::string series = dir / "out/anim.pov";
+  ASSERT_TRUE(WriteSceneSeries(doc, series, window));
+
+  auto frame = [](const std::string& pos, const std::string& sky) {
+    return "// ball\r\n"
+           "#declare Pos = " + pos + "; // start \n"
+           "#declare Speed = 2; \n"
+           "// #declare Pos = <9,9,9>;\n"
+           "#declare Ring = torus {\n"
+           "  1, 0.2 }\n"
+           "#declare Sky = " + sky + "; \n"
+           "sphere { Pos, 1 }\n";
+  };
+  const Texts expected = {frame("<0.000000,0.000000,0.000000>", "\"day\""),
+                          frame("<1.00000,2.00000,3.00000>", "\"dusk\""),
+                          frame("<2.00000,4.00000,6.00000>", "\"dusk\"")};
+  EXPECT_EQ(ReadSeries(series), expected);
+  EXPECT_EQ(testing::ListFolder(dir / "out"), (Texts{"anim000001.pov", "anim000002.pov", "anim000003.pov"}));
+  EXPECT_EQ(window.calls, (Texts{"SetProgressRange 0 2", "SetProgressPosition 0", "SetProgressStep 1", "StepProgress",
+                                 "StepProgress", "StepProgress", "SetProgressPosition 0"}));
+
+  ASSERT_TRUE(WriteSceneSeries(doc, series, window));
+  EXPECT_EQ(ReadSeries(series), expected) << "writing twice gives the same files";
+}
+
+// A line is a variable's declaration only by the scanner's rule and its exact
+// name: 'Ball = sphere {' is not the declaration of 'B'.
+TEST_F(SeriesTest, ReplacesOnlyTheExactName) {
+  Open("#declare Ball = sphere {\n  0, 1 }\n#declare B = 2\n#declare b = 3\n");
+  Key("B", "2", "4");
+  doc.frameCount = 2;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  EXPECT_EQ(ReadSeries(dir / "anim.pov"),
+            (Texts{"#declare Ball = sphere {\n  0, 1 }\n#declare B = 2.000000 \n#declare b = 3 \n",
+                   "#declare Ball = sphere {\n  0, 1 }\n#declare B = 4.00000 \n#declare b = 3 \n"}));
+}
+
+// From a project the scene text is the source, left in temp.pov beside the
+// project. Each variable is searched from where the previous one stopped.
+TEST_F(SeriesTest, ProjectSourceAndTheOrderedWalk) {
+  doc.openedPath = dir / "work.KVD";
+  doc.sceneText = "#declare A = 1;\n#declare B = 2;\nend\n";
+  doc.variables.resize(2);
+  doc.variables[0].name = "B";
+  doc.variables[0].value = "5;";
+  doc.variables[1].name = "A";
+  doc.variables[1].value = "6;";
+  AddBaseKeyframes(doc);
+  doc.frameCount = 1;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim", window));
+  EXPECT_EQ(ReadFile(dir / "anim000001.pov"), "#declare A = 1;\n#declare B = 5; \nend\n");
+  EXPECT_EQ(ReadFile(dir / "temp.pov"), doc.sceneText);
+}
+
+TEST_F(SeriesTest, MissingSceneIsFatal) {
+  doc.openedPath = dir / "gone.pov";
+  doc.frameCount = 1;
+  EXPECT_FALSE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  EXPECT_EQ(window.messages,
+            (std::vector<Message>{{"Error opening " + doc.openedPath + ".", "Fatal Error:", MessageIcon::Warning}}));
+  EXPECT_TRUE(testing::ListFolder(dir.path()).empty());
+}
+
+TEST_F(SeriesTest, TempFileThatCannotBeCreated) {
+  doc.openedPath = dir / "nowhere/work.kvd";
+  doc.frameCount = 1;
+  EXPECT_FALSE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error creating temp file", "Temp File", MessageIcon::None}}));
+}
+
+// The progress range carries the whole frame count, beyond 16 bits.
+TEST_F(SeriesTest, OutputThatCannotBeCreated) {
+  Open("#declare A = 1;\n");
+  doc.frameCount = 70000;
+  const std::string series = dir / "nowhere/anim.pov";
+  EXPECT_FALSE(WriteSceneSeries(doc, series, window));
+  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error opening " + dir / "nowhere/anim000001.pov" + ".", "Error:",
+                                                    MessageIcon::Warning}}));
+  EXPECT_EQ(window.calls.front(), "SetProgressRange 0 69999");
+}
+
+TEST_F(SeriesTest, FailedWriteIsReported) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full to write to";
+  Open("#declare A = 1;\n");
+  doc.frameCount = 3;
+  std::filesystem::create_symlink("/dev/full", dir / "anim000002.pov");
+  EXPECT_FALSE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error writing " + dir / "anim000002.pov" + ".", "Error:",
+                                                    MessageIcon::Warning}}));
+  EXPECT_EQ(ReadFile(dir / "anim000001.pov"), "#declare A = 1; \n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "anim000003.pov"));
+  EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "StepProgress"), 1);
+}
+
+// A series whose frame names include the scene's own file stops before it
+// creates anything, however the folder is spelled.
+TEST_F(SeriesTest, NeverOverwritesItsOwnScene) {
+  const std::string scene = "#declare A = 1;\n";
+  doc.openedPath = dir / "anim000002.pov";
+  testing::WriteFile(doc.openedPath, scene);
+  ASSERT_TRUE(ScanScene(doc, doc.openedPath, window));
+  std::filesystem::create_directory(dir / "sub");
+  doc.frameCount = 2;
+  for (const std::string& series : {dir / "anim.pov", dir / "sub/../anim.x"}) {
+    window.messages.clear();
+    EXPECT_FALSE(WriteSceneSeries(doc, series, window)) << series;
+    EXPECT_EQ(window.messages, (std::vector<Message>{{"The series would overwrite the scene " + doc.openedPath + ".",
+                                                      "Error:", MessageIcon::Warning}}));
+    EXPECT_EQ(testing::ListFolder(dir.path()), (Texts{"anim000002.pov", "sub"}));
+    EXPECT_EQ(ReadFile(doc.openedPath), scene);
+  }
+  doc.frameCount = 1;
+  EXPECT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window)) << "frame 2 is not written";
+  EXPECT_TRUE(WriteSceneSeries(doc, dir / "anim0.pov", window)) << "anim0000001 is another name";
+}
+
+}  // namespace
+}  // namespace keyvane

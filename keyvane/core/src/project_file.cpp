@@ -63,9 +63,9 @@ void PutTextField(std::string& out, std::string_view text, std::size_t size) {
 // False when the text is too long for a 32-bit length.
 bool PutRecord(std::string& out, Tag tag, std::string_view text) {
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) return false;
-  PutU8(out, tag);
-  PutU32(out, static_cast<std::uint32_t>(text.size()));
-  out.append(text);
+  PutU8(out, tag);                                       // tag
+  PutU32(out, static_cast<std::uint32_t>(text.size()));  // length
+  out.append(text);                                      // text, no terminator
   return true;
 }
 
@@ -84,6 +84,7 @@ void PutHeader(std::string& out, std::uint32_t variableCount) {
 std::optional<std::string> BuildProjectBytes(const AnimDocument& doc) {
   if (doc.variables.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   std::string out;
+  out.reserve(kHeaderSize + doc.sceneText.size());
   PutHeader(out, static_cast<std::uint32_t>(doc.variables.size()));
   bool fits = true;
   for (const AnimVariable& var : doc.variables) {

@@ -12,7 +12,7 @@ namespace keyvane {
 
 namespace {
 
-constexpr int kMinFrameDigits = 6;
+constexpr std::size_t kMinFrameDigits = 6;
 
 std::string_view SeriesPrefix(std::string_view seriesPath) {
   const std::size_t dot = seriesPath.rfind('.');
@@ -44,7 +44,12 @@ std::optional<std::string> LoadSource(const AnimDocument& doc, AnimWindow& windo
     }
     return doc.sceneText;
   }
-  std::optional<std::string> scene = files::ReadWholeFile(doc.openedPath);
+  std::optional<std::string> scene;
+  try {
+    scene = files::ReadWholeFile(doc.openedPath);
+  } catch (const std::bad_alloc&) {
+    scene.reset();  // no room for the scene counts as a source that cannot be read
+  }
   if (!scene) ReportWarning(window, "Error opening " + doc.openedPath + ".", "Fatal Error:");
   return scene;
 }

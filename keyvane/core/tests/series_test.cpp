@@ -82,6 +82,16 @@ TEST_F(SeriesTest, WritesEveryFrameWithItsValues) {
   EXPECT_EQ(ReadSeries(series), expected) << "writing twice gives the same files";
 }
 
+// Lines of any length are read and written whole.
+TEST_F(SeriesTest, LongLinesStayWhole) {
+  const std::string comment = "// " + std::string(400, 'c') + "\n";
+  const std::string value = "<" + std::string(300, '1') + ",2,3>;";
+  Open(comment + "#declare Long = " + value + "\n" + comment);
+  doc.frameCount = 1;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  EXPECT_EQ(ReadFile(dir / "anim000001.pov"), comment + "#declare Long = " + value + " \n" + comment);
+}
+
 // A line is a variable's declaration only by the scanner's rule and its exact
 // name: 'Ball = sphere {' is not the declaration of 'B'.
 TEST_F(SeriesTest, ReplacesOnlyTheExactName) {

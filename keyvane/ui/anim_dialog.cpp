@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <limits>
 #include <optional>
 
 #include <QAction>
@@ -17,7 +16,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "about_dialog.h"
@@ -31,29 +29,18 @@
 namespace keyvane::ui {
 namespace {
 
-
 constexpr const char* kUnsignedRefused = "Please enter an unsigned integer.";
 constexpr const char* kNumberRefused = "Please enter a number.";
 
-// The whole text, blanks around it allowed, as an unsigned 32-bit number.
-std::optional<std::uint32_t> ParseUnsigned(const QString& text) {
+// The whole text, blanks around it allowed, as a number of type Number;
+// none for an empty text, other characters or a number out of range.
+template <typename Number>
+std::optional<Number> ParseWhole(const QString& text) {
   const std::string digits = text.trimmed().toStdString();
-  std::uint32_t value = 0;
+  Number value{};
   const char* end = digits.data() + digits.size();
   const auto [stop, error] = std::from_chars(digits.data(), end, value);
   if (digits.empty() || error != std::errc() || stop != end) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-// The whole text, blanks around it allowed, as a 32-bit float.
-std::optional<float> ParseFloat(const QString& text) {
-  const std::string number = text.trimmed().toStdString();
-  float value = 0;
-  const char* end = number.data() + number.size();
-  const auto [stop, error] = std::from_chars(number.data(), end, value);
-  if (number.empty() || error != std::errc() || stop != end) {
     return std::nullopt;
   }
   return value;
@@ -91,14 +78,6 @@ void AddNumberedLabel(QWidget* client, const DialogUnits& units, int number, con
   NameControl(AddLabel(client, units, text, x, y, width, height), number);
 }
 
-QLineEdit* AddEdit(QWidget* client, const DialogUnits& units, int number, int x, int y, int width,
-                   int height) {
-  auto* edit = new QLineEdit(client);
-  NameControl(edit, number);
-  units.Place(edit, x, y, width, height);
-  return edit;
-}
-
 // Read-only fields show the window's colour behind their text, so that they
 // do not look as if they took typing.
 void MakeReadOnly(QLineEdit* edit) {
@@ -106,11 +85,6 @@ void MakeReadOnly(QLineEdit* edit) {
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   edit->setPalette(palette);
-}
-
-void MakeDigitsOnly(QLineEdit* edit) {
-  edit->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
 }
 
 QGroupBox* AddGroupBox(QWidget* client, const DialogUnits& units, const char* title, int x, int y,
@@ -268,7 +242,7 @@ bool AnimDialog::ReadFields() {
   stringText_ = stringField_->text().toStdString();
   for (auto [field, value] : {std::pair{framesPerSecondField_, &framesPerSecond_},
                               std::pair{secondsField_, &seconds_}}) {
-    const std::optional<std::uint32_t> number = ParseUnsigned(field->text());
+    const std::optional<std::uint32_t> number = ParseWhole<std::uint32_t>(field->text());
     if (!number) {
       return RefuseField(field, kUnsignedRefused);
     }
@@ -276,13 +250,13 @@ bool AnimDialog::ReadFields() {
   }
   for (auto [field, value] : {std::pair{xField_, &x_}, std::pair{yField_, &y_},
                               std::pair{zField_, &z_}}) {
-    const std::optional<float> number = ParseFloat(field->text());
+    const std::optional<float> number = ParseWhole<float>(field->text());
     if (!number) {
       return RefuseField(field, kNumberRefused);
     }
     *value = *number;
   }
-  const std::optional<std::uint32_t> total = ParseUnsigned(totalFramesField_->text());
+  const std::optional<std::uint32_t> total = ParseWhole<std::uint32_t>(totalFramesField_->text());
   if (!total) {
     return RefuseField(totalFramesField_, kUnsignedRefused);
   }
@@ -425,8 +399,6 @@ void AnimDialog::OnAdd() {
 }
 
 // Leaving the frames-per-second or the seconds field sets the frame count.
-// A window that loses its activation (a message box, a file dialog, a menu)
-// has not moved the focus away from the field.
 void AnimDialog::OnAnimationBaseLeft() {
   if (!ReadFields()) {
     return;  // the refused text stays for the user to mend
@@ -437,11 +409,15 @@ void AnimDialog::OnAnimationBaseLeft() {
   ShowFields();
 }
 
+// Only a focus that moves to another control of the window leaves a field: a
+// window that loses its activation (a message box, a file dialog) or a menu
+// that opens has not taken the focus away.
 bool AnimDialog::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == framesPerSecondField_ || watched == secondsField_) &&
       event->type() == QEvent::FocusOut && !readingAnimationBase_) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+        reason != Qt::MenuBarFocusReason) {
       readingAnimationBase_ = true;
       OnAnimationBaseLeft();
       readingAnimationBase_ = false;

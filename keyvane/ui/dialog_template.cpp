@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QWidget>
 
 namespace keyvane::ui {
@@ -55,6 +57,19 @@ QLabel* AddLabel(QWidget* parent, const DialogUnits& units, const char* text, in
   rect.setWidth(std::max(rect.width(), label->fontMetrics().horizontalAdvance(label->text()) + 1));
   label->setGeometry(rect);
   return label;
+}
+
+QLineEdit* AddEdit(QWidget* parent, const DialogUnits& units, int number, int x, int y, int width,
+                   int height) {
+  auto* edit = new QLineEdit(parent);
+  NameControl(edit, number);
+  units.Place(edit, x, y, width, height);
+  return edit;
+}
+
+void MakeDigitsOnly(QLineEdit* edit) {
+  edit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
 }
 
 QString ControlName(int number) { return QStringLiteral("control%1").arg(number); }

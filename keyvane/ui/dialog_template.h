@@ -7,10 +7,10 @@
 #include <QFont>
 #include <QRect>
 #include <QSize>
-
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace keyvane::ui {
@@ -41,6 +41,13 @@ class DialogUnits {
 // show its whole text instead of cutting it off.
 QLabel* AddLabel(QWidget* parent, const DialogUnits& units, const char* text, int x, int y,
                  int width, int height);
+
+// An edit of the template, named by its number.
+QLineEdit* AddEdit(QWidget* parent, const DialogUnits& units, int number, int x, int y, int width,
+                   int height);
+
+// An edit that takes the digits 0 to 9 and nothing else.
+void MakeDigitsOnly(QLineEdit* edit);
 
 // Controls are found by their template number: the object name of control
 // 1000 is "control1000".

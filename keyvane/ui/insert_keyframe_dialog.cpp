@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include "commands.h"
 #include "dialog_template.h"
@@ -11,12 +10,10 @@
 namespace keyvane::ui {
 namespace {
 
-QLineEdit* AddEdit(QWidget* parent, const DialogUnits& units, int number, std::size_t limit, int x,
-                   int y, int width, int height) {
-  auto* edit = new QLineEdit(parent);
-  NameControl(edit, number);
+QLineEdit* AddLimitedEdit(QWidget* parent, const DialogUnits& units, int number, std::size_t limit,
+                          int x, int y, int width, int height) {
+  QLineEdit* edit = AddEdit(parent, units, number, x, y, width, height);
   edit->setMaxLength(static_cast<int>(limit));
-  units.Place(edit, x, y, width, height);
   return edit;
 }
 
@@ -46,20 +43,19 @@ InsertKeyframeDialog::InsertKeyframeDialog(ValueKind kind, Prompts& prompts, QWi
   ok_->setDefault(true);
   QPushButton* cancel = AddButton(this, units, kCancel, "Cancel", 2, 103, 30, 14);
   cancel->setAutoDefault(false);
-  xField_ = AddEdit(this, units, kX, kComponentLimit, 11, 15, 17, 13);
-  yField_ = AddEdit(this, units, kY, kComponentLimit, 32, 15, 17, 13);
-  zField_ = AddEdit(this, units, kZ, kComponentLimit, 52, 15, 17, 13);
+  xField_ = AddLimitedEdit(this, units, kX, kComponentLimit, 11, 15, 17, 13);
+  yField_ = AddLimitedEdit(this, units, kY, kComponentLimit, 32, 15, 17, 13);
+  zField_ = AddLimitedEdit(this, units, kZ, kComponentLimit, 52, 15, 17, 13);
   AddLabel(this, units, "<", 1, 17, 8, 8);
   AddLabel(this, units, ">", 73, 17, 8, 8);
-  frameField_ = AddEdit(this, units, kFrame, kFrameLimit, 49, 87, 22, 12);
-  frameField_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), frameField_));
+  frameField_ = AddLimitedEdit(this, units, kFrame, kFrameLimit, 49, 87, 22, 12);
+  MakeDigitsOnly(frameField_);
   AddLabel(this, units, "KeyFrame", 8, 89, 32, 8);
   AddLabel(this, units, "Vector", 14, 4, 22, 8);
   AddLabel(this, units, "String", 14, 32, 19, 8);
-  stringField_ = AddEdit(this, units, kStringText, kValueTextLimit, 11, 42, 58, 12);
+  stringField_ = AddLimitedEdit(this, units, kStringText, kValueTextLimit, 11, 42, 58, 12);
   AddLabel(this, units, "Float", 15, 60, 19, 8);
-  floatField_ = AddEdit(this, units, kFloatText, kValueTextLimit, 12, 71, 58, 12);
+  floatField_ = AddLimitedEdit(this, units, kFloatText, kValueTextLimit, 12, 71, 58, 12);
 
   connect(ok_, &QPushButton::clicked, this, &InsertKeyframeDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &InsertKeyframeDialog::reject);

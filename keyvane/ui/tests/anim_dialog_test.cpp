@@ -264,37 +264,23 @@ TEST_F(WindowTest, TheCloseBoxEndsTheWindowWithoutReadingTheFields) {
 }
 
 TEST_F(WindowTest, AboutShowsTheAboutBoxUntilOk) {
-  bool shown = false;
-  QTimer::singleShot(0, window_.get(), [&] {
-    auto* about = qobject_cast<AnimAboutDialog*>(QApplication::activeModalWidget());
-    if (about == nullptr) {
-      ADD_FAILURE() << "no About box";
-      return;
-    }
-    shown = true;
-    EXPECT_EQ(about->windowTitle(), "About Keyvane");
+  OnModal<AnimAboutDialog>([this] { Trigger(AnimDialog::kCommandAbout); }, [](AnimAboutDialog& about) {
+    EXPECT_EQ(about.windowTitle(), "About Keyvane");
     QStringList texts;
     bool icon = false;
-    for (const QLabel* label : about->findChildren<QLabel*>()) {
+    for (const QLabel* label : about.findChildren<QLabel*>()) {
       texts << label->text();
       icon = icon || !label->pixmap().isNull();
     }
     EXPECT_TRUE(texts.contains("Keyvane Version .9a"));
     EXPECT_TRUE(icon);
-    const DialogUnits units(about->font());
-    EXPECT_EQ(about->size(), units.Size(152, 55));
-    auto* ok = about->findChild<QPushButton*>(ControlName(AnimAboutDialog::kOk));
-    if (ok == nullptr) {
-      ADD_FAILURE() << "no OK button";
-      about->reject();
-      return;
-    }
+    const DialogUnits units(about.font());
+    EXPECT_EQ(about.size(), units.Size(152, 55));
+    auto* ok = about.findChild<QPushButton*>(ControlName(AnimAboutDialog::kOk));
+    ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isDefault());
     QTest::mouseClick(ok, Qt::LeftButton);
-    EXPECT_FALSE(about->isVisible());
   });
-  Trigger(AnimDialog::kCommandAbout);
-  EXPECT_TRUE(shown);
   EXPECT_TRUE(window_->isVisible());
 }
 

@@ -141,22 +141,8 @@ void WindowTest::FocusOn(int number) const {
 }
 
 void WindowTest::Add(const std::function<void(InsertKeyframeDialog&)>& steps) {
-  bool opened = false;
-  QTimer::singleShot(0, window_.get(), [&] {
-    auto* dialog = qobject_cast<InsertKeyframeDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) {
-      ADD_FAILURE() << "Add opened no Insert Keyframe dialog";
-      return;
-    }
-    opened = true;
-    steps(*dialog);
-    if (dialog->isVisible()) {
-      ADD_FAILURE() << "the Insert Keyframe dialog is still open after the test's steps";
-      dialog->reject();
-    }
-  });
-  QTest::mouseClick(Control<QPushButton>(AnimDialog::kAdd), Qt::LeftButton);
-  EXPECT_TRUE(opened);
+  OnModal<InsertKeyframeDialog>(
+      [this] { QTest::mouseClick(Control<QPushButton>(AnimDialog::kAdd), Qt::LeftButton); }, steps);
 }
 
 QLineEdit* DialogField(InsertKeyframeDialog& dialog, int number) {

@@ -103,6 +103,28 @@ class WindowTest : public testing::Test {
   std::unique_ptr<AnimDialog> window_;
 };
 
+// Runs `look` on the modal window of type Modal that `ask` opens; `look`
+// must end it.
+template <typename Modal>
+void OnModal(const std::function<void()>& ask, const std::function<void(Modal&)>& look) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* modal = qobject_cast<Modal*>(QApplication::activeModalWidget());
+    if (modal == nullptr) {
+      ADD_FAILURE() << "no modal window of the expected kind came up";
+      return;
+    }
+    seen = true;
+    look(*modal);
+    if (modal->isVisible()) {
+      ADD_FAILURE() << "the modal window is still open after the test's steps";
+      modal->reject();
+    }
+  });
+  ask();
+  EXPECT_TRUE(seen);
+}
+
 // Names a parameterised test by its case's `name`.
 struct CaseName {
   template <typename Case>

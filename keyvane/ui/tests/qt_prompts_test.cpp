@@ -1,0 +1,81 @@
+// QtPrompts, the program's own prompts: the real QMessageBox and QFileDialog
+// carry what the window asks for.
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "qt_prompts.h"
+#include "window_fixture.h"
+
+namespace keyvane::ui {
+namespace {
+
+const FileDialogRequest kRequest{"Open POV File",
+                                 {{"Keyvane Data File", "*.kvd"}, {"POVRay Scene", "*.pov"}},
+                                 1,
+                                 "POV",
+                                 true};
+
+TEST(QtPromptsTest, AMessageBoxHasTheTitleTextIconAndOkButton) {
+  QtPrompts prompts;
+  for (BoxIcon icon : {BoxIcon::None, BoxIcon::Exclamation}) {
+    OnModal<QMessageBox>(
+        [&] { prompts.ShowMessageBox({"Error opening <b>x</b>.", "Error:", icon, BoxButtons::Ok}); },
+        [&](QMessageBox& box) {
+          EXPECT_EQ(box.windowTitle(), "Error:");
+          EXPECT_EQ(box.text(), "Error opening <b>x</b>.");
+          EXPECT_EQ(box.textFormat(), Qt::PlainText);
+          EXPECT_EQ(box.icon(), icon == BoxIcon::None ? QMessageBox::NoIcon : QMessageBox::Warning);
+          EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+          QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        });
+  }
+}
+
+TEST(QtPromptsTest, TheOpenDialogOffersTheFiltersAndWantsAnExistingFile) {
+  TempDir dir;
+  const std::string scene = dir.Write("scene.pov", "#declare A = 1\n");
+  QtPrompts prompts;
+  std::string chosen;
+  OnModal<QFileDialog>([&] { chosen = prompts.AskOpenFileName(kRequest); },
+                       [&](QFileDialog& dialog) {
+                         EXPECT_EQ(dialog.windowTitle(), "Open POV File");
+                         EXPECT_EQ(dialog.nameFilters(),
+                                   QStringList({"Keyvane Data File (*.kvd)", "POVRay Scene (*.pov)"}));
+                         EXPECT_EQ(dialog.selectedNameFilter(), "POVRay Scene (*.pov)");
+                         EXPECT_EQ(dialog.defaultSuffix(), "POV");
+                         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+                         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+                         dialog.selectFile(QString::fromStdString(scene));
+                         static_cast<QDialog&>(dialog).accept();  // the OK button
+                       });
+  EXPECT_EQ(chosen, scene);
+  OnModal<QFileDialog>([&] { chosen = prompts.AskOpenFileName(kRequest); },
+                       [](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_EQ(chosen, "");
+}
+
+TEST(QtPromptsTest, TheSaveDialogTakesANewNameAndReplacesWithoutAsking) {
+  TempDir dir;
+  FileDialogRequest request = kRequest;
+  request.mustExist = false;
+  request.defaultSuffix = "kvf";
+  QtPrompts prompts;
+  std::string chosen;
+  OnModal<QFileDialog>([&] { chosen = prompts.AskSaveFileName(request); },
+                       [&](QFileDialog& dialog) {
+                         EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
+                         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+                         EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+                         EXPECT_EQ(dialog.defaultSuffix(), "kvf");
+                         dialog.selectFile(QString::fromStdString((dir.Path() / "anim").string()));
+                         static_cast<QDialog&>(dialog).accept();  // the OK button
+                       });
+  EXPECT_EQ(chosen, (dir.Path() / "anim.kvf").string()) << "a typed name gets the default extension";
+}
+
+}  // namespace
+}  // namespace keyvane::ui

@@ -1,6 +1,8 @@
 #include "camera_dialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -288,6 +291,7 @@ void CameraDialog::SetTitle(const std::string& title) { setWindowTitle(QString::
 void CameraDialog::Repaint() { update(); }
 
 bool CameraDialog::ShowMessage(const std::string& text, const std::string& title, MessageKind kind) {
+  ++messagesShown_;
   return prompts_.ShowMessageBox(BoxFor(text, title, kind));
 }
 
@@ -377,8 +381,23 @@ void CameraDialog::OnMultiCameraClicked() {
 }
 
 void CameraDialog::CheckStopField(StopField field) {
+  QWidget* next = QApplication::focusWidget();  // already the control the focus moves to
+  const std::size_t shownBefore = messagesShown_;
   RefreshStateFromControls();
   AcceptStopField(state_, *this, field);
+  if (messagesShown_ != shownBefore) ReleaseAfterPress(next);
+}
+
+// A click that leaves a refused field reaches its button only after the
+// "Input Error" box has taken the mouse release, so the button would stay
+// pressed without ever being clicked. Once that press is through it is let
+// up again, unless the user holds the mouse button down by then.
+void CameraDialog::ReleaseAfterPress(QWidget* next) {
+  auto* button = qobject_cast<QAbstractButton*>(next);
+  if (!button) return;
+  QTimer::singleShot(0, button, [button] {
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) button->setDown(false);
+  });
 }
 
 std::optional<StopField> CameraDialog::StopFieldOf(const QObject* watched) const {

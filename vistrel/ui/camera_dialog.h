@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -126,6 +127,7 @@ class CameraDialog : public QDialog, public CameraWindow {
   void OnTrackbarMoved(int position);
   void OnMultiCameraClicked();
   void CheckStopField(StopField field);
+  void ReleaseAfterPress(QWidget* next);
   std::optional<StopField> StopFieldOf(const QObject* watched) const;
   void MoveTrackbar(int position);
 
@@ -134,6 +136,7 @@ class CameraDialog : public QDialog, public CameraWindow {
   std::vector<TextExchange> textExchange_;
   std::vector<FlagExchange> flagExchange_;
   std::map<int, QAction*> commands_;
+  std::size_t messagesShown_ = 0;
   int progressStep_ = 10;  // a progress bar's own step until the series sets one
 
   QLineEdit* stopLocationField_ = nullptr;

@@ -16,6 +16,12 @@ void Place(QWidget* widget, const DialogUnits& units, TemplateRect at) {
   units.Place(widget, at.x, at.y, at.width, at.height);
 }
 
+// The frame runs through the middle of the title, as a template's group box
+// draws it, so the controls inside keep their distance from the frame.
+constexpr const char* kGroupBoxStyle =
+    "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 0.5em; padding: 0 2px; }";
+
 }  // namespace
 
 QLabel* AddLabel(QWidget* parent, const DialogUnits& units, const QString& text, TemplateRect at) {
@@ -27,6 +33,7 @@ QLabel* AddLabel(QWidget* parent, const DialogUnits& units, const QString& text,
 
 QGroupBox* AddGroupBox(QWidget* parent, const DialogUnits& units, const QString& title, TemplateRect at) {
   auto* box = new QGroupBox(title, parent);
+  box->setStyleSheet(QString::fromLatin1(kGroupBoxStyle));
   Place(box, units, at);
   box->lower();
   return box;

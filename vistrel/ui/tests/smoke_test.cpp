@@ -1,5 +1,6 @@
-// The program in a real X server: its "Vistrel" window comes up and the
-// screen then shows more than an empty root. Needs xvfb-run, xdotool and xwd.
+// The program in a real X server: its "Vistrel" window comes up, the screen
+// then shows more than an empty root, and Escape ends the program cleanly.
+// Needs xvfb-run, xdotool and xwd.
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,30 @@ bool OnPath(const std::string& tool) {
   return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-// Starts the program, waits for its window by name (at most 30 s), takes a
-// screenshot of the root window and ends the program.
+// Starts the program, waits for its window by name, takes a screenshot of
+// the root window, then presses Escape in the window, which ends the program
+// without a question; the session's status is the program's. A program that
+// hangs is ended after a minute.
 constexpr const char* kSession = R"(#!/bin/sh
 program=$1
 shot=$2
-"$program" &
+timeout 60 "$program" &
 pid=$!
-if ! timeout 30 xdotool search --sync --onlyvisible --name '^Vistrel$' > /dev/null; then
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vistrel$' | head -n 1)
+if [ -z "$window" ]; then
   kill $pid
   echo "no window named Vistrel came up" >&2
   exit 1
 fi
-xwd -root -silent > "$shot"
-status=$?
-kill $pid
+if ! xwd -root -silent > "$shot"; then
+  kill $pid
+  echo "xwd could not take the screenshot" >&2
+  exit 1
+fi
+xdotool windowfocus --sync "$window" key --clearmodifiers Escape
 wait $pid
+status=$?
+[ $status -eq 0 ] || echo "vistrel ended with status $status after Escape" >&2
 exit $status
 )";
 
@@ -83,7 +92,7 @@ TEST(VistrelSmokeTest, WindowComesUpInARealXServer) {
   // -br: a black root, so whatever else is on the screen is the window.
   const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -br' sh '" + session.string() + "' '" +
                               VISTREL_PROGRAM + "' '" + shotPath.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_EQ(std::system(command.c_str()), 0) << "the session failed: " << command;
 
   Screenshot shot;
   ASSERT_TRUE(ReadScreenshot(shotPath, shot)) << "cannot read " << shotPath;

@@ -87,9 +87,16 @@ void MakeReadOnly(QLineEdit* edit) {
   edit->setPalette(palette);
 }
 
+// A group box's line runs through the middle of its title, so the frame
+// stands where the template puts it around its controls.
+constexpr const char* kGroupBoxLook =
+    "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+    "QGroupBox::title { subcontrol-origin: margin; left: 0.5em; padding: 0 0.2em; }";
+
 QGroupBox* AddGroupBox(QWidget* client, const DialogUnits& units, const char* title, int x, int y,
                        int width, int height) {
   auto* box = new QGroupBox(QString::fromLatin1(title), client);
+  box->setStyleSheet(QString::fromLatin1(kGroupBoxLook));
   units.Place(box, x, y, width, height);
   return box;
 }

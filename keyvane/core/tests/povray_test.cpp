@@ -14,7 +14,7 @@
 namespace keyvane {
 namespace {
 
-using testing::TempDir;
+using test_files::TempDir;
 
 bool HavePovray() { return std::system("command -v povray > /dev/null 2>&1") == 0; }
 
@@ -51,7 +51,7 @@ TEST(PovrayPeerTest, EveryFrameParsesAndRenders) {
   AnimDocument doc;
   testing::RecordingWindow window(doc);
   doc.openedPath = dir / "scene.pov";
-  testing::WriteFile(doc.openedPath, kScene);
+  test_files::WriteFile(doc.openedPath, kScene);
   ASSERT_TRUE(ScanScene(doc, doc.openedPath, window));
   ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Pos"), "4", "<1,1,0>"));
   ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Radius"), "4", "1.0"));
@@ -64,12 +64,12 @@ TEST(PovrayPeerTest, EveryFrameParsesAndRenders) {
     const std::string command = "cd '" + dir.path().string() + "' && povray +I" + stem + ".pov +O" + stem +
                                 ".tga +W8 +H6 -D +FT > " + stem + ".out 2> " + stem + ".err";
     const int status = std::system(command.c_str());
-    const std::string errors = testing::ReadFile(dir / (stem + ".err"));
+    const std::string errors = test_files::ReadFile(dir / (stem + ".err"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stem << ":\n" << errors;
     EXPECT_EQ(Complaints(errors), "") << stem;
     EXPECT_TRUE(std::filesystem::exists(dir / (stem + ".tga"))) << stem;
   }
-  EXPECT_NE(testing::ReadFile(dir / "anim000004.pov").find("#declare Sky = \"dusk\"; \n"), std::string::npos);
+  EXPECT_NE(test_files::ReadFile(dir / "anim000004.pov").find("#declare Sky = \"dusk\"; \n"), std::string::npos);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@ namespace keyvane {
 namespace {
 
 using testing::Message;
-using testing::ReadFile;
+using test_files::ReadFile;
 using testing::RecordingWindow;
-using testing::TempDir;
+using test_files::TempDir;
 using Texts = std::vector<std::string>;
 using namespace std::string_literals;
 
@@ -47,7 +47,7 @@ class ProjectFileTest : public ::testing::Test {
  protected:
   // A document loaded from `bytes` into `loaded`.
   bool Load(const std::string& bytes) {
-    testing::WriteFile(dir / "in.kvd", bytes);
+    test_files::WriteFile(dir / "in.kvd", bytes);
     return ReadProjectFile(loaded, dir / "in.kvd", loadWindow);
   }
 
@@ -228,13 +228,13 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheEarlierFile) {
     std::string record;
     for (const Message& message : child.messages) record += message.text + "|" + message.caption + "\n";
     testing::LimitFileSize(1 << 20);
-    testing::WriteFile(messagesPath, record);
+    test_files::WriteFile(messagesPath, record);
     return saved ? 1 : 0;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadFile(messagesPath), "Error Writing File|I/O Error\n");
   EXPECT_EQ(ReadFile(target), earlier);
-  EXPECT_EQ(testing::ListFolder(dir / "save"), Texts{"p.kvd"});
+  EXPECT_EQ(test_files::ListFolder(dir / "save"), Texts{"p.kvd"});
 }
 
 }  // namespace

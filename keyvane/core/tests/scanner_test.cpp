@@ -16,7 +16,7 @@ namespace {
 
 using testing::Message;
 using testing::RecordingWindow;
-using testing::TempDir;
+using test_files::TempDir;
 
 struct LineCase {
   std::string line;
@@ -137,7 +137,7 @@ TEST_F(ScanSceneTest, TakesEveryDeclarationItCanHandle) {
       "#declare Pos = 4;\r\n"
       "#declare Broken\n"
       "#declare Title = \"x\"";
-  testing::WriteFile(dir / "scene.pov", scene);
+  test_files::WriteFile(dir / "scene.pov", scene);
   ASSERT_TRUE(ScanScene(doc, dir / "scene.pov", window));
 
   const std::vector<std::pair<std::string, std::string>> expected = {
@@ -159,7 +159,7 @@ TEST_F(ScanSceneTest, TakesEveryDeclarationItCanHandle) {
 
 TEST_F(ScanSceneTest, SceneWithoutDeclarationsClosesTheDocument) {
   doc.sceneText = "kept";
-  testing::WriteFile(dir / "plain.pov", "sphere { 0, 1 }\n// #declare X = 1\n#declare Y\n");
+  test_files::WriteFile(dir / "plain.pov", "sphere { 0, 1 }\n// #declare X = 1\n#declare Y\n");
   EXPECT_TRUE(ScanScene(doc, dir / "plain.pov", window));
   EXPECT_EQ(window.messages, (std::vector<Message>{{"No #declare statements found", "Error", MessageIcon::Warning}}));
   EXPECT_EQ(window.calls.back(), "CloseDocument");
@@ -181,7 +181,7 @@ TEST_F(ScanSceneTest, MissingFileIsReportedAndChangesNothing) {
 TEST_F(ScanSceneTest, ReadOnlySceneIsScannedAndAnimated) {
   const std::string scene = dir / "scene.pov";
   const std::string out = dir / "out";
-  testing::WriteFile(scene, "#declare A = 1;\n");
+  test_files::WriteFile(scene, "#declare A = 1;\n");
   ::chmod(scene.c_str(), 0444);
   std::filesystem::create_directory(out);
   ::chmod(out.c_str(), 0777);
@@ -196,7 +196,7 @@ TEST_F(ScanSceneTest, ReadOnlySceneIsScannedAndAnimated) {
     return WriteSceneSeries(child, out + "/anim.pov", headless) ? 0 : 4;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(testing::ReadFile(out + "/anim000001.pov"), "#declare A = 1; \n");
+  EXPECT_EQ(test_files::ReadFile(out + "/anim000001.pov"), "#declare A = 1; \n");
 }
 
 }  // namespace

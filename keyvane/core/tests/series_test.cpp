@@ -12,9 +12,9 @@ namespace keyvane {
 namespace {
 
 using testing::Message;
-using testing::ReadFile;
+using test_files::ReadFile;
 using testing::RecordingWindow;
-using testing::TempDir;
+using test_files::TempDir;
 using Texts = std::vector<std::string>;
 
 class SeriesTest : public ::testing::Test {
@@ -22,7 +22,7 @@ class SeriesTest : public ::testing::Test {
   // Scans `scene` from scene.pov in the test's folder.
   void Open(const std::string& scene) {
     doc.openedPath = dir / "scene.pov";
-    testing::WriteFile(doc.openedPath, scene);
+    test_files::WriteFile(doc.openedPath, scene);
     ASSERT_TRUE(ScanScene(doc, doc.openedPath, window));
     window.calls.clear();
   }
@@ -74,7 +74,7 @@ TEST_F(SeriesTest, WritesEveryFrameWithItsValues) {
                           frame("<1.00000,2.00000,3.00000>", "\"dusk\""),
                           frame("<2.00000,4.00000,6.00000>", "\"dusk\"")};
   EXPECT_EQ(ReadSeries(series), expected);
-  EXPECT_EQ(testing::ListFolder(dir / "out"), (Texts{"anim000001.pov", "anim000002.pov", "anim000003.pov"}));
+  EXPECT_EQ(test_files::ListFolder(dir / "out"), (Texts{"anim000001.pov", "anim000002.pov", "anim000003.pov"}));
   EXPECT_EQ(window.calls, (Texts{"SetProgressRange 0 2", "SetProgressPosition 0", "SetProgressStep 1", "StepProgress",
                                  "StepProgress", "StepProgress", "SetProgressPosition 0"}));
 
@@ -127,7 +127,7 @@ TEST_F(SeriesTest, MissingSceneIsFatal) {
   EXPECT_FALSE(WriteSceneSeries(doc, dir / "anim.pov", window));
   EXPECT_EQ(window.messages,
             (std::vector<Message>{{"Error opening " + doc.openedPath + ".", "Fatal Error:", MessageIcon::Warning}}));
-  EXPECT_TRUE(testing::ListFolder(dir.path()).empty());
+  EXPECT_TRUE(test_files::ListFolder(dir.path()).empty());
 }
 
 TEST_F(SeriesTest, TempFileThatCannotBeCreated) {
@@ -166,7 +166,7 @@ TEST_F(SeriesTest, FailedWriteIsReported) {
 TEST_F(SeriesTest, NeverOverwritesItsOwnScene) {
   const std::string scene = "#declare A = 1;\n";
   doc.openedPath = dir / "anim000002.pov";
-  testing::WriteFile(doc.openedPath, scene);
+  test_files::WriteFile(doc.openedPath, scene);
   ASSERT_TRUE(ScanScene(doc, doc.openedPath, window));
   std::filesystem::create_directory(dir / "sub");
   doc.frameCount = 2;
@@ -175,7 +175,7 @@ TEST_F(SeriesTest, NeverOverwritesItsOwnScene) {
     EXPECT_FALSE(WriteSceneSeries(doc, series, window)) << series;
     EXPECT_EQ(window.messages, (std::vector<Message>{{"The series would overwrite the scene " + doc.openedPath + ".",
                                                       "Error:", MessageIcon::Warning}}));
-    EXPECT_EQ(testing::ListFolder(dir.path()), (Texts{"anim000002.pov", "sub"}));
+    EXPECT_EQ(test_files::ListFolder(dir.path()), (Texts{"anim000002.pov", "sub"}));
     EXPECT_EQ(ReadFile(doc.openedPath), scene);
   }
   doc.frameCount = 1;

@@ -6,28 +6,42 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace keyvane::testing {
+#include <gtest/gtest.h>
+
+namespace keyvane::test_files {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "keyvane-core-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "keyvane-test-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
 
+// A test may have taken its own rights to the folder away; they come back
+// first so that everything can be removed.
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
+  const std::string file = *this / name;
+  WriteFile(file, bytes);
+  return file;
 }
 
-std::string ReadFile(const std::string& path) {
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "cannot read " << path;
+    return {};
+  }
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -38,4 +52,4 @@ std::vector<std::string> ListFolder(const std::filesystem::path& folder) {
   return names;
 }
 
-}  // namespace keyvane::testing
+}  // namespace keyvane::test_files

@@ -4,8 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include <sys/wait.h>
 
 #include "console.h"
+#include "test_files.h"
 #include <keyvane/anim.h>
 
 namespace keyvane::ui {
@@ -21,6 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
+using test_files::ListFolder;
+using test_files::ReadFile;
+using test_files::TempDir;
 
 constexpr const char* kScene =
     "#declare Pos = <0, 0, 0>\n"
@@ -28,33 +30,17 @@ constexpr const char* kScene =
     "#declare Speed = 2\n"
     "sphere { Pos, Speed }\n";
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class ConsoleTest : public testing::Test {
  protected:
-  ConsoleTest() {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("keyvane-console-" + std::to_string(random()));
-    fs::create_directories(dir_);
-    scene_ = (dir_ / "scene.pov").string();
-    std::ofstream(scene_) << kScene;
-  }
-  ~ConsoleTest() override { fs::remove_all(dir_); }
-
   int Run(Strings arguments) {
     out_.str({});
     err_.str({});
     return RunConsole(arguments, out_, err_);
   }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return dir_ / name; }
 
-  fs::path dir_;
-  std::string scene_;
+  TempDir dir_;
+  std::string scene_ = dir_.Write("scene.pov", kScene);
   std::ostringstream out_;
   std::ostringstream err_;
 };
@@ -78,8 +64,8 @@ TEST_F(ConsoleTest, ListPrintsEveryVariableWithKindAndKeyframes) {
 }
 
 TEST_F(ConsoleTest, SeriesAndProjectAreWhatTheCoreWrites) {
-  fs::create_directories(dir_ / "console");
-  fs::create_directories(dir_ / "core");
+  fs::create_directories(dir_.path() / "console");
+  fs::create_directories(dir_.path() / "core");
   ASSERT_EQ(Run({"--key", "Pos", "3", "<4,5,6>", "--frames", "3", "--series",
                  Path("console/anim.pov"), "--project", Path("console/work.kvd"), scene_}),
             kExitDone)
@@ -97,10 +83,10 @@ TEST_F(ConsoleTest, SeriesAndProjectAreWhatTheCoreWrites) {
   ASSERT_TRUE(WriteSceneSeries(document, Path("core/anim.pov"), window));
   ASSERT_TRUE(WriteProjectFile(document, Path("core/work.kvd"), window));
   for (const char* name : {"anim000001.pov", "anim000002.pov", "anim000003.pov", "work.kvd"}) {
-    ASSERT_TRUE(fs::exists(dir_ / "console" / name)) << name;
-    EXPECT_EQ(ReadWhole(dir_ / "console" / name), ReadWhole(dir_ / "core" / name)) << name;
+    ASSERT_TRUE(fs::exists(dir_.path() / "console" / name)) << name;
+    EXPECT_EQ(ReadFile(dir_.path() / "console" / name), ReadFile(dir_.path() / "core" / name)) << name;
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "console"), fs::directory_iterator()), 4);
+  EXPECT_EQ(ListFolder(dir_.path() / "console").size(), 4u);
 
   // The project reads back as input.
   EXPECT_EQ(Run({"--list", Path("console/work.kvd")}), kExitDone) << err_.str();
@@ -120,7 +106,7 @@ TEST_P(RefusedConsoleTest, PrintsTheMessageAndExitsOne) {
   arguments.push_back(scene_);
   EXPECT_EQ(Run(arguments), kExitRefused);
   EXPECT_EQ(err_.str(), GetParam().err);
-  EXPECT_FALSE(fs::exists(dir_ / "anim000001.pov"));
+  EXPECT_FALSE(fs::exists(Path("anim000001.pov")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConsoleTest, AnInputThatCannotBeLoadedExitsOne) {
   EXPECT_EQ(Run({Path("missing.pov")}), kExitRefused);
   EXPECT_EQ(err_.str(), "Error:: Error opening " + Path("missing.pov") + ".\nI/O Error: Error Reading File\n");
-  std::ofstream(Path("scene.kvf")) << kScene;
+  dir_.Write("scene.kvf", kScene);
   EXPECT_EQ(Run({"--list", Path("scene.kvf")}), kExitRefused);
   EXPECT_EQ(err_.str(), "I/O Error: Error Reading File\n");
   EXPECT_EQ(out_.str(), "");

@@ -63,9 +63,9 @@ class FileCommandsTest : public WindowTest {
   }
 
   void ExpectSameFiles(const std::filesystem::path& actual, const std::filesystem::path& expected) {
-    ASSERT_EQ(FileNames(actual), FileNames(expected));
-    for (const std::string& name : FileNames(expected)) {
-      EXPECT_EQ(ReadWholeFile(actual / name), ReadWholeFile(expected / name)) << name;
+    ASSERT_EQ(ListFolder(actual), ListFolder(expected));
+    for (const std::string& name : ListFolder(expected)) {
+      EXPECT_EQ(ReadFile(actual / name), ReadFile(expected / name)) << name;
     }
   }
 };
@@ -157,7 +157,7 @@ class FailedOpenTest : public FileCommandsTest, public testing::WithParamInterfa
 TEST_P(FailedOpenTest, ShowsErrorReadingFileAndStaysClosed) {
   const FailedOpen& failed = GetParam();
   const std::string path = failed.create ? dir_.Write(failed.file, kThreeKindsScene)
-                                         : (dir_.Path() / failed.file).string();
+                                         : (dir_.path() / failed.file).string();
   Open(path);
   ExpectBoxes(failed.boxes(path));
   EXPECT_EQ(window_->windowTitle(), "Keyvane");
@@ -198,8 +198,8 @@ TEST_F(FileCommandsTest, SaveAsWritesTheSeriesTheCoreWrites) {
   const std::string scene = OpenScene();
   AddPosKeyframe();
   SetFrames("2", "2");
-  std::filesystem::create_directories(dir_.Path() / "window");
-  SaveAs((dir_.Path() / "window" / "anim.pov").string());
+  std::filesystem::create_directories(dir_.path() / "window");
+  SaveAs((dir_.path() / "window" / "anim.pov").string());
   ASSERT_EQ(prompts_.fileDialogs.size(), 2u);
   EXPECT_EQ(Describe(prompts_.fileDialogs[1]),
             "Save Keyvane File | Keyvane Data File (*.kvd); Keyvane Scene File (*.kvf); "
@@ -207,11 +207,11 @@ TEST_F(FileCommandsTest, SaveAsWritesTheSeriesTheCoreWrites) {
 
   CoreWrites core(scene, 4);
   InsertKeyframe(core.document.variables.at(0), "3", "<4,5,6>");
-  std::filesystem::create_directories(dir_.Path() / "core");
-  ASSERT_TRUE(WriteSceneSeries(core.document, (dir_.Path() / "core" / "anim.pov").string(), core.window));
-  EXPECT_EQ(FileNames(dir_.Path() / "window"),
+  std::filesystem::create_directories(dir_.path() / "core");
+  ASSERT_TRUE(WriteSceneSeries(core.document, (dir_.path() / "core" / "anim.pov").string(), core.window));
+  EXPECT_EQ(ListFolder(dir_.path() / "window"),
             (Strings{"anim000001.pov", "anim000002.pov", "anim000003.pov", "anim000004.pov"}));
-  ExpectSameFiles(dir_.Path() / "window", dir_.Path() / "core");
+  ExpectSameFiles(dir_.path() / "window", dir_.path() / "core");
 
   // The progress bar ran over the whole frame count and is back at its start.
   const auto* progress = Control<QProgressBar>(AnimDialog::kProgress);
@@ -224,14 +224,14 @@ TEST_F(FileCommandsTest, SaveAsProjectAndOpenItAgain) {
   const std::string scene = OpenScene();
   AddPosKeyframe();
   SetFrames("1", "1");
-  const std::string project = (dir_.Path() / "work.KVD").string();
+  const std::string project = (dir_.path() / "work.KVD").string();
   SaveAs(project);
 
   CoreWrites core(scene, 1);
   InsertKeyframe(core.document.variables.at(0), "3", "<4,5,6>");
-  const std::string expected = (dir_.Path() / "expected.kvd").string();
+  const std::string expected = (dir_.path() / "expected.kvd").string();
   ASSERT_TRUE(WriteProjectFile(core.document, expected, core.window));
-  EXPECT_EQ(ReadWholeFile(project), ReadWholeFile(expected));
+  EXPECT_EQ(ReadFile(project), ReadFile(expected));
 
   // Open is offered again only after Close.
   Trigger(AnimDialog::kCommandClose);
@@ -260,7 +260,7 @@ class RefusedSaveTest : public FileCommandsTest, public testing::WithParamInterf
 TEST_P(RefusedSaveTest, WritesNothingAndSaysSo) {
   OpenScene();
   SetFrames(GetParam().framesPerSecond, "1");
-  const std::filesystem::path out = dir_.Path() / "out";
+  const std::filesystem::path out = dir_.path() / "out";
   std::filesystem::create_directories(out);
   if (GetParam().dialogShown) {
     SaveAs((out / GetParam().file).string());
@@ -269,7 +269,7 @@ TEST_P(RefusedSaveTest, WritesNothingAndSaysSo) {
   }
   ExpectBoxes({GetParam().box});
   EXPECT_EQ(prompts_.fileDialogs.size(), GetParam().dialogShown ? 2u : 1u);
-  EXPECT_TRUE(FileNames(out).empty());
+  EXPECT_TRUE(ListFolder(out).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -289,7 +289,7 @@ TEST_F(FileCommandsTest, CancelledSaveAsWritesNothing) {
   OpenScene();
   SetFrames("3", "1");
   SaveAs("");
-  EXPECT_EQ(FileNames(dir_.Path()), Strings{"scene.pov"});
+  EXPECT_EQ(ListFolder(dir_.path()), Strings{"scene.pov"});
 }
 
 TEST_F(FileCommandsTest, CloseEmptiesTheWindowAndKeepsTitleAndAnimationBase) {

@@ -71,10 +71,10 @@ TEST(QtPromptsTest, TheSaveDialogTakesANewNameAndReplacesWithoutAsking) {
                          EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
                          EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
                          EXPECT_EQ(dialog.defaultSuffix(), "kvf");
-                         dialog.selectFile(QString::fromStdString((dir.Path() / "anim").string()));
+                         dialog.selectFile(QString::fromStdString((dir.path() / "anim").string()));
                          static_cast<QDialog&>(dialog).accept();  // the OK button
                        });
-  EXPECT_EQ(chosen, (dir.Path() / "anim.kvf").string()) << "a typed name gets the default extension";
+  EXPECT_EQ(chosen, (dir.path() / "anim.kvf").string()) << "a typed name gets the default extension";
 }
 
 }  // namespace

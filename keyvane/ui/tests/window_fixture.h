@@ -3,7 +3,6 @@
 // A main window on Qt's offscreen platform, driven the way a user drives it,
 // with its message boxes and file dialogs answered by RecordingPrompts.
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,32 +22,16 @@
 #include "insert_keyframe_dialog.h"
 #include "recording_prompts.h"
 #include "simple_combo_box.h"
+#include "test_files.h"
 
 // Test failures show Qt texts as text.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace keyvane::ui {
 
-// A folder of its own for each test, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  // Writes `text` into a file of the folder; its full path.
-  std::string Write(const std::string& name, const std::string& text) const;
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadWholeFile(const std::filesystem::path& path);
-
-// The file names in `folder`, sorted.
-std::vector<std::string> FileNames(const std::filesystem::path& folder);
+using test_files::ListFolder;
+using test_files::ReadFile;
+using test_files::TempDir;
 
 // A scene with one variable of each kind, in this order.
 inline constexpr const char* kThreeKindsScene =

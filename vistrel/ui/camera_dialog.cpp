@@ -252,7 +252,7 @@ void CameraDialog::ConnectHandlers() {
   connect(multiCameraBox_, &QCheckBox::clicked, this, &CameraDialog::OnMultiCameraClicked);
   for (QLineEdit* field : {stopLocationField_, stopLookAtField_, angleStopField_}) field->installEventFilter(this);
 
-  connect(writeSeriesButton_, &QPushButton::clicked, this, &CameraDialog::OnWriteSeries);
+  connect(writeSeriesButton_, &QPushButton::clicked, this, &CameraDialog::OnWriteSeriesClicked);
   connect(objectsButton_, &QPushButton::clicked, this, &CameraDialog::OnObjects);
 }
 
@@ -336,6 +336,17 @@ void CameraDialog::OnOpen() {
 void CameraDialog::OnWriteSeries() {
   RefreshStateFromControls();
   WriteSeries(state_, *this);
+}
+
+// The button takes the focus before the run, so the stop field being edited
+// is checked and accepted first. A mouse click has moved the focus already;
+// a click by the button's mnemonic has not. A field refused on the way ends
+// the click there, as the mouse click ends in that field's message box.
+void CameraDialog::OnWriteSeriesClicked() {
+  const std::size_t shownBefore = messagesShown_;
+  writeSeriesButton_->setFocus(Qt::ShortcutFocusReason);
+  if (messagesShown_ != shownBefore) return;
+  OnWriteSeries();
 }
 
 // The program keeps no file open between commands, so ending is all there is.

@@ -119,6 +119,7 @@ class CameraDialog : public QDialog, public CameraWindow {
 
   void OnOpen();
   void OnWriteSeries();
+  void OnWriteSeriesClicked();
   void OnExit();
   void OnAbout();
   void OnObjects();

@@ -319,6 +319,27 @@ TEST_F(CameraDialogTest, WriteSeriesMenuItemDoesNotCheckTheFieldBeingEdited) {
   EXPECT_EQ(dialog_.State().acceptedStopLocation, "<10,0,0>");
 }
 
+// Alt+W clicks the button without a mouse: the button still takes the focus
+// first, so the angle being typed is checked before the run, and a refused
+// one ends the click with its box.
+TEST_F(CameraDialogTest, WriteSeriesMnemonicChecksTheFieldBeingEdited) {
+  Open("scene.pov", kCameraScene);
+  FillSeries(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("k"));
+  TypeInto(D::kAngleStop, QStringLiteral("<0,45>"));
+  QTest::keyClick(Find(D::kAngleStop), Qt::Key_W, Qt::AltModifier);
+  QTRY_COMPARE(prompts_.boxes.size(), std::size_t{1});
+  EXPECT_THAT(TakeBoxes(), ElementsAre(kInputError));
+  EXPECT_EQ(FilesInFolder(), std::set<std::string>{"scene.pov"});
+
+  TypeInto(D::kAngleStop, QStringLiteral("<0,90,0>"));
+  QTest::keyClick(Find(D::kAngleStop), Qt::Key_W, Qt::AltModifier);
+  QTRY_COMPARE(prompts_.boxes.size(), std::size_t{1});
+  EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
+  EXPECT_EQ(ReadFile(Folder() / "k000000.pov"),
+            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+            "rotate <0.0000,90.0000,0.0000> }\n");
+}
+
 TEST_F(CameraDialogTest, ObjectSettingsReachNoOutput) {
   Open("scene.pov", kCameraScene);
   FillSeries(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("o"));

@@ -1,5 +1,7 @@
 // Add through the real Insert Keyframe dialog, for each kind.
 
+#include <QLabel>
+
 #include "window_fixture.h"
 
 namespace keyvane::ui {
@@ -223,6 +225,25 @@ TEST_F(AddTest, TheDialogsEditsStopAtTheirLimits) {
     const DialogUnits units(dialog.font());
     EXPECT_EQ(dialog.size(), units.Size(82, 119));
     EXPECT_EQ(dialog.windowTitle(), "Insert Keyframe");
+    PressCancel(dialog);
+  });
+}
+
+TEST_F(AddTest, TheDialogCarriesTheTemplatesTexts) {
+  PickVariable(kPos);
+  Add([](InsertKeyframeDialog& dialog) {
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+      labels << label->text();
+    }
+    EXPECT_EQ(labels, QStringList({"<", ">", "KeyFrame", "Vector", "String", "Float"}));
+    auto* ok = dialog.findChild<QPushButton*>(ControlName(InsertKeyframeDialog::kOk));
+    auto* cancel = dialog.findChild<QPushButton*>(ControlName(InsertKeyframeDialog::kCancel));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(cancel->text(), "Cancel");
     PressCancel(dialog);
   });
 }

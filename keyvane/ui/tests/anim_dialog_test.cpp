@@ -235,6 +235,18 @@ INSTANTIATE_TEST_SUITE_P(Texts, FieldExchangeTest,
                                                       "4294967296"}),
                          CaseName());
 
+// The value fields are read-only, so only the program itself could leave
+// something other than a number in them; the read refuses it all the same.
+TEST_F(WindowTest, AValueFieldThatHoldsNoNumberIsRefused) {
+  Field(AnimDialog::kY)->setText(QStringLiteral("a"));
+  FocusOn(AnimDialog::kFramesPerSecond);
+  FocusOn(AnimDialog::kSeconds);
+  ExpectBoxes({Box("Please enter a number.", "Keyvane", BoxIcon::Exclamation)});
+  Trigger(AnimDialog::kCommandExit);
+  ExpectBoxes({Box("Please enter a number.", "Keyvane", BoxIcon::Exclamation)});
+  EXPECT_TRUE(window_->isVisible());
+}
+
 TEST_F(WindowTest, EnterInAFieldOrAListLeavesTheWindowOpen) {
   OpenScene();
   PickVariable(0);
@@ -272,6 +284,7 @@ TEST_F(WindowTest, AboutShowsTheAboutBoxUntilOk) {
       texts << label->text();
       icon = icon || !label->pixmap().isNull();
     }
+    EXPECT_EQ(texts.size(), 4) << "the icon and three labels";
     EXPECT_TRUE(texts.contains("Keyvane Version .9a"));
     EXPECT_TRUE(icon);
     const DialogUnits units(about.font());
@@ -279,6 +292,7 @@ TEST_F(WindowTest, AboutShowsTheAboutBoxUntilOk) {
     auto* ok = about.findChild<QPushButton*>(ControlName(AnimAboutDialog::kOk));
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(ok->text(), "OK");
     QTest::mouseClick(ok, Qt::LeftButton);
   });
   EXPECT_TRUE(window_->isVisible());

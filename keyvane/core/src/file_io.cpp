@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 namespace keyvane::files {
 
@@ -85,14 +86,30 @@ mode_t NewFileMode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
+// The file that a save to `path` replaces: for a link, the file it leads to,
+// so that the link stays a link.
+std::string ReplacedFile(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target.string();
+}
+
 }  // namespace
 
-ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes) {
+ReplaceResult ReplaceFile(const std::string& requested, std::string_view bytes) {
+  const std::string path = ReplacedFile(requested);
+  struct stat existing {};
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  // What could not be opened for writing is not replaced either: a file the
+  // user may not write, or something that is no file.
+  if (exists && (!S_ISREG(existing.st_mode) || ::access(path.c_str(), W_OK) != 0)) {
+    return ReplaceResult::NotCreated;
+  }
   std::string tempPath = FolderOf(path) + ".kvtemp.XXXXXX";
   const int fd = ::mkstemp(tempPath.data());
   if (fd < 0) return ReplaceResult::NotCreated;
-  struct stat existing {};
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
+  const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
   const bool written = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0;
   const bool closed = ::close(fd) == 0;
   if (written && closed && std::rename(tempPath.c_str(), path.c_str()) == 0) return ReplaceResult::Replaced;

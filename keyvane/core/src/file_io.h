@@ -53,7 +53,9 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes);
 enum class ReplaceResult { Replaced, NotCreated, NotWritten };
 // Writes `bytes` to a new temporary file in the folder of `path` and renames
 // it over `path` once every byte is written and the file closed. On failure
-// `path` is untouched and the temporary file removed.
+// `path` is untouched and the temporary file removed. A link is followed: the
+// file it leads to is replaced. An existing file that the user may not write
+// (or a folder) is NotCreated, as opening it for writing would be.
 ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes);
 
 // The folder part of a path: up to and including its last '/', or empty.

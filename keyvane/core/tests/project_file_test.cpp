@@ -1,4 +1,6 @@
 // The project file: its exact bytes, round trips and damaged files.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <keyvane/anim.h>
@@ -210,6 +212,43 @@ TEST_F(ProjectFileTest, MissingFile) {
 TEST_F(ProjectFileTest, FileThatCannotBeCreated) {
   EXPECT_FALSE(WriteProjectFile(doc, dir / "nowhere/p.kvd", window));
   EXPECT_EQ(window.messages, (std::vector<Message>{{"Error Creating File", "I/O Error", MessageIcon::Warning}}));
+}
+
+// What the user may not write is not replaced (the folder would allow it):
+// the save fails as a file that cannot be created, and the file stays.
+TEST_F(ProjectFileTest, ReadOnlyProjectIsNotReplaced) {
+  const std::string target = dir / "p.kvd";
+  ASSERT_TRUE(WriteProjectFile(doc, target, window));
+  const std::string earlier = ReadFile(target);
+  ::chmod(target.c_str(), 0444);
+  ::chmod(dir.path().c_str(), 0777);
+  doc.sceneText = "changed";
+  const int status = testing::RunInChild([&] {
+    if (!testing::DropRootRights()) return 2;
+    RecordingWindow child(doc);
+    const bool saved = WriteProjectFile(doc, target, child);
+    const std::vector<Message> expected = {{"Error Creating File", "I/O Error", MessageIcon::Warning}};
+    return !saved && child.messages == expected ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(target), earlier);
+  EXPECT_EQ(test_files::ListFolder(dir.path()), Texts{"p.kvd"});
+
+  window.messages.clear();
+  EXPECT_FALSE(WriteProjectFile(doc, dir.path().string(), window)) << "a folder is no project file";
+  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error Creating File", "I/O Error", MessageIcon::Warning}}));
+}
+
+// A save to a link replaces the file it leads to; the link stays.
+TEST_F(ProjectFileTest, SaveThroughALinkKeepsTheLink) {
+  std::filesystem::create_directory(dir / "real");
+  const std::string real = dir / "real/p.kvd";
+  test_files::WriteFile(real, "earlier");
+  std::filesystem::create_symlink(real, dir / "link.kvd");
+  ASSERT_TRUE(WriteProjectFile(doc, dir / "link.kvd", window));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.kvd"));
+  EXPECT_EQ(ReadFile(real), Header(0) + Record('\x40', "") + Record('\x41', ""));
+  EXPECT_EQ(test_files::ListFolder(dir / "real"), Texts{"p.kvd"});
 }
 
 // A save that fails partway leaves the earlier file as it was and no

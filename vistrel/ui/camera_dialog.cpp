@@ -36,6 +36,8 @@ namespace {
 constexpr int kTemplatePointSize = 10;  // "System" 10
 constexpr int kVectorLimit = 50;
 constexpr int kNoLimit = 0;
+// FPS's two digits times Time's eight: a frame count never has more than ten.
+constexpr int kFrameCountLimit = 10;
 constexpr int kTrackbarTicks = 5;
 // A trackbar pages by a fifth of its range.
 constexpr int kTrackbarPage = (CameraDialog::kTrackbarHigh - CameraDialog::kTrackbarLow) / 5;
@@ -140,7 +142,8 @@ void CameraDialog::BuildControls(QWidget* client, const DialogUnits& units) {
       AddExchangedEdit(client, units, kStopLocation, {157, 17, 43, 12}, kVectorLimit, &CameraFields::stopLocation);
   stopLookAtField_ =
       AddExchangedEdit(client, units, kStopLookAt, {157, 31, 43, 12}, kVectorLimit, &CameraFields::stopLookAt);
-  MakeReadOnly(AddExchangedEdit(client, units, kFrameCount, {37, 149, 31, 12}, kNoLimit, &CameraFields::frameCount));
+  MakeReadOnly(AddExchangedEdit(client, units, kFrameCount, {37, 149, 31, 12}, kFrameCountLimit,
+                                &CameraFields::frameCount));
   AddLabel(client, units, QStringLiteral("File Series:"), {13, 181, 37, 10});
   AddExchangedEdit(client, units, kSeriesPrefix, {53, 179, 26, 12}, kNoLimit, &CameraFields::seriesPrefix);
   AddGroupBox(client, units, QStringLiteral("Animation Controls"), {7, 111, 283, 57});

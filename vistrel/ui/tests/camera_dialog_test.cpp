@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "camera_about_dialog.h"
 #include "camera_dialog.h"
 #include "dialog_units.h"
 #include "object_settings_dialog.h"
@@ -433,7 +434,7 @@ TEST_F(CameraDialogTest, ControlsHaveTheirTemplateTextsLimitsAndStates) {
   };
   for (const EditCase& c : {EditCase{D::kStartLocation, 32767, true, true}, {D::kStartLookAt, 32767, true, true},
                             {D::kStopLocation, 50, false, true}, {D::kStopLookAt, 50, false, true},
-                            {D::kFrameCount, 32767, true, true}, {D::kSeriesPrefix, 32767, false, true},
+                            {D::kFrameCount, 10, true, true}, {D::kSeriesPrefix, 32767, false, true},
                             {D::kFps, 2, false, true}, {D::kTime, 8, false, true},
                             {D::kAngleStart, 50, false, true}, {D::kAngleStop, 50, false, true},
                             {D::kFocalPoint, 32767, false, false}, {D::kAcceleration, 5, false, true},
@@ -487,6 +488,68 @@ TEST_F(CameraDialogTest, ControlsHaveTheirTemplateTextsLimitsAndStates) {
   }
   EXPECT_EQ(dialog_.Command(D::kCommandExit)->text(), "E&xit");
   EXPECT_EQ(dialog_.minimumSize(), dialog_.maximumSize());  // a fixed frame
+}
+
+// Every text the user reads on the window and its two small dialogs, in
+// template order: labels, group box titles, menu items with their prompts.
+TEST_F(CameraDialogTest, LabelsGroupBoxesAndMenusHaveTheirTemplateTexts) {
+  QStringList labels;
+  for (const QLabel* label : dialog_.findChildren<QLabel*>()) labels << label->text();
+  EXPECT_EQ(labels.join('|').toStdString(),
+            "Cam Pos:|Cam Pos:|Look At:|Look At:|Frm:|File Series:|FPS:|Time:|Angle Start:|Angle Stop:|"
+            "Focal Point:|Acceleration:|Velocity:");
+  QStringList groups;
+  for (const QGroupBox* group : dialog_.findChildren<QGroupBox*>()) groups << group->title();
+  groups.sort();  // each box lies beneath the controls it frames, out of template order
+  EXPECT_EQ(groups.join('|').toStdString(),
+            "Animation Controls|Camera Angle|File Selections|Preview|Start / Current  Position|Stop Position");
+  EXPECT_EQ(Find<QPushButton>(D::kDefault)->text(), "DEFAULT");
+
+  struct MenuCase {
+    int command;
+    const char* text;
+    const char* prompt;
+  };
+  for (const MenuCase& c : {MenuCase{D::kCommandOpen, "&Open", "Open A File"},
+                            {D::kCommandWriteSeries, "&Write Series", "Write out the file series"},
+                            {D::kCommandExit, "E&xit", "Quit the Program"},
+                            {D::kCommandRenderCurrent, "&Current", ""},
+                            {D::kCommandRenderFree, "&Free", ""},
+                            {D::kCommandRenderSeries, "&Series", "Render the series of Images"},
+                            {D::kCommandRenderStop, "S&top", "Render the stop position"},
+                            {D::kCommandAbout, "&About", ""}}) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(dialog_.Command(c.command)->text(), c.text);
+    EXPECT_EQ(dialog_.Command(c.command)->statusTip(), c.prompt);
+  }
+  QStringList file;
+  for (const QAction* item : dialog_.findChild<QMenuBar*>()->actions().constFirst()->menu()->actions()) {
+    file << (item->isSeparator() ? QStringLiteral("-") : item->text());
+  }
+  EXPECT_EQ(file.join('|').toStdString(), "&Open|&Write Series|-|E&xit");
+
+  CameraAboutDialog about(&dialog_);
+  EXPECT_EQ(about.windowTitle(), "About Vistrel");
+  EXPECT_EQ(about.findChildren<QLabel*>().at(1)->text(), "Vistrel Version 1.0b2");
+  auto* aboutOk = about.findChild<QPushButton*>(ControlName(CameraAboutDialog::kOk));
+  ASSERT_NE(aboutOk, nullptr);
+  EXPECT_EQ(aboutOk->text(), "OK");
+  EXPECT_TRUE(aboutOk->isDefault());
+
+  ObjectSettingsDialog objects(&dialog_);
+  EXPECT_EQ(objects.windowTitle(), "Object Settings");
+  QStringList objectLabels;
+  for (const QLabel* label : objects.findChildren<QLabel*>()) objectLabels << label->text();
+  EXPECT_EQ(objectLabels.join('|').toStdString(), "OBJECTS|Translate|Rotate|Scale");
+  EXPECT_EQ(objects.findChild<QGroupBox*>()->title(), "Animate");
+  for (const int field : {ObjectSettingsDialog::kTranslate, ObjectSettingsDialog::kRotate,
+                          ObjectSettingsDialog::kScale}) {
+    EXPECT_EQ(objects.findChild<QLineEdit*>(ControlName(field))->maxLength(), 30) << field;
+  }
+  auto* objectsOk = objects.findChild<QPushButton*>(ControlName(ObjectSettingsDialog::kOk));
+  EXPECT_EQ(objectsOk->text(), "OK");
+  EXPECT_TRUE(objectsOk->isDefault());
+  EXPECT_EQ(objects.findChild<QPushButton*>(ControlName(ObjectSettingsDialog::kCancel))->text(), "Cancel");
 }
 
 // Every check before a series, reached from the window: each case leaves out

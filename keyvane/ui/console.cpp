@@ -253,9 +253,7 @@ class ConsoleRun {
   bool failed_ = false;
 };
 
-}  // namespace
-
-int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunJob(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
     out << kUsage;
     return kExitDone;
@@ -266,6 +264,18 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
     return kExitUsage;
   }
   return ConsoleRun(out, err).Run(job);
+}
+
+}  // namespace
+
+// A job is done only when what it printed reached the output, too.
+int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  const int status = RunJob(arguments, out, err);
+  if (status == kExitDone && !out.flush()) {
+    err << "keyvane: cannot write the output\n";
+    return kExitRefused;
+  }
+  return status;
 }
 
 }  // namespace keyvane::ui

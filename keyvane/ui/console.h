@@ -9,7 +9,7 @@
 // Every message box the window would show is printed on `err` as
 // "TITLE: TEXT". Returns the exit status: 0 when the whole job was done, 1
 // when an operation reported a failure or a check refused (the run stops
-// there), 2 for a usage error.
+// there) or what it printed did not reach `out`, 2 for a usage error.
 
 #include <iosfwd>
 #include <string>

@@ -131,6 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "Frames: Need to set the number of frames\n"}),
     [](const testing::TestParamInfo<Refused>& param) { return std::string(param.param.name); });
 
+TEST_F(ConsoleTest, OutputThatCannotBeWrittenExitsOne) {
+  std::ostream broken(nullptr);  // every write fails
+  EXPECT_EQ(RunConsole({"--list", scene_}, broken, err_), kExitRefused);
+  EXPECT_EQ(err_.str(), "keyvane: cannot write the output\n");
+  err_.str({});
+  EXPECT_EQ(RunConsole({"--help"}, broken, err_), kExitRefused);
+  EXPECT_EQ(err_.str(), "keyvane: cannot write the output\n");
+}
+
 TEST_F(ConsoleTest, AnInputThatCannotBeLoadedExitsOne) {
   EXPECT_EQ(Run({Path("missing.pov")}), kExitRefused);
   EXPECT_EQ(err_.str(), "Error:: Error opening " + Path("missing.pov") + ".\nI/O Error: Error Reading File\n");

@@ -254,9 +254,11 @@ std::string ReplacementText(std::string_view name, const CameraVector& value) {
   return std::string(name) + " <" + FixedText(value.x) + "," + FixedText(value.y) + "," + FixedText(value.z) + ">";
 }
 
+// "%06d": at least six characters, a minus sign among them, zeros after it.
 std::string SeriesFileName(std::string_view prefix, std::int64_t frame) {
+  constexpr std::size_t kWidth = 6;
   std::string number = std::to_string(frame);
-  if (frame >= 0 && number.size() < 6) number.insert(0, 6 - number.size(), '0');
+  if (number.size() < kWidth) number.insert(frame < 0 ? 1 : 0, kWidth - number.size(), '0');
   return std::string(prefix) + number + ".pov";
 }
 

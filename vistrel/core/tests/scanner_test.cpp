@@ -108,6 +108,7 @@ TEST(NumberTexts, FormatsOfTheSeries) {
   EXPECT_EQ(SeriesFileName("f", 0), "f000000.pov");
   EXPECT_EQ(SeriesFileName("out/f", 999999), "out/f999999.pov");
   EXPECT_EQ(SeriesFileName("f", 1234567), "f1234567.pov");
+  EXPECT_EQ(SeriesFileName("f", -5), "f-00005.pov");  // as "%06d" pads a negative number
 }
 
 class LoadSceneTest : public ::testing::Test {

@@ -172,8 +172,9 @@ int RunConsole(const std::vector<std::string>& args, std::ostream& out, std::ost
   ConsoleJob job;
   std::optional<UsageError> problem = ParseArguments(args, job);
   if (!problem && job.help) {
-    out << ConsoleUsage();
-    return kConsoleDone;
+    if (out << ConsoleUsage() << std::flush) return kConsoleDone;
+    err << "vistrel: the usage could not be written\n";
+    return kConsoleFailed;
   }
   if (!problem) problem = CheckJob(job);
   if (problem) {

@@ -23,7 +23,7 @@ enum ConsoleStatus : int {
 };
 
 // args: the command line without the program name. "--help" prints the usage
-// on `out` and is done.
+// on `out` and is done, or failed when `out` does not take it.
 int RunConsole(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The usage lines alone, and with what each option means.

@@ -164,6 +164,12 @@ TEST_F(ConsoleTest, UsageErrorsEndWithTwo) {
   EXPECT_EQ(Files(), std::set<std::string>{"scene.pov"});
 }
 
+TEST_F(ConsoleTest, AUsageThatCannotBeWrittenIsAFailure) {
+  std::ostream broken(nullptr);  // takes nothing
+  EXPECT_EQ(RunConsole({"--help"}, broken, err_), kConsoleFailed);
+  EXPECT_EQ(err_.str(), "vistrel: the usage could not be written\n");
+}
+
 struct ProcessResult {
   int status = -1;
   std::string out;

@@ -22,11 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +34,7 @@
 #include "dialog_units.h"
 #include "object_settings_dialog.h"
 #include "recording_prompts.h"
+#include "test_files.h"
 
 namespace vistrel::ui {
 namespace {
@@ -48,22 +47,13 @@ using D = CameraDialog;
 // The scene of the ten-frame example: the camera moves from the origin to
 // <10,0,0> and turns by 90 degrees about y.
 const std::string kCameraScene = "camera { location <0,0,0> look_at <0,0,1> cam_angle <0,0,0> }\n";
+// Its last frame, and the only one of a one-frame series: camera at the stop.
+const std::string kFrameAtStop =
+    "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }\n";
 
 const MessageBoxRequest kInputError = WarningBox("Input Error", "Error with Stop Camera Input format\nie: <x,y,z>");
 // The reload of a last frame: its marker has become a rotate statement.
 const MessageBoxRequest kNoMarker = OkBox("Parse Error", "Error looking for cam_angle.");
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 class CameraDialogTest : public ::testing::Test {
  protected:
@@ -285,9 +275,7 @@ TEST_F(CameraDialogTest, WriteSeriesButtonWritesTheSeriesAndLoadsTheLastFrame) {
   EXPECT_EQ(ReadFile(Folder() / "f000000.pov"),
             "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
             "rotate <0.0000,9.0000,0.0000> }\n");
-  EXPECT_EQ(ReadFile(Folder() / "f000009.pov"),
-            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
-            "rotate <0.0000,90.0000,0.0000> }\n");
+  EXPECT_EQ(ReadFile(Folder() / "f000009.pov"), kFrameAtStop);
 
   // The last frame is the open scene; every input is empty again.
   EXPECT_EQ(dialog_.windowTitle(), "Vistrel - f000009.pov");
@@ -314,9 +302,7 @@ TEST_F(CameraDialogTest, WriteSeriesMenuItemDoesNotCheckTheFieldBeingEdited) {
   dialog_.Command(D::kCommandWriteSeries)->trigger();
 
   EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
-  EXPECT_EQ(ReadFile(Folder() / "m000000.pov"),
-            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
-            "rotate <0.0000,90.0000,0.0000> }\n");
+  EXPECT_EQ(ReadFile(Folder() / "m000000.pov"), kFrameAtStop);
   EXPECT_EQ(dialog_.State().acceptedStopLocation, "<10,0,0>");
 }
 
@@ -336,9 +322,7 @@ TEST_F(CameraDialogTest, WriteSeriesMnemonicChecksTheFieldBeingEdited) {
   QTest::keyClick(Find(D::kAngleStop), Qt::Key_W, Qt::AltModifier);
   QTRY_COMPARE(prompts_.boxes.size(), std::size_t{1});
   EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
-  EXPECT_EQ(ReadFile(Folder() / "k000000.pov"),
-            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
-            "rotate <0.0000,90.0000,0.0000> }\n");
+  EXPECT_EQ(ReadFile(Folder() / "k000000.pov"), kFrameAtStop);
 }
 
 TEST_F(CameraDialogTest, ObjectSettingsReachNoOutput) {
@@ -358,9 +342,7 @@ TEST_F(CameraDialogTest, ObjectSettingsReachNoOutput) {
   ClickWriteSeries();
 
   EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
-  EXPECT_EQ(ReadFile(Folder() / "o000000.pov"),
-            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
-            "rotate <0.0000,90.0000,0.0000> }\n");
+  EXPECT_EQ(ReadFile(Folder() / "o000000.pov"), kFrameAtStop);
 }
 
 TEST_F(CameraDialogTest, AboutShowsTheAboutBox) {

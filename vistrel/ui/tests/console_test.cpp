@@ -11,13 +11,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console.h"
+#include "test_files.h"
 
 extern char** environ;
 
@@ -34,20 +34,13 @@ const std::string kScene =
 const std::string kReloadBox = "Parse Error: Error looking for cam_angle.\n";
 const std::string kInputErrorBox = "Input Error: Error with Stop Camera Input format\nie: <x,y,z>\n";
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/vistrel-console-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
-    std::ofstream(folder_ / "scene.pov", std::ios::binary) << kScene;
+    WriteFile(folder_ / "scene.pov", kScene);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 

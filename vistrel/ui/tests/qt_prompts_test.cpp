@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "qt_prompts.h"
+#include "test_files.h"
 
 namespace vistrel::ui {
 namespace {
@@ -82,7 +82,7 @@ TEST(QtPromptsTest, TheOpenDialogOffersTheSceneFiltersAndWantsAnExistingFile) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const std::string scene = QDir(folder.path()).filePath(QStringLiteral("scene.pov")).toStdString();
-  std::ofstream(scene) << "camera { location <0,0,0> }\n";
+  WriteFile(scene, "camera { location <0,0,0> }\n");
   const FileDialogRequest request{
       "Open POV File", {{"POVRAY Scene Files", "*.pov"}, {"All Files", "*.*"}}, 0, "pov", true};
   QtPrompts prompts;

@@ -29,10 +29,8 @@ AnimAboutDialog::AnimAboutDialog(QWidget* parent)
   AddLabel(this, units, "for POV-Ray", 40, 35, 59, 8);
   AddLabel(this, units, "Animator", 40, 23, 31, 8);
 
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  NameControl(ok, kOk);
+  QPushButton* ok = AddButton(this, units, kOk, "OK", 113, 7, 32, 14);
   ok->setDefault(true);
-  units.Place(ok, 113, 7, 32, 14);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   ok->setFocus();
 

@@ -164,9 +164,7 @@ void AnimDialog::BuildControls(QWidget* client, const DialogUnits& units) {
   totalFramesField_ = AddEdit(client, units, kTotalFrames, 180, 84, 38, 12);
   AddNumberedLabel(client, units, 1019, "Float Value", 98, 89, 36, 8);
   floatField_ = AddEdit(client, units, kFloatText, 100, 99, 62, 12);
-  addButton_ = new QPushButton(QStringLiteral("&Add"), client);
-  NameControl(addButton_, kAdd);
-  units.Place(addButton_, 137, 17, 29, 13);
+  addButton_ = AddButton(client, units, kAdd, "&Add", 137, 17, 29, 13);
   QGroupBox* keyFrames = AddGroupBox(client, units, "KeyFrames", 93, 4, 77, 29);
   progress_ = new QProgressBar(client);
   NameControl(progress_, kProgress);

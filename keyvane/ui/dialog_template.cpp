@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QWidget>
 
@@ -65,6 +66,14 @@ QLineEdit* AddEdit(QWidget* parent, const DialogUnits& units, int number, int x,
   NameControl(edit, number);
   units.Place(edit, x, y, width, height);
   return edit;
+}
+
+QPushButton* AddButton(QWidget* parent, const DialogUnits& units, int number, const char* text,
+                       int x, int y, int width, int height) {
+  auto* button = new QPushButton(QString::fromLatin1(text), parent);
+  NameControl(button, number);
+  units.Place(button, x, y, width, height);
+  return button;
 }
 
 void MakeDigitsOnly(QLineEdit* edit) {

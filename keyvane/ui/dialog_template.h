@@ -11,6 +11,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace keyvane::ui {
@@ -45,6 +46,10 @@ QLabel* AddLabel(QWidget* parent, const DialogUnits& units, const char* text, in
 // An edit of the template, named by its number.
 QLineEdit* AddEdit(QWidget* parent, const DialogUnits& units, int number, int x, int y, int width,
                    int height);
+
+// A push button of the template, named by its number.
+QPushButton* AddButton(QWidget* parent, const DialogUnits& units, int number, const char* text,
+                       int x, int y, int width, int height);
 
 // An edit that takes the digits 0 to 9 and nothing else.
 void MakeDigitsOnly(QLineEdit* edit);

@@ -17,14 +17,6 @@ QLineEdit* AddLimitedEdit(QWidget* parent, const DialogUnits& units, int number,
   return edit;
 }
 
-QPushButton* AddButton(QWidget* parent, const DialogUnits& units, int number, const char* text,
-                       int x, int y, int width, int height) {
-  auto* button = new QPushButton(QString::fromLatin1(text), parent);
-  NameControl(button, number);
-  units.Place(button, x, y, width, height);
-  return button;
-}
-
 std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
 
 }  // namespace

@@ -43,6 +43,16 @@ class SeriesTest : public ::testing::Test {
   TempDir dir;
 };
 
+// "%s%06d.pov": the prefix is the path up to its last '.', the number has at
+// least six digits and is printed in full beyond them.
+TEST(SeriesFrameNameTest, PrefixAndSixDigits) {
+  EXPECT_EQ(SeriesFrameName("out/anim.pov", 1), "out/anim000001.pov");
+  EXPECT_EQ(SeriesFrameName("out/anim.pov", 999999), "out/anim999999.pov");
+  EXPECT_EQ(SeriesFrameName("out/anim.pov", 1234567), "out/anim1234567.pov");
+  EXPECT_EQ(SeriesFrameName("out/anim.x.POV", 12), "out/anim.x000012.pov");
+  EXPECT_EQ(SeriesFrameName("anim", 4294967295u), "anim4294967295.pov");
+}
+
 TEST_F(SeriesTest, WritesEveryFrameWithItsValues) {
   Open(
       "// ball\r\n"

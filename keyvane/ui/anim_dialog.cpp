@@ -47,12 +47,14 @@ std::optional<Number> ParseWhole(const QString& text) {
 }
 
 // Open offers the three file types with the project first; the chosen file
-// must exist.
+// must exist. A name typed without extension gets ".pov" in lower case, as
+// scene files are named: on a case-sensitive file system ".POV" names a file
+// that does not exist.
 FileDialogRequest OpenFileRequest() {
   return {"Open POV File",
           {{"Keyvane Data File", "*.kvd"}, {"Keyvane Scene File", "*.kvf"}, {"POVRay Scene", "*.pov"}},
           0,
-          "POV",
+          "pov",
           true};
 }
 

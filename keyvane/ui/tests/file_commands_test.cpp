@@ -76,7 +76,7 @@ TEST_F(FileCommandsTest, OpenScansASceneAndShowsItsNames) {
   ASSERT_EQ(prompts_.fileDialogs.size(), 1u);
   EXPECT_EQ(Describe(prompts_.fileDialogs[0]),
             "Open POV File | Keyvane Data File (*.kvd); Keyvane Scene File (*.kvf); "
-            "POVRay Scene (*.pov); | 0 | POV | must exist");
+            "POVRay Scene (*.pov); | 0 | pov | must exist");
 
   EXPECT_EQ(window_->windowTitle(), "Keyvane - Ball.POV");
   EXPECT_EQ(window_->OpenState(), "OPEN");

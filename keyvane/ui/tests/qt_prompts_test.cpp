@@ -16,7 +16,7 @@ namespace {
 const FileDialogRequest kRequest{"Open POV File",
                                  {{"Keyvane Data File", "*.kvd"}, {"POVRay Scene", "*.pov"}},
                                  1,
-                                 "POV",
+                                 "pov",
                                  true};
 
 TEST(QtPromptsTest, AMessageBoxHasTheTitleTextIconAndOkButton) {
@@ -46,7 +46,7 @@ TEST(QtPromptsTest, TheOpenDialogOffersTheFiltersAndWantsAnExistingFile) {
                          EXPECT_EQ(dialog.nameFilters(),
                                    QStringList({"Keyvane Data File (*.kvd)", "POVRay Scene (*.pov)"}));
                          EXPECT_EQ(dialog.selectedNameFilter(), "POVRay Scene (*.pov)");
-                         EXPECT_EQ(dialog.defaultSuffix(), "POV");
+                         EXPECT_EQ(dialog.defaultSuffix(), "pov");
                          EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
                          EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
                          dialog.selectFile(QString::fromStdString(scene));

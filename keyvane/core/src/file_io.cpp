@@ -110,7 +110,12 @@ ReplaceResult ReplaceFile(const std::string& requested, std::string_view bytes) 
   const int fd = ::mkstemp(tempPath.data());
   if (fd < 0) return ReplaceResult::NotCreated;
   const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
-  const bool written = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0;
+  // The new file takes the old one's permissions. A file system that keeps
+  // none (FAT) refuses, and the project is saved all the same. The bytes
+  // reach the disk before the rename, so a crash leaves the old file or the
+  // new one, never an empty one.
+  ::fchmod(fd, mode);
+  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (written && closed && std::rename(tempPath.c_str(), path.c_str()) == 0) return ReplaceResult::Replaced;
   std::remove(tempPath.c_str());

@@ -176,7 +176,7 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
     ShowWarning(window, "Step Size needs to be larger than 0", "Step Size Error");
     return false;
   }
-  const std::string sceneText = state.scene.sceneText;
+  const std::string& sceneText = state.scene.sceneText;  // unchanged until the reload
   const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene.lowerText, window);
   if (!spans) return false;
   const std::string prefix = state.fields.seriesPrefix;

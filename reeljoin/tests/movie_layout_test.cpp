@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "avi_writer.hpp"
-#include "test_support.hpp"
+#include "reeljoin/avi_writer.h"
+#include "test_support.h"
 
 namespace reeljoin::test {
 namespace {

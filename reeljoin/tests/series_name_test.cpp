@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "series_name.hpp"
+#include "reeljoin/series_name.h"
 
 namespace {
 

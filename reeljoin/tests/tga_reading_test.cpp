@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "test_support.hpp"
+#include "test_support.h"
 
 namespace reeljoin::test {
 namespace {

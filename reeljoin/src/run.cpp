@@ -1,4 +1,4 @@
-#include "run.hpp"
+#include "reeljoin/run.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <utility>
 
-#include "avi_writer.hpp"
-#include "series_name.hpp"
-#include "tga_reader.hpp"
+#include "reeljoin/avi_writer.h"
+#include "reeljoin/series_name.h"
+#include "reeljoin/tga_reader.h"
 
 namespace reeljoin {
 

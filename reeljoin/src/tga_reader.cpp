@@ -1,4 +1,4 @@
-#include "tga_reader.hpp"
+#include "reeljoin/tga_reader.h"
 
 #include <algorithm>
 #include <array>

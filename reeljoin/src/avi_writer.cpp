@@ -1,4 +1,4 @@
-#include "avi_writer.hpp"
+#include "reeljoin/avi_writer.h"
 
 #include <array>
 

@@ -71,16 +71,28 @@ constexpr bool movie_fits(std::uint64_t frame_size, std::uint64_t frames) {
   return frame_size <= kLargest && frames <= (kLargest - kFixed) / (frame_size + kPerFrame);
 }
 
+// Writes kAviHeaderSize bytes of '0' at the start of `out`, where
+// write_avi_header later puts the header, leaving `out` positioned after
+// them. `out` must be open for writing and seeking, in binary mode.
+// Returns false when the seek or the write failed.
 bool write_placeholder(std::FILE* out);
 
-// Appends one "00db" chunk carrying `pixels` as they stand. A frame of
-// padded rows is always of even size, so no chunk needs a filler byte.
+// Appends one "00db" chunk carrying `pixels` as they stand at the current
+// position of `out`. The caller passes frames of frame_bytes(width, height)
+// bytes; such a frame is always of even size, so no chunk needs a filler
+// byte. Returns false when the write failed; part of the chunk may then
+// stand in the file.
 bool write_frame_chunk(std::FILE* out, std::span<const std::uint8_t> pixels);
 
-// Writes the header over the placeholder. The shape must satisfy movie_fits.
+// Writes the real header over the placeholder at the start of `out`, for
+// `shape.frames` frames of `shape`'s size. The caller must have checked
+// movie_fits(frame_bytes(width, height), frames). Returns false when the
+// seek or the write failed.
 bool write_avi_header(std::FILE* out, const MovieShape& shape);
 
-// Appends the index of `shape.frames` chunks of one size each.
+// Appends the "idx1" index of `shape.frames` chunks of one size each at the
+// end of `out`; every chunk is marked a key frame. The shape must satisfy
+// movie_fits. Returns false when the seek or a write failed.
 bool write_index(std::FILE* out, const MovieShape& shape);
 
 }  // namespace reeljoin

@@ -30,10 +30,14 @@ struct TgaHeader {
   std::uint8_t descriptor = 0;             // byte 17: bit 4 right-to-left, bit 5 top-down
 };
 
+// Returns the fields of the 18 header bytes `bytes`, little-endian numbers
+// decoded. Any bytes decode; whether the image is supported is the caller's
+// question.
 TgaHeader decode_tga_header(std::span<const std::uint8_t, kTgaHeaderSize> bytes);
 
-// Reads the header at the start of `image`; nothing when the file is shorter
-// than a header or cannot be read.
+// Reads the header at the current position of `image` (its start) and
+// returns its fields, leaving `image` positioned after it. Returns nothing
+// when the file is shorter than a header or cannot be read.
 std::optional<TgaHeader> read_tga_header(std::FILE* image);
 
 enum class PixelRead { complete, short_data, failed };

@@ -1,4 +1,4 @@
-#include "series_name.hpp"
+#include "reeljoin/series_name.h"
 
 namespace reeljoin {
 

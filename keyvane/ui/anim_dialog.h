@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include <keyvane/anim.h>
+#include <keyvane/document.h>
+#include <keyvane/values.h>
+#include <keyvane/window.h>
 
 class QAction;
 class QComboBox;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include <keyvane/project_file.h>
+#include <keyvane/scanner.h>
+#include <keyvane/series.h>
+
 namespace keyvane::ui {
 
 std::string NameEnding(std::string_view path) {

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include <keyvane/anim.h>
+#include <keyvane/document.h>
+#include <keyvane/window.h>
 
 namespace keyvane::ui {
 

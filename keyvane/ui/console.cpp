@@ -6,6 +6,10 @@
 #include <optional>
 #include <ostream>
 
+#include <keyvane/keyframe_input.h>
+#include <keyvane/values.h>
+#include <keyvane/window.h>
+
 #include "commands.h"
 
 namespace keyvane::ui {

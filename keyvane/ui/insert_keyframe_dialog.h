@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include <keyvane/anim.h>
+#include <keyvane/keyframe_input.h>
+#include <keyvane/values.h>
 
 class QLineEdit;
 class QPushButton;

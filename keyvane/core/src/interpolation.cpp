@@ -13,7 +13,9 @@
 // A variable with only one keyframe keeps its value. Every text written is
 // the core of the frame's value followed by the tail of the first keyframe
 // value, so the first keyframe's ';' and comment stay on every frame.
-#include <keyvane/anim.h>
+#include <keyvane/interpolation.h>
+
+#include <keyvane/values.h>
 
 #include "text.h"
 

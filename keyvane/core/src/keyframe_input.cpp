@@ -1,5 +1,5 @@
 // The Insert Keyframe checks, shared by the dialog and the console mode.
-#include <keyvane/anim.h>
+#include <keyvane/keyframe_input.h>
 
 namespace keyvane {
 
@@ -41,6 +41,13 @@ void SplitVectorText(std::string_view value, KeyframeInput& input) {
   input.z = inner.substr(second + 1);
 }
 
+// "<" x "," y "," z ">" joined as typed.
+std::string BuildVectorText(std::string_view x, std::string_view y, std::string_view z) {
+  std::string vector = "<";
+  vector.append(x).append(",").append(y).append(",").append(z).append(">");
+  return vector;
+}
+
 }  // namespace
 
 std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, const KeyframeInput& input) {
@@ -56,12 +63,6 @@ std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, std::string_view
   input.stringText = valueText;
   input.floatText = valueText;
   return CheckKeyframeInput(kind, input);
-}
-
-std::string BuildVectorText(std::string_view x, std::string_view y, std::string_view z) {
-  std::string vector = "<";
-  vector.append(x).append(",").append(y).append(",").append(z).append(">");
-  return vector;
 }
 
 std::string KeyframeValueText(ValueKind kind, const KeyframeInput& input) {

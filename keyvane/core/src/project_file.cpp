@@ -8,12 +8,12 @@
 //            0x40 scene name; 0x41 scene text; end of file
 //
 // All integers are little-endian.
+#include <keyvane/project_file.h>
+
 #include <algorithm>
 #include <bit>
 #include <limits>
 #include <new>
-
-#include <keyvane/anim.h>
 
 #include "file_io.h"
 
@@ -277,7 +277,6 @@ bool ReadProjectFile(AnimDocument& doc, const std::string& path, AnimWindow& win
       return false;
     case LoadResult::NoRoom:
       ReportReadError(window, "Error Allocating Memory For Scene Data.");
-      window.CloseDocument();
       return false;
     case LoadResult::Loaded:
       break;

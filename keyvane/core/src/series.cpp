@@ -1,9 +1,12 @@
 // The scene series writer: one complete scene per frame, numbered from 1,
 // with each variable's declaration line replaced by its value for the frame.
+#include <keyvane/series.h>
+
 #include <filesystem>
 #include <new>
 
-#include <keyvane/anim.h>
+#include <keyvane/interpolation.h>
+#include <keyvane/scanner.h>
 
 #include "file_io.h"
 #include "text.h"

@@ -1,15 +1,10 @@
-// What a scene line and a value text are: the declaration rule shared by the
-// scanner and the series writer, the statement-end split of a value, and the
-// kind of a value.
-#include <algorithm>
-
-#include <keyvane/anim.h>
+// What a value text is: the statement-end split, the kind, the vector
+// components.
+#include <keyvane/values.h>
 
 #include "text.h"
 
 namespace keyvane {
-
-using text::IsBlank;
 
 std::string_view KindLabel(ValueKind kind) {
   switch (kind) {
@@ -25,45 +20,6 @@ std::optional<ValueKind> KindFromLabel(std::string_view label) {
     if (label == KindLabel(kind)) return kind;
   }
   return std::nullopt;
-}
-
-namespace {
-
-// The keyword is the line's first word: the first non-blank character and
-// everything up to the next blank. Answers the text after it.
-std::string_view SkipFirstWord(std::string_view line) {
-  line = text::SkipLeadingBlanks(line);
-  if (line.empty()) return line;
-  std::size_t at = 1;
-  while (at < line.size() && !IsBlank(line[at])) ++at;
-  return line.substr(at);
-}
-
-bool HasEvenBraceCount(std::string_view line) {
-  const auto braces = std::count_if(line.begin(), line.end(), [](char c) { return c == '{' || c == '}'; });
-  return braces % 2 == 0;
-}
-
-// A line whose first "//" stands before its first "#declare" is commented out.
-bool IsDeclarationCandidate(std::string_view line) {
-  const std::string lower = text::ToLower(line);
-  const std::size_t keyword = lower.find("#declare");
-  if (keyword == std::string::npos) return false;
-  const std::size_t comment = lower.find("//");
-  return comment == std::string::npos || comment > keyword;
-}
-
-}  // namespace
-
-std::optional<Declaration> ParseDeclarationLine(std::string_view line) {
-  if (!IsDeclarationCandidate(line) || !HasEvenBraceCount(line)) return std::nullopt;
-  const std::string_view afterKeyword = text::SkipLeadingBlanks(SkipFirstWord(line));
-  const std::size_t equals = afterKeyword.find('=');
-  if (equals == std::string_view::npos) return std::nullopt;
-  Declaration declaration;
-  declaration.name = text::TrimTrailingBlanks(afterKeyword.substr(0, equals));
-  declaration.value = text::TrimTrailingBlanks(text::SkipLeadingBlanks(afterKeyword.substr(equals + 1)));
-  return declaration;
 }
 
 namespace {
@@ -128,13 +84,6 @@ ValueKind ClassifyValue(std::string_view value, float* x, float* y, float* z) {
 bool IsVectorText(std::string_view value) { return IsVectorCore(SplitValue(value).core); }
 
 VectorValue ParseVectorValue(std::string_view value) { return ParseVectorCore(SplitValue(value).core); }
-
-void ParseVectorValue(std::string_view value, float& x, float& y, float& z) {
-  const VectorValue vector = ParseVectorValue(value);
-  x = vector.x;
-  y = vector.y;
-  z = vector.z;
-}
 
 ValueView DescribeValue(std::string_view value) {
   ValueView view;

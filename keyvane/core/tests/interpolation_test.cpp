@@ -1,7 +1,8 @@
 // Per-frame values: Vector, Float and String keyframes and the statement end.
 #include <gtest/gtest.h>
 
-#include <keyvane/anim.h>
+#include <keyvane/document.h>
+#include <keyvane/interpolation.h>
 
 namespace keyvane {
 namespace {

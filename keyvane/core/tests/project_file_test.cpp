@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <keyvane/anim.h>
+#include <keyvane/document.h>
+#include <keyvane/project_file.h>
+#include <keyvane/window.h>
 
 #include "child_process.h"
 #include "recording_window.h"

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <keyvane/anim.h>
+#include <keyvane/document.h>
+#include <keyvane/window.h>
 
 namespace keyvane::testing {
 

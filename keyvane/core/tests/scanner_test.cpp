@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <keyvane/anim.h>
+#include <keyvane/document.h>
+#include <keyvane/scanner.h>
+#include <keyvane/series.h>
+#include <keyvane/values.h>
+#include <keyvane/window.h>
 
 #include "child_process.h"
 #include "recording_window.h"

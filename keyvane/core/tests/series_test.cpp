@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <keyvane/anim.h>
+#include <keyvane/document.h>
+#include <keyvane/scanner.h>
+#include <keyvane/series.h>
+#include <keyvane/window.h>
 
 #include "recording_window.h"
 #include "test_files.h"

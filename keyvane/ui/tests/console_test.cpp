@@ -13,7 +13,11 @@
 
 #include "console.h"
 #include "test_files.h"
-#include <keyvane/anim.h>
+#include <keyvane/document.h>
+#include <keyvane/project_file.h>
+#include <keyvane/scanner.h>
+#include <keyvane/series.h>
+#include <keyvane/window.h>
 
 namespace keyvane::ui {
 namespace {

@@ -2,6 +2,10 @@
 
 #include <QProgressBar>
 
+#include <keyvane/project_file.h>
+#include <keyvane/scanner.h>
+#include <keyvane/series.h>
+
 #include "window_fixture.h"
 
 namespace keyvane::ui {

@@ -1,7 +1,9 @@
 // The keyframe model and the Insert Keyframe checks.
 #include <gtest/gtest.h>
 
-#include <keyvane/anim.h>
+#include <keyvane/document.h>
+#include <keyvane/keyframe_input.h>
+#include <keyvane/values.h>
 
 namespace keyvane {
 namespace {

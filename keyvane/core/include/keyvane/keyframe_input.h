@@ -1,0 +1,45 @@
+// The checks of a keyframe the user enters, in the Insert Keyframe dialog or
+// on the console, and the value text stored for it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <keyvane/values.h>
+
+namespace keyvane {
+
+// The texts of the Insert Keyframe dialog (or a console line), as typed.
+struct KeyframeInput {
+  std::string frame;
+  std::string x, y, z;
+  std::string stringText;
+  std::string floatText;
+};
+
+// A refused input: the message box's text and caption (exclamation icon, OK).
+struct KeyframeError {
+  std::string message;
+  std::string caption;
+};
+
+// Runs the dialog's checks, in the dialog's order, for the kind the dialog
+// was opened with: the frame first, then the fields of `kind` only.
+// Returns the first check that refuses, or none when the keyframe may be
+// added.
+std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, const KeyframeInput& input);
+
+// The same checks for a frame text and one value text, as the console gives
+// them. For a Vector the value text must be "<x,y,z>" with exactly two
+// commas and each of its three fields non-empty; any other shape is refused
+// as empty fields are.
+std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, std::string_view frameText,
+                                                std::string_view valueText);
+
+// Returns the value text stored for `kind`: "<" x "," y "," z ">" joined as
+// typed for a Vector, the String field for a String, the Float field for a
+// Float. Nothing is checked: call CheckKeyframeInput first.
+std::string KeyframeValueText(ValueKind kind, const KeyframeInput& input);
+
+}  // namespace keyvane

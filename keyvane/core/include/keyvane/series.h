@@ -1,0 +1,32 @@
+// Writing a series: one complete scene per frame, numbered from 1, each with
+// every variable's declaration carrying its value for that frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <keyvane/document.h>
+#include <keyvane/window.h>
+
+namespace keyvane {
+
+// Returns the output name of `frame`: the series path up to its last '.'
+// (all of it when it has none), the frame number in at least six digits
+// (zero-padded), and ".pov".
+std::string SeriesFrameName(std::string_view seriesPath, std::uint64_t frame);
+
+// Writes frames 1 to doc.frameCount named by SeriesFrameName(seriesPath, t),
+// each a copy of the scene with, for every variable in list order, its next
+// declaration line replaced by "#declare NAME = VALUE \n". The scene is the
+// opened file read again, or for a document opened from a project the kept
+// scene text, which is also written to "temp.pov" beside the project. The
+// window's progress steps once per frame. Variables' values and running
+// vectors are left at the last frame's.
+// Returns true when every frame was written whole.
+// On failure a warning names the file, nothing after the failing frame is
+// written, and the frames before it stay. A series that would write over the
+// opened scene is refused before any frame is written.
+bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWindow& window);
+
+}  // namespace keyvane

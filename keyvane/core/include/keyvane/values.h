@@ -1,0 +1,63 @@
+// What a value text is: its kind, its statement end, its vector components,
+// and how the window shows it.
+//
+// A value text is what follows the '=' of a declaration, as the scene or a
+// keyframe holds it: "<1,2,3>;", "\"text\" // a comment", "0.5". Numbers are
+// read without regard to the process locale.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace keyvane {
+
+// The kind of a value text, with the codes the window's kind list uses.
+enum class ValueKind { Vector = 1, String = 2, Float = 3 };
+
+// Returns the label shown for a kind: "Vector", "String" or "Float".
+std::string_view KindLabel(ValueKind kind);
+
+// Returns the kind whose label is `label` (with case); none for any other
+// text.
+std::optional<ValueKind> KindFromLabel(std::string_view label);
+
+// A value text split at its statement end: the core is the text without a
+// trailing "//" comment (outside double quotes), trailing blanks and one
+// trailing ';'; the tail is the rest. core + tail == the text, and both view
+// the caller's text, which must outlive them.
+struct ValueParts {
+  std::string_view core;
+  std::string_view tail;
+};
+ValueParts SplitValue(std::string_view text);
+
+struct VectorValue {
+  float x = 0, y = 0, z = 0;
+};
+
+// Returns the kind of `text`, judged by its core: Vector when the core starts
+// with '<' and ends with '>', String when it starts and ends with '"' (a lone
+// '"' included), Float otherwise. For a Vector, its components (as
+// ParseVectorValue reads them) are stored through x, y and z when they are
+// not null; for other kinds nothing is stored.
+ValueKind ClassifyValue(std::string_view text, float* x = nullptr, float* y = nullptr, float* z = nullptr);
+
+// Returns true when ClassifyValue(text) is Vector.
+bool IsVectorText(std::string_view text);
+
+// Returns the components of a Vector text's core: x up to the first ',', y up
+// to the next, z after that, each the leading decimal number of its part
+// narrowed to a 32-bit float (a magnitude beyond its range becomes an
+// infinity). A component that is missing or holds no number is 0.
+VectorValue ParseVectorValue(std::string_view text);
+
+// The display view of one value text: its kind label, and the text in the
+// field of its kind (Float or String) or its components (Vector).
+struct ValueView {
+  std::string kindLabel, floatText, stringText;
+  float x = 0, y = 0, z = 0;
+};
+ValueView DescribeValue(std::string_view text);
+
+}  // namespace keyvane

@@ -6,9 +6,6 @@ namespace reeljoin {
 
 namespace {
 
-constexpr std::uint32_t kMicroSecondsPerFrame = 33367;  // 1,000,000 / 29.97, rounded
-constexpr std::uint32_t kRateScale = 100;               // rate / scale = 29.97 frames a second
-constexpr std::uint32_t kRate = 2997;
 constexpr std::uint32_t kHasIndexFlag = 0x10;  // main header: the file has "idx1"
 constexpr std::uint32_t kKeyFrameFlag = 0x10;  // index entry: the chunk is a key frame
 constexpr std::uint32_t kBitsPerPixel = 24;
@@ -53,17 +50,26 @@ struct Layout {
   std::uint32_t height = 0;
   std::uint32_t frame_size = 0;  // F
   std::uint32_t frames = 0;      // N
+  FrameRate rate;
+  std::uint32_t microseconds_per_frame = 0;
+  std::uint32_t max_bytes_per_second = 0;
 };
 
-constexpr Layout layout_of(const MovieShape& shape) {
-  return {shape.width, shape.height,
-          static_cast<std::uint32_t>(frame_bytes(shape.width, shape.height)), shape.frames};
+Layout layout_of(const MovieShape& shape) {
+  const std::uint64_t frame_size = frame_bytes(shape.width, shape.height);
+  return {shape.width,
+          shape.height,
+          static_cast<std::uint32_t>(frame_size),
+          shape.frames,
+          shape.rate,
+          static_cast<std::uint32_t>(microseconds_per_frame(shape.rate)),
+          max_bytes_per_second(frame_size, shape.rate)};
 }
 
 constexpr Fields<kMainHeaderSize> main_header(const Layout& m) {
   Fields<kMainHeaderSize> f;
-  f.u32(kMicroSecondsPerFrame);               // dwMicroSecPerFrame
-  f.u32(max_bytes_per_second(m.frame_size));  // dwMaxBytesPerSec
+  f.u32(m.microseconds_per_frame);            // dwMicroSecPerFrame
+  f.u32(m.max_bytes_per_second);              // dwMaxBytesPerSec
   f.u32(0);                                   // dwPaddingGranularity
   f.u32(kHasIndexFlag);                       // dwFlags
   f.u32(m.frames);                            // dwTotalFrames
@@ -87,8 +93,8 @@ constexpr Fields<kStreamHeaderSize> stream_header(const Layout& m) {
   f.u16(0);             // wPriority
   f.u16(0);             // wLanguage
   f.u32(0);             // dwInitialFrames
-  f.u32(kRateScale);    // dwScale
-  f.u32(kRate);         // dwRate
+  f.u32(m.rate.scale);  // dwScale
+  f.u32(m.rate.rate);   // dwRate
   f.u32(0);             // dwStart
   f.u32(m.frames);      // dwLength
   f.u32(m.frame_size);  // dwSuggestedBufferSize
@@ -162,7 +168,7 @@ constexpr Fields<kIndexEntrySize> index_entry(std::uint32_t chunk_offset,
   return f;
 }
 
-constexpr Layout kSample{2, 2, 12, 1};
+constexpr Layout kSample{2, 2, 12, 1, kDefaultFrameRate, 33367, 359};
 static_assert(main_header(kSample).count == kMainHeaderSize);
 static_assert(stream_header(kSample).count == kStreamHeaderSize);
 static_assert(stream_format(kSample).count == kStreamFormatSize);

@@ -1,7 +1,7 @@
-// reeljoin: joins a numbered series of 24-bit TGA images into one
-// uncompressed AVI movie at 29.97 frames per second.
+// reeljoin: joins a numbered series of TGA or PNG images into one
+// uncompressed AVI movie.
 //
-//   reeljoin <first image without .tga> <movie without .avi>
+//   reeljoin [--fps RATE] [--frames N] FIRST MOVIE
 
 #include <cstdio>
 #include <string>

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "reeljoin/avi_writer.h"
+#include "reeljoin/command_line.h"
 #include "reeljoin/series_name.h"
 #include "reeljoin/tga_reader.h"
 
@@ -23,16 +24,22 @@ constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 
 void print_usage(std::FILE* console) {
-  std::fputs("\nThis program is used to take a series of uncompressed\n", console);
-  std::fputs(".tga files and turn them into an uncompressed .avi that\n", console);
+  std::fputs("\nThis program is used to take a series of .tga or .png\n", console);
+  std::fputs("images and turn them into an uncompressed .avi that\n", console);
   std::fputs("can then be manipulated in other programs.\n\n", console);
-  std::fputs("Usage:  reeljoin <fileseries> <output>\n\n", console);
+  std::fputs("Usage:  reeljoin [--fps RATE] [--frames N] <fileseries> <output>\n", console);
+  std::fputs("        reeljoin --help | --version\n\n", console);
+  std::fputs("  --fps RATE   frames a second: 24, 29.97, 30000/1001 (default 29.97)\n", console);
+  std::fputs("  --frames N   join at most N images\n\n", console);
   std::fputs("IE: reeljoin myfiles00001 myanim  \n\n", console);
-  std::fputs("Note: do not add the extensions as they will be assumed\n", console);
+  std::fputs("Note: the extensions .tga, .png and .avi may be left out\n", console);
   std::fputs("Also make sure the series is in sequential number order\n", console);
   std::fputs("as this prog will take the name given as the start of the\n", console);
   std::fputs("series\n\n", console);
 }
+
+// Whether everything printed so far reached the console.
+bool console_ok(std::FILE* console) { return std::fflush(console) == 0 && std::ferror(console) == 0; }
 
 struct CloseFile {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -91,18 +98,22 @@ class PendingMovie {
 // why the run stops.
 class SeriesJoin {
  public:
-  SeriesJoin(std::FILE* console, std::string output_name)
-      : console_(console), output_name_(std::move(output_name)), movie_(output_name_) {}
+  SeriesJoin(std::FILE* console, const JoinRequest& request)
+      : console_(console), request_(request), output_name_(request.movie), movie_(output_name_) {
+    shape_.rate = request.rate;
+  }
 
   // Answers whether the movie was written whole.
-  bool join(std::string series) {
+  bool join() {
+    std::string series = request_.first_image;
+    const std::string extension = request_.image_extension.empty() ? ".tga" : request_.image_extension;
     if (!movie_.open()) {
       std::fprintf(console_, "\nError opening %s \n", output_name_.c_str());
       return false;
     }
     if (!write_placeholder(movie_.stream())) return writing_failed();
-    for (;;) {
-      const std::string image_name = series + ".tga";
+    while (shape_.frames < request_.frame_limit) {
+      const std::string image_name = series + extension;
       const InputFile image(std::fopen(image_name.c_str(), "rb"));
       if (!image) break;  // the first name that does not open ends the series
       if (!add_image(image.get(), image_name)) return false;
@@ -192,6 +203,7 @@ class SeriesJoin {
   }
 
   std::FILE* console_;
+  const JoinRequest& request_;
   std::string output_name_;
   PendingMovie movie_;
   MovieShape shape_;  // the first image's size and the frames written
@@ -201,12 +213,23 @@ class SeriesJoin {
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::FILE* console) {
-  if (args.size() < 2) {
-    print_usage(console);
-    return kFailure;
+  const CommandLine line = parse_command_line(args);
+  switch (line.action) {
+    case CommandLine::Action::help:
+      print_usage(console);
+      return console_ok(console) ? kSuccess : kFailure;
+    case CommandLine::Action::version:
+      std::fputs("reeljoin " SUITE_VERSION "\n", console);
+      return console_ok(console) ? kSuccess : kFailure;
+    case CommandLine::Action::usage_error:
+      std::fputs(line.problem.c_str(), console);
+      print_usage(console);
+      return kFailure;
+    case CommandLine::Action::join:
+      break;
   }
-  SeriesJoin join(console, args[1] + ".avi");
-  return join.join(args[0]) ? kSuccess : kFailure;
+  SeriesJoin join(console, line.request);
+  return join.join() ? kSuccess : kFailure;
 }
 
 }  // namespace reeljoin

@@ -74,7 +74,8 @@ TEST(MaxBytesPerSecond, IsTheFrameSizeTimes2997TruncatedAndClamped) {
   for (const Rate& rate : {Rate{230400, 6905088}, Rate{921600, 27620352}, Rate{2359296, 70708101},
                            Rate{12, 359}, Rate{143308885, 4294967283U}, Rate{143308886, 4294967295U},
                            Rate{4294967295U, 4294967295U}}) {
-    EXPECT_EQ(max_bytes_per_second(rate.frame_size), rate.max_bytes_per_second) << rate.frame_size;
+    EXPECT_EQ(max_bytes_per_second(rate.frame_size, kDefaultFrameRate), rate.max_bytes_per_second)
+        << rate.frame_size;
   }
 }
 

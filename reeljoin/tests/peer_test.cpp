@@ -72,6 +72,39 @@ TEST_P(Ffmpeg, PlaysEveryKindOfImageRightSideUp) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, Ffmpeg, testing::Values(8, 5, 3));
 
+struct RateProbe {
+  std::string name;
+  std::string fps;
+  std::string probed;  // ffprobe's "r_frame_rate,duration" of the stream
+};
+
+void PrintTo(const RateProbe& c, std::ostream* os) { *os << c.fps; }
+
+class FfprobeRate : public testing::TestWithParam<RateProbe> {};
+
+// Three frames at the rate asked for play for three frame times.
+TEST_P(FfprobeRate, ReadsTheRateAndTheDuration) {
+  SKIP_WITHOUT("ffprobe");
+  TempDir dir;
+  for (int k = 1; k <= 3; ++k) {
+    write_bytes(dir / ("f00000" + std::to_string(k) + ".tga"), make_tga(make_picture(kWidth, kHeight, k)));
+  }
+  const RunResult run = run_in_process({"--fps", GetParam().fps, dir / "f000001", dir / "movie"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const RunResult probed = run_process({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                        "stream=r_frame_rate,duration", "-of", "csv=p=0", dir / "movie.avi"});
+  EXPECT_EQ(probed.status, 0) << probed.err;
+  EXPECT_EQ(probed.out, GetParam().probed + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, FfprobeRate,
+    testing::Values(RateProbe{"default", "29.97", "2997/100,0.100100"}, RateProbe{"whole", "24", "24/1,0.125000"},
+                    RateProbe{"decimal", "23.976", "2997/125,0.125125"},
+                    RateProbe{"fraction", "30000/1001", "30000/1001,0.100100"},
+                    RateProbe{"slow", "0.5", "1/2,6.000000"}),
+    CaseName());
+
 // A scene whose ball moves with the clock under a sky brighter at the top,
 // so a frame upside down or out of order cannot pass.
 const std::string kScene = R"(#version 3.7;

@@ -11,12 +11,15 @@ namespace reeljoin::test {
 namespace {
 
 const std::string kUsage =
-    "\nThis program is used to take a series of uncompressed\n"
-    ".tga files and turn them into an uncompressed .avi that\n"
+    "\nThis program is used to take a series of .tga or .png\n"
+    "images and turn them into an uncompressed .avi that\n"
     "can then be manipulated in other programs.\n\n"
-    "Usage:  reeljoin <fileseries> <output>\n\n"
+    "Usage:  reeljoin [--fps RATE] [--frames N] <fileseries> <output>\n"
+    "        reeljoin --help | --version\n\n"
+    "  --fps RATE   frames a second: 24, 29.97, 30000/1001 (default 29.97)\n"
+    "  --frames N   join at most N images\n\n"
     "IE: reeljoin myfiles00001 myanim  \n\n"
-    "Note: do not add the extensions as they will be assumed\n"
+    "Note: the extensions .tga, .png and .avi may be left out\n"
     "Also make sure the series is in sequential number order\n"
     "as this prog will take the name given as the start of the\n"
     "series\n\n";
@@ -70,19 +73,19 @@ std::vector<RunCase> run_cases() {
   const Bytes short_rle = first_bytes(image(2, TgaOptions{}.with_type(10)), 18 + 4 + 1 + 4);
   return {
       {"gap_ends_the_series",
-       {{"f000001", image(1)}, {"f000002", image(2)}, {"f000004", image(4)}},
+       {{"f000001.tga", image(1)}, {"f000002.tga", image(2)}, {"f000004.tga", image(4)}},
        {kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nWriting Frame 1\nDone",
        movie_of({bottom_up(picture(1)), bottom_up(picture(2))})},
       {"five_digit_series",
-       {{"f00001", image(1)}, {"f00002", image(2)}, {"f00003", image(3)}, {"f000002", image(9)}},
+       {{"f00001.tga", image(1)}, {"f00002.tga", image(2)}, {"f00003.tga", image(3)}, {"f000002.tga", image(9)}},
        {"{dir}/f00001", "{dir}/movie"}, 0, "\nWriting Frame 0\nWriting Frame 1\nWriting Frame 2\nDone",
        movie_of({bottom_up(picture(1)), bottom_up(picture(2)), bottom_up(picture(3))})},
       {"extra_arguments_ignored",
-       {{"f000001", image(1)}},
+       {{"f000001.tga", image(1)}},
        {kArgs, "{dir}/movie", "{dir}/other", "more"}, 0, "\nWriting Frame 0\nDone",
        movie_of({bottom_up(picture(1))})},
       {"short_pixel_data_is_black",
-       {{"f000001", image(1)}, {"f000002", first_bytes(image(2), 18 + 10)}, {"f000003", short_rle}},
+       {{"f000001.tga", image(1)}, {"f000002.tga", first_bytes(image(2), 18 + 10)}, {"f000003.tga", short_rle}},
        {kArgs, "{dir}/movie"}, 0,
        "\nWriting Frame 0\nWriting Frame 1\nWarning: {dir}/f000002.tga is short of pixel data \n"
        "\nWriting Frame 2\nWarning: {dir}/f000003.tga is short of pixel data \n\nDone",
@@ -90,31 +93,56 @@ std::vector<RunCase> run_cases() {
       {"missing_first_image", {}, {kArgs, "{dir}/movie"}, 1, "\nRecheck the name - no files to process\n",
        std::nullopt},
       {"wrong_depth_after_good_frames",
-       {{"f000001", image(1)}, {"f000002", image(2)}, {"f000003", image(3, TgaOptions{}.with_depth(32))}},
+       {{"f000001.tga", image(1)}, {"f000002.tga", image(2)}, {"f000003.tga", image(3, TgaOptions{}.with_depth(32))}},
        {kArgs, "{dir}/movie"}, 1,
        "\nWriting Frame 0\nWriting Frame 1Only supports 24 bit tga's at this time\n", std::nullopt},
       {"grey_image_after_a_good_one",
-       {{"f000001", image(1)}, {"f000002", image(2, TgaOptions{}.with_type(3).with_depth(8))}},
+       {{"f000001.tga", image(1)}, {"f000002.tga", image(2, TgaOptions{}.with_type(3).with_depth(8))}},
        {kArgs, "{dir}/movie"}, 1, "\nWriting Frame 0\nUnsupported tga type 3 in {dir}/f000002.tga \n",
        std::nullopt},
       {"colour_mapped_image",
-       {{"f000001", image(1, TgaOptions{}.with_type(1).with_depth(8).with_colour_map(2))}},
+       {{"f000001.tga", image(1, TgaOptions{}.with_type(1).with_depth(8).with_colour_map(2))}},
        {kArgs, "{dir}/movie"}, 1, "\nUnsupported tga type 1 in {dir}/f000001.tga \n", std::nullopt},
       {"file_shorter_than_a_header",
-       {{"f000001", image(1)}, {"f000002", first_bytes(image(2), 17)}},
+       {{"f000001.tga", image(1)}, {"f000002.tga", first_bytes(image(2), 17)}},
        {kArgs, "{dir}/movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000002.tga \n", std::nullopt},
       {"size_change",
-       {{"f000001", image(1)}, {"f000002", make_tga(make_picture(2, 4, 2))}},
+       {{"f000001.tga", image(1)}, {"f000002.tga", make_tga(make_picture(2, 4, 2))}},
        {kArgs, "{dir}/movie"}, 1,
        "\nWriting Frame 0\nImage {dir}/f000002.tga is 2x4, the series is 4x2 \n", std::nullopt},
       {"frame_beyond_32_bits",
-       {{"f000001", huge_header}},
+       {{"f000001.tga", huge_header}},
        {kArgs, "{dir}/movie"}, 1, "\nSeries too large for an AVI file \n", std::nullopt},
       {"output_folder_missing",
-       {{"f000001", image(1)}},
+       {{"f000001.tga", image(1)}},
        {kArgs, "{dir}/no-such-folder/movie"}, 1,
        "\nError opening {dir}/no-such-folder/movie.avi \n", std::nullopt},
-      {"usage", {{"f000001", image(1)}}, {kArgs}, 1, kUsage, std::nullopt},
+      {"usage", {{"f000001.tga", image(1)}}, {kArgs}, 1, kUsage, std::nullopt},
+      {"usage_error_says_why", {{"f000001.tga", image(1)}}, {"--fps", "0", kArgs, "{dir}/movie"}, 1,
+       "\nInvalid frame rate 0 \n" + kUsage, std::nullopt},
+      {"help", {{"f000001.tga", image(1)}}, {kArgs, "{dir}/movie", "--help"}, 0, kUsage, std::nullopt},
+      {"version", {{"f000001.tga", image(1)}}, {"--version"}, 0, "reeljoin " SUITE_VERSION "\n",
+       std::nullopt},
+      {"frames_caps_the_series",
+       {{"f000001.tga", image(1)}, {"f000002.tga", image(2)}, {"f000003.tga", image(3)}},
+       {"--frames", "2", kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nWriting Frame 1\nDone",
+       movie_of({bottom_up(picture(1)), bottom_up(picture(2))})},
+      {"frames_beyond_the_series",
+       {{"f000001.tga", image(1)}, {"f000002.tga", image(2)}},
+       {kArgs, "{dir}/movie", "--frames=5"}, 0, "\nWriting Frame 0\nWriting Frame 1\nDone",
+       movie_of({bottom_up(picture(1)), bottom_up(picture(2))})},
+      {"extensions_given",
+       {{"f000001.tga", image(1)}, {"f000002.tga", image(2)}},
+       {"{dir}/f000001.tga", "{dir}/movie.avi"}, 0, "\nWriting Frame 0\nWriting Frame 1\nDone",
+       movie_of({bottom_up(picture(1)), bottom_up(picture(2))})},
+      {"extension_as_typed_steps_the_series",
+       {{"f000001.TGA", image(1)}, {"f000002.TGA", image(2)}, {"f000003.tga", image(3)}},
+       {"{dir}/f000001.TGA", "{dir}/movie"}, 0, "\nWriting Frame 0\nWriting Frame 1\nDone",
+       movie_of({bottom_up(picture(1)), bottom_up(picture(2))})},
+      {"rate_in_the_headers",
+       {{"f000001.tga", image(1)}},
+       {"--fps", "24000/1001", kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nDone",
+       expected_movie(4, 2, {bottom_up(picture(1))}, Timing{24000, 1001, 41708, 575})},
   };
 }
 
@@ -128,8 +156,8 @@ TEST_P(Run, PrintsStopsAndWritesAsExpected) {
   std::vector<std::string> names{"movie.avi"};
   write_bytes(dir / "movie.avi", kEarlierMovie);
   for (const SeriesFile& file : c.files) {
-    write_bytes(dir / (file.name + ".tga"), file.bytes);
-    names.push_back(file.name + ".tga");
+    write_bytes(dir / file.name, file.bytes);
+    names.push_back(file.name);
   }
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(with_dir(arg, dir.path()));
@@ -176,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Program,
     testing::Values(ProgramCase{"no_arguments", {}, 1, kUsage, {"f000001.tga"}},
                     ProgramCase{"one_argument", {kArgs}, 1, kUsage, {"f000001.tga"}},
+                    ProgramCase{"help", {"--help"}, 0, kUsage, {"f000001.tga"}},
+                    ProgramCase{"version", {"--version"}, 0, "reeljoin " SUITE_VERSION "\n", {"f000001.tga"}},
+                    ProgramCase{"usage_error", {"--frames", "x", kArgs, "{dir}/movie"}, 1,
+                                "\nInvalid frame count x \n" + kUsage, {"f000001.tga"}},
                     ProgramCase{"missing_series", {"{dir}/g000001", "{dir}/movie"}, 1,
                                 "\nRecheck the name - no files to process\n", {"f000001.tga"}},
                     ProgramCase{"complete", {kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nDone",

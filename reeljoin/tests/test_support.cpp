@@ -168,10 +168,12 @@ Bytes make_tga(const Picture& picture, const TgaOptions& options) {
   return tga;
 }
 
-Bytes expected_movie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames) {
+Bytes expected_movie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames,
+                     const Timing& timing) {
   const auto n = static_cast<std::uint32_t>(frames.size());
   const std::uint32_t f = (3 * width + 3) / 4 * 4 * height;
-  const auto max_bytes_per_second = static_cast<std::uint32_t>(f * 29.97);
+  const std::uint32_t max_bytes_per_second =
+      timing.max_bytes_per_second.value_or(static_cast<std::uint32_t>(f * 29.97));
   Bytes b;
   push_text(b, "RIFF");
   push_u32(b, 232 + n * (f + 24));
@@ -179,7 +181,7 @@ Bytes expected_movie(std::uint32_t width, std::uint32_t height, const std::vecto
   push_u32(b, 200);
   push_text(b, "hdrlavih");
   push_u32(b, 56);
-  for (std::uint32_t field : {33367U, max_bytes_per_second, 0U, 16U, n, 0U, 1U, f, width, height, 0U,
+  for (std::uint32_t field : {timing.microseconds_per_frame, max_bytes_per_second, 0U, 16U, n, 0U, 1U, f, width, height, 0U,
                               0U, 0U, 0U}) {
     push_u32(b, field);
   }
@@ -191,7 +193,9 @@ Bytes expected_movie(std::uint32_t width, std::uint32_t height, const std::vecto
   push_u32(b, 0);
   push_u16(b, 0);
   push_u16(b, 0);
-  for (std::uint32_t field : {0U, 100U, 2997U, 0U, n, f, 0U, f, 0U, 0U, width, height}) push_u32(b, field);
+  for (std::uint32_t field : {0U, timing.scale, timing.rate, 0U, n, f, 0U, f, 0U, 0U, width, height}) {
+    push_u32(b, field);
+  }
   push_text(b, "strf");
   push_u32(b, 40);
   push_u32(b, 40);

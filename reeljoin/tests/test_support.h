@@ -88,9 +88,20 @@ Bytes make_tga(const Picture& picture, const TgaOptions& options = {});
 // the rest as raw packets, at most 128 pixels a packet, across rows.
 Bytes rle_encode(const Bytes& pixels);
 
+// The numbers a movie's headers carry for its frame rate; by default those of
+// 29.97 frames a second.
+struct Timing {
+  std::uint32_t rate = 2997;
+  std::uint32_t scale = 100;
+  std::uint32_t microseconds_per_frame = 33367;
+  // None: the frame size times 29.97, truncated.
+  std::optional<std::uint32_t> max_bytes_per_second;
+};
+
 // The complete movie of `frames` (each as bottom_up gives it) as the AVI file
 // layout gives it.
-Bytes expected_movie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames);
+Bytes expected_movie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames,
+                     const Timing& timing = {});
 
 std::uint32_t u32_at(const Bytes& bytes, std::size_t at);
 std::string fourcc_at(const Bytes& bytes, std::size_t at);

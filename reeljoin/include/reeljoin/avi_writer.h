@@ -1,7 +1,7 @@
 #pragma once
 
 // The movie file: an uncompressed AVI (RIFF form "AVI ") with one video
-// stream of 24-bit bottom-up frames at 29.97 frames per second, one "00db"
+// stream of 24-bit bottom-up frames at the movie's frame rate, one "00db"
 // chunk per frame and an "idx1" index. It is written front to back and fixed
 // up at the end:
 //
@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <span>
 
+#include "reeljoin/frame_rate.h"
+
 namespace reeljoin {
 
 inline constexpr std::size_t kAviHeaderSize = 232;    // everything before the first chunk
@@ -28,30 +30,26 @@ inline constexpr std::size_t kIndexEntrySize = 16;    // one "idx1" entry
 inline constexpr std::size_t kChunkHeaderSize = 8;    // four-character code and size
 
 // Every frame of a movie is width x height pixels of three bytes, stored as a
-// bottom-up DIB: each row padded with zero bytes to a multiple of four.
+// bottom-up DIB: each row padded with zero bytes to a multiple of four. The
+// frames follow one another at `rate`.
 struct MovieShape {
-  std::uint16_t width = 0;
-  std::uint16_t height = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
   std::uint32_t frames = 0;
+  FrameRate rate = kDefaultFrameRate;
 };
 
 // The bytes of one row of a frame: three a pixel, padded to a multiple of
 // four, as every DIB decoder reads an uncompressed 24-bit bitmap.
-constexpr std::uint64_t row_stride(std::uint16_t width) {
+constexpr std::uint64_t row_stride(std::uint32_t width) {
   return (3ULL * width + 3) & ~3ULL;
 }
 
 // F, the bytes of one frame: row_stride(width) x height. For a width that is
-// a multiple of four this is 3 x width x height.
-constexpr std::uint64_t frame_bytes(std::uint16_t width, std::uint16_t height) {
+// a multiple of four this is 3 x width x height. Below 2^64 for any two
+// 32-bit numbers, so the caller can compare it with the limits of the file.
+constexpr std::uint64_t frame_bytes(std::uint32_t width, std::uint32_t height) {
   return row_stride(width) * height;
-}
-
-// The main header's maximum bytes per second: F times the double 29.97,
-// truncated, and clamped to the largest 32-bit number.
-constexpr std::uint32_t max_bytes_per_second(std::uint64_t frame_size) {
-  const double rate = static_cast<double>(frame_size) * 29.97;
-  return rate >= 4294967295.0 ? 4294967295U : static_cast<std::uint32_t>(rate);
 }
 
 // The RIFF size field of a complete movie: the file length less the 8 bytes

@@ -1,0 +1,56 @@
+#pragma once
+
+// The command line of the program:
+//
+//   reeljoin [--fps RATE] [--frames N] FIRST MOVIE
+//   reeljoin --help
+//   reeljoin --version
+//
+// Options may stand before, between or after the two names, as "--fps RATE"
+// or "--fps=RATE"; the last of a repeated option counts; "--" ends the
+// options, so a name after it may begin with "--". Names beyond the first two
+// are ignored.
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "reeljoin/frame_rate.h"
+
+namespace reeljoin {
+
+// What a run joins, as the user meant it.
+struct JoinRequest {
+  // FIRST without its extension: the name the series steps from.
+  std::string first_image;
+  // The extension FIRST was given with, as typed (".tga", ".PNG", ...), which
+  // every image of the series then carries; empty when FIRST had none, and
+  // the series is then found as ".tga" or else ".png".
+  std::string image_extension;
+  // The movie's file name: MOVIE as given when it ends in ".avi" (any case),
+  // else MOVIE followed by ".avi".
+  std::string movie;
+  FrameRate rate = kDefaultFrameRate;
+  // Join at most this many images.
+  std::uint32_t frame_limit = std::numeric_limits<std::uint32_t>::max();
+};
+
+struct CommandLine {
+  enum class Action { join, help, version, usage_error };
+  Action action = Action::usage_error;
+  // For usage_error: the one message line that says what is wrong ("\nUnknown
+  // option %s \n", "\nMissing value for %s \n", "\nInvalid frame rate %s \n",
+  // "\nInvalid frame count %s \n"), or empty when fewer than two names were
+  // given, which the usage text alone answers.
+  std::string problem;
+  JoinRequest request;  // meaningful for join only
+};
+
+// Reads the arguments after the program name, left to right: the first
+// --help or --version decides the action at once; the first fault makes it a
+// usage error. A frame count is a whole number from 1 to 4294967295; a rate
+// is what parse_frame_rate reads.
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+}  // namespace reeljoin

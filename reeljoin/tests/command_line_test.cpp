@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reeljoin/command_line.h"
+#include "reeljoin/frame_rate.h"
+#include "test_support.h"
+
+namespace reeljoin::test {
+namespace {
+
+struct RateCase {
+  std::string text;
+  std::optional<FrameRate> rate;  // none: refused
+  std::uint64_t microseconds = 0;
+  std::uint32_t max_bytes_per_second = 0;  // for frames of 230400 bytes (320 x 240)
+};
+
+void PrintTo(const RateCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class Rates : public testing::TestWithParam<RateCase> {};
+
+TEST_P(Rates, AreReadExactlyAsTyped) {
+  const RateCase& c = GetParam();
+  const std::optional<FrameRate> rate = parse_frame_rate(c.text);
+  ASSERT_EQ(rate.has_value(), c.rate.has_value());
+  if (!rate) return;
+  EXPECT_EQ(rate->rate, c.rate->rate);
+  EXPECT_EQ(rate->scale, c.rate->scale);
+  EXPECT_EQ(microseconds_per_frame(*rate), c.microseconds);
+  EXPECT_EQ(max_bytes_per_second(230400, *rate), c.max_bytes_per_second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, Rates,
+    testing::Values(RateCase{"29.97", FrameRate{2997, 100}, 33367, 6905088},
+                    RateCase{"24", FrameRate{24, 1}, 41667, 5529600},
+                    RateCase{"23.976", FrameRate{23976, 1000}, 41708, 5524070},
+                    RateCase{"30000/1001", FrameRate{30000, 1001}, 33367, 6905094},
+                    RateCase{"24000/1001", FrameRate{24000, 1001}, 41708, 5524075},
+                    RateCase{"25.0", FrameRate{250, 10}, 40000, 5760000},
+                    RateCase{"0.5", FrameRate{5, 10}, 2000000, 115200},
+                    RateCase{"060", FrameRate{60, 1}, 16667, 13824000},
+                    // Too long for 32 bits as typed: reduced.
+                    RateCase{"29.9700000000", FrameRate{2997, 100}, 33367, 6905088},
+                    RateCase{"60000000000/2000000000", FrameRate{30, 1}, 33333, 6912000},
+                    // The largest rate; a frame then takes no whole microsecond.
+                    RateCase{"4294967295", FrameRate{4294967295U, 1}, 0, 4294967295U},
+                    // The slowest rate whose frame time fits in 32 bits.
+                    RateCase{"1/4294", FrameRate{1, 4294}, 4294000000U, 53},
+                    RateCase{"1/4295", std::nullopt}, RateCase{"0", std::nullopt},
+                    RateCase{"0.0", std::nullopt}, RateCase{"0/1", std::nullopt},
+                    RateCase{"24/0", std::nullopt}, RateCase{"4294967296", std::nullopt},
+                    RateCase{"4294967296/3", std::nullopt}, RateCase{"-24", std::nullopt},
+                    RateCase{"+24", std::nullopt}, RateCase{" 24", std::nullopt},
+                    RateCase{"24 ", std::nullopt}, RateCase{"24fps", std::nullopt},
+                    RateCase{"2.4e1", std::nullopt}, RateCase{"inf", std::nullopt},
+                    RateCase{"nan", std::nullopt}, RateCase{"", std::nullopt},
+                    RateCase{".5", std::nullopt}, RateCase{"5.", std::nullopt},
+                    RateCase{"29,97", std::nullopt}, RateCase{"1/2/3", std::nullopt},
+                    RateCase{"1.5/2", std::nullopt}, RateCase{"/2", std::nullopt},
+                    RateCase{"99999999999999999999", std::nullopt}));
+
+struct LineCase {
+  std::string name;
+  std::vector<std::string> args;
+  CommandLine::Action action;
+  std::string problem = {};
+  // For join: what the request must hold.
+  std::string first_image = {};
+  std::string image_extension = {};
+  std::string movie = {};
+  FrameRate rate = kDefaultFrameRate;
+  std::uint32_t frame_limit = 4294967295U;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class Lines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(Lines, AreReadAsTheUserMeantThem) {
+  const LineCase& c = GetParam();
+  const CommandLine line = parse_command_line(c.args);
+  EXPECT_EQ(line.action, c.action);
+  EXPECT_EQ(line.problem, c.problem);
+  if (c.action != CommandLine::Action::join) return;
+  EXPECT_EQ(line.request.first_image, c.first_image);
+  EXPECT_EQ(line.request.image_extension, c.image_extension);
+  EXPECT_EQ(line.request.movie, c.movie);
+  EXPECT_EQ(line.request.rate, c.rate);
+  EXPECT_EQ(line.request.frame_limit, c.frame_limit);
+}
+
+using A = CommandLine::Action;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Lines,
+    testing::Values(
+        LineCase{"two_names", {"shot01", "movie"}, A::join, "", "shot01", "", "movie.avi"},
+        LineCase{"extra_names_ignored", {"shot01", "movie", "more"}, A::join, "", "shot01", "", "movie.avi"},
+        LineCase{"extensions_dropped", {"out/shot01.tga", "out/movie.avi"}, A::join, "", "out/shot01", ".tga",
+                 "out/movie.avi"},
+        LineCase{"extensions_in_any_case", {"shot01.TGA", "movie.Avi"}, A::join, "", "shot01", ".TGA",
+                 "movie.Avi"},
+        LineCase{"png_extension", {"shot01.png", "movie"}, A::join, "", "shot01", ".png", "movie.avi"},
+        LineCase{"other_extensions_kept", {"shot01.jpg", "movie.mp4"}, A::join, "", "shot01.jpg", "",
+                 "movie.mp4.avi"},
+        LineCase{"a_bare_extension_is_a_name", {"out/.tga", ".avi"}, A::join, "", "out/.tga", "", ".avi.avi"},
+        LineCase{"rate_and_count", {"--fps", "24", "--frames", "48", "shot01", "movie"}, A::join, "", "shot01", "",
+                 "movie.avi", FrameRate{24, 1}, 48},
+        LineCase{"options_after_the_names", {"shot01", "movie", "--fps=30000/1001", "--frames=2"}, A::join, "",
+                 "shot01", "", "movie.avi", FrameRate{30000, 1001}, 2},
+        LineCase{"last_repeat_counts", {"--fps", "24", "shot01", "--fps", "25", "movie"}, A::join, "", "shot01",
+                 "", "movie.avi", FrameRate{25, 1}},
+        LineCase{"double_dash_ends_options", {"--frames", "3", "--", "--shot01", "--help"}, A::join, "",
+                 "--shot01", "", "--help.avi", kDefaultFrameRate, 3},
+        LineCase{"single_dash_is_a_name", {"-", "-x"}, A::join, "", "-", "", "-x.avi"},
+        LineCase{"help", {"--help"}, A::help, ""},
+        LineCase{"help_among_names", {"shot01", "--help", "movie"}, A::help, ""},
+        LineCase{"version", {"--version", "--fps", "x"}, A::version, ""},
+        LineCase{"no_names", {}, A::usage_error, ""},
+        LineCase{"one_name", {"--fps", "24", "shot01"}, A::usage_error, ""},
+        LineCase{"unknown_option", {"--fast", "shot01", "movie"}, A::usage_error, "\nUnknown option --fast \n"},
+        LineCase{"unknown_option_with_value", {"--fpss=24", "shot01", "movie"}, A::usage_error,
+                 "\nUnknown option --fpss=24 \n"},
+        LineCase{"missing_rate", {"shot01", "movie", "--fps"}, A::usage_error, "\nMissing value for --fps \n"},
+        LineCase{"missing_count", {"shot01", "movie", "--frames"}, A::usage_error,
+                 "\nMissing value for --frames \n"},
+        LineCase{"zero_rate", {"--fps", "0", "shot01", "movie"}, A::usage_error, "\nInvalid frame rate 0 \n"},
+        LineCase{"empty_rate", {"--fps=", "shot01", "movie"}, A::usage_error, "\nInvalid frame rate  \n"},
+        LineCase{"rate_with_comma", {"--fps", "29,97", "shot01", "movie"}, A::usage_error,
+                 "\nInvalid frame rate 29,97 \n"},
+        LineCase{"zero_count", {"--frames", "0", "shot01", "movie"}, A::usage_error,
+                 "\nInvalid frame count 0 \n"},
+        LineCase{"negative_count", {"--frames", "-1", "shot01", "movie"}, A::usage_error,
+                 "\nInvalid frame count -1 \n"},
+        LineCase{"count_past_32_bits", {"--frames", "4294967296", "shot01", "movie"}, A::usage_error,
+                 "\nInvalid frame count 4294967296 \n"},
+        LineCase{"largest_count", {"--frames", "4294967295", "shot01", "movie"}, A::join, "", "shot01", "",
+                 "movie.avi", kDefaultFrameRate, 4294967295U},
+        LineCase{"fault_before_help", {"--fps", "x", "--help"}, A::usage_error, "\nInvalid frame rate x \n"}),
+    CaseName());
+
+}  // namespace
+}  // namespace reeljoin::test

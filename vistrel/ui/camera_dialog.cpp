@@ -4,9 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,9 +19,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "camera_about_dialog.h"
+#include "commands.h"
 #include "dialog_units.h"
 #include "object_settings_dialog.h"
 #include "program_icon.h"
@@ -54,8 +51,9 @@ MessageBoxRequest BoxFor(const std::string& text, const std::string& title, Mess
   return {text, title, BoxIcon::None, BoxButtons::Ok};
 }
 
-FileDialogRequest OpenSceneRequest() {
+FileDialogRequest OpenSceneRequest(const std::string& folder) {
   FileDialogRequest request;
+  request.folder = folder;
   request.title = "Open POV File";
   request.filters = {{"POVRAY Scene Files", "*.pov"}, {"All Files", "*.*"}};
   request.selectedFilter = 0;
@@ -64,14 +62,6 @@ FileDialogRequest OpenSceneRequest() {
   request.mustExist = true;
   return request;
 }
-
-// The chosen file's folder becomes the current folder, so a series prefix
-// without a folder writes next to the scene.
-void MakeFolderCurrent(const std::string& path) {
-  QDir::setCurrent(QFileInfo(QFile::decodeName(path.c_str())).absolutePath());
-}
-
-std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 // Leaving a field is the user's move to another control. A menu opening, a
 // message box or another window taking the activation is not: the field is
@@ -327,18 +317,15 @@ void CameraDialog::StepProgress() {
 }
 
 void CameraDialog::OnOpen() {
-  const std::string path = prompts_.AskOpenFileName(OpenSceneRequest());
+  const std::string path = prompts_.AskOpenFileName(OpenSceneRequest(sceneFolder_));
   if (path.empty()) return;
-  MakeFolderCurrent(path);
-  LoadScene(state_, *this, path);
-  state_.frameCounter = 0;
-  SetTitle("Vistrel - " + FileNameOf(path));
-  Repaint();
+  sceneFolder_ = SceneFolder(path);
+  OpenScene(state_, *this, path);
 }
 
 void CameraDialog::OnWriteSeries() {
   RefreshStateFromControls();
-  WriteSeries(state_, *this);
+  WriteSeries(state_, *this, sceneFolder_);
 }
 
 // The button takes the focus before the run, so the stop field being edited

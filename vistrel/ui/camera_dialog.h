@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <vistrel/camera.h>
+#include <vistrel/series.h>
+#include <vistrel/state.h>
+#include <vistrel/window.h>
 
 #include "template_controls.h"
 
@@ -133,6 +135,9 @@ class CameraDialog : public QDialog, public CameraWindow {
   void MoveTrackbar(int position);
 
   CameraState state_;
+  // The folder of the scene chosen last in Open: where a series prefix
+  // without a folder is written, and where the next Open starts.
+  std::string sceneFolder_;
   Prompts& prompts_;
   std::vector<TextExchange> textExchange_;
   std::vector<FlagExchange> flagExchange_;

@@ -7,7 +7,10 @@
 #include <tuple>
 #include <utility>
 
-#include <vistrel/camera.h>
+#include <vistrel/scene.h>
+#include <vistrel/series.h>
+#include <vistrel/state.h>
+#include <vistrel/window.h>
 
 namespace vistrel::ui {
 namespace {

@@ -36,6 +36,7 @@ struct FileDialogRequest {
   std::size_t selectedFilter = 0;  // index into filters
   std::string defaultSuffix;       // added to a name typed without extension
   bool mustExist = false;          // the chosen file must exist already
+  std::string folder;              // shown first; empty: the current folder
 };
 
 class Prompts {

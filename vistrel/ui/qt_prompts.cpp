@@ -41,7 +41,7 @@ bool QtPrompts::ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 std::string QtPrompts::AskOpenFileName(const FileDialogRequest& request) {
-  QFileDialog dialog(parent_, QString::fromStdString(request.title));
+  QFileDialog dialog(parent_, QString::fromStdString(request.title), QFile::decodeName(request.folder.c_str()));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   const QStringList filters = NameFilters(request.filters);

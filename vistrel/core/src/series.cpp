@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -10,8 +11,15 @@
 #include <string>
 #include <system_error>
 
+#include "file_io.h"
+#include "series_internal.h"
 #include "text_util.h"
-#include "vistrel/camera.h"
+#include "vistrel/keyword_search.h"
+#include "vistrel/scene.h"
+#include "vistrel/series.h"
+#include "vistrel/state.h"
+#include "vistrel/vector_text.h"
+#include "vistrel/window.h"
 
 namespace vistrel {
 
@@ -37,6 +45,43 @@ struct InputCheck {
   const char* text;
   const char* title;
 };
+
+struct SignedDigits {
+  bool negative = false;
+  std::string_view digits;  // without leading zeros; empty for zero
+};
+
+SignedDigits IntegerTextDigits(std::string_view text) {
+  std::size_t i = LeadingSpaceLength(text);
+  SignedDigits result;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    result.negative = text[i] == '-';
+    ++i;
+  }
+  std::size_t end = i;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  while (i < end && text[i] == '0') ++i;
+  result.digits = text.substr(i, end - i);
+  return result;
+}
+
+// Product of two non-negative decimal digit strings, schoolbook.
+std::string MultiplyDigits(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return "0";
+  std::string product(a.size() + b.size(), 0);  // digit values, least significant last
+  for (std::size_t i = a.size(); i-- > 0;) {
+    int carry = 0;
+    for (std::size_t j = b.size(); j-- > 0;) {
+      const std::size_t at = i + j + 1;
+      const int sum = product[at] + (a[i] - '0') * (b[j] - '0') + carry;
+      product[at] = static_cast<char>(sum % 10);
+      carry = sum / 10;
+    }
+    product[i] = static_cast<char>(product[i] + carry);
+  }
+  for (char& digit : product) digit = static_cast<char>(digit + '0');
+  return product.substr(product.find_first_not_of('0'));
+}
 
 bool HasAngleMarker(const CameraScene& scene) {
   return FindVectorSpan(scene.lowerText, kAngleKeyword).has_value();
@@ -111,8 +156,8 @@ std::string FrameText(const std::string& sceneText, const SeriesSpans& spans,
 // The series file that would be the loaded scene itself, if any. Only a scene
 // named prefix + frame number + ".pov" can be one, so the frame numbers tried
 // are the digit tails of its name, not every frame of the run.
-std::optional<std::string> SeriesNameOfScene(const std::string& prefix, std::int64_t first, std::int64_t count,
-                                             const std::string& scenePath) {
+std::optional<std::string> SeriesNameOfScene(const std::string& folder, const std::string& prefix,
+                                             std::int64_t first, std::int64_t count, const std::string& scenePath) {
   constexpr std::string_view kExtension = ".pov";
   constexpr std::size_t kMaxFrameDigits = 10;  // count fits a 32-bit int
   const std::string fileName = std::filesystem::path(scenePath).filename().string();
@@ -126,7 +171,7 @@ std::optional<std::string> SeriesNameOfScene(const std::string& prefix, std::int
     if (frame < first || frame >= count) continue;
     const std::string name = SeriesFileName(prefix, frame);
     std::error_code error;
-    if (std::filesystem::equivalent(name, scenePath, error) && !error) return name;
+    if (std::filesystem::equivalent(files::PathInFolder(folder, name), scenePath, error) && !error) return name;
   }
   return std::nullopt;
 }
@@ -138,6 +183,36 @@ bool WriteWholeFile(std::FILE* file, const std::string& text) {
 }
 
 }  // namespace
+
+std::int64_t IntegerTextValue(std::string_view text) {
+  const SignedDigits number = IntegerTextDigits(text);
+  std::uint64_t magnitude = 0;
+  const auto [end, error] =
+      std::from_chars(number.digits.data(), number.digits.data() + number.digits.size(), magnitude);
+  (void)end;
+  constexpr std::uint64_t kMaxMagnitude = std::numeric_limits<std::int64_t>::max();
+  if (error == std::errc::result_out_of_range || magnitude > kMaxMagnitude) {
+    return number.negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+  }
+  const auto value = static_cast<std::int64_t>(magnitude);
+  return number.negative ? -value : value;
+}
+
+std::string FrameCountText(std::string_view fps, std::string_view time) {
+  const SignedDigits a = IntegerTextDigits(fps);
+  const SignedDigits b = IntegerTextDigits(time);
+  const std::string product = MultiplyDigits(a.digits, b.digits);
+  const bool negative = a.negative != b.negative && product != "0";
+  return negative ? "-" + product : product;
+}
+
+// "%06d": at least six characters, a minus sign among them, zeros after it.
+std::string SeriesFileName(std::string_view prefix, std::int64_t frame) {
+  constexpr std::size_t kWidth = 6;
+  std::string number = std::to_string(frame);
+  if (number.size() < kWidth) number.insert(frame < 0 ? 1 : 0, kWidth - number.size(), '0');
+  return std::string(prefix) + number + ".pov";
+}
 
 bool CheckSeriesInputs(const CameraState& state, CameraWindow& window) {
   const CameraFields& f = state.fields;
@@ -163,9 +238,12 @@ bool CheckSeriesInputs(const CameraState& state, CameraWindow& window) {
   return true;
 }
 
-bool WriteSeries(CameraState& state, CameraWindow& window) { return WriteSeriesFromFrame(state, window, 0); }
+bool WriteSeries(CameraState& state, CameraWindow& window, const std::string& folder) {
+  return WriteSeriesFromFrame(state, window, 0, folder);
+}
 
-bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t firstFrame) {
+bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t firstFrame,
+                          const std::string& folder) {
   if (!CheckSeriesInputs(state, window)) return false;
   const std::int64_t n = IntegerTextValue(state.fields.frameCount);
   if (n > std::numeric_limits<int>::max()) {
@@ -180,7 +258,7 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene.lowerText, window);
   if (!spans) return false;
   const std::string prefix = state.fields.seriesPrefix;
-  if (const auto scene = SeriesNameOfScene(prefix, firstFrame, n, state.scene.path)) {
+  if (const auto scene = SeriesNameOfScene(folder, prefix, firstFrame, n, state.scene.path)) {
     ShowFileError(window, "Cannot overwrite the open scene: " + *scene);
     return false;
   }
@@ -194,7 +272,7 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   while (state.frameCounter < n) {
     const std::int64_t frame = state.frameCounter++;
     const std::string name = SeriesFileName(prefix, frame);
-    std::FILE* file = std::fopen(name.c_str(), "w");
+    std::FILE* file = std::fopen(files::PathInFolder(folder, name).c_str(), "w");
     if (!file) {
       ShowFileError(window, "Cannot open: " + name);
       return false;
@@ -209,7 +287,7 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   }
   window.SetProgressPosition(0);
   if (lastName.empty()) return true;  // only when the first frame is already past the count
-  LoadScene(state, window, lastName);
+  LoadScene(state, window, lastName, folder);
   return state.scene.loaded == "YES";
 }
 

@@ -1,19 +1,21 @@
-// Small helpers shared by the scanner and the series writer.
+// Small text helpers shared by the scanner and the series writer.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
-#include "vistrel/camera.h"
-
 namespace vistrel {
+
+class CameraWindow;
 
 bool IsDigit(char c);
 
-// Length of the white space at the front of text.
+// Returns the length of the white space (blank, tab, line ends, form feed,
+// vertical tab) at the front of text.
 std::size_t LeadingSpaceLength(std::string_view text);
 
-// "Error looking for <keyword>.", title "Parse Error", OK, no icon.
+// Shows "Error looking for <keyword>." with the title "Parse Error", an OK
+// button and no icon.
 void ShowParseError(CameraWindow& window, std::string_view keyword);
 
 }  // namespace vistrel

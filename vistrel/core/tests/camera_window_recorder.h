@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "vistrel/camera.h"
+#include "vistrel/state.h"
+#include "vistrel/window.h"
 
 namespace vistrel::testing {
 

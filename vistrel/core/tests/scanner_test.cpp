@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "camera_window_recorder.h"
-#include "vistrel/camera.h"
+#include "vistrel/keyword_search.h"
+#include "vistrel/scene.h"
+#include "vistrel/series.h"
+#include "vistrel/state.h"
+#include "vistrel/vector_text.h"
 
 namespace vistrel {
 namespace {

@@ -173,8 +173,27 @@ TEST_F(CameraDialogTest, OpenAsksForASceneAndShowsItsStart) {
   EXPECT_EQ(Text(D::kStartLookAt), "<0,0,1>");
   EXPECT_EQ(Text(D::kAngleStart), "<0,0,0>");
   EXPECT_EQ(dialog_.State().scene.loaded, "YES");
-  EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(),
-            QFileInfo(QString::fromStdString((Folder() / "scenes").string())).canonicalFilePath());
+
+  // The next Open starts in the scene's folder; the process's stays.
+  Open("scenes/scene.pov", kCameraScene);
+  ASSERT_EQ(prompts_.fileRequests.size(), 2u);
+  EXPECT_EQ(prompts_.fileRequests.back().folder, (Folder() / "scenes").string());
+  EXPECT_EQ(QDir::currentPath(), folder_.path());
+}
+
+// A prefix without a folder writes beside the scene, not in the current
+// folder of the process.
+TEST_F(CameraDialogTest, TheSeriesLandsBesideTheScene) {
+  Open("scenes/scene.pov", kCameraScene);
+  FillSeries(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("f"));
+  ClickWriteSeries();
+
+  EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
+  EXPECT_EQ(FilesInFolder(), std::set<std::string>{"scenes"});
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "scenes" / "f000000.pov"));
+  EXPECT_EQ(ReadFile(Folder() / "scenes" / "f000001.pov"), kFrameAtStop);
+  EXPECT_EQ(dialog_.windowTitle(), "Vistrel - f000001.pov");
+  EXPECT_EQ(Text(D::kStartLocation), "<10.0000,0.0000,0.0000>");
 }
 
 TEST_F(CameraDialogTest, OpenSceneWithoutMarkerShowsOneBox) {

@@ -84,7 +84,7 @@ TEST(QtPromptsTest, TheOpenDialogOffersTheSceneFiltersAndWantsAnExistingFile) {
   const std::string scene = QDir(folder.path()).filePath(QStringLiteral("scene.pov")).toStdString();
   WriteFile(scene, "camera { location <0,0,0> }\n");
   const FileDialogRequest request{
-      "Open POV File", {{"POVRAY Scene Files", "*.pov"}, {"All Files", "*.*"}}, 0, "pov", true};
+      "Open POV File", {{"POVRAY Scene Files", "*.pov"}, {"All Files", "*.*"}}, 0, "pov", true, folder.path().toStdString()};
   QtPrompts prompts;
   std::string chosen;
   OnModal<QFileDialog>([&] { chosen = prompts.AskOpenFileName(request); },
@@ -96,6 +96,7 @@ TEST(QtPromptsTest, TheOpenDialogOffersTheSceneFiltersAndWantsAnExistingFile) {
                          EXPECT_EQ(dialog.defaultSuffix(), "pov");
                          EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
                          EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+                         EXPECT_EQ(dialog.directory().absolutePath(), folder.path());
                          dialog.selectFile(QString::fromStdString(scene));
                          static_cast<QDialog&>(dialog).accept();  // the Open button
                        });

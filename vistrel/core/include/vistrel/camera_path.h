@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "vistrel/camera.h"
+#include "vistrel/vector_text.h"
 
 namespace vistrel {
 

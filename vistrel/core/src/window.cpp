@@ -1,6 +1,8 @@
+#include "vistrel/window.h"
+
 #include <utility>
 
-#include "vistrel/camera.h"
+#include "vistrel/state.h"
 
 namespace vistrel {
 

@@ -1,0 +1,45 @@
+// The loaded scene: its text, the camera's start Vector texts, and LoadScene,
+// which reads a scene file into them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vistrel {
+
+struct CameraState;
+class CameraWindow;
+
+// The keywords of the camera move, in the order a scene carries them: the
+// camera's position, the point it looks at, and this program's own marker
+// for the camera angle (written back as a `rotate` statement).
+inline constexpr std::string_view kLocationKeyword = "location";
+inline constexpr std::string_view kLookAtKeyword = "look_at";
+inline constexpr std::string_view kAngleKeyword = "cam_angle";
+
+// Invariant: lowerText.size() == sceneText.size(), so a position found in one
+// is the same position in the other.
+struct CameraScene {
+  std::string sceneText;      // the file's bytes as read
+  std::string lowerText;      // the same bytes with A-Z mapped to a-z
+  std::string loaded = "NO";  // the scene-loaded flag, "YES" or "NO"
+  // The Vector texts after each keyword, brackets included, as they stand in
+  // lowerText; empty when the keyword has none.
+  std::string startLocation, startLookAt, startAngle;
+  std::string path;  // the file read, as opened; a series never overwrites it
+};
+
+// Loads the scene file at `path` into state.scene and the start fields
+// (1003, 1004, 1024). A relative `path` is taken from `folder` when `folder`
+// is not empty, from the current folder otherwise; the title shows `path` as
+// given: "Vistrel - " + path.
+//
+// Resets the state (ResetState) and the window (ResetFields) first. A file
+// that cannot be read leaves both reset, with the flag "NO", and shows
+// nothing. Otherwise the flag is "YES", and each keyword without a Vector
+// text shows "Error looking for %s." (title "Parse Error", no icon) in
+// keyword order and leaves its start text empty; the other keywords are
+// still taken.
+void LoadScene(CameraState& state, CameraWindow& window, const std::string& path, const std::string& folder = {});
+
+}  // namespace vistrel

@@ -1,0 +1,49 @@
+// The scene series: the checks before a run, the frame files, their names,
+// and the number texts of the frame count.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vistrel {
+
+struct CameraState;
+class CameraWindow;
+
+// Runs the checks before a series in order and shows the first that fails
+// (OK with the warning icon): no scene loaded, no frame count, no prefix, no
+// start location, no stop location, no start look_at, no stop look_at, and
+// no stop angle for a scene with the cam_angle marker. Returns true when
+// every check passes; then nothing was shown.
+bool CheckSeriesInputs(const CameraState& state, CameraWindow& window);
+
+// Writes the series PREFIX000000.pov .. PREFIX(n-1).pov, n the frame-count
+// field's integer value, each the scene text with the location, look_at and
+// cam_angle spans replaced by that frame's position, then loads the last
+// frame (LoadScene) as the new start. A relative prefix is taken from
+// `folder` when it is not empty, from the current folder otherwise.
+//
+// Returns true when every frame was written and the last one loaded again.
+// On a failed check, a frame count outside 1 .. 2^31-1, spans that do not
+// follow one another, or a frame name that is the open scene itself, shows
+// why and writes nothing. A frame that cannot be created or written shows
+// "Cannot open: " or "Cannot write: " + its name (title "File Open Error")
+// and ends the run; the frames before it stay, the counter stays past it and
+// nothing is reloaded.
+bool WriteSeries(CameraState& state, CameraWindow& window, const std::string& folder = {});
+
+// Returns "%s%06d.pov" of prefix and frame: the frame number with at least
+// six digits (a minus sign among them), seven or more printed in full.
+std::string SeriesFileName(std::string_view prefix, std::int64_t frame);
+
+// Returns the decimal text of FPS x Time, both read as integer text
+// (IntegerTextValue's rule); exact for texts of any length.
+std::string FrameCountText(std::string_view fps, std::string_view time);
+
+// Returns the value of an integer text: leading white space, an optional
+// sign, then the digits up to the first non-digit; 0 without digits. Values
+// beyond the int64 range give its nearer limit.
+std::int64_t IntegerTextValue(std::string_view text);
+
+}  // namespace vistrel

@@ -1,0 +1,33 @@
+// Vector texts: "<x,y,z>" read into three numbers, the stop fields' format
+// check, and the texts a frame writes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vistrel {
+
+struct CameraVector {
+  double x = 0, y = 0, z = 0;
+};
+
+// Returns the three numbers of a Vector text: after the first '<', x runs to
+// the next ',', y to the next ',', z to the next '>'. Each component is read
+// as a decimal number after leading white space, up to the first character
+// that cannot continue it; a component without a number, or whose delimiter
+// is missing (and every one after it), is 0. Never reads past the text.
+CameraVector ParseVectorText(std::string_view text);
+
+// Returns true for the empty text and for a text that holds at least one
+// '<', one '>' and two commas, in any order; false otherwise.
+bool CheckVectorText(std::string_view text);
+
+// Returns value printed as "%.4f" would print it in the "C" locale, whatever
+// the process locale is.
+std::string FixedText(double value);
+
+// Returns "%s <%.4f,%.4f,%.4f>" of name and value, in FixedText's numbers:
+// "location <1.0000,2.0000,-3.0000>".
+std::string ReplacementText(std::string_view name, const CameraVector& value);
+
+}  // namespace vistrel

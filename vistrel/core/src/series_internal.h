@@ -1,0 +1,18 @@
+// Test seams of the series writer; not part of the library's interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vistrel {
+
+struct CameraState;
+class CameraWindow;
+
+// WriteSeries whose frame counter starts at firstFrame instead of 0; the
+// positions still start one step from the start. Lets a test reach frame
+// numbers of seven digits without writing a million files.
+bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t firstFrame,
+                          const std::string& folder = {});
+
+}  // namespace vistrel

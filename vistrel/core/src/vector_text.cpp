@@ -1,0 +1,91 @@
+#include "vistrel/vector_text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <locale.h>
+#include <system_error>
+#include <utility>
+
+#include "text_util.h"
+
+namespace vistrel {
+
+namespace {
+
+// The decimal number at the front of text: sign, digits, point, digits,
+// exponent. Its length, 0 when there is no number.
+std::size_t DecimalNumberLength(std::string_view text) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t first = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    return i - first;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t mantissaDigits = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissaDigits += digits();
+  }
+  if (mantissaDigits == 0) return 0;
+  const std::size_t mantissaEnd = i;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return mantissaEnd;
+  }
+  return i;
+}
+
+// A decimal number text converted the usual way (strtod without the locale,
+// hexadecimal, infinity or NaN); no number gives 0.
+double DecimalTextValue(std::string_view text) {
+  text.remove_prefix(std::min(text.size(), LeadingSpaceLength(text)));
+  const std::size_t length = DecimalNumberLength(text);
+  if (length == 0) return 0;
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  const std::string number(text.substr(0, length));
+  return cLocale ? strtod_l(number.c_str(), nullptr, cLocale) : std::strtod(number.c_str(), nullptr);
+}
+
+}  // namespace
+
+CameraVector ParseVectorText(std::string_view text) {
+  CameraVector result;
+  std::size_t at = text.find('<');
+  if (at == std::string_view::npos) return result;
+  ++at;
+  // Each component runs to its own delimiter; a missing delimiter leaves the
+  // component (and the ones after it) at 0.
+  const std::array<std::pair<double*, char>, 3> components{{{&result.x, ','}, {&result.y, ','}, {&result.z, '>'}}};
+  for (const auto& [value, delimiter] : components) {
+    const std::size_t end = text.find(delimiter, at);
+    if (end == std::string_view::npos) break;
+    *value = DecimalTextValue(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return result;
+}
+
+bool CheckVectorText(std::string_view text) {
+  if (text.empty()) return true;
+  std::size_t commas = 0;
+  for (char c : text) commas += c == ',';
+  return text.find('<') != std::string_view::npos && text.find('>') != std::string_view::npos && commas >= 2;
+}
+
+std::string FixedText(double value) {
+  std::array<char, 400> digits;  // DBL_MAX in fixed notation has 309 integer digits
+  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                          std::chars_format::fixed, 4);
+  if (error != std::errc()) return "0.0000";
+  return std::string(digits.data(), end);
+}
+
+std::string ReplacementText(std::string_view name, const CameraVector& value) {
+  return std::string(name) + " <" + FixedText(value.x) + "," + FixedText(value.y) + "," + FixedText(value.z) + ">";
+}
+
+}  // namespace vistrel

@@ -1,8 +1,5 @@
 #include "reeljoin/run.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -13,6 +10,7 @@
 
 #include "reeljoin/avi_writer.h"
 #include "reeljoin/command_line.h"
+#include "reeljoin/file_replace.h"
 #include "reeljoin/series_name.h"
 #include "reeljoin/tga_reader.h"
 
@@ -45,54 +43,6 @@ struct CloseFile {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using InputFile = std::unique_ptr<std::FILE, CloseFile>;
-
-mode_t current_umask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-// The movie while it is written: a temporary file in the output's folder,
-// renamed to the output's name by commit(). Until then the output's name is
-// not touched, and dropping the object removes the temporary file.
-class PendingMovie {
- public:
-  explicit PendingMovie(std::string final_name) : final_name_(std::move(final_name)) {}
-  PendingMovie(const PendingMovie&) = delete;
-  PendingMovie& operator=(const PendingMovie&) = delete;
-  ~PendingMovie() {
-    if (stream_ != nullptr) std::fclose(stream_);
-    if (!temp_name_.empty()) std::remove(temp_name_.c_str());
-  }
-
-  bool open() {
-    std::string name = final_name_ + ".XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    temp_name_ = std::move(name);
-    // mkstemp makes the file private; a movie gets the usual permissions.
-    // Should that fail, the movie merely stays private.
-    ::fchmod(fd, 0666 & ~current_umask());
-    stream_ = ::fdopen(fd, "wb");
-    if (stream_ == nullptr) ::close(fd);
-    return stream_ != nullptr;
-  }
-
-  std::FILE* stream() const { return stream_; }
-
-  // Closes the file and gives it the output's name; false when either fails.
-  bool commit() {
-    const int closed = std::fclose(std::exchange(stream_, nullptr));
-    if (closed != 0 || std::rename(temp_name_.c_str(), final_name_.c_str()) != 0) return false;
-    temp_name_.clear();
-    return true;
-  }
-
- private:
-  std::string final_name_;
-  std::string temp_name_;
-  std::FILE* stream_ = nullptr;
-};
 
 // Joins one series into one movie. Each step answers false after printing
 // why the run stops.
@@ -205,7 +155,7 @@ class SeriesJoin {
   std::FILE* console_;
   const JoinRequest& request_;
   std::string output_name_;
-  PendingMovie movie_;
+  FileReplacement movie_;
   MovieShape shape_;  // the first image's size and the frames written
   std::unique_ptr<std::uint8_t[]> pixels_;
 };

@@ -1,6 +1,9 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -248,29 +251,55 @@ RunResult run_in_process(const std::vector<std::string>& args) {
   return result;
 }
 
+RunnerUser runner_user() {
+  if (::geteuid() != 0) return {::geteuid(), ::getegid(), false};
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) throw std::runtime_error("no user nobody");
+  return {nobody->pw_uid, nobody->pw_gid, true};
+}
+
+namespace {
+
+// In the child, between fork and exec: everything `options` asks for, then
+// the program. Ends the child with 126 when a step fails, 127 when the
+// program cannot be started.
+[[noreturn]] void exec_child(const std::vector<std::string>& argv, const ProcessOptions& options,
+                             const RunnerUser& runner) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+  for (int signal : options.ignored_signals) std::signal(signal, SIG_IGN);
+  if (!options.workdir.empty() && ::chdir(options.workdir.c_str()) != 0) _exit(126);
+  if (options.file_size_limit) {
+    // A write past the limit then fails with EFBIG instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{*options.file_size_limit, *options.file_size_limit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+  }
+  if (options.umask) ::umask(*options.umask);
+  if (options.as_runner && runner.uid != ::geteuid()) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(runner.gid) != 0 || ::setuid(runner.uid) != 0) _exit(126);
+  }
+  ::execvp(args[0], args.data());
+  _exit(127);
+}
+
+}  // namespace
+
 RunResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
   TempDir capture;
   const std::string out_name = capture / "stdout";
   const std::string err_name = capture / "stderr";
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
 
+  const RunnerUser runner = runner_user();
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    const int out = ::open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = ::open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = ::open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) _exit(126);
-    if (!options.workdir.empty() && ::chdir(options.workdir.c_str()) != 0) _exit(126);
-    if (options.file_size_limit) {
-      // A write past the limit then fails with EFBIG instead of killing the process.
-      std::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{*options.file_size_limit, *options.file_size_limit};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-    }
-    ::execvp(args[0], args.data());
-    _exit(127);
+    exec_child(argv, options, runner);
   }
   int wait_status = 0;
   if (::waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");
@@ -279,6 +308,29 @@ RunResult run_process(const std::vector<std::string>& argv, const ProcessOptions
   result.out = as_text(read_bytes(out_name));
   result.err = as_text(read_bytes(err_name));
   return result;
+}
+
+StartedProcess start_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
+  int pipe_ends[2];
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (::fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096) < 0) throw std::runtime_error("F_SETPIPE_SZ failed");
+  const RunnerUser runner = runner_user();
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (::dup2(pipe_ends[1], STDOUT_FILENO) < 0) _exit(126);
+    exec_child(argv, options, runner);
+  }
+  ::close(pipe_ends[1]);
+  return {pid, pipe_ends[0]};
+}
+
+int wait_process(StartedProcess& process) {
+  int wait_status = 0;
+  if (::waitpid(process.pid, &wait_status, 0) != process.pid) throw std::runtime_error("waitpid failed");
+  ::close(process.out);
+  process = {};
+  return wait_status;
 }
 
 bool on_path(const std::string& program) {

@@ -118,10 +118,34 @@ RunResult run_in_process(const std::vector<std::string>& args);
 struct ProcessOptions {
   std::string workdir;                      // empty: this process's
   std::optional<rlim_t> file_size_limit;    // RLIMIT_FSIZE, with SIGXFSZ ignored
+  bool as_runner = false;                   // run as runner_user() (nobody when root)
+  std::optional<mode_t> umask;
+  std::vector<int> ignored_signals;         // set to SIG_IGN, as nohup does
 };
 
 // Runs argv[0] (searched on PATH) with the arguments that follow.
 RunResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// A child process whose standard output is a pipe of the smallest size (one
+// page), so that a child writing much output waits for the reader.
+struct StartedProcess {
+  pid_t pid = -1;
+  int out = -1;  // the pipe's reading end
+};
+StartedProcess start_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+// Waits for the child; answers its raw wait status and closes its pipe.
+int wait_process(StartedProcess& process);
+
+// The user the permission tests run the program as: nobody:nogroup when
+// this process is root (root may write anything), otherwise this process's
+// own user. `other_user_exists` tells whether files can be given to a user
+// that is not the runner (only root can).
+struct RunnerUser {
+  uid_t uid;
+  gid_t gid;
+  bool other_user_exists;
+};
+RunnerUser runner_user();
 
 // Whether the program can be found on PATH.
 bool on_path(const std::string& program);

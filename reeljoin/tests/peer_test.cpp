@@ -118,9 +118,11 @@ sphere { <-1.5 + 3 * clock, 0.8, 0>, 0.6 pigment { color rgb <1, 0.1, 0.1> } }
 
 // Renders the scene's three frames into NAME1 to NAME3 with the format option.
 void render(const TempDir& dir, const std::string& name, const std::string& format) {
+  ProcessOptions in_dir;
+  in_dir.workdir = dir.path();
   const RunResult run = run_process({"povray", "+Iscene.pov", "+O" + name, "+W8", "+H6", "-D", format,
                                      "+KFI1", "+KFF3"},
-                                    ProcessOptions{dir.path(), std::nullopt});
+                                    in_dir);
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* complaint : {"Parse Error", "Parse Warning", "Possible Parse Error"}) {
     EXPECT_EQ(run.err.find(complaint), std::string::npos) << run.err;

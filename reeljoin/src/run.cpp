@@ -11,6 +11,7 @@
 #include "reeljoin/avi_writer.h"
 #include "reeljoin/command_line.h"
 #include "reeljoin/file_replace.h"
+#include "reeljoin/png_reader.h"
 #include "reeljoin/series_name.h"
 #include "reeljoin/tga_reader.h"
 
@@ -44,6 +45,13 @@ struct CloseFile {
 };
 using InputFile = std::unique_ptr<std::FILE, CloseFile>;
 
+std::string lower_case(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 // Joins one series into one movie. Each step answers false after printing
 // why the run stops.
 class SeriesJoin {
@@ -56,7 +64,8 @@ class SeriesJoin {
   // Answers whether the movie was written whole.
   bool join() {
     std::string series = request_.first_image;
-    const std::string extension = request_.image_extension.empty() ? ".tga" : request_.image_extension;
+    const std::string extension = series_extension();
+    png_ = lower_case(extension) == ".png";
     if (!movie_.open()) {
       std::fprintf(console_, "\nError opening %s \n", output_name_.c_str());
       return false;
@@ -82,15 +91,39 @@ class SeriesJoin {
   }
 
  private:
+  // The extension every image of the series carries: FIRST's own, else
+  // ".tga" when FIRST.tga opens, else ".png" when FIRST.png does.
+  std::string series_extension() const {
+    if (!request_.image_extension.empty()) return request_.image_extension;
+    for (const char* extension : {".tga", ".png"}) {
+      if (InputFile(std::fopen((request_.first_image + extension).c_str(), "rb"))) return extension;
+    }
+    return ".tga";
+  }
+
   bool add_image(std::FILE* image, const std::string& image_name) {
+    return png_ ? add_png(image, image_name) : add_tga(image, image_name);
+  }
+
+  bool add_png(std::FILE* file, const std::string& image_name) {
+    PngImage image(file);
+    const std::optional<PngSize> size = image.read_header();
+    if (!size) return reading_failed(image_name);
+    if (!accept_size(size->width, size->height, image_name)) return false;
+    const std::optional<std::span<std::uint8_t>> frame = start_frame();
+    if (!frame) return false;
+    if (!image.read_pixels(*frame, stride())) return reading_failed(image_name);
+    return finish_frame(*frame);
+  }
+
+  bool add_tga(std::FILE* image, const std::string& image_name) {
     const std::optional<TgaHeader> header = read_tga_header(image);
     if (!header) return reading_failed(image_name);
     if (!accept(*header, image_name)) return false;
-    // movie_fits keeps the frame count far below INT_MAX.
-    std::fprintf(console_, "\nWriting Frame %d", static_cast<int>(shape_.frames));
-    if (!pixels_ && !allocate_pixels()) return false;
-    const std::span<std::uint8_t> frame(pixels_.get(), frame_size());
-    switch (read_tga_pixels(image, *header, static_cast<std::size_t>(row_stride(shape_.width)), frame)) {
+    const std::optional<std::span<std::uint8_t>> started = start_frame();
+    if (!started) return false;
+    const std::span<std::uint8_t> frame = *started;
+    switch (read_tga_pixels(image, *header, stride(), frame)) {
       case PixelRead::complete:
         break;
       case PixelRead::short_data:
@@ -99,13 +132,26 @@ class SeriesJoin {
       case PixelRead::failed:
         return reading_failed(image_name);
     }
+    return finish_frame(frame);
+  }
+
+  // Prints the frame's progress line and answers the buffer to read its
+  // pixels into; nothing when the buffer cannot be had.
+  std::optional<std::span<std::uint8_t>> start_frame() {
+    // movie_fits keeps the frame count far below INT_MAX.
+    std::fprintf(console_, "\nWriting Frame %d", static_cast<int>(shape_.frames));
+    if (!pixels_ && !allocate_pixels()) return std::nullopt;
+    return std::span<std::uint8_t>(pixels_.get(), frame_size());
+  }
+
+  bool finish_frame(std::span<const std::uint8_t> frame) {
     if (!write_frame_chunk(movie_.stream(), frame)) return writing_failed();
     ++shape_.frames;
     return true;
   }
 
-  // Whether the image can join the series: a supported type and depth, the
-  // size of the first image, and room for one more frame in the 32-bit sizes.
+  // Whether the TGA image can join the series: a supported type and depth,
+  // and what accept_size asks.
   bool accept(const TgaHeader& header, const std::string& image_name) {
     if (header.image_type != kTgaRawTrueColour && header.image_type != kTgaRleTrueColour) {
       std::fprintf(console_, "\nUnsupported tga type %d in %s \n", header.image_type,
@@ -116,12 +162,20 @@ class SeriesJoin {
       std::fputs("Only supports 24 bit tga's at this time\n", console_);
       return false;
     }
+    return accept_size(header.width, header.height, image_name);
+  }
+
+  // Whether an image of this size can join the series: the size of the first
+  // image, and room for one more frame in the 32-bit sizes. The frame buffer
+  // is allocated only after this check, so no header can ask for more memory
+  // than one frame of a movie the file can hold.
+  bool accept_size(std::uint32_t width, std::uint32_t height, const std::string& image_name) {
     if (shape_.frames == 0) {
-      shape_.width = header.width;
-      shape_.height = header.height;
-    } else if (header.width != shape_.width || header.height != shape_.height) {
-      std::fprintf(console_, "\nImage %s is %dx%d, the series is %dx%d \n", image_name.c_str(),
-                   header.width, header.height, shape_.width, shape_.height);
+      shape_.width = width;
+      shape_.height = height;
+    } else if (width != shape_.width || height != shape_.height) {
+      std::fprintf(console_, "\nImage %s is %ux%u, the series is %ux%u \n", image_name.c_str(), width,
+                   height, shape_.width, shape_.height);
       return false;
     }
     if (!movie_fits(frame_size(), std::uint64_t{shape_.frames} + 1)) {
@@ -137,6 +191,8 @@ class SeriesJoin {
     if (!pixels_) std::fputs("Error allocating memory for frame", console_);
     return pixels_ != nullptr;
   }
+
+  std::size_t stride() const { return static_cast<std::size_t>(row_stride(shape_.width)); }
 
   std::size_t frame_size() const {
     return static_cast<std::size_t>(frame_bytes(shape_.width, shape_.height));
@@ -157,6 +213,7 @@ class SeriesJoin {
   std::string output_name_;
   FileReplacement movie_;
   MovieShape shape_;  // the first image's size and the frames written
+  bool png_ = false;  // a PNG series, else a TGA series
   std::unique_ptr<std::uint8_t[]> pixels_;
 };
 

@@ -116,18 +116,22 @@ plane { y, -1 pigment { color rgb <0.8, 0.5, 0.1> } }
 sphere { <-1.5 + 3 * clock, 0.8, 0>, 0.6 pigment { color rgb <1, 0.1, 0.1> } }
 )";
 
-// Renders the scene's three frames into NAME1 to NAME3 with the format option.
-void render(const TempDir& dir, const std::string& name, const std::string& format) {
+// Renders the scene's three frames into NAME1 to NAME3 with the format options.
+void render(const TempDir& dir, const std::string& name, const std::vector<std::string>& formats) {
+  std::vector<std::string> argv{"povray", "+Iscene.pov", "+O" + name, "+W8", "+H6", "-D", "+KFI1", "+KFF3"};
+  argv.insert(argv.end(), formats.begin(), formats.end());
   ProcessOptions in_dir;
   in_dir.workdir = dir.path();
-  const RunResult run = run_process({"povray", "+Iscene.pov", "+O" + name, "+W8", "+H6", "-D", format,
-                                     "+KFI1", "+KFF3"},
-                                    in_dir);
+  const RunResult run = run_process(argv, in_dir);
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* complaint : {"Parse Error", "Parse Warning", "Possible Parse Error"}) {
     EXPECT_EQ(run.err.find(complaint), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find(complaint), std::string::npos) << run.out;
   }
+}
+
+void render(const TempDir& dir, const std::string& name, const std::string& format) {
+  render(dir, name, std::vector<std::string>{format});
 }
 
 TEST(PovRay, RenderedSeriesPlaysAsRendered) {
@@ -156,7 +160,107 @@ TEST(PovRay, RenderedSeriesPlaysAsRendered) {
       EXPECT_EQ(frame_of(decoded, k, kWidth * kHeight * 3), rendered[k]) << "frame " << k;
     }
   }
+  // The PNG render makes the very movie of the TGA render.
+  ASSERT_EQ(run_in_process({dir / "png1", dir / "png"}).status, 0);
+  EXPECT_EQ(read_bytes(dir / "png.avi"), read_bytes(dir / "raw.avi"));
 }
+
+// A kind of PNG series: POV-Ray's own render with `povray` options, turned
+// by ImageMagick's convert with `convert` options when they are given, and
+// the pixel format in which ffmpeg decodes one image as it is stored.
+struct PngKind {
+  std::string name;
+  std::vector<std::string> povray;
+  std::vector<std::string> convert;
+  std::string pix_fmt;
+  // The scene without its sky, so that +UA leaves the background transparent.
+  bool no_sky = false;
+};
+
+void PrintTo(const PngKind& c, std::ostream* os) { *os << c.name; }
+
+// The decoded samples of one image as the 8-bit RGB a movie frame shows:
+// 16-bit samples by their high byte, alpha dropped, grey in all three.
+Bytes as_rgb24(const Bytes& samples, const std::string& pix_fmt) {
+  struct Layout {
+    const char* pix_fmt;
+    std::size_t pixel_bytes;
+    std::size_t channel_bytes;
+    bool grey;
+  };
+  static constexpr Layout kLayouts[] = {{"rgb24", 3, 1, false},   {"rgb48be", 6, 2, false},
+                                        {"rgba", 4, 1, false},    {"rgba64be", 8, 2, false},
+                                        {"gray", 1, 1, true},     {"gray16be", 2, 2, true}};
+  for (const Layout& layout : kLayouts) {
+    if (pix_fmt != layout.pix_fmt) continue;
+    Bytes rgb;
+    for (std::size_t at = 0; at + layout.pixel_bytes <= samples.size(); at += layout.pixel_bytes) {
+      for (std::size_t channel = 0; channel < 3; ++channel) {
+        rgb.push_back(samples[at + (layout.grey ? 0 : channel * layout.channel_bytes)]);
+      }
+    }
+    return rgb;
+  }
+  ADD_FAILURE() << "no layout for " << pix_fmt;
+  return {};
+}
+
+class PovRayPng : public testing::TestWithParam<PngKind> {};
+
+// Every kind of PNG series plays as ffmpeg itself decodes its images.
+TEST_P(PovRayPng, SeriesPlaysAsItsImagesDecode) {
+  const PngKind& kind = GetParam();
+  SKIP_WITHOUT("povray");
+  SKIP_WITHOUT("ffmpeg");
+  if (!kind.convert.empty()) SKIP_WITHOUT("convert");
+  TempDir dir;
+  std::string scene = kScene;
+  if (kind.no_sky) scene.erase(scene.find("sky_sphere"), scene.find("plane") - scene.find("sky_sphere"));
+  write_bytes(dir / "scene.pov", Bytes(scene.begin(), scene.end()));
+  render(dir, "render", kind.povray);
+  std::vector<Bytes> expected;
+  for (int k = 1; k <= 3; ++k) {
+    const std::string image = dir / ("shot" + std::to_string(k) + ".png");
+    const std::string rendered = dir / ("render" + std::to_string(k) + ".png");
+    if (kind.convert.empty()) {
+      ASSERT_EQ(std::rename(rendered.c_str(), image.c_str()), 0);
+    } else {
+      std::vector<std::string> argv{"convert", rendered};
+      argv.insert(argv.end(), kind.convert.begin(), kind.convert.end());
+      argv.push_back(image);
+      const RunResult converted = run_process(argv);
+      ASSERT_EQ(converted.status, 0) << converted.err;
+    }
+    const RunResult decoded = run_process({"ffmpeg", "-v", "error", "-y", "-i", image, "-f", "rawvideo",
+                                           "-pix_fmt", kind.pix_fmt, dir / "image.raw"});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    expected.push_back(as_rgb24(read_bytes(dir / "image.raw"), kind.pix_fmt));
+  }
+  ASSERT_NE(expected[0], expected[2]) << "the ball does not move";
+
+  const RunResult run = run_in_process({dir / "shot1", dir / "movie"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const Bytes decoded = decode_rgb24(dir / "movie.avi", dir / "movie.rgb");
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(frame_of(decoded, k, kWidth * kHeight * 3), expected[k]) << "frame " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PovRayPng,
+    testing::Values(PngKind{"rgb_8", {"+FN"}, {}, "rgb24"}, PngKind{"rgb_16", {"+FN16"}, {}, "rgb48be"},
+                    PngKind{"rgba_8", {"+FN", "+UA"}, {}, "rgba", true},
+                    PngKind{"rgba_16", {"+FN16", "+UA"}, {}, "rgba64be", true},
+                    PngKind{"grey_8",
+                            {"+FN"},
+                            {"-colorspace", "Gray", "-define", "png:color-type=0", "-define", "png:bit-depth=8"},
+                            "gray"},
+                    PngKind{"grey_16",
+                            {"+FN16"},
+                            {"-colorspace", "Gray", "-define", "png:color-type=0", "-define", "png:bit-depth=16"},
+                            "gray16be"},
+                    PngKind{"palette", {"+FN"}, {"-define", "png:color-type=3"}, "rgb24"}),
+    CaseName());
 
 }  // namespace
 }  // namespace reeljoin::test

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <spng.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include "reeljoin/run.h"
@@ -169,6 +171,108 @@ Bytes make_tga(const Picture& picture, const TgaOptions& options) {
   push_text(tga, "TRUEVISION-XFILE.");
   tga.push_back(0);
   return tga;
+}
+
+Picture grey_of(const Picture& picture) {
+  Picture grey = picture;
+  for (std::size_t i = 0; i + 2 < grey.bgr.size(); i += 3) grey.bgr[i] = grey.bgr[i + 2] = grey.bgr[i + 1];
+  return grey;
+}
+
+namespace {
+
+// The samples of one pixel in the PNG's channel order: grey or red, green,
+// blue, then alpha; an 8-bit value v stored in 16 bits as v x 256 + 0xC0.
+void push_png_pixel(Bytes& out, const std::uint8_t* bgr, std::size_t index, const PngOptions& options) {
+  std::vector<std::uint8_t> samples;
+  const bool grey = options.colour == PngColour::grey || options.colour == PngColour::grey_alpha;
+  if (grey) {
+    samples.push_back(bgr[1]);
+  } else {
+    samples.insert(samples.end(), {bgr[2], bgr[1], bgr[0]});
+  }
+  if (options.colour == PngColour::grey_alpha || options.colour == PngColour::rgba) {
+    samples.push_back(static_cast<std::uint8_t>(17 * index + 3));
+  }
+  for (std::uint8_t sample : samples) {
+    out.push_back(sample);
+    if (options.depth == 16) out.push_back(0xC0);
+  }
+}
+
+std::uint8_t png_colour_type(PngColour colour) {
+  switch (colour) {
+    case PngColour::grey:
+      return SPNG_COLOR_TYPE_GRAYSCALE;
+    case PngColour::grey_alpha:
+      return SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
+    case PngColour::rgb:
+      return SPNG_COLOR_TYPE_TRUECOLOR;
+    case PngColour::rgba:
+      return SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    case PngColour::palette:
+      return SPNG_COLOR_TYPE_INDEXED;
+  }
+  return 0;
+}
+
+void check_spng(int status, const char* what) {
+  if (status != SPNG_OK) throw std::runtime_error(std::string(what) + ": " + spng_strerror(status));
+}
+
+}  // namespace
+
+Bytes make_png(const Picture& picture, const PngOptions& options) {
+  std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> context(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
+  spng_ctx* const ctx = context.get();
+  check_spng(spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1), "encode to buffer");
+  spng_ihdr header{picture.width, picture.height, static_cast<std::uint8_t>(options.depth),
+                   png_colour_type(options.colour), 0, 0,
+                   static_cast<std::uint8_t>(options.interlaced ? SPNG_INTERLACE_ADAM7 : SPNG_INTERLACE_NONE)};
+  check_spng(spng_set_ihdr(ctx, &header), "header");
+  Bytes samples;
+  if (options.colour == PngColour::palette) {
+    spng_plte palette{};
+    for (std::size_t i = 0; i + 2 < picture.bgr.size(); i += 3) {
+      const std::uint8_t* const bgr = &picture.bgr[i];
+      std::uint32_t entry = 0;
+      while (entry < palette.n_entries && !(palette.entries[entry].red == bgr[2] &&
+                                            palette.entries[entry].green == bgr[1] &&
+                                            palette.entries[entry].blue == bgr[0])) {
+        ++entry;
+      }
+      if (entry == palette.n_entries) {
+        if (entry == 256) throw std::runtime_error("more than 256 colours for a palette");
+        palette.entries[entry] = spng_plte_entry{bgr[2], bgr[1], bgr[0], 255};
+        ++palette.n_entries;
+      }
+      samples.push_back(static_cast<std::uint8_t>(entry));
+    }
+    check_spng(spng_set_plte(ctx, &palette), "palette");
+  } else {
+    for (std::size_t i = 0; i + 2 < picture.bgr.size(); i += 3) {
+      push_png_pixel(samples, &picture.bgr[i], i / 3, options);
+    }
+  }
+  std::string text(options.text_bytes, 'x');
+  spng_text comment{};
+  if (options.text_bytes > 0) {
+    std::snprintf(comment.keyword, sizeof comment.keyword, "Comment");
+    comment.type = SPNG_ZTXT;
+    comment.length = text.size();
+    comment.text = text.data();
+    check_spng(spng_set_text(ctx, &comment, 1), "text");
+  }
+  check_spng(spng_encode_image(ctx, samples.data(), samples.size(), SPNG_FMT_RAW, SPNG_ENCODE_FINALIZE),
+             "encode");
+  std::size_t size = 0;
+  int error = 0;
+  void* const png = spng_get_png_buffer(ctx, &size, &error);
+  check_spng(error, "buffer");
+  const auto* const bytes = static_cast<const std::uint8_t*>(png);
+  Bytes file(bytes, bytes + size);
+  std::free(png);
+  return file;
 }
 
 Bytes expected_movie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames,

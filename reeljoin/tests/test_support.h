@@ -84,6 +84,26 @@ struct TgaOptions {
 // A TGA file of the picture, ending in a TGA 2.0 footer as renderers write it.
 Bytes make_tga(const Picture& picture, const TgaOptions& options = {});
 
+enum class PngColour { grey, grey_alpha, rgb, rgba, palette };
+
+struct PngOptions {
+  PngColour colour = PngColour::rgb;
+  int depth = 8;  // 8 or 16; 8 for a palette
+  bool interlaced = false;
+  std::size_t text_bytes = 0;  // a zTXt chunk of this many bytes of text, when not 0
+};
+
+// A PNG file of the picture, made by libspng's encoder. Grey images store
+// each pixel's green byte, which grey_of gives as the picture a decoder must
+// see; alpha varies from pixel to pixel; 16-bit samples are the 8-bit value
+// times 256 plus 0xC0, so only a decoder that takes the high byte sees the
+// picture; a palette holds the picture's colours in order of first use
+// (at most 256 of them).
+Bytes make_png(const Picture& picture, const PngOptions& options = {});
+
+// The picture with every pixel's blue and red set to its green.
+Picture grey_of(const Picture& picture);
+
 // Run-length packets of 3-byte pixels: runs of two or more as run packets,
 // the rest as raw packets, at most 128 pixels a packet, across rows.
 Bytes rle_encode(const Bytes& pixels);

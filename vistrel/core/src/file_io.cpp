@@ -1,20 +1,107 @@
 #include "file_io.h"
 
-#include <array>
-#include <cstdio>
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace vistrel::files {
 
+namespace {
+
+// Takes O_NONBLOCK off again once open() has returned without waiting, so
+// that reads and writes wait as usual.
+bool ClearNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+}  // namespace
+
+InputFile::InputFile(const std::string& path) {
+  // O_NONBLOCK: a FIFO without a writer would otherwise hold open() forever.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd_ < 0) return;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || !ClearNonBlocking(fd_)) {
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  remaining_ = static_cast<std::uint64_t>(info.st_size);
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool InputFile::ReadExact(char* into, std::size_t size) {
+  if (size > remaining_) return false;
+  while (size > 0) {
+    const ssize_t got = ::read(fd_, into, size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    into += got;
+    size -= static_cast<std::size_t>(got);
+    remaining_ -= static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return std::nullopt;
-  std::string read;
-  std::array<char, 65536> chunk;
-  std::size_t got;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) read.append(chunk.data(), got);
-  if (std::ferror(file.get())) return std::nullopt;
-  return read;
+  InputFile in(path);
+  if (!in.IsOpen()) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(in.Remaining()), '\0');
+  if (!in.ReadExact(bytes.data(), bytes.size())) return std::nullopt;
+  return bytes;
+}
+
+OutputFile::OutputFile(const std::string& path) : path_(path) {
+  // O_NONBLOCK: a FIFO without a reader then fails at once (ENXIO) instead
+  // of holding open() until one comes; one with a reader is refused below.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd_ < 0) return;
+  struct stat info {};
+  const bool known = ::fstat(fd_, &info) == 0;
+  if (!known || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || !ClearNonBlocking(fd_)) {
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  regular_ = S_ISREG(info.st_mode);
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  while (!bytes.empty() && !failed_) {
+    const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failed_ = true;
+      break;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return !failed_;
+}
+
+bool OutputFile::Close() {
+  if (fd_ < 0) return false;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  return closed && !failed_;
+}
+
+void OutputFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (regular_) ::unlink(path_.c_str());
+  regular_ = false;
 }
 
 std::string PathInFolder(const std::string& folder, const std::string& name) {

@@ -1,14 +1,68 @@
-// Files read whole, and names taken from a folder.
+// Files opened, read and written with every step checked, and never waited
+// on: what is no regular file (a FIFO, a socket, a folder) is refused where a
+// file is read, and a FIFO or socket where one is written.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vistrel::files {
 
-// Returns the file's bytes; nothing when it cannot be opened or read to its
-// end. Throws std::bad_alloc when there is no room for it.
+// A regular file opened for reading only. A FIFO, socket, device or folder
+// does not open, and opening never waits for a writer.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // The bytes not read yet, from the size the file had when it was opened.
+  std::uint64_t Remaining() const { return remaining_; }
+  // Reads exactly `size` bytes into `into`. Returns false (nothing promised
+  // about `into`) on a short read or an error.
+  bool ReadExact(char* into, std::size_t size);
+
+ private:
+  int fd_ = -1;
+  std::uint64_t remaining_ = 0;
+};
+
+// Returns the bytes of the regular file at `path`; none when it cannot be
+// opened (as InputFile) or read to its end. Throws std::bad_alloc when there
+// is no room for it.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// A file created (or emptied) for writing, with mode 0666 less the umask
+// when new. A FIFO, socket or folder does not open (and opening never waits
+// for a reader); a character device such as /dev/full does. Every write is
+// checked.
+class OutputFile {
+ public:
+  explicit OutputFile(const std::string& path);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // Writes all of `bytes`. Returns false when not every byte was written.
+  bool Write(std::string_view bytes);
+  // Closes the file. Returns true when every write so far succeeded and the
+  // close did too.
+  bool Close();
+  // Closes the file and removes it, when it is a regular file: for a file
+  // that could not be written whole. A device stays.
+  void Discard();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool regular_ = false;
+  bool failed_ = false;
+};
 
 // Returns `name` taken from `folder`: name itself when it is absolute or
 // folder is empty, folder + '/' + name otherwise.

@@ -26,10 +26,11 @@ bool IsWholeWord(std::string_view text, std::size_t at, std::size_t length) {
   return clearBefore && clearAfter;
 }
 
-// True when a "//" stands between the start of at's line and at.
+// True when a "//" stands between the start of at's line and at. A line
+// ends at LF, at CR LF, and at a lone CR, as POV-Ray reads line ends.
 bool IsInLineComment(std::string_view text, std::size_t at) {
-  const std::size_t newline = text.rfind('\n', at == 0 ? 0 : at - 1);
-  const std::size_t lineStart = (newline == std::string_view::npos || newline >= at) ? 0 : newline + 1;
+  const std::size_t lineEnd = text.substr(0, at).find_last_of("\r\n");
+  const std::size_t lineStart = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
   const std::string_view before = text.substr(lineStart, at - lineStart);
   return before.find("//") != std::string_view::npos;
 }

@@ -1,11 +1,11 @@
 // Camera path and series writer: the checks before a run, the three spans a
 // frame replaces, and the frame files themselves.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -153,33 +153,21 @@ std::string FrameText(const std::string& sceneText, const SeriesSpans& spans,
   return frame;
 }
 
-// The series file that would be the loaded scene itself, if any. Only a scene
-// named prefix + frame number + ".pov" can be one, so the frame numbers tried
-// are the digit tails of its name, not every frame of the run.
+// The first frame name of the run that exists already and is the loaded
+// scene under whatever name: the same name spelled another way, a symbolic
+// link to it or a hard link of it. Names that do not exist yet cannot be the
+// scene, so this is known before any frame is created.
 std::optional<std::string> SeriesNameOfScene(const std::string& folder, const std::string& prefix,
                                              std::int64_t first, std::int64_t count, const std::string& scenePath) {
-  constexpr std::string_view kExtension = ".pov";
-  constexpr std::size_t kMaxFrameDigits = 10;  // count fits a 32-bit int
-  const std::string fileName = std::filesystem::path(scenePath).filename().string();
-  if (fileName.size() <= kExtension.size() || !fileName.ends_with(kExtension)) return std::nullopt;
-  const std::string_view stem = std::string_view(fileName).substr(0, fileName.size() - kExtension.size());
-  for (std::size_t digits = 6; digits <= std::min(stem.size(), kMaxFrameDigits); ++digits) {
-    const std::string_view tail = stem.substr(stem.size() - digits);
-    if (tail.find_first_not_of("0123456789") != std::string_view::npos) break;
-    if (digits > 6 && tail.front() == '0') continue;  // "%06d" never writes that
-    const std::int64_t frame = IntegerTextValue(tail);
-    if (frame < first || frame >= count) continue;
+  struct stat scene {};
+  if (::stat(scenePath.c_str(), &scene) != 0) return std::nullopt;
+  for (std::int64_t frame = first; frame < count; ++frame) {
     const std::string name = SeriesFileName(prefix, frame);
-    std::error_code error;
-    if (std::filesystem::equivalent(files::PathInFolder(folder, name), scenePath, error) && !error) return name;
+    struct stat output {};
+    if (::stat(files::PathInFolder(folder, name).c_str(), &output) != 0) continue;
+    if (output.st_dev == scene.st_dev && output.st_ino == scene.st_ino) return name;
   }
   return std::nullopt;
-}
-
-bool WriteWholeFile(std::FILE* file, const std::string& text) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
 }
 
 }  // namespace
@@ -272,14 +260,15 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   while (state.frameCounter < n) {
     const std::int64_t frame = state.frameCounter++;
     const std::string name = SeriesFileName(prefix, frame);
-    std::FILE* file = std::fopen(files::PathInFolder(folder, name).c_str(), "w");
-    if (!file) {
+    files::OutputFile out(files::PathInFolder(folder, name));
+    if (!out.IsOpen()) {
       ShowFileError(window, "Cannot open: " + name);
       return false;
     }
     window.StepProgress();
     for (PathRow& row : path) AdvanceRow(row);
-    if (!WriteWholeFile(file, FrameText(sceneText, *spans, path))) {
+    if (!out.Write(FrameText(sceneText, *spans, path)) || !out.Close()) {
+      out.Discard();  // a frame is whole or not there
       ShowFileError(window, "Cannot write: " + name);
       return false;
     }

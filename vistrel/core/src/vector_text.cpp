@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -50,6 +53,36 @@ double DecimalTextValue(std::string_view text) {
   return cLocale ? strtod_l(number.c_str(), nullptr, cLocale) : std::strtod(number.c_str(), nullptr);
 }
 
+// The letters at the front of text after blanks and a sign, in lower case.
+std::string LeadingWord(std::string_view text) {
+  std::size_t i = LeadingSpaceLength(text);
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::string word;
+  for (; i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])); ++i) {
+    word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+  }
+  return word;
+}
+
+// True when a component, as ParseVectorText delimits them, names infinity or
+// NaN, or holds a number beyond the range of a double (1e400): values that
+// no frame can print for POV-Ray.
+bool HoldsNonFiniteNumber(std::string_view text) {
+  std::size_t at = text.find('<');
+  if (at == std::string_view::npos) return false;
+  ++at;
+  for (const char delimiter : {',', ',', '>'}) {
+    const std::size_t end = text.find(delimiter, at);
+    if (end == std::string_view::npos) break;
+    const std::string_view component = text.substr(at, end - at);
+    const std::string word = LeadingWord(component);
+    if (word == "inf" || word == "infinity" || word == "nan") return true;
+    if (!std::isfinite(DecimalTextValue(component))) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 CameraVector ParseVectorText(std::string_view text) {
@@ -73,7 +106,8 @@ bool CheckVectorText(std::string_view text) {
   if (text.empty()) return true;
   std::size_t commas = 0;
   for (char c : text) commas += c == ',';
-  return text.find('<') != std::string_view::npos && text.find('>') != std::string_view::npos && commas >= 2;
+  const bool shaped = text.find('<') != std::string_view::npos && text.find('>') != std::string_view::npos && commas >= 2;
+  return shaped && !HoldsNonFiniteNumber(text);
 }
 
 std::string FixedText(double value) {

@@ -59,6 +59,9 @@ class CameraWindowRecorder : public CameraWindow {
   CameraState& state_;
 };
 
+// Binds a Unix socket at `path`; returns its descriptor, -1 on failure.
+int MakeSocketFile(const std::string& path);
+
 // A fresh folder under the system's temporary folder, removed with its
 // contents when the object goes.
 class TempFolder {

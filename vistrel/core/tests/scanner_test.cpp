@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -36,6 +39,8 @@ TEST(FindVectorText, TakesTheFirstWholeWordOutsideLineComments) {
       {"location  // start\n<0, 2, -10>", "location", "<0, 2, -10>"},
       {"look_at\n  <0,\n 1 , 2>", "look_at", "<0,\n 1 , 2>"},
       {"a/location <1,2,3>", "location", "<1,2,3>"},
+      {"// a comment\rlocation <1,2,3>", "location", "<1,2,3>"},  // a lone CR ends the comment
+      {"x // a comment\r\nlocation <1,2,3>", "location", "<1,2,3>"},
       {"cam_location <5,5,5>", "location", std::nullopt},
       {"location 1,2,3", "location", std::nullopt},       // no '<'
       {"location <1,2,3", "location", std::nullopt},      // no '>'
@@ -86,6 +91,18 @@ TEST(CheckVectorText, NeedsBothBracketsAndTwoCommas) {
   const std::vector<std::pair<const char*, bool>> cases = {
       {"", true},       {"<1,2,3>", true}, {",<,>,", true},  {"1,2,3", false},
       {"<1,2>", false}, {"<1,2,3", false}, {"1,2,3>", false}, {"<0,45>", false},
+  };
+  for (const auto& [text, accepted] : cases) EXPECT_EQ(CheckVectorText(text), accepted) << text;
+}
+
+// POV-Ray cannot read a frame that prints "inf" or "nan"; a stop text that
+// would give one is refused where it is typed.
+TEST(CheckVectorText, RefusesComponentsThatAreNoFiniteNumber) {
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {"<inf,0,0>", false},     {"<0,-INF,0>", false},     {"<0,0,nan>", false},  {"<1e400,0,0>", false},
+      {"<0,-1e999,0>", false},  {"<0, Infinity ,0>", false}, {"<1e39,nan,inf>", false},
+      {"<1e300,0,0>", true},    {"<1e-400,0,0>", true},      {"<information,0,0>", true},
+      {"<0.5,-2e3,+7>", true},
   };
   for (const auto& [text, accepted] : cases) EXPECT_EQ(CheckVectorText(text), accepted) << text;
 }
@@ -186,14 +203,21 @@ TEST_F(LoadSceneTest, ReadsScenesBiggerThan25000Bytes) {
 TEST_F(LoadSceneTest, AFileThatCannotBeReadLeavesTheStateResetSilently) {
   Load("location <1,2,3> look_at <4,5,6> cam_angle <7,8,9>");
   window.Clear();
-  for (const std::string& path : {folder.File("absent.pov"), folder.Path()}) {
+  // A FIFO nobody writes to and a socket are refused at once, not waited on.
+  ASSERT_EQ(mkfifo(folder.File("fifo.pov").c_str(), 0600), 0);
+  const int socketFd = testing::MakeSocketFile(folder.File("socket.pov"));
+  ASSERT_GE(socketFd, 0);
+  for (const std::string& path :
+       {folder.File("absent.pov"), folder.Path(), folder.File("fifo.pov"), folder.File("socket.pov")}) {
+    window.Clear();
     LoadScene(state, window, path);
     EXPECT_EQ(state.scene.loaded, "NO") << path;
     EXPECT_EQ(state.scene.lowerText, "") << path;
     EXPECT_EQ(state.fields.startLocation, "") << path;
+    EXPECT_TRUE(window.messages.empty()) << path;
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"ResetFields"})) << path;
   }
-  EXPECT_TRUE(window.messages.empty());
-  EXPECT_EQ(window.calls, (std::vector<std::string>{"ResetFields", "ResetFields"}));
+  close(socketFd);
 }
 
 TEST(ResetState, EmptiesFieldsButKeepsAcceptedTextsFocalPointAndStartTexts) {
@@ -246,7 +270,8 @@ TEST(AcceptStopField, AcceptsWellFormedOrEmptyTextsAndEmptiesRejectedOnes) {
       {StopField::Location, "1,2,3", false}, {StopField::Location, "<1,2,3>", true},
       {StopField::Location, "", true},       {StopField::LookAt, "<1,2", false},
       {StopField::LookAt, ",<,>,", true},    {StopField::Angle, "<0,45>", false},
-      {StopField::Angle, "<0,45,0>", true},
+      {StopField::Angle, "<0,45,0>", true},  {StopField::Location, "<1e400,0,0>", false},
+      {StopField::LookAt, "<0,nan,0>", false}, {StopField::Angle, "<0,inf,0>", false},
   };
   for (const StopFieldCase& c : cases) {
     CameraState state;

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -285,6 +292,103 @@ TEST_F(SeriesTest, TheSeriesNeverOverwritesTheLoadedScene) {
       EXPECT_EQ(folder.Read("f000003.pov"), kEdgeScene);
     }
   }
+}
+
+// The scene opened under a name that is not a frame name, while a frame
+// name of the series is the same file: a symbolic link or a hard link.
+TEST_F(SeriesTest, AFrameThatIsTheSceneUnderAnotherNameIsRefusedBeforeAnyFrame) {
+  struct Case {
+    const char* name;
+    void (*link)(const std::string& target, const std::string& link);
+  };
+  const Case cases[] = {
+      {"symbolic link",
+       [](const std::string& target, const std::string& link) { std::filesystem::create_symlink(target, link); }},
+      {"hard link",
+       [](const std::string& target, const std::string& link) { std::filesystem::create_hard_link(target, link); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directory(folder.Path());
+    folder.Write("take000002.pov", kEdgeScene);
+    c.link(folder.File("take000002.pov"), folder.File("scene.pov"));
+    LoadScene(state, window, folder.File("scene.pov"));
+    state.fields.stopLocation = "<10,0,0>";
+    state.fields.stopLookAt = "<0,0,1>";
+    state.fields.angleStop = "<0,90,0>";
+    for (StopField field : {StopField::Location, StopField::LookAt, StopField::Angle}) {
+      AcceptStopField(state, window, field);
+    }
+    state.fields.frameCount = "10";
+    state.fields.seriesPrefix = folder.File("take");
+    window.Clear();
+
+    EXPECT_FALSE(WriteSeries(state, window));
+    const std::string text = "Cannot overwrite the open scene: " + folder.File("take000002.pov");
+    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{text, "File Open Error", MessageKind::Ok}}));
+    EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "take000002.pov"}));
+    EXPECT_EQ(folder.Read("take000002.pov"), kEdgeScene);
+  }
+}
+
+// A FIFO without a reader and a socket where a frame goes are refused as a
+// frame that cannot be created, at once; the frames before them stay.
+TEST_F(SeriesTest, AFifoOrSocketAsAFrameIsRefusedWithoutWaiting) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "socket");
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directory(folder.Path());
+    Prepare(kEdgeScene);
+    const std::string name = folder.File("f000002.pov");
+    int socketFd = -1;
+    if (fifo) {
+      ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+    } else {
+      socketFd = testing::MakeSocketFile(name);
+      ASSERT_GE(socketFd, 0);
+    }
+    EXPECT_FALSE(WriteSeries(state, window));
+    EXPECT_EQ(window.messages,
+              (std::vector<RecordedMessage>{{"Cannot open: " + name, "File Open Error", MessageKind::Ok}}));
+    EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "f000000.pov", "f000001.pov", "f000002.pov"}));
+    if (socketFd >= 0) close(socketFd);
+  }
+}
+
+// A disk that fills up in the middle of a frame: the frame is removed, the
+// ones before it stay. The file size limit stands in for the full disk, in a
+// child process so that the limit ends with it.
+TEST_F(SeriesTest, AFrameNotWrittenWholeIsRemoved) {
+  const std::string tail(3000, ' ');
+  Prepare(std::string(kEdgeScene) + tail);  // frames of 3,000 bytes and some
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+    const rlimit limit{2048, 2048};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool written = WriteSeries(state, window);
+    const bool said = window.messages ==
+                      std::vector<RecordedMessage>{{"Cannot write: " + folder.File("f000000.pov"), "File Open Error",
+                                                    MessageKind::Ok}};
+    _exit(!written && said ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the run did not fail with \"Cannot write: \"";
+  EXPECT_EQ(FilesInFolder(), Names({"scene.pov"}));
+}
+
+// A scene whose lines end in a lone CR: a "//" comment ends at its CR, so
+// the camera after it is found, and every byte outside the spans is kept.
+TEST_F(SeriesTest, LinesEndingInALoneCrAreLines) {
+  Prepare("// camera\rcamera {\r  location <0,0,0> // start\r  look_at <0,0,1>\r  cam_angle <0,0,0>\r}\r", "1");
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(folder.Read("f000000.pov"),
+            "// camera\rcamera {\r  location <10.0000,0.0000,0.0000> // start\r  look_at <0.0000,0.0000,1.0000>\r"
+            "  rotate <0.0000,90.0000,0.0000>\r}\r");
 }
 
 }  // namespace

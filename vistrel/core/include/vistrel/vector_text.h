@@ -19,7 +19,9 @@ struct CameraVector {
 CameraVector ParseVectorText(std::string_view text);
 
 // Returns true for the empty text and for a text that holds at least one
-// '<', one '>' and two commas, in any order; false otherwise.
+// '<', one '>' and two commas, in any order, and no component (as
+// ParseVectorText delimits them) that is infinity, NaN or a number beyond
+// the range of a double, such as 1e400; false otherwise.
 bool CheckVectorText(std::string_view text);
 
 // Returns value printed as "%.4f" would print it in the "C" locale, whatever

@@ -25,6 +25,7 @@ bool OpenDocument(AnimDocument& document, const std::string& path, AnimWindow& w
   document.openedPath = path;
   document.openedTitle = FileTitle(path);
   const std::string ending = NameEnding(path);
+  document.openedFromProject = ending == "kvd";
   bool loaded = false;
   if (ending == "kvd") {
     loaded = ReadProjectFile(document, path, window);

@@ -175,14 +175,19 @@ class ConsoleRun {
   ConsoleRun(std::ostream& out, std::ostream& err)
       : out_(out), err_(err), window_(document_, [this](const std::string& text,
                                                         const std::string& caption, MessageIcon) {
-          err_ << caption << ": " << text << '\n';
+          // A caption that ends in ':' already ("Error:") takes no second one.
+          err_ << caption << (caption.ends_with(':') ? " " : ": ") << text << '\n';
           failed_ = true;
         }) {}
 
   int Run(const ConsoleJob& job) {
-    if (!Step(OpenDocument(document_, job.input, window_))) {
+    const bool opened = OpenDocument(document_, job.input, window_);
+    if (!opened || (failed_ && !document_.openedFromProject)) {
       return kExitRefused;
     }
+    // A project load that succeeds after messages has passed over damaged
+    // records, as the window does: those were warnings, and the job goes on.
+    failed_ = false;
     for (const KeyRequest& key : job.keys) {
       if (!Step(ApplyKey(key))) {
         return kExitRefused;

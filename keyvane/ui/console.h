@@ -7,9 +7,12 @@
 //           [--project OUT.kvd] [--list] INPUT
 //
 // Every message box the window would show is printed on `err` as
-// "TITLE: TEXT". Returns the exit status: 0 when the whole job was done, 1
-// when an operation reported a failure or a check refused (the run stops
-// there) or what it printed did not reach `out`, 2 for a usage error.
+// "TITLE: TEXT" (a title that ends in ':' takes no second one). The messages
+// of a project load that passes over damaged records and succeeds are
+// warnings: the job goes on. Returns the exit status: 0 when the whole job
+// was done, 1 when an operation reported a failure or a check refused (the
+// run stops there) or what it printed did not reach `out`, 2 for a usage
+// error.
 
 #include <iosfwd>
 #include <string>

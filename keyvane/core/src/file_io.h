@@ -1,15 +1,19 @@
-// Files opened, read and written with every step checked.
+// Files opened, read and written with every step checked, and never waited
+// on: what is no regular file (a FIFO, a socket, a folder) is refused where a
+// file is read, and a FIFO or socket where one is written.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace keyvane::files {
 
-// A regular file opened for reading only (a folder does not open).
+// A regular file opened for reading only. A FIFO, socket, device or folder
+// does not open, and opening never waits for a writer.
 class InputFile {
  public:
   explicit InputFile(const std::string& path);
@@ -20,8 +24,8 @@ class InputFile {
   bool IsOpen() const { return fd_ >= 0; }
   // The bytes not read yet, from the size the file had when it was opened.
   std::uint64_t Remaining() const { return remaining_; }
-  // Exactly `size` bytes into `into`; false (nothing promised about `into`)
-  // on a short read or an error.
+  // Reads exactly `size` bytes into `into`. Returns false (nothing promised
+  // about `into`) on a short read or an error.
   bool ReadExact(char* into, std::size_t size);
 
  private:
@@ -29,36 +33,49 @@ class InputFile {
   std::uint64_t remaining_ = 0;
 };
 
-// The file's bytes, opened for reading only; none when it cannot be opened
-// or read to its end. Throws std::bad_alloc when there is no room for it.
+// Returns the bytes of the regular file at `path`; none when it cannot be
+// opened (as InputFile) or read to its end. Throws std::bad_alloc when there
+// is no room for it.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-// A file created (or emptied) for writing. Every write is checked; Close
-// answers whether every byte reached the file.
+// A file created (or emptied) for writing, with mode 0666 less the umask
+// when new. A FIFO, socket or folder does not open (and opening never waits
+// for a reader); a character device such as /dev/full does. Every write is
+// checked.
 class OutputFile {
  public:
   explicit OutputFile(const std::string& path);
-  bool IsOpen() const;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // Writes all of `bytes`. Returns false when not every byte was written.
   bool Write(std::string_view bytes);
+  // Closes the file. Returns true when every write so far succeeded and the
+  // close did too.
   bool Close();
+  // Closes the file and removes it, when it is a regular file: for a file
+  // that could not be written whole. A device stays.
+  void Discard();
 
  private:
-  std::ofstream out_;
+  std::string path_;
+  int fd_ = -1;
+  bool regular_ = false;
+  bool failed_ = false;
 };
 
-// Creates or empties `path` and writes `bytes`; false when the file cannot
-// be created, written or closed.
+// Creates or empties `path` (as OutputFile) and writes `bytes`. Returns false
+// when the file cannot be created, written or closed; a regular file that
+// was not written whole is then removed.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
-enum class ReplaceResult { Replaced, NotCreated, NotWritten };
-// Writes `bytes` to a new temporary file in the folder of `path` and renames
-// it over `path` once every byte is written and the file closed. On failure
-// `path` is untouched and the temporary file removed. A link is followed: the
-// file it leads to is replaced. An existing file that the user may not write
-// (or a folder) is NotCreated, as opening it for writing would be.
-ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes);
+// Returns the mode a newly created file gets: 0666 less the process's umask.
+mode_t NewFileMode();
 
-// The folder part of a path: up to and including its last '/', or empty.
+// Returns the folder part of a path: up to and including its last '/', or
+// empty.
 std::string FolderOf(std::string_view path);
 
 }  // namespace keyvane::files

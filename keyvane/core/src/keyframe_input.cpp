@@ -1,16 +1,36 @@
 // The Insert Keyframe checks, shared by the dialog and the console mode.
 #include <keyvane/keyframe_input.h>
 
+#include <cmath>
+
+#include "text.h"
+
 namespace keyvane {
 
 namespace {
 
 const char* const kFieldError = "Field Error";
 
+// A number POV-Ray cannot read, or one beyond the 32-bit float range the
+// series is computed in: "inf", "nan" and "1e400" are refused, and so are
+// "1e39" and "-3.5e38". Any other text (an expression such as "clock*2")
+// stays for POV-Ray to judge.
+bool IsUnreadableNumber(std::string_view text) {
+  std::string_view rest = text::SkipLeadingBlanks(text::TrimTrailingBlanks(text));
+  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) rest.remove_prefix(1);
+  if (rest.empty()) return false;
+  if (text::IsDigit(rest.front()) || rest.front() == '.') {
+    return !std::isfinite(text::ToFloat(text::LeadingNumber(text)));
+  }
+  const std::string word = text::ToLower(rest);
+  return word == "inf" || word == "infinity" || word == "nan" || (word.starts_with("nan(") && word.ends_with(")"));
+}
+
 std::optional<KeyframeError> CheckValue(ValueKind kind, const KeyframeInput& input) {
   switch (kind) {
     case ValueKind::Vector:
-      if (input.x.empty() || input.y.empty() || input.z.empty()) {
+      if (input.x.empty() || input.y.empty() || input.z.empty() || IsUnreadableNumber(input.x) ||
+          IsUnreadableNumber(input.y) || IsUnreadableNumber(input.z)) {
         return KeyframeError{"Fill all Vector fields or choose cancel", kFieldError};
       }
       break;
@@ -21,7 +41,9 @@ std::optional<KeyframeError> CheckValue(ValueKind kind, const KeyframeInput& inp
       if (input.stringText.back() != '"') return KeyframeError{"Missing trailing quotes", kFieldError};
       break;
     case ValueKind::Float:
-      if (input.floatText.empty()) return KeyframeError{"Enter a value for Float or cancel.", kFieldError};
+      if (input.floatText.empty() || IsUnreadableNumber(input.floatText)) {
+        return KeyframeError{"Enter a value for Float or cancel.", kFieldError};
+      }
       break;
   }
   return std::nullopt;

@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <limits>
 #include <new>
 
 #include "file_io.h"
+#include "file_replace.h"
 
 namespace keyvane {
 
@@ -107,6 +109,36 @@ void ReportReadError(AnimWindow& window, const std::string& text) {
   window.ShowMessage(text, "File Read Error", MessageIcon::Warning);
 }
 
+// The damaged records of one load: each message is shown the first time it
+// comes up, later ones only counted, so that a file of junk is one box per
+// kind of damage and one count instead of a box per byte.
+class DamageReport {
+ public:
+  explicit DamageReport(AnimWindow& window) : window_(window) {}
+
+  void Report(const char* message) {
+    if (std::find(shown_.begin(), shown_.end(), message) != shown_.end()) {
+      ++more_;
+      return;
+    }
+    shown_.push_back(message);
+    ReportReadError(window_, message);
+  }
+
+  // The count of the damaged records not shown, when there are any.
+  void ReportMore() {
+    if (more_ == 0) return;
+    window_.ShowMessage(std::to_string(more_) + " more damaged records were dropped.", "File Read Error",
+                        MessageIcon::Warning);
+    more_ = 0;
+  }
+
+ private:
+  AnimWindow& window_;
+  std::vector<std::string_view> shown_;
+  std::uint64_t more_ = 0;
+};
+
 constexpr const char* kEndOfFile = "Error Unexpected End Of File.";
 constexpr const char* kLengthBeyondEnd = "Error Record Length Beyond End Of File.";
 
@@ -176,7 +208,7 @@ class RecordReader {
 // is reported and dropped. Answers the tag that ended the variable, or none
 // when the file failed.
 std::optional<std::uint8_t> ReadVariable(RecordReader& reader, std::uint8_t tag, AnimVariable& var,
-                                         AnimWindow& window) {
+                                         DamageReport& damage) {
   if (tag == kTagName) {
     std::optional<std::string> name = reader.Text();
     if (!name) return std::nullopt;
@@ -188,14 +220,14 @@ std::optional<std::uint8_t> ReadVariable(RecordReader& reader, std::uint8_t tag,
     if (*next == kTagFrame) {
       if (!(frame = reader.Text())) return std::nullopt;
     } else {
-      ReportReadError(window, "Error Reading Key.");
+      damage.Report("Error Reading Key.");
     }
     if (!(next = reader.Tag())) return std::nullopt;
     std::optional<std::string> value;
     if (*next == kTagValue) {
       if (!(value = reader.Text())) return std::nullopt;
     } else {
-      ReportReadError(window, "Error Reading Key value.");
+      damage.Report("Error Reading Key value.");
     }
     if (frame && value) {
       var.keyFrames.push_back(std::move(*frame));
@@ -210,27 +242,27 @@ enum class LoadResult { Loaded, Failed, NoRoom };
 
 // The whole stream into `loaded`. The scene text is kept only when its
 // record is there (`hasSceneText`).
-LoadResult ReadStream(RecordReader& reader, AnimDocument& loaded, bool& hasSceneText, AnimWindow& window) {
+LoadResult ReadStream(RecordReader& reader, AnimDocument& loaded, bool& hasSceneText, DamageReport& damage) {
   const std::optional<std::uint32_t> count = reader.HeaderCount();
   if (!count) return LoadResult::Failed;
   std::optional<std::uint8_t> tag = reader.Tag();
   for (std::uint32_t i = 0; tag && i < *count; ++i) {
     AnimVariable var;
-    tag = ReadVariable(reader, *tag, var, window);
+    tag = ReadVariable(reader, *tag, var, damage);
     // Restored variables start from their base value: the first keyframe's.
     if (!var.keyValues.empty()) var.value = var.keyValues.front();
     loaded.variables.push_back(std::move(var));
   }
   if (!tag) return LoadResult::Failed;
   if (*tag != kTagSceneName) {
-    ReportReadError(window, "Error Original Scene Name.");
+    damage.Report("Error Original Scene Name.");
   } else if (!reader.Text()) {  // the scene name itself is not used
     return LoadResult::Failed;
   }
   tag = reader.Tag();
   if (!tag) return LoadResult::Failed;
   if (*tag != kTagSceneText) {
-    ReportReadError(window, "Error Original Scene Data.");
+    damage.Report("Error Original Scene Data.");
     return LoadResult::Loaded;
   }
   try {
@@ -252,14 +284,17 @@ bool WriteProjectFile(const AnimDocument& doc, const std::string& path, AnimWind
     bytes = BuildProjectBytes(doc);
   } catch (const std::bad_alloc&) {
   }
-  const files::ReplaceResult result =
-      bytes ? files::ReplaceFile(path, *bytes) : files::ReplaceResult::NotWritten;
-  if (result == files::ReplaceResult::NotCreated) {
+  files::FileReplacement project(path);
+  if (bytes && !project.Open()) {
     window.ShowMessage("Error Creating File", "I/O Error", MessageIcon::Warning);
-  } else if (result == files::ReplaceResult::NotWritten) {
-    window.ShowMessage("Error Writing File", "I/O Error", MessageIcon::Warning);
+    return false;
   }
-  return result == files::ReplaceResult::Replaced;
+  const bool written = bytes && std::fwrite(bytes->data(), 1, bytes->size(), project.Stream()) == bytes->size();
+  if (!written || !project.Commit()) {
+    window.ShowMessage("Error Writing File", "I/O Error", MessageIcon::Warning);
+    return false;
+  }
+  return true;
 }
 
 bool ReadProjectFile(AnimDocument& doc, const std::string& path, AnimWindow& window) {
@@ -271,7 +306,10 @@ bool ReadProjectFile(AnimDocument& doc, const std::string& path, AnimWindow& win
   AnimDocument loaded;
   bool hasSceneText = false;
   RecordReader reader(in);
-  switch (ReadStream(reader, loaded, hasSceneText, window)) {
+  DamageReport damage(window);
+  const LoadResult result = ReadStream(reader, loaded, hasSceneText, damage);
+  damage.ReportMore();
+  switch (result) {
     case LoadResult::Failed:
       ReportReadError(window, reader.failure());
       return false;

@@ -2,7 +2,8 @@
 // with each variable's declaration line replaced by its value for the frame.
 #include <keyvane/series.h>
 
-#include <filesystem>
+#include <sys/stat.h>
+
 #include <new>
 
 #include <keyvane/interpolation.h>
@@ -32,14 +33,10 @@ void ReportWarning(AnimWindow& window, const std::string& text, const std::strin
   window.ShowMessage(text, caption, MessageIcon::Warning);
 }
 
-bool ContainsNoCase(std::string_view haystack, std::string_view needle) {
-  return text::ToLower(haystack).find(needle) != std::string::npos;
-}
-
 // The scene to copy from: the scene file itself, or for a project the kept
 // scene text, which is also left in "temp.pov" beside the project file.
 std::optional<std::string> LoadSource(const AnimDocument& doc, AnimWindow& window) {
-  if (ContainsNoCase(doc.openedPath, ".kvd")) {
+  if (doc.openedFromProject) {
     const std::string tempPath = files::FolderOf(doc.openedPath) + "temp.pov";
     if (!files::WriteWholeFile(tempPath, doc.sceneText)) {
       window.ShowMessage("Error creating temp file", "Temp File", MessageIcon::None);
@@ -57,28 +54,19 @@ std::optional<std::string> LoadSource(const AnimDocument& doc, AnimWindow& windo
   return scene;
 }
 
-// True when one of the frames 1 to frameCount would be written over the
-// file `scenePath`. The output names differ only in their digits, so the only
-// candidate is the frame that the scene's own file name spells.
+// True when one of the frames 1 to frameCount that exists already is the
+// file `scenePath` under another name: the same name however spelled, a
+// symbolic link to it or a hard link of it. Names that do not exist yet
+// cannot be the scene, and no frame is created before this is known.
 bool SeriesCoversScene(std::string_view seriesPath, std::uint32_t frameCount, const std::string& scenePath) {
-  namespace fs = std::filesystem;
-  const std::string_view prefix = SeriesPrefix(seriesPath);
-  const std::string folder = files::FolderOf(prefix);
-  const std::string_view prefixName = prefix.substr(folder.size());
-  const std::string sceneName = fs::path(scenePath).filename().string();
-  constexpr std::string_view kSuffix = ".pov";
-  if (!sceneName.starts_with(prefixName) || !sceneName.ends_with(kSuffix)) return false;
-  if (sceneName.size() < prefixName.size() + kSuffix.size()) return false;
-  const std::string_view digits =
-      std::string_view(sceneName).substr(prefixName.size(), sceneName.size() - prefixName.size() - kSuffix.size());
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
-  const std::string frame = text::LeadingFrameDigits(digits);
-  if (text::CompareFrameDigits(frame, "1") < 0 || text::CompareFrameDigits(frame, text::FrameDigits(frameCount)) > 0) {
-    return false;
+  struct stat scene {};
+  if (::stat(scenePath.c_str(), &scene) != 0) return false;
+  for (std::uint64_t frame = 1; frame <= frameCount; ++frame) {
+    struct stat output {};
+    if (::stat(SeriesFrameName(seriesPath, frame).c_str(), &output) != 0) continue;
+    if (output.st_dev == scene.st_dev && output.st_ino == scene.st_ino) return true;
   }
-  if (PaddedFrame(std::stoull(frame)) != digits) return false;
-  std::error_code error;
-  return fs::equivalent(fs::path(folder + sceneName), fs::path(scenePath), error);
+  return false;
 }
 
 // One frame: the source with, for each variable in list order, the first
@@ -116,8 +104,7 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   window.SetProgressPosition(0);
   window.SetProgressStep(1);
   PrepareInterpolation(doc);
-  const bool fromProject = ContainsNoCase(doc.openedPath, ".kvd");
-  if (!fromProject && SeriesCoversScene(seriesPath, doc.frameCount, doc.openedPath)) {
+  if (!doc.openedFromProject && SeriesCoversScene(seriesPath, doc.frameCount, doc.openedPath)) {
     ReportWarning(window, "The series would overwrite the scene " + doc.openedPath + ".", "Error:");
     return false;
   }
@@ -132,6 +119,7 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
       return false;
     }
     if (!out.Write(BuildFrame(doc, source, frame)) || !out.Close()) {
+      out.Discard();  // a frame is whole or not there
       ReportWarning(window, "Error writing " + name + ".", "Error:");
       return false;
     }

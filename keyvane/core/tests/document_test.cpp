@@ -150,7 +150,20 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{ValueKind::String, {"5", "", "", "", "", ""}, kLeading, ""},
                       InputCase{ValueKind::String, {"5", "", "", "", "\"abc", ""}, kTrailing, ""},
                       InputCase{ValueKind::Float, {"5", "", "", "", "", "clock*2"}, std::nullopt, "clock*2"},
-                      InputCase{ValueKind::Float, {"5", "1", "2", "3", "\"x\"", ""}, kFloat, ""}));
+                      InputCase{ValueKind::Float, {"5", "1", "2", "3", "\"x\"", ""}, kFloat, ""},
+                      // Numbers POV-Ray cannot read, or beyond the 32-bit float range.
+                      InputCase{ValueKind::Vector, {"5", "1e39", "nan", "inf", "", ""}, kVectorFields, ""},
+                      InputCase{ValueKind::Vector, {"5", "1", "2", " -INF ", "", ""}, kVectorFields, ""},
+                      InputCase{ValueKind::Vector, {"5", "-3.5e38", "0", "0", "", ""}, kVectorFields, ""},
+                      InputCase{ValueKind::Vector, {"5", "3.4e38", "1e-50", "nanosecond", "", ""}, std::nullopt,
+                                "<3.4e38,1e-50,nanosecond>"},
+                      InputCase{ValueKind::Float, {"5", "", "", "", "", "1e400"}, kFloat, ""},
+                      InputCase{ValueKind::Float, {"5", "", "", "", "", "nan"}, kFloat, ""},
+                      InputCase{ValueKind::Float, {"5", "", "", "", "", "+Infinity"}, kFloat, ""},
+                      InputCase{ValueKind::Float, {"5", "", "", "", "", "1e39;"}, kFloat, ""},
+                      InputCase{ValueKind::Float, {"5", "", "", "", "", "-3.4e38"}, std::nullopt, "-3.4e38"},
+                      InputCase{ValueKind::Float, {"5", "", "", "", "", "infinite_speed"}, std::nullopt,
+                                "infinite_speed"}));
 
 TEST(KeyframeInputTest, OneTextVectorNeedsThreeFields) {
   for (const char* text : {"<1,,3>", "1,2,3", "<1,2>", "<1,2,3,4>", ""}) {

@@ -189,6 +189,35 @@ TEST_F(ProjectFileTest, UnpairedKeyframeRecords) {
   EXPECT_EQ(loaded.sceneText, "scene");
 }
 
+// A file of junk is one box per kind of damage and one count, not a box
+// per stray byte; a second load counts afresh.
+TEST_F(ProjectFileTest, DamagedRecordsAreReportedOncePerLoad) {
+  const std::string junk(20000, '\x07');
+  const std::string file = Header(1) + Record('\x01', "A") + Record('\x02', "1") + Record('\x03', "v") + junk +
+                           Record('\x40', "") + Record('\x41', "scene");
+  const std::vector<Message> expected = {
+      {"Error Reading Key.", "File Read Error", MessageIcon::Warning},
+      {"Error Reading Key value.", "File Read Error", MessageIcon::Warning},
+      {"19998 more damaged records were dropped.", "File Read Error", MessageIcon::Warning}};
+  for (int load = 0; load < 2; ++load) {
+    loaded = AnimDocument();
+    loadWindow.messages.clear();
+    ASSERT_TRUE(Load(file));
+    EXPECT_EQ(loadWindow.messages, expected) << "load " << load;
+    ASSERT_EQ(loaded.variables.size(), 1u);
+    EXPECT_EQ(loaded.variables[0].keyValues, Texts{"v"});
+    EXPECT_EQ(loaded.sceneText, "scene");
+  }
+  // A load that then fails shows the count before the failure.
+  loadWindow.messages.clear();
+  EXPECT_FALSE(Load(Header(1) + Record('\x01', "A") + "\x07\x07\x07\x07\x07"));
+  EXPECT_EQ(loadWindow.messages,
+            (std::vector<Message>{{"Error Reading Key.", "File Read Error", MessageIcon::Warning},
+                                  {"Error Reading Key value.", "File Read Error", MessageIcon::Warning},
+                                  {"3 more damaged records were dropped.", "File Read Error", MessageIcon::Warning},
+                                  {"Error Unexpected End Of File.", "File Read Error", MessageIcon::Warning}}));
+}
+
 TEST_F(ProjectFileTest, MisplacedSceneRecords) {
   loaded.sceneText = "before";
   // Not 0x40 after the variables: reported, and the next byte is the 0x41 tag.

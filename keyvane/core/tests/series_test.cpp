@@ -8,6 +8,7 @@
 #include <keyvane/series.h>
 #include <keyvane/window.h>
 
+#include "child_process.h"
 #include "recording_window.h"
 #include "test_files.h"
 
@@ -121,6 +122,7 @@ TEST_F(SeriesTest, ReplacesOnlyTheExactName) {
 // project. Each variable is searched from where the previous one stopped.
 TEST_F(SeriesTest, ProjectSourceAndTheOrderedWalk) {
   doc.openedPath = dir / "work.KVD";
+  doc.openedFromProject = true;
   doc.sceneText = "#declare A = 1;\n#declare B = 2;\nend\n";
   doc.variables.resize(2);
   doc.variables[0].name = "B";
@@ -145,6 +147,7 @@ TEST_F(SeriesTest, MissingSceneIsFatal) {
 
 TEST_F(SeriesTest, TempFileThatCannotBeCreated) {
   doc.openedPath = dir / "nowhere/work.kvd";
+  doc.openedFromProject = true;
   doc.frameCount = 1;
   EXPECT_FALSE(WriteSceneSeries(doc, dir / "anim.pov", window));
   EXPECT_EQ(window.messages, (std::vector<Message>{{"Error creating temp file", "Temp File", MessageIcon::None}}));
@@ -194,6 +197,54 @@ TEST_F(SeriesTest, NeverOverwritesItsOwnScene) {
   doc.frameCount = 1;
   EXPECT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window)) << "frame 2 is not written";
   EXPECT_TRUE(WriteSceneSeries(doc, dir / "anim0.pov", window)) << "anim0000001 is another name";
+}
+
+// The scene opened through a symbolic or a hard link is the same file as a
+// frame of another name: the series is refused before any frame is made.
+TEST_F(SeriesTest, NeverOverwritesItsSceneThroughALink) {
+  const std::string scene = "#declare A = 1;\n";
+  const std::string take2 = dir.Write("take000002.pov", scene);
+  const std::string symbolic = dir / "scene.pov";
+  const std::string hard = dir / "hard.pov";
+  std::filesystem::create_symlink("take000002.pov", symbolic);
+  std::filesystem::create_hard_link(take2, hard);
+  for (const std::string& opened : {symbolic, hard}) {
+    doc = AnimDocument();
+    window.messages.clear();
+    doc.openedPath = opened;
+    ASSERT_TRUE(ScanScene(doc, opened, window));
+    doc.frameCount = 3;
+    EXPECT_FALSE(WriteSceneSeries(doc, dir / "take.pov", window)) << opened;
+    EXPECT_EQ(window.messages,
+              (std::vector<Message>{{"The series would overwrite the scene " + opened + ".", "Error:",
+                                     MessageIcon::Warning}}));
+    EXPECT_EQ(test_files::ListFolder(dir.path()), (Texts{"hard.pov", "scene.pov", "take000002.pov"}));
+    EXPECT_EQ(ReadFile(take2), scene);
+  }
+  // Frames that exist but are other files are written over as before.
+  dir.Write("take000001.pov", "old frame");
+  doc.frameCount = 1;
+  EXPECT_TRUE(WriteSceneSeries(doc, dir / "take.pov", window));
+  EXPECT_EQ(ReadFile(dir / "take000001.pov"), "#declare A = 1; \n");
+}
+
+// A frame the disk could not take whole is removed; frames before it stay.
+TEST_F(SeriesTest, AFrameNotWrittenWholeIsRemoved) {
+  Open("#declare A = 1;\n" + std::string(20000, '/') + "\n");
+  doc.frameCount = 3;
+  // Frame 1 of an earlier series is emptied by the new frame 1, and goes
+  // with it.
+  dir.Write("anim000001.pov", "an earlier frame");
+  const int status = testing::RunInChild([&] {
+    testing::LimitFileSize(16384);
+    RecordingWindow child(doc);
+    const bool written = WriteSceneSeries(doc, dir / "anim.pov", child);
+    const std::vector<Message> expected = {
+        {"Error writing " + dir / "anim000001.pov" + ".", "Error:", MessageIcon::Warning}};
+    return !written && child.messages == expected ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(test_files::ListFolder(dir.path()), Texts{"scene.pov"});
 }
 
 }  // namespace

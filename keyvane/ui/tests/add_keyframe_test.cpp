@@ -84,7 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Missing leading quotes", "Field Error"},
         RefusedCase{"StringWithoutTrailingQuote", kTitle, {{kFrame, "5"}, {InsertKeyframeDialog::kStringText, "\"abc"}},
                     "Missing trailing quotes", "Field Error"},
-        RefusedCase{"EmptyFloat", kSpeed, {{kFrame, "5"}}, "Enter a value for Float or cancel.", "Field Error"}),
+        RefusedCase{"EmptyFloat", kSpeed, {{kFrame, "5"}}, "Enter a value for Float or cancel.", "Field Error"},
+        RefusedCase{"VectorNotFinite", kPos,
+                    {{kFrame, "5"}, {InsertKeyframeDialog::kX, "1e39"}, {InsertKeyframeDialog::kY, "nan"},
+                     {InsertKeyframeDialog::kZ, "inf"}},
+                    "Fill all Vector fields or choose cancel", "Field Error"},
+        RefusedCase{"FloatBeyondRange", kSpeed, {{kFrame, "5"}, {InsertKeyframeDialog::kFloatText, "1e400"}},
+                    "Enter a value for Float or cancel.", "Field Error"}),
     CaseName());
 
 struct AcceptedCase {

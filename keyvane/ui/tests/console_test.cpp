@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"StringWithoutTrailingQuote", {"--key", "Title", "5", "\"abc"}, "Field Error: Missing trailing quotes\n"},
         Refused{"VectorWithTwoFields", {"--key", "Pos", "5", "<1,2>"}, "Field Error: Fill all Vector fields or choose cancel\n"},
         Refused{"EmptyFloat", {"--key", "Speed", "5", ""}, "Field Error: Enter a value for Float or cancel.\n"},
+        Refused{"FloatBeyondRange", {"--key", "Speed", "5", "1e39"}, "Field Error: Enter a value for Float or cancel.\n"},
+        Refused{"VectorNotFinite", {"--key", "Pos", "5", "<1e39,nan,inf>"},
+                "Field Error: Fill all Vector fields or choose cancel\n"},
         Refused{"EmptyFrame", {"--key", "Speed", "", "3"}, "Keyframe Error: Please enter a keyframe\n"},
         Refused{"FrameZero", {"--key", "Speed", "0", "3"},
                 "Keyframe Error: Keyframe 0 comes before the first keyframe\n"},
@@ -146,11 +149,40 @@ TEST_F(ConsoleTest, OutputThatCannotBeWrittenExitsOne) {
 
 TEST_F(ConsoleTest, AnInputThatCannotBeLoadedExitsOne) {
   EXPECT_EQ(Run({Path("missing.pov")}), kExitRefused);
-  EXPECT_EQ(err_.str(), "Error:: Error opening " + Path("missing.pov") + ".\nI/O Error: Error Reading File\n");
+  EXPECT_EQ(err_.str(), "Error: Error opening " + Path("missing.pov") + ".\nI/O Error: Error Reading File\n");
   dir_.Write("scene.kvf", kScene);
   EXPECT_EQ(Run({"--list", Path("scene.kvf")}), kExitRefused);
   EXPECT_EQ(err_.str(), "I/O Error: Error Reading File\n");
   EXPECT_EQ(out_.str(), "");
+}
+
+// The messages of a project load that passes over damaged records are
+// warnings: printed, and the job goes on to a success.
+TEST_F(ConsoleTest, ADamagedProjectThatLoadsIsListed) {
+  ASSERT_EQ(Run({"--project", Path("work.kvd"), scene_}), kExitDone) << err_.str();
+  std::string project = ReadFile(Path("work.kvd"));
+  const std::size_t sceneName = project.rfind('\x40');
+  ASSERT_NE(sceneName, std::string::npos);
+  project.insert(sceneName, "\x07\x07\x07\x07");
+  dir_.Write("damaged.kvd", project);
+  EXPECT_EQ(Run({"--frames", "2", "--series", Path("anim.pov"), "--list", Path("damaged.kvd")}), kExitDone);
+  EXPECT_EQ(err_.str(),
+            "File Read Error: Error Reading Key.\n"
+            "File Read Error: Error Reading Key value.\n"
+            "File Read Error: 2 more damaged records were dropped.\n");
+  EXPECT_EQ(out_.str(), "Pos (Vector): 1 = <0, 0, 0>\nTitle (String): 1 = \"day\"\nSpeed (Float): 1 = 2\n");
+  EXPECT_TRUE(fs::exists(Path("anim000002.pov")));
+}
+
+// Whether the input is a project is decided by its own name: a scene in a
+// folder named like a project is guarded like any scene.
+TEST_F(ConsoleTest, ASceneInAFolderNamedLikeAProjectIsGuarded) {
+  fs::create_directory(Path("work.kvd"));
+  const std::string scene = dir_.Write("work.kvd/take000001.pov", kScene);
+  EXPECT_EQ(Run({"--frames", "2", "--series", Path("work.kvd/take.pov"), scene}), kExitRefused);
+  EXPECT_EQ(err_.str(), "Error: The series would overwrite the scene " + scene + ".\n");
+  EXPECT_EQ(ListFolder(Path("work.kvd")), Strings{"take000001.pov"});
+  EXPECT_EQ(ReadFile(scene), kScene);
 }
 
 class UsageTest : public ConsoleTest, public testing::WithParamInterface<Strings> {};

@@ -31,6 +31,10 @@ struct AnimDocument {
   std::string sceneText;     // the scene's whole text, one '\n' per line end
   std::string openedPath;    // path of the file last opened (scene or project)
   std::string openedTitle;   // its name without folder
+  // Whether openedPath was opened as a project (decided once, at Open, by
+  // the name's ending): the series writer then takes sceneText as its
+  // source, and otherwise reads the scene file again and guards it.
+  bool openedFromProject = false;
   std::uint32_t frameCount = 0;
   std::optional<std::size_t> currentVariable;  // index into variables, or none
 };

@@ -25,7 +25,10 @@ struct KeyframeError {
 };
 
 // Runs the dialog's checks, in the dialog's order, for the kind the dialog
-// was opened with: the frame first, then the fields of `kind` only.
+// was opened with: the frame first, then the fields of `kind` only. A Vector
+// component or a Float text that is a number POV-Ray cannot read ("inf",
+// "nan", "1e400") or one beyond the 32-bit float range is refused with the
+// message of an empty field.
 // Returns the first check that refuses, or none when the keyframe may be
 // added.
 std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, const KeyframeInput& input);

@@ -1,20 +1,18 @@
-// Per-frame values of the variables while a series is written.
+// Per-frame values: a track reads a variable's keyframes once, then answers
+// each frame's value text (see interpolation.h for the rules).
 //
-// The scheme is incremental: PrepareInterpolation puts every variable at its
-// first keyframe, and each StepVariable adds one per-frame step to a running
-// vector, so the frames must be stepped 1, 2, 3, ... in order. A variable's
-// kind is the kind of its first keyframe value:
-//  - Vector: linear between Vector keyframes (an interval with another kind
-//    at either end changes nothing);
-//  - Float: linear like a one-component Vector between plain decimal
-//    numbers; any other interval holds the earlier keyframe's text until the
-//    later keyframe's frame;
-//  - String: the text of the latest keyframe at or before the frame.
-// A variable with only one keyframe keeps its value. Every text written is
-// the core of the frame's value followed by the tail of the first keyframe
-// value, so the first keyframe's ';' and comment stay on every frame.
+// Which keyframes make an interval: for frame t the later end K is the first
+// keyframe in list order whose frame is t or more, so K's frame is above the
+// frames of all keyframes before it in the list. The earlier end of a Linear
+// interval is the keyframe just before K in the list; the other motions take
+// the previous such K, so the curves run through strictly ascending frames
+// (the two differ only for lists with repeated or descending frames).
 #include <keyvane/interpolation.h>
 
+#include <algorithm>
+#include <limits>
+
+#include <keyvane/shape.h>
 #include <keyvane/values.h>
 
 #include "text.h"
@@ -26,38 +24,168 @@ namespace {
 constexpr int kFirstDigits = 6;  // "%f": the first keyframe at the start of a series
 constexpr int kStepDigits = 5;   // "%.5f": every interpolated frame
 
-std::string_view FirstTail(const AnimVariable& var) { return SplitValue(var.keyValues.front()).tail; }
+// How the two keyframes of an interval give the values between them.
+enum class Blend {
+  Nothing,  // a Vector variable's interval with another kind at an end: no change
+  Numbers,  // plain numbers (a Vector's components or one decimal number)
+  Shape,    // texts of the same shape, number by number
+  Switch,   // the earlier keyframe's text, the later one's from its frame on
+};
 
-// `core` followed by the tail of the variable's first keyframe value.
-std::string Compose(const AnimVariable& var, std::string_view core) {
-  std::string out(core);
-  out.append(FirstTail(var));
-  return out;
-}
+struct Key {
+  std::string digits;           // frame number, decimal, no leading zeros
+  double frame = 0;             // the same as a 64-bit float, for the curves
+  std::string core;             // the value text without its statement end
+  bool vectorText = false;      // a Vector text (values.h)
+  bool plain = false;           // plain numbers: a number Vector, or a plain decimal
+  ValueShape shape;
+  std::vector<double> numbers;  // what blends: a number Vector's components, else the shape's numbers
+  std::vector<double> tangents; // Smooth: one per number, for keys on a curve of two or more keys
+};
 
-std::string VectorText(const AnimVariable& var, int digits) {
-  return Compose(var, "<" + text::FormatFixed(var.runX, digits) + "," + text::FormatFixed(var.runY, digits) +
-                          "," + text::FormatFixed(var.runZ, digits) + ">");
-}
-
-std::string_view CoreOf(std::string_view value) { return SplitValue(value).core; }
-
-bool IsNumberText(std::string_view value) { return text::IsPlainDecimal(CoreOf(value)); }
-
-double NumberOf(std::string_view value) { return text::ToFloat(text::LeadingNumber(CoreOf(value))); }
-
-ValueKind VariableKind(const AnimVariable& var) { return ClassifyValue(var.keyValues.front()); }
-
-std::string FrameOf(const AnimVariable& var, std::size_t key) { return text::LeadingFrameDigits(var.keyFrames[key]); }
-
-// The first keyframe, in list order, whose frame number is t or more.
-std::optional<std::size_t> KeyAtOrAfter(const AnimVariable& var, std::uint64_t t) {
-  const std::string digits = text::FrameDigits(t);
-  for (std::size_t key = 0; key < var.keyFrames.size(); ++key) {
-    if (text::CompareFrameDigits(FrameOf(var, key), digits) >= 0) return key;
+std::uint64_t SaturatedFrame(std::string_view digits) {
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::numeric_limits<std::uint64_t>::max();
+    value = value * 10 + digit;
   }
-  return std::nullopt;
+  return value;
 }
+
+std::string FormatNumbers(const std::vector<double>& numbers, int digits) {
+  std::string out = "<";
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) out += ',';
+    out += text::FormatFixed(numbers[i], digits);
+  }
+  return out + ">";
+}
+
+}  // namespace
+
+struct VariableTrack::Keys {
+  bool startable = false;  // has keyframes (Start acts)
+  bool steppable = false;  // and as many values as frames (Step acts)
+  ValueKind kind = ValueKind::Float;
+  Motion motion = Motion::Linear;
+  std::size_t components = 3;  // of a Vector variable: its first keyframe's
+  std::string firstValue;      // the first keyframe value, whole
+  std::string tail;            // its statement end
+  std::vector<Key> keys;       // every keyframe, in list order
+  std::vector<std::size_t> ends;  // the keys that can be an interval's later end, ascending frames
+
+  Blend BlendOf(std::size_t from, std::size_t to) const {
+    const Key& p = keys[from];
+    const Key& k = keys[to];
+    if (kind == ValueKind::String) return Blend::Switch;
+    if (kind == ValueKind::Vector && (!p.vectorText || !k.vectorText)) return Blend::Nothing;
+    if (p.plain && k.plain) return Blend::Numbers;
+    return SameShape(p.shape, k.shape) ? Blend::Shape : Blend::Switch;
+  }
+
+  // The first key, in list order, whose frame is t or more.
+  std::optional<std::size_t> KeyAtOrAfter(std::string_view t) const {
+    const auto end = std::partition_point(ends.begin(), ends.end(), [&](std::size_t key) {
+      return text::CompareFrameDigits(keys[key].digits, t) < 0;
+    });
+    if (end == ends.end()) return std::nullopt;
+    return *end;
+  }
+
+  // The earlier end of the interval that ends at `key` (not the first key).
+  std::size_t EarlierEnd(std::size_t key) const {
+    if (motion == Motion::Linear) return key - 1;
+    const auto at = std::lower_bound(ends.begin(), ends.end(), key);
+    return *(at - 1);
+  }
+
+  std::string Compose(std::string_view core) const {
+    std::string out(core);
+    return out.append(tail);
+  }
+
+  void SmoothCurves();
+};
+
+namespace {
+
+// The curves of a Smooth variable: one monotone cubic per number through
+// each run of interval ends that blend one into the next.
+void SetTangents(std::vector<Key>& keys, const std::vector<std::size_t>& run) {
+  if (run.size() < 2) return;
+  const std::size_t count = keys[run.front()].numbers.size();
+  std::vector<double> x, y;
+  for (std::size_t key : run) x.push_back(keys[key].frame);
+  for (std::size_t key : run) keys[key].tangents.assign(count, 0);
+  for (std::size_t n = 0; n < count; ++n) {
+    y.clear();
+    for (std::size_t key : run) y.push_back(keys[key].numbers[n]);
+    const std::vector<double> m = MonotoneTangents(x, y);
+    for (std::size_t i = 0; i < run.size(); ++i) keys[run[i]].tangents[n] = m[i];
+  }
+}
+
+}  // namespace
+
+void VariableTrack::Keys::SmoothCurves() {
+  std::vector<std::size_t> run;
+  for (std::size_t key : ends) {
+    if (!run.empty()) {
+      const Blend blend = BlendOf(run.back(), key);
+      if (blend != Blend::Numbers && blend != Blend::Shape) {
+        SetTangents(keys, run);
+        run.clear();
+      }
+    }
+    run.push_back(key);
+  }
+  SetTangents(keys, run);
+}
+
+VariableTrack::VariableTrack(const AnimVariable& var) {
+  auto keys = std::make_unique<Keys>();
+  keys->startable = !var.keyValues.empty() && !var.keyFrames.empty();
+  keys->steppable = keys->startable && var.keyFrames.size() == var.keyValues.size();
+  keys->motion = var.motion;
+  if (keys->startable) {
+    keys->firstValue = var.keyValues.front();
+    keys->kind = ClassifyValue(keys->firstValue);
+    keys->tail = SplitValue(keys->firstValue).tail;
+    if (keys->kind == ValueKind::Vector) keys->components = VectorComponentCount(keys->firstValue);
+  }
+  if (keys->steppable) {
+    for (std::size_t i = 0; i < var.keyFrames.size(); ++i) {
+      Key key;
+      key.digits = text::LeadingFrameDigits(var.keyFrames[i]);
+      key.frame = static_cast<double>(SaturatedFrame(key.digits));
+      key.core = SplitValue(var.keyValues[i]).core;
+      key.vectorText = IsVectorText(key.core);
+      key.shape = CutShape(key.core);
+      if (keys->kind == ValueKind::Vector && key.vectorText && IsNumberVector(key.shape)) {
+        key.plain = true;
+        const VectorValue v = ParseVectorValue(key.core);
+        key.numbers = {v.x, v.y, v.z};
+        key.numbers.resize(keys->components);
+      } else {
+        key.plain = keys->kind == ValueKind::Float && text::IsPlainDecimal(key.core);
+        key.numbers = key.shape.numbers;
+      }
+      if (keys->ends.empty() || text::CompareFrameDigits(key.digits, keys->keys[keys->ends.back()].digits) > 0) {
+        keys->ends.push_back(i);
+      }
+      keys->keys.push_back(std::move(key));
+    }
+    if (keys->motion == Motion::Smooth) keys->SmoothCurves();
+  }
+  keys_ = std::move(keys);
+}
+
+VariableTrack::~VariableTrack() = default;
+VariableTrack::VariableTrack(VariableTrack&&) noexcept = default;
+VariableTrack& VariableTrack::operator=(VariableTrack&&) noexcept = default;
+
+namespace {
 
 void SetSteps(AnimVariable& var, double x, double y, double z) {
   var.stepX = x;
@@ -65,104 +193,142 @@ void SetSteps(AnimVariable& var, double x, double y, double z) {
   var.stepZ = z;
 }
 
-void AddSteps(AnimVariable& var) {
-  var.runX += var.stepX;
-  var.runY += var.stepY;
-  var.runZ += var.stepZ;
+void SetRun(AnimVariable& var, const std::vector<double>& numbers) {
+  var.runX = numbers.size() > 0 ? numbers[0] : 0;
+  var.runY = numbers.size() > 1 ? numbers[1] : 0;
+  var.runZ = numbers.size() > 2 ? numbers[2] : 0;
 }
 
-void PrepareVariable(AnimVariable& var) {
-  if (var.keyValues.empty() || var.keyFrames.empty()) return;
-  const std::string& first = var.keyValues.front();
+std::vector<double> RunNumbers(const AnimVariable& var, std::size_t count) {
+  std::vector<double> numbers = {var.runX, var.runY, var.runZ};
+  numbers.resize(count);
+  return numbers;
+}
+
+}  // namespace
+
+void VariableTrack::Start(AnimVariable& var) const {
+  const Keys& k = *keys_;
+  if (!k.startable) return;
   const bool single = var.keyFrames.size() == 1;
-  switch (VariableKind(var)) {
+  switch (k.kind) {
     case ValueKind::Vector: {
-      const VectorValue start = ParseVectorValue(first);
+      const VectorValue start = ParseVectorValue(k.firstValue);
       var.runX = start.x;
       var.runY = start.y;
       var.runZ = start.z;
       if (single) {
         SetSteps(var, 0, 0, 0);
+      } else if (IsNumberVector(CutShape(SplitValue(k.firstValue).core))) {
+        var.value = k.Compose(FormatNumbers(RunNumbers(var, k.components), kFirstDigits));
       } else {
-        var.value = VectorText(var, kFirstDigits);
+        var.value = k.firstValue;  // as it stands
       }
       return;
     }
-    case ValueKind::Float:
-      var.runX = NumberOf(first);
+    case ValueKind::Float: {
+      const std::string_view core = SplitValue(k.firstValue).core;
+      var.runX = text::ToFloat(text::LeadingNumber(core));
       var.runY = var.runZ = 0;
       if (single) {
         SetSteps(var, 0, 0, 0);
       } else {
-        var.value = IsNumberText(first) ? Compose(var, text::FormatFixed(var.runX, kFirstDigits)) : first;
+        var.value = text::IsPlainDecimal(core) ? k.Compose(text::FormatFixed(var.runX, kFirstDigits)) : k.firstValue;
       }
       return;
+    }
     case ValueKind::String:
-      if (!single) var.value = first;
+      if (!single) var.value = k.firstValue;
       return;
   }
 }
 
-// The interval from keyframe `key` - 1 to `key`: the earlier keyframe's text
-// before the later one's frame, the later one's from it on.
-void StepHeld(AnimVariable& var, std::uint64_t t, std::size_t key) {
-  const bool reached = text::CompareFrameDigits(FrameOf(var, key), text::FrameDigits(t)) == 0;
-  var.value = Compose(var, CoreOf(var.keyValues[reached ? key : key - 1]));
-}
-
-void StepVector(AnimVariable& var, std::size_t key) {
-  const std::string& from = var.keyValues[key - 1];
-  const std::string& to = var.keyValues[key];
-  if (!IsVectorText(from) || !IsVectorText(to)) return;
-  const VectorValue p = ParseVectorValue(from);
-  const VectorValue k = ParseVectorValue(to);
-  const double n = text::FrameDistance(FrameOf(var, key - 1), FrameOf(var, key));
-  SetSteps(var, (double{k.x} - p.x) / n, (double{k.y} - p.y) / n, (double{k.z} - p.z) / n);
-  AddSteps(var);
-  var.value = VectorText(var, kStepDigits);
-}
-
-bool IsNumberInterval(const AnimVariable& var, std::size_t key) {
-  return key >= 1 && IsNumberText(var.keyValues[key - 1]) && IsNumberText(var.keyValues[key]);
-}
-
-void StepFloat(AnimVariable& var, std::uint64_t t, std::size_t key) {
-  if (!IsNumberInterval(var, key)) {
-    StepHeld(var, t, key);
-    return;
-  }
-  // The running number carries on from the previous frame's interval when
-  // that one was numeric too (or was the stretch before the first keyframe,
-  // which PrepareInterpolation started); otherwise it restarts here.
-  const std::optional<std::size_t> previous = KeyAtOrAfter(var, t - 1);
-  const bool carriesOn = previous && (*previous == 0 || IsNumberInterval(var, *previous));
-  if (!carriesOn) var.runX = NumberOf(var.keyValues[key - 1]);
-  const double n = text::FrameDistance(FrameOf(var, key - 1), FrameOf(var, key));
-  SetSteps(var, (NumberOf(var.keyValues[key]) - NumberOf(var.keyValues[key - 1])) / n, 0, 0);
-  AddSteps(var);
-  var.value = Compose(var, text::FormatFixed(var.runX, kStepDigits));
-}
-
-}  // namespace
-
-void PrepareInterpolation(AnimDocument& doc) {
-  for (AnimVariable& var : doc.variables) PrepareVariable(var);
-}
-
-void StepVariable(AnimDocument& doc, std::uint64_t frame, std::size_t index) {
-  AnimVariable& var = VariableAt(doc, index);
-  if (var.keyValues.empty() || var.keyFrames.size() != var.keyValues.size()) return;
-  const std::optional<std::size_t> key = KeyAtOrAfter(var, frame);
+void VariableTrack::Step(AnimVariable& var, std::uint64_t frame) const {
+  const Keys& k = *keys_;
+  if (!k.steppable) return;
+  const std::string t = text::FrameDigits(frame);
+  const std::optional<std::size_t> key = k.KeyAtOrAfter(t);
   if (!key) {
     SetSteps(var, 0, 0, 0);
     return;
   }
   if (*key == 0) return;
-  switch (VariableKind(var)) {
-    case ValueKind::Vector: StepVector(var, *key); return;
-    case ValueKind::Float: StepFloat(var, frame, *key); return;
-    case ValueKind::String: StepHeld(var, frame, *key); return;
+  const std::size_t from = k.EarlierEnd(*key);
+  const Key& p = k.keys[from];
+  const Key& q = k.keys[*key];
+  const Blend blend = k.BlendOf(from, *key);
+  if (blend == Blend::Nothing) return;
+  if (blend == Blend::Switch) {
+    var.value = k.Compose(text::CompareFrameDigits(q.digits, t) == 0 ? q.core : p.core);
+    return;
   }
+  const double span = text::FrameDistance(p.digits, q.digits);
+  if (blend == Blend::Numbers && k.motion == Motion::Linear) {
+    // The running numbers carry on from the previous frame's interval when
+    // that one was of plain numbers too (or was the stretch up to the first
+    // keyframe, which Start began); otherwise they restart here.
+    const std::optional<std::size_t> previous = k.KeyAtOrAfter(text::FrameDigits(frame - 1));
+    const bool carriesOn = previous && (*previous == 0 || k.BlendOf(*previous - 1, *previous) == Blend::Numbers);
+    if (!carriesOn) SetRun(var, p.numbers);
+    std::vector<double> steps(3, 0);
+    for (std::size_t n = 0; n < p.numbers.size(); ++n) steps[n] = (q.numbers[n] - p.numbers[n]) / span;
+    SetSteps(var, steps[0], steps[1], steps[2]);
+    var.runX += var.stepX;
+    var.runY += var.stepY;
+    var.runZ += var.stepZ;
+    const std::vector<double> run = RunNumbers(var, p.numbers.size());
+    var.value = k.Compose(k.kind == ValueKind::Vector ? FormatNumbers(run, kStepDigits)
+                                                       : text::FormatFixed(run[0], kStepDigits));
+    return;
+  }
+  std::vector<double> numbers(p.numbers.size());
+  if (k.motion == Motion::Smooth) {
+    const double at = static_cast<double>(frame);
+    for (std::size_t n = 0; n < numbers.size(); ++n) {
+      numbers[n] = Hermite(p.frame, p.numbers[n], p.tangents[n], q.frame, q.numbers[n], q.tangents[n], at);
+    }
+  } else {
+    const double s = MotionFraction(k.motion, text::FrameDistance(p.digits, t) / span);
+    for (std::size_t n = 0; n < numbers.size(); ++n) numbers[n] = p.numbers[n] + (q.numbers[n] - p.numbers[n]) * s;
+  }
+  if (blend == Blend::Shape) {
+    var.value = k.Compose(PrintShape(p.shape, numbers, kStepDigits));
+    return;
+  }
+  SetRun(var, numbers);
+  var.value = k.Compose(k.kind == ValueKind::Vector ? FormatNumbers(numbers, kStepDigits)
+                                                     : text::FormatFixed(numbers[0], kStepDigits));
+}
+
+std::vector<VariableTrack> PrepareTracks(AnimDocument& doc) {
+  std::vector<VariableTrack> tracks;
+  tracks.reserve(doc.variables.size());
+  for (AnimVariable& var : doc.variables) {
+    tracks.emplace_back(var);
+    tracks.back().Start(var);
+  }
+  return tracks;
+}
+
+std::vector<std::string> SampleValues(const AnimVariable& var, std::uint64_t lastFrame) {
+  AnimVariable copy = var;
+  const VariableTrack track(copy);
+  track.Start(copy);
+  std::vector<std::string> values;
+  for (std::uint64_t frame = 1; frame <= lastFrame; ++frame) {
+    track.Step(copy, frame);
+    values.push_back(copy.value);
+  }
+  return values;
+}
+
+void PrepareInterpolation(AnimDocument& doc) {
+  for (AnimVariable& var : doc.variables) VariableTrack(var).Start(var);
+}
+
+void StepVariable(AnimDocument& doc, std::uint64_t frame, std::size_t index) {
+  AnimVariable& var = VariableAt(doc, index);
+  VariableTrack(var).Step(var, frame);
 }
 
 }  // namespace keyvane

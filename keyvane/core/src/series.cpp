@@ -72,11 +72,12 @@ bool SeriesCoversScene(std::string_view seriesPath, std::uint32_t frameCount, co
 // One frame: the source with, for each variable in list order, the first
 // declaration of its name from where the previous variable's search stopped
 // replaced by "#declare <name> = <value> \n".
-std::string BuildFrame(AnimDocument& doc, const std::vector<text::Line>& source, std::uint64_t frame) {
+std::string BuildFrame(AnimDocument& doc, const std::vector<VariableTrack>& tracks, const std::vector<text::Line>& source,
+                       std::uint64_t frame) {
   std::string out;
   std::size_t next = 0;
   for (std::size_t index = 0; index < doc.variables.size(); ++index) {
-    StepVariable(doc, frame, index);
+    tracks[index].Step(doc.variables[index], frame);
     const AnimVariable& var = doc.variables[index];
     while (next < source.size()) {
       const text::Line& line = source[next++];
@@ -103,7 +104,7 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   window.SetProgressRange(0, doc.frameCount == 0 ? 0 : doc.frameCount - 1);
   window.SetProgressPosition(0);
   window.SetProgressStep(1);
-  PrepareInterpolation(doc);
+  const std::vector<VariableTrack> tracks = PrepareTracks(doc);
   if (!doc.openedFromProject && SeriesCoversScene(seriesPath, doc.frameCount, doc.openedPath)) {
     ReportWarning(window, "The series would overwrite the scene " + doc.openedPath + ".", "Error:");
     return false;
@@ -118,7 +119,7 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
       ReportWarning(window, "Error opening " + name + ".", "Error:");
       return false;
     }
-    if (!out.Write(BuildFrame(doc, source, frame)) || !out.Close()) {
+    if (!out.Write(BuildFrame(doc, tracks, source, frame)) || !out.Close()) {
       out.Discard();  // a frame is whole or not there
       ReportWarning(window, "Error writing " + name + ".", "Error:");
       return false;

@@ -78,7 +78,7 @@ ValueShape CutShape(std::string_view text) {
     const bool sign = (c == '+' || c == '-') && !operandEnded && NumberStartsAt(text, at + 1);
     if (sign || NumberStartsAt(text, at)) {
       const std::size_t end = NumberEnd(text, sign ? at + 1 : at);
-      shape.texts.push_back(text.substr(pieceStart, at - pieceStart));
+      shape.texts.emplace_back(text.substr(pieceStart, at - pieceStart));
       shape.numbers.push_back(text::ToFloat(text::LeadingNumber(text.substr(at, end - at))));
       pieceStart = at = end;
       operandEnded = true;
@@ -95,7 +95,7 @@ ValueShape CutShape(std::string_view text) {
       ++at;
     }
   }
-  shape.texts.push_back(text.substr(pieceStart));
+  shape.texts.emplace_back(text.substr(pieceStart));
   return shape;
 }
 

@@ -47,9 +47,30 @@ ValueParts SplitValue(std::string_view value) {
 
 namespace {
 
-bool IsVectorCore(std::string_view core) {
-  return core.size() >= 2 && core.front() == '<' && core.back() == '>';
+std::size_t VectorCoreComponents(std::string_view core) {
+  if (core.size() < 2 || core.front() != '<' || core.back() != '>') return 0;
+  int depth = 0;
+  bool quoted = false;
+  std::size_t commas = 0;
+  for (char c : core.substr(1, core.size() - 2)) {
+    if (quoted) {
+      quoted = c != '"';
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ')' || c == ']' || c == '}') {
+      --depth;
+    } else if (depth == 0 && (c == '<' || c == '>')) {
+      return 0;  // another vector or a comparison: an expression, not one vector
+    } else if (depth == 0 && c == ',') {
+      ++commas;
+    }
+  }
+  return commas == 1 || commas == 2 ? commas + 1 : 0;
 }
+
+bool IsVectorCore(std::string_view core) { return VectorCoreComponents(core) != 0; }
 
 bool IsStringCore(std::string_view core) { return !core.empty() && core.front() == '"' && core.back() == '"'; }
 
@@ -83,12 +104,15 @@ ValueKind ClassifyValue(std::string_view value, float* x, float* y, float* z) {
 
 bool IsVectorText(std::string_view value) { return IsVectorCore(SplitValue(value).core); }
 
+std::size_t VectorComponentCount(std::string_view value) { return VectorCoreComponents(SplitValue(value).core); }
+
 VectorValue ParseVectorValue(std::string_view value) { return ParseVectorCore(SplitValue(value).core); }
 
 ValueView DescribeValue(std::string_view value) {
   ValueView view;
   const ValueKind kind = ClassifyValue(value, &view.x, &view.y, &view.z);
   view.kindLabel = KindLabel(kind);
+  view.components = VectorComponentCount(value);
   if (kind == ValueKind::String) view.stringText = value;
   if (kind == ValueKind::Float) view.floatText = value;
   return view;

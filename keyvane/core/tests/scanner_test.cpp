@@ -109,10 +109,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"< 1 , 2.5 , -3 >", ValueKind::Vector, "< 1 , 2.5 , -3 >", {1, 2.5f, -3}},
                       ValueCase{"<a,b,c>", ValueKind::Vector, "<a,b,c>", {0, 0, 0}},
                       ValueCase{"<1,2>", ValueKind::Vector, "<1,2>", {1, 2, 0}},
+                      ValueCase{"<-2+rand(R1)*4, 0, 1>", ValueKind::Vector, "<-2+rand(R1)*4, 0, 1>", {-2, 0, 1}},
+                      // Four or five components, or more than one vector: a Float of its shape.
+                      ValueCase{"<1,2,3,4>", ValueKind::Float, "<1,2,3,4>", {}},
+                      ValueCase{"<5>", ValueKind::Float, "<5>", {}},
+                      ValueCase{"<1,2,3> + <1,1,1>", ValueKind::Float, "<1,2,3> + <1,1,1>", {}},
                       ValueCase{"<1,2,3>;;", ValueKind::Float, "<1,2,3>;", {}},
                       ValueCase{"5;", ValueKind::Float, "5", {}},
                       ValueCase{"clock*2", ValueKind::Float, "clock*2", {}},
                       ValueCase{"sphere { <0,0,0>, 1 }", ValueKind::Float, "sphere { <0,0,0>, 1 }", {}}));
+
+TEST(ClassifyValueTest, VectorComponentCount) {
+  for (const auto& [text, count] : std::vector<std::pair<std::string, std::size_t>>{
+           {"<1,2,3>;", 3}, {"<0.2, 0.8>", 2}, {"<AspectRatio, 1>", 2}, {"<f(1, 2), \"a,b\", 3>", 3},
+           {"<1,2,3,4>", 0}, {"<5>", 0}, {"<1,2> * <1,1>", 0}, {"2", 0}, {"\"<1,2>\"", 0}}) {
+    EXPECT_EQ(VectorComponentCount(text), count) << text;
+  }
+  EXPECT_EQ(DescribeValue("<0.2, 0.8>").components, 2u);
+  EXPECT_EQ(DescribeValue("<1,2,3>").components, 3u);
+  EXPECT_EQ(DescribeValue("2").components, 0u);
+}
 
 TEST(ClassifyValueTest, KeepsThirtyTwoBitComponents) {
   const VectorValue v = ParseVectorValue("<0.1,1e39,-2>");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <keyvane/document.h>
+#include <keyvane/interpolation.h>
 #include <keyvane/scanner.h>
 #include <keyvane/series.h>
 #include <keyvane/window.h>
@@ -245,6 +246,31 @@ TEST_F(SeriesTest, AFrameNotWrittenWholeIsRemoved) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(test_files::ListFolder(dir.path()), Texts{"scene.pov"});
+}
+
+}  // namespace
+}  // namespace keyvane
+
+namespace keyvane {
+namespace {
+
+// The values a curve is drawn from are those the series writes, in every motion.
+TEST_F(SeriesTest, SampledValuesAreTheWrittenOnes) {
+  Open("#declare Glow = rgb <1, 0.5, 0>;\n#declare Pos = <0, 1>;\n");
+  Key("Glow", "4", "rgb <0, 0, 1>");
+  Key("Glow", "7", "rgb <1, 1, 1>");
+  Key("Pos", "5", "<2, 0>");
+  FindVariable(doc, "Glow")->motion = Motion::Smooth;
+  FindVariable(doc, "Pos")->motion = Motion::Ease;
+  doc.frameCount = 8;
+  const Texts glow = SampleValues(*FindVariable(doc, "Glow"), doc.frameCount);
+  const Texts pos = SampleValues(*FindVariable(doc, "Pos"), doc.frameCount);
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  const Texts files = ReadSeries(dir / "anim.pov");
+  for (std::size_t t = 0; t < files.size(); ++t) {
+    EXPECT_EQ(files[t], "#declare Glow = " + glow[t] + " \n#declare Pos = " + pos[t] + " \n") << "frame " << t + 1;
+  }
+  EXPECT_EQ(pos[2], "<1.00000,0.50000>;");
 }
 
 }  // namespace

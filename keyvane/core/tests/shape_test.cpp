@@ -21,7 +21,7 @@ class CutShapeTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(CutShapeTest, NumbersAndTheTextAroundThem) {
   const ValueShape shape = CutShape(GetParam().text);
-  EXPECT_EQ(Texts(shape.texts.begin(), shape.texts.end()), GetParam().texts);
+  EXPECT_EQ(shape.texts, GetParam().texts);
   EXPECT_EQ(shape.numbers, GetParam().numbers);
 }
 

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include <keyvane/motion.h>
+
 namespace keyvane {
 
 struct AnimVariable {
@@ -24,6 +26,7 @@ struct AnimVariable {
   std::vector<std::string> keyValues;   // same length as keyFrames, entry i belongs to frame i
   double runX = 0, runY = 0, runZ = 0;  // running vector while a series is written
   double stepX = 0, stepY = 0, stepZ = 0;
+  Motion motion = Motion::Linear;       // how the value moves between keyframes (interpolation.h)
 };
 
 struct AnimDocument {

@@ -1,35 +1,84 @@
 // The per-frame values of the variables while a series is written.
 //
-// The scheme is incremental: PrepareInterpolation puts every variable at its
-// first keyframe, and each StepVariable moves one variable on by one frame,
-// so the frames must be stepped 1, 2, 3, ... in order. A variable's kind is
-// the kind of its first keyframe value:
-//  - Vector: linear between Vector keyframes (an interval with another kind
-//    at either end changes nothing);
-//  - Float: linear between plain decimal numbers; any other interval holds
-//    the earlier keyframe's text until the later keyframe's frame;
+// A variable's kind is the kind of its first keyframe value, and its motion
+// (motion.h) says how it moves between two keyframes:
+//  - Vector: between two Vectors of plain numbers, each component moves in
+//    the variable's motion and is printed "%.5f"; a Vector keeps the count of
+//    components (2 or 3) of its first keyframe. Two Vectors of the same shape
+//    that are not plain numbers ("<Spread, 0, 1>", "<Spread, 0, 2>") blend
+//    number by number (shape.h); Vectors of different shapes switch at the
+//    later keyframe, each written as it stands. An interval with a text of
+//    another kind at either end changes nothing.
+//  - Float: plain decimal numbers, and texts of the same shape
+//    ("rgb <1, 0.5, 0>", "rgb <0, 0, 1>"), blend in the variable's motion;
+//    any other interval holds the earlier keyframe's text until the later
+//    keyframe's frame.
 //  - String: the text of the latest keyframe at or before the frame.
-// A variable with only one keyframe keeps its value. Every text written is
+// Up to the first keyframe's frame a variable keeps its first keyframe (plain
+// numbers printed "%f"), after the last it keeps the last value written, and
+// a variable with only one keyframe keeps its value. Every text written is
 // the core of the frame's value followed by the tail of the first keyframe
 // value, so the first keyframe's ';' and comment stay on every frame.
+//
+// A Linear variable between plain numbers is incremental: each frame adds
+// one per-frame step to a running vector (runX ... in AnimVariable), so the
+// frames must be stepped 1, 2, 3, ... in order. Every other value is computed
+// from the two keyframes of its interval.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <keyvane/document.h>
 
 namespace keyvane {
 
-// Puts every variable that has keyframes at its first keyframe: its running
-// vector, and (with more than one keyframe) its value text for frame 1.
-// A variable without keyframes is left as it is.
+// One variable's keyframes read once for a series: their frame numbers,
+// kinds, shapes and numbers, and for a Smooth variable the tangents of its
+// curves. Thread-compatible; a track holds copies of what it needs, so it
+// stays valid whatever becomes of the variable it was made from.
+class VariableTrack {
+ public:
+  explicit VariableTrack(const AnimVariable& var);
+  ~VariableTrack();
+  VariableTrack(VariableTrack&&) noexcept;
+  VariableTrack& operator=(VariableTrack&&) noexcept;
+
+  // Puts `var` at its first keyframe: its running vector and, with more than
+  // one keyframe, its value text for frame 1. A variable without keyframes
+  // is left as it is.
+  // REQUIRES: var has the keyframes and motion this track was made from.
+  void Start(AnimVariable& var) const;
+
+  // Brings `var` to `frame`: its value becomes the text the series writes
+  // for that frame. Call for frame = 1, 2, ... in order after Start. A
+  // variable whose keyframe lists differ in length, or that has none, is
+  // left as it is.
+  // REQUIRES: as for Start.
+  void Step(AnimVariable& var, std::uint64_t frame) const;
+
+ private:
+  struct Keys;
+  std::unique_ptr<const Keys> keys_;
+};
+
+// Makes the track of every variable and starts each variable with it.
+// Returns the tracks, one per variable in list order, for stepping.
+std::vector<VariableTrack> PrepareTracks(AnimDocument& doc);
+
+// Returns the value texts of `var` for the frames 1 to `lastFrame`, exactly
+// as the series writer puts them into those frames. `var` is not changed.
+std::vector<std::string> SampleValues(const AnimVariable& var, std::uint64_t lastFrame);
+
+// Starts every variable, as PrepareTracks does, without keeping the tracks.
 void PrepareInterpolation(AnimDocument& doc);
 
-// Brings variable `index` to `frame`: its value becomes the text the series
-// writes for that frame. Call for frame = 1, 2, ... in order, once per
-// variable and frame, after PrepareInterpolation. A variable whose keyframe
-// lists differ in length, or that has none, is left as it is.
+// Brings variable `index` to `frame`, as its track's Step does; reads the
+// variable's keyframes afresh on every call (the series writer keeps the
+// tracks of PrepareTracks instead).
 // REQUIRES: index < doc.variables.size().
 void StepVariable(AnimDocument& doc, std::uint64_t frame, std::size_t index);
 

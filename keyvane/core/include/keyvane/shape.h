@@ -22,14 +22,14 @@ namespace keyvane {
 
 struct ValueShape {
   // The text before the first number, between each two, and after the last:
-  // always numbers.size() + 1 pieces, each a view of the text that was cut.
-  std::vector<std::string_view> texts;
+  // always numbers.size() + 1 pieces.
+  std::vector<std::string> texts;
   // Each number's value, narrowed to 32 bits as a Vector component is.
   std::vector<double> numbers;
 };
 
-// Returns `text` cut at its numbers. The pieces view `text`, which must
-// outlive the result; joined with the numbers' own texts they give `text`.
+// Returns `text` cut at its numbers; the pieces joined with the numbers' own
+// texts give `text`.
 ValueShape CutShape(std::string_view text);
 
 // Returns true when `a` and `b` have the same count of numbers and the same

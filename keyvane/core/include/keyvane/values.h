@@ -6,6 +6,7 @@
 // read without regard to the process locale.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,15 +37,23 @@ struct VectorValue {
   float x = 0, y = 0, z = 0;
 };
 
-// Returns the kind of `text`, judged by its core: Vector when the core starts
-// with '<' and ends with '>', String when it starts and ends with '"' (a lone
-// '"' included), Float otherwise. For a Vector, its components (as
+// Returns the kind of `text`, judged by its core: Vector when the core is
+// one vector of two or three components (VectorComponentCount), String when
+// it starts and ends with '"' (a lone '"' included), Float otherwise: also
+// "<1,2,3,4>", a colour of four or five components, and an expression such
+// as "<1,2,3> + <1,1,1>". For a Vector, its components (as
 // ParseVectorValue reads them) are stored through x, y and z when they are
 // not null; for other kinds nothing is stored.
 ValueKind ClassifyValue(std::string_view text, float* x = nullptr, float* y = nullptr, float* z = nullptr);
 
 // Returns true when ClassifyValue(text) is Vector.
 bool IsVectorText(std::string_view text);
+
+// Returns the number of components of a Vector text, 2 or 3: the core starts
+// with '<' and ends with '>', and between them, outside parentheses,
+// brackets, braces and string literals, stand one or two ',' and no '<' or
+// '>'. Returns 0 for any other text.
+std::size_t VectorComponentCount(std::string_view text);
 
 // Returns the components of a Vector text's core: x up to the first ',', y up
 // to the next, z after that, each the leading decimal number of its part
@@ -57,6 +66,7 @@ VectorValue ParseVectorValue(std::string_view text);
 struct ValueView {
   std::string kindLabel, floatText, stringText;
   float x = 0, y = 0, z = 0;
+  std::size_t components = 0;  // a Vector's 2 or 3 (z is 0 for 2); 0 for other kinds
 };
 ValueView DescribeValue(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "reeljoin/run.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -11,6 +13,7 @@
 #include "reeljoin/avi_writer.h"
 #include "reeljoin/command_line.h"
 #include "reeljoin/file_replace.h"
+#include "reeljoin/input_file.h"
 #include "reeljoin/png_reader.h"
 #include "reeljoin/series_name.h"
 #include "reeljoin/tga_reader.h"
@@ -40,11 +43,6 @@ void print_usage(std::FILE* console) {
 // Whether everything printed so far reached the console.
 bool console_ok(std::FILE* console) { return std::fflush(console) == 0 && std::ferror(console) == 0; }
 
-struct CloseFile {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using InputFile = std::unique_ptr<std::FILE, CloseFile>;
-
 std::string lower_case(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -73,9 +71,15 @@ class SeriesJoin {
     if (!write_placeholder(movie_.stream())) return writing_failed();
     while (shape_.frames < request_.frame_limit) {
       const std::string image_name = series + extension;
-      const InputFile image(std::fopen(image_name.c_str(), "rb"));
-      if (!image) break;  // the first name that does not open ends the series
-      if (!add_image(image.get(), image_name)) return false;
+      InputFile image(image_name);
+      // The first name that does not open ends the series; something there
+      // that is no file (a FIFO would make the run wait forever) stops it.
+      if (image.open_result() == InputFile::Open::missing) break;
+      if (image.open_result() == InputFile::Open::not_a_file) {
+        std::fprintf(console_, "\nError opening %s \n", image_name.c_str());
+        return false;
+      }
+      if (!add_image(image, image_name)) return false;
       next_series_name(series);
     }
     if (shape_.frames == 0) {
@@ -92,21 +96,25 @@ class SeriesJoin {
 
  private:
   // The extension every image of the series carries: FIRST's own, else
-  // ".tga" when FIRST.tga opens, else ".png" when FIRST.png does.
+  // ".tga" when FIRST.tga exists, else ".png" when FIRST.png does.
   std::string series_extension() const {
     if (!request_.image_extension.empty()) return request_.image_extension;
     for (const char* extension : {".tga", ".png"}) {
-      if (InputFile(std::fopen((request_.first_image + extension).c_str(), "rb"))) return extension;
+      if (InputFile(request_.first_image + extension).open_result() != InputFile::Open::missing) {
+        return extension;
+      }
     }
     return ".tga";
   }
 
-  bool add_image(std::FILE* image, const std::string& image_name) {
+  bool add_image(InputFile& image, const std::string& image_name) {
     return png_ ? add_png(image, image_name) : add_tga(image, image_name);
   }
 
-  bool add_png(std::FILE* file, const std::string& image_name) {
-    PngImage image(file);
+  bool add_png(InputFile& file, const std::string& image_name) {
+    std::FILE* const stream = file.stream();
+    if (stream == nullptr) return reading_failed(image_name);
+    PngImage image(stream);
     const std::optional<PngSize> size = image.read_header();
     if (!size) return reading_failed(image_name);
     if (!accept_size(size->width, size->height, image_name)) return false;
@@ -116,23 +124,25 @@ class SeriesJoin {
     return finish_frame(*frame);
   }
 
-  bool add_tga(std::FILE* image, const std::string& image_name) {
-    const std::optional<TgaHeader> header = read_tga_header(image);
-    if (!header) return reading_failed(image_name);
-    if (!accept(*header, image_name)) return false;
-    const std::optional<std::span<std::uint8_t>> started = start_frame();
-    if (!started) return false;
-    const std::span<std::uint8_t> frame = *started;
-    switch (read_tga_pixels(image, *header, stride(), frame)) {
-      case PixelRead::complete:
-        break;
-      case PixelRead::short_data:
-        std::fprintf(console_, "\nWarning: %s is short of pixel data \n", image_name.c_str());
-        break;
-      case PixelRead::failed:
-        return reading_failed(image_name);
+  bool add_tga(InputFile& image, const std::string& image_name) {
+    std::array<std::uint8_t, kTgaHeaderSize> header_bytes;
+    const std::optional<std::size_t> header_read = image.read_up_to(header_bytes);
+    if (header_read.value_or(0) != header_bytes.size()) return reading_failed(image_name);
+    const TgaHeader header = decode_tga_header(header_bytes);
+    if (!accept(header, image_name)) return false;
+    const std::optional<std::span<std::uint8_t>> frame = start_frame();
+    if (!frame) return false;
+    // The rest of the image in one read, as much of it as decoding can use.
+    const std::uint64_t wanted = std::min(image.remaining(), tga_data_limit(header));
+    if (!reserve_image_data(wanted)) return false;
+    const std::optional<std::size_t> data_read =
+        image.read_up_to({image_data_.get(), static_cast<std::size_t>(wanted)});
+    if (!data_read) return reading_failed(image_name);
+    const std::span<const std::uint8_t> data(image_data_.get(), *data_read);
+    if (decode_tga_pixels(header, data, stride(), *frame) == PixelRead::short_data) {
+      std::fprintf(console_, "\nWarning: %s is short of pixel data \n", image_name.c_str());
     }
-    return finish_frame(frame);
+    return finish_frame(*frame);
   }
 
   // Prints the frame's progress line and answers the buffer to read its
@@ -158,7 +168,7 @@ class SeriesJoin {
                    image_name.c_str());
       return false;
     }
-    if (header.pixel_depth != 24) {
+    if (!tga_depth_supported(header)) {
       std::fputs("Only supports 24 bit tga's at this time\n", console_);
       return false;
     }
@@ -170,6 +180,10 @@ class SeriesJoin {
   // is allocated only after this check, so no header can ask for more memory
   // than one frame of a movie the file can hold.
   bool accept_size(std::uint32_t width, std::uint32_t height, const std::string& image_name) {
+    if (width == 0 || height == 0) {
+      std::fprintf(console_, "\nImage %s has no pixels \n", image_name.c_str());
+      return false;
+    }
     if (shape_.frames == 0) {
       shape_.width = width;
       shape_.height = height;
@@ -190,6 +204,21 @@ class SeriesJoin {
     pixels_.reset(new (std::nothrow) std::uint8_t[frame_size()]);
     if (!pixels_) std::fputs("Error allocating memory for frame", console_);
     return pixels_ != nullptr;
+  }
+
+  // The buffer an image's data is read into grows to the largest image
+  // yet, so memory stays flat however long the series.
+  bool reserve_image_data(std::uint64_t bytes) {
+    if (bytes <= image_data_capacity_) return true;
+    image_data_.reset();
+    image_data_capacity_ = 0;
+    if (bytes <= SIZE_MAX) image_data_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(bytes)]);
+    if (!image_data_) {
+      std::fputs("Error allocating memory for frame", console_);
+      return false;
+    }
+    image_data_capacity_ = bytes;
+    return true;
   }
 
   std::size_t stride() const { return static_cast<std::size_t>(row_stride(shape_.width)); }
@@ -215,6 +244,8 @@ class SeriesJoin {
   MovieShape shape_;  // the first image's size and the frames written
   bool png_ = false;  // a PNG series, else a TGA series
   std::unique_ptr<std::uint8_t[]> pixels_;
+  std::unique_ptr<std::uint8_t[]> image_data_;
+  std::uint64_t image_data_capacity_ = 0;
 };
 
 }  // namespace

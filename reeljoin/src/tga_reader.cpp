@@ -1,92 +1,132 @@
 #include "reeljoin/tga_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace reeljoin {
 
 namespace {
 
-constexpr std::size_t kPixelBytes = 3;
+constexpr std::size_t kFramePixelBytes = 3;
 constexpr std::uint8_t kRightToLeft = 0x10;  // descriptor bit 4
 constexpr std::uint8_t kTopDown = 0x20;      // descriptor bit 5
-constexpr int kRunPacket = 0x80;             // packet header: one pixel repeated
-constexpr int kPacketCount = 0x7F;           // packet header: pixels less one
+constexpr unsigned kRunPacket = 0x80;        // packet header: one pixel repeated
+constexpr unsigned kPacketCount = 0x7F;      // packet header: pixels less one
 
 std::uint16_t u16_at(std::span<const std::uint8_t, kTgaHeaderSize> bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-bool skip_to_pixels(std::FILE* image, const TgaHeader& header) {
-  long skip = header.id_length;
+std::size_t stored_pixel_bytes(const TgaHeader& header) { return header.pixel_depth / 8U; }
+
+std::uint64_t bytes_before_pixels(const TgaHeader& header) {
+  std::uint64_t skip = header.id_length;
   if (header.colour_map_type == 1) {
-    const long entry_bytes = (header.colour_map_entry_bits + 7) / 8;
-    skip += header.colour_map_length * entry_bytes;
+    skip += std::uint64_t{header.colour_map_length} * ((header.colour_map_entry_bits + 7U) / 8U);
   }
-  return skip == 0 || std::fseek(image, skip, SEEK_CUR) == 0;
+  return skip;
 }
 
-// Decodes run-length packets into `frame` until it is full or the file ends;
-// answers the bytes filled. A packet that would run past the frame is cut at
-// its end, so no packet writes outside it.
-std::size_t decode_rle(std::FILE* image, std::span<std::uint8_t> frame) {
-  std::size_t filled = 0;
-  while (filled < frame.size()) {
-    const int packet = std::getc(image);
-    if (packet == EOF) break;
-    const std::size_t wanted = ((packet & kPacketCount) + 1) * kPixelBytes;
-    const std::size_t bytes = std::min(wanted, frame.size() - filled);
-    std::uint8_t* const at = frame.data() + filled;
-    if ((packet & kRunPacket) != 0) {
-      std::array<std::uint8_t, kPixelBytes> pixel;
-      if (std::fread(pixel.data(), 1, pixel.size(), image) != pixel.size()) break;
-      for (std::size_t i = 0; i < bytes; i += kPixelBytes) {
-        std::copy(pixel.begin(), pixel.end(), at + i);
+// The pixel data in file order, handed out one image row at a time, each
+// row as 3-byte pixels. Raw data is copied; run-length packets are expanded,
+// a packet's state kept across rows, since packets may cross them. Once the
+// data ends, the rest stays zero.
+class PixelSource {
+ public:
+  PixelSource(std::span<const std::uint8_t> data, std::size_t stored, bool run_length)
+      : data_(data), stored_(stored), run_length_(run_length) {}
+
+  // Fills `row` (a whole number of 3-byte pixels) and answers whether every
+  // byte of it was in the data; the bytes that were not are zero.
+  bool fill(std::span<std::uint8_t> row) {
+    std::size_t at = run_length_ ? fill_packets(row) : fill_raw(row);
+    if (at == row.size()) return true;
+    std::memset(row.data() + at, 0, row.size() - at);
+    return false;
+  }
+
+ private:
+  std::size_t fill_raw(std::span<std::uint8_t> row) {
+    const std::size_t pixels = row.size() / kFramePixelBytes;
+    if (stored_ == kFramePixelBytes) {
+      const std::size_t bytes = std::min(row.size(), data_.size() - pos_);
+      std::memcpy(row.data(), data_.data() + pos_, bytes);
+      pos_ += bytes;
+      return bytes;
+    }
+    return copy_pixels(row.data(), pixels);
+  }
+
+  // Copies `pixels` stored pixels from the data to `to`, dropping the bytes
+  // after the third of each; answers the frame bytes filled, which ends on a
+  // partial pixel when the data does.
+  std::size_t copy_pixels(std::uint8_t* to, std::size_t pixels) {
+    std::size_t filled = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+      const std::size_t left = data_.size() - pos_;
+      if (left < stored_) {
+        const std::size_t bytes = std::min(left, kFramePixelBytes);
+        std::memcpy(to + filled, data_.data() + pos_, bytes);
+        pos_ = data_.size();
+        return filled + bytes;
       }
-      filled += bytes;
-    } else {
-      const std::size_t got = std::fread(at, 1, bytes, image);
-      filled += got;
-      if (got != bytes) break;
+      std::memcpy(to + filled, data_.data() + pos_, kFramePixelBytes);
+      pos_ += stored_;
+      filled += kFramePixelBytes;
     }
+    return filled;
   }
-  return filled;
-}
 
-// Reorders a frame stored from `descriptor`'s origin corner into bottom row
-// first, each row left to right, in place.
-void to_bottom_up(std::span<std::uint8_t> frame, std::size_t width, std::size_t height,
-                  std::uint8_t descriptor) {
-  const std::size_t row_bytes = width * kPixelBytes;
-  auto at = [&](std::size_t offset) { return frame.begin() + static_cast<std::ptrdiff_t>(offset); };
-  auto row = [&](std::size_t r) { return at(r * row_bytes); };
-  if ((descriptor & kTopDown) != 0) {
-    for (std::size_t r = 0; r < height / 2; ++r) {
-      std::swap_ranges(row(r), row(r + 1), row(height - 1 - r));
-    }
-  }
-  if ((descriptor & kRightToLeft) != 0) {
-    for (std::size_t r = 0; r < height; ++r) {
-      auto pixel = [&](std::size_t x) { return at(r * row_bytes + x * kPixelBytes); };
-      for (std::size_t x = 0; x < width / 2; ++x) {
-        std::swap_ranges(pixel(x), pixel(x + 1), pixel(width - 1 - x));
+  std::size_t fill_packets(std::span<std::uint8_t> row) {
+    const std::size_t pixels = row.size() / kFramePixelBytes;
+    std::size_t done = 0;
+    while (done < pixels) {
+      if (left_in_packet_ == 0 && !start_packet()) return done * kFramePixelBytes;
+      const std::size_t count = std::min(left_in_packet_, pixels - done);
+      std::uint8_t* const to = row.data() + done * kFramePixelBytes;
+      if (run_) {
+        for (std::size_t i = 0; i < count; ++i) std::memcpy(to + i * kFramePixelBytes, run_pixel_, kFramePixelBytes);
+      } else {
+        const std::size_t filled = copy_pixels(to, count);
+        if (filled < count * kFramePixelBytes) return done * kFramePixelBytes + filled;
       }
+      done += count;
+      left_in_packet_ -= count;
     }
+    return row.size();
   }
-}
 
-// Moves the rows of a packed frame (rows of 3 x width bytes from the start of
-// `frame`) apart to rows of `stride` bytes, zeroing the bytes between. The
-// last row moves first, so no row is overwritten before it has moved.
-void spread_rows(std::span<std::uint8_t> frame, std::size_t width, std::size_t height,
-                 std::size_t stride) {
-  const std::size_t row_bytes = width * kPixelBytes;
-  if (stride == row_bytes) return;
-  for (std::size_t r = height; r-- > 0;) {
-    std::uint8_t* const to = frame.data() + r * stride;
-    std::memmove(to, frame.data() + r * row_bytes, row_bytes);
-    std::fill(to + row_bytes, to + stride, 0);
+  // Reads the next packet header, and a run packet's pixel; false when the
+  // data ends before them.
+  bool start_packet() {
+    if (pos_ >= data_.size()) return false;
+    const unsigned packet = data_[pos_++];
+    left_in_packet_ = (packet & kPacketCount) + 1;
+    run_ = (packet & kRunPacket) != 0;
+    if (!run_) return true;
+    if (data_.size() - pos_ < stored_) {
+      pos_ = data_.size();
+      return false;
+    }
+    std::memcpy(run_pixel_, data_.data() + pos_, kFramePixelBytes);
+    pos_ += stored_;
+    return true;
+  }
+
+  std::span<const std::uint8_t> data_;
+  std::size_t stored_;  // bytes a pixel in the file
+  bool run_length_;
+  std::size_t pos_ = 0;
+  std::size_t left_in_packet_ = 0;
+  bool run_ = false;
+  std::uint8_t run_pixel_[kFramePixelBytes] = {};
+};
+
+void reverse_pixels(std::span<std::uint8_t> row) {
+  const std::size_t pixels = row.size() / kFramePixelBytes;
+  for (std::size_t x = 0; x < pixels / 2; ++x) {
+    std::swap_ranges(row.data() + x * kFramePixelBytes, row.data() + (x + 1) * kFramePixelBytes,
+                     row.data() + (pixels - 1 - x) * kFramePixelBytes);
   }
 }
 
@@ -106,27 +146,33 @@ TgaHeader decode_tga_header(std::span<const std::uint8_t, kTgaHeaderSize> bytes)
   return header;
 }
 
-std::optional<TgaHeader> read_tga_header(std::FILE* image) {
-  std::array<std::uint8_t, kTgaHeaderSize> bytes;
-  if (std::fread(bytes.data(), 1, bytes.size(), image) != bytes.size()) return std::nullopt;
-  return decode_tga_header(bytes);
+bool tga_depth_supported(const TgaHeader& header) {
+  return header.pixel_depth == 24 || header.pixel_depth == 32;
 }
 
-PixelRead read_tga_pixels(std::FILE* image, const TgaHeader& header, std::size_t stride,
-                          std::span<std::uint8_t> frame) {
-  if (!skip_to_pixels(image, header)) return PixelRead::failed;
-  const std::span<std::uint8_t> packed =
-      frame.first(std::size_t{header.width} * header.height * kPixelBytes);
-  const std::size_t filled = header.image_type == kTgaRleTrueColour
-                                 ? decode_rle(image, packed)
-                                 : std::fread(packed.data(), 1, packed.size(), image);
-  if (filled < packed.size()) {
-    if (std::ferror(image) != 0) return PixelRead::failed;
-    std::fill(packed.begin() + static_cast<std::ptrdiff_t>(filled), packed.end(), 0);
+std::uint64_t tga_data_limit(const TgaHeader& header) {
+  const std::uint64_t pixels = std::uint64_t{header.width} * header.height;
+  const std::uint64_t packet_bytes = header.image_type == kTgaRleTrueColour ? 1 : 0;
+  return bytes_before_pixels(header) + pixels * (stored_pixel_bytes(header) + packet_bytes);
+}
+
+PixelRead decode_tga_pixels(const TgaHeader& header, std::span<const std::uint8_t> data, std::size_t stride,
+                            std::span<std::uint8_t> frame) {
+  const std::size_t skip = static_cast<std::size_t>(std::min<std::uint64_t>(bytes_before_pixels(header), data.size()));
+  PixelSource source(data.subspan(skip), stored_pixel_bytes(header), header.image_type == kTgaRleTrueColour);
+  const std::size_t row_bytes = std::size_t{header.width} * kFramePixelBytes;
+  const bool top_down = (header.descriptor & kTopDown) != 0;
+  bool complete = true;
+  // File rows come in the image's order; each goes straight to its place in
+  // the bottom-up frame.
+  for (std::size_t r = 0; r < header.height; ++r) {
+    const std::size_t frame_row = top_down ? header.height - 1 - r : r;
+    const std::span<std::uint8_t> row = frame.subspan(frame_row * stride, stride);
+    complete = source.fill(row.first(row_bytes)) && complete;
+    if ((header.descriptor & kRightToLeft) != 0) reverse_pixels(row.first(row_bytes));
+    std::memset(row.data() + row_bytes, 0, stride - row_bytes);
   }
-  to_bottom_up(packed, header.width, header.height, header.descriptor);
-  spread_rows(frame, header.width, header.height, stride);
-  return filled < packed.size() ? PixelRead::short_data : PixelRead::complete;
+  return complete ? PixelRead::complete : PixelRead::short_data;
 }
 
 }  // namespace reeljoin

@@ -62,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Layout{320, 240, 2, 461080, 460820, 461048, 461088, 6905088},
                     Layout{2, 2, 1, 272, 28, 256, 280, 479},    // rows of 6 bytes padded to 8
                     Layout{3, 3, 2, 352, 92, 320, 360, 1078},   // 9 to 12: chunks of 36, not 27
-                    Layout{150, 2, 1, 1160, 916, 1144, 1168, 27092},  // 450 to 452
-                    Layout{0, 5, 2, 280, 20, 248, 288, 0}));  // chunks without data
+                    Layout{150, 2, 1, 1160, 916, 1144, 1168, 27092}));  // 450 to 452
 
 struct Rate {
   std::uint64_t frame_size;

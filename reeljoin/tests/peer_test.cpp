@@ -262,5 +262,34 @@ INSTANTIATE_TEST_SUITE_P(
                     PngKind{"palette", {"+FN"}, {"-define", "png:color-type=3"}, "rgb24"}),
     CaseName());
 
+// POV-Ray's alpha output (+UA) is 32-bit TGA, raw and run-length: the movie
+// carries the colour bytes as POV-Ray stored them, exactly what ffmpeg
+// decodes from each image. Without its sky the scene's background is
+// transparent.
+TEST(PovRay, AlphaRendersPlayAsStored) {
+  SKIP_WITHOUT("povray");
+  SKIP_WITHOUT("ffmpeg");
+  SKIP_WITHOUT("ffprobe");
+  TempDir dir;
+  std::string scene = kScene;
+  scene.erase(scene.find("sky_sphere"), scene.find("plane") - scene.find("sky_sphere"));
+  write_bytes(dir / "scene.pov", Bytes(scene.begin(), scene.end()));
+  for (const std::string format : {"+FT", "+FC"}) {
+    SCOPED_TRACE(format);
+    const std::string series = format == "+FT" ? "raw" : "rle";
+    render(dir, series, {format, "+UA"});
+    ASSERT_EQ(read_bytes(dir / (series + "1.tga")).at(16), 32) << "POV-Ray wrote no alpha channel";
+    const RunResult run = run_in_process({dir / (series + "1"), dir / series});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(probe(dir / (series + ".avi")), "8,6,2997/100,3");
+    const Bytes decoded = decode_rgb24(dir / (series + ".avi"), dir / (series + ".rgb"));
+    for (int k = 1; k <= 3; ++k) {
+      const std::string image = series + std::to_string(k);
+      const Bytes stored = decode_rgb24(dir / (image + ".tga"), dir / (image + ".rgb"));
+      EXPECT_EQ(frame_of(decoded, static_cast<std::size_t>(k - 1), kWidth * kHeight * 3), stored) << image;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace reeljoin::test

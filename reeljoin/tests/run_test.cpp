@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,7 +96,7 @@ std::vector<RunCase> run_cases() {
       {"missing_first_image", {}, {kArgs, "{dir}/movie"}, 1, "\nRecheck the name - no files to process\n",
        std::nullopt},
       {"wrong_depth_after_good_frames",
-       {{"f000001.tga", image(1)}, {"f000002.tga", image(2)}, {"f000003.tga", image(3, TgaOptions{}.with_depth(32))}},
+       {{"f000001.tga", image(1)}, {"f000002.tga", image(2)}, {"f000003.tga", image(3, TgaOptions{}.with_depth(16))}},
        {kArgs, "{dir}/movie"}, 1,
        "\nWriting Frame 0\nWriting Frame 1Only supports 24 bit tga's at this time\n", std::nullopt},
       {"grey_image_after_a_good_one",
@@ -106,6 +109,12 @@ std::vector<RunCase> run_cases() {
       {"file_shorter_than_a_header",
        {{"f000001.tga", image(1)}, {"f000002.tga", first_bytes(image(2), 17)}},
        {kArgs, "{dir}/movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000002.tga \n", std::nullopt},
+      {"no_pixels_wide",
+       {{"f000001.tga", make_tga(make_picture(0, 2, 1))}},
+       {kArgs, "{dir}/movie"}, 1, "\nImage {dir}/f000001.tga has no pixels \n", std::nullopt},
+      {"no_pixels_high_after_a_good_image",
+       {{"f000001.tga", image(1)}, {"f000002.tga", make_tga(make_picture(4, 0, 1))}},
+       {kArgs, "{dir}/movie"}, 1, "\nWriting Frame 0\nImage {dir}/f000002.tga has no pixels \n", std::nullopt},
       {"size_change",
        {{"f000001.tga", image(1)}, {"f000002.tga", make_tga(make_picture(2, 4, 2))}},
        {kArgs, "{dir}/movie"}, 1,
@@ -212,6 +221,40 @@ INSTANTIATE_TEST_SUITE_P(
                                 "\nRecheck the name - no files to process\n", {"f000001.tga"}},
                     ProgramCase{"complete", {kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nDone",
                                 {"f000001.tga", "movie.avi"}}),
+    CaseName());
+
+struct NotAFile {
+  std::string name;
+  std::function<void(const std::string&)> make;  // puts it at the given name
+};
+
+void PrintTo(const NotAFile& c, std::ostream* os) { *os << c.name; }
+
+class ImageNotAFile : public testing::TestWithParam<NotAFile> {};
+
+// Where the second image should be stands something else: the run stops at
+// once (a FIFO must not make it wait for a writer) and leaves no movie.
+TEST_P(ImageNotAFile, StopsWithTheOpenMessage) {
+  TempDir dir;
+  write_bytes(dir / "movie.avi", kEarlierMovie);
+  write_bytes(dir / "f000001.tga", image(1));
+  GetParam().make(dir / "f000002.tga");
+  write_bytes(dir / "f000003.tga", image(3));
+  const std::vector<std::string> before = dir.names();
+  const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, with_dir("\nWriting Frame 0\nError opening {dir}/f000002.tga \n", dir.path()));
+  EXPECT_EQ(read_bytes(dir / "movie.avi"), kEarlierMovie);
+  EXPECT_EQ(dir.names(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ImageNotAFile,
+    testing::Values(NotAFile{"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }},
+                    NotAFile{"socket", [](const std::string& p) { make_socket(p); }},
+                    NotAFile{"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+                    NotAFile{"link_to_a_folder",
+                             [](const std::string& p) { std::filesystem::create_directory_symlink("/", p); }}),
     CaseName());
 
 struct DiskFull {

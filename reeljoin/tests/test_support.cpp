@@ -4,7 +4,9 @@
 #include <grp.h>
 #include <pwd.h>
 #include <spng.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -52,6 +55,18 @@ void write_bytes(const std::string& path, const Bytes& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+void make_socket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) throw std::runtime_error("socket failed");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) throw std::runtime_error("socket name too long: " + path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  if (!bound) throw std::runtime_error("cannot bind " + path);
+}
+
 std::string as_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 Picture make_picture(std::uint16_t width, std::uint16_t height, int seed) {
@@ -85,8 +100,10 @@ void push_u32(Bytes& bytes, std::uint32_t value) {
 
 void push_text(Bytes& bytes, const std::string& text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
 
-// The pixels of the picture in the order a TGA file with that origin stores them.
-Bytes stored_pixels(const Picture& picture, Origin origin) {
+// The pixels of the picture in the order a TGA file with that origin stores
+// them; with `alpha`, each followed by an alpha byte that differs from
+// pixel to pixel.
+Bytes stored_pixels(const Picture& picture, Origin origin, bool alpha = false) {
   const bool top = origin == Origin::top_left || origin == Origin::top_right;
   const bool right = origin == Origin::bottom_right || origin == Origin::top_right;
   Bytes bytes;
@@ -95,6 +112,7 @@ Bytes stored_pixels(const Picture& picture, Origin origin) {
     for (int column = 0; column < picture.width; ++column) {
       const int x = right ? picture.width - 1 - column : column;
       bytes.insert(bytes.end(), pixel(picture, x, y), pixel(picture, x, y) + 3);
+      if (alpha) bytes.push_back(static_cast<std::uint8_t>(x < picture.width / 2 ? 0x80 : 255 - 17 * x - 5 * y));
     }
   }
   return bytes;
@@ -121,11 +139,10 @@ Bytes rgb_top_down(const Picture& picture) {
   return bytes;
 }
 
-Bytes rle_encode(const Bytes& pixels) {
-  const std::size_t count = pixels.size() / 3;
-  auto same = [&](std::size_t a, std::size_t b) {
-    return std::equal(&pixels[3 * a], &pixels[3 * a] + 3, &pixels[3 * b]);
-  };
+Bytes rle_encode(const Bytes& pixels, std::size_t pixel_size) {
+  const std::size_t count = pixels.size() / pixel_size;
+  auto at = [&](std::size_t k) { return pixels.begin() + static_cast<std::ptrdiff_t>(pixel_size * k); };
+  auto same = [&](std::size_t a, std::size_t b) { return std::equal(at(a), at(a + 1), at(b)); };
   Bytes out;
   std::size_t i = 0;
   while (i < count) {
@@ -133,14 +150,14 @@ Bytes rle_encode(const Bytes& pixels) {
     while (i + run < count && run < 128 && same(i, i + run)) ++run;
     if (run >= 2) {
       out.push_back(static_cast<std::uint8_t>(0x80 | (run - 1)));
-      out.insert(out.end(), &pixels[3 * i], &pixels[3 * i] + 3);
+      out.insert(out.end(), at(i), at(i + 1));
       i += run;
       continue;
     }
     std::size_t raw = 1;
     while (i + raw < count && raw < 128 && !(i + raw + 1 < count && same(i + raw, i + raw + 1))) ++raw;
     out.push_back(static_cast<std::uint8_t>(raw - 1));
-    out.insert(out.end(), &pixels[3 * i], &pixels[3 * (i + raw)]);
+    out.insert(out.end(), at(i), at(i + raw));
     i += raw;
   }
   return out;
@@ -164,8 +181,9 @@ Bytes make_tga(const Picture& picture, const TgaOptions& options) {
   tga.push_back(static_cast<std::uint8_t>((top ? 0x20 : 0) | (right ? 0x10 : 0)));
   push_text(tga, options.image_id);
   tga.insert(tga.end(), 3U * options.colour_map_entries, 0xEE);
-  const Bytes pixels = stored_pixels(picture, options.origin);
-  const Bytes data = options.image_type == 10 ? rle_encode(pixels) : pixels;
+  const bool alpha = options.depth == 32;
+  const Bytes pixels = stored_pixels(picture, options.origin, alpha);
+  const Bytes data = options.image_type == 10 ? rle_encode(pixels, alpha ? 4 : 3) : pixels;
   tga.insert(tga.end(), data.begin(), data.end());
   tga.insert(tga.end(), 8, 0);  // no extension area, no developer area
   push_text(tga, "TRUEVISION-XFILE.");

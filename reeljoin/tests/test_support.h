@@ -38,6 +38,8 @@ class TempDir {
 Bytes read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const Bytes& bytes);
 std::string as_text(const Bytes& bytes);
+// Binds a Unix socket at `path` and closes it, leaving the socket file.
+void make_socket(const std::string& path);
 
 // A picture as the eye sees it: rows from the top, pixels from the left,
 // three bytes a pixel in blue, green, red order. The left half of each row is
@@ -82,6 +84,8 @@ struct TgaOptions {
 };
 
 // A TGA file of the picture, ending in a TGA 2.0 footer as renderers write it.
+// At depth 32 each pixel carries an alpha byte as well, as POV-Ray's +UA
+// writes it; any other depth stores three bytes a pixel all the same.
 Bytes make_tga(const Picture& picture, const TgaOptions& options = {});
 
 enum class PngColour { grey, grey_alpha, rgb, rgba, palette };
@@ -104,9 +108,9 @@ Bytes make_png(const Picture& picture, const PngOptions& options = {});
 // The picture with every pixel's blue and red set to its green.
 Picture grey_of(const Picture& picture);
 
-// Run-length packets of 3-byte pixels: runs of two or more as run packets,
-// the rest as raw packets, at most 128 pixels a packet, across rows.
-Bytes rle_encode(const Bytes& pixels);
+// Run-length packets of `pixel_size`-byte pixels: runs of two or more as run
+// packets, the rest as raw packets, at most 128 pixels a packet, across rows.
+Bytes rle_encode(const Bytes& pixels, std::size_t pixel_size = 3);
 
 // The numbers a movie's headers carry for its frame rate; by default those of
 // 29.97 frames a second.

@@ -39,8 +39,28 @@ INSTANTIATE_TEST_SUITE_P(
                     Encoding{"rle_bottom_left", TgaOptions{}.with_type(10)},
                     Encoding{"rle_top_left", TgaOptions{}.with_type(10).with_origin(Origin::top_left)},
                     Encoding{"rle_top_right_with_image_id",
-                             TgaOptions{}.with_type(10).with_origin(Origin::top_right).with_id("x")}),
+                             TgaOptions{}.with_type(10).with_origin(Origin::top_right).with_id("x")},
+                    // POV-Ray's +UA: the alpha byte after each pixel is dropped.
+                    Encoding{"alpha_raw_top_left", TgaOptions{}.with_depth(32).with_origin(Origin::top_left)},
+                    Encoding{"alpha_raw_bottom_right", TgaOptions{}.with_depth(32).with_origin(Origin::bottom_right)},
+                    Encoding{"alpha_rle_top_left",
+                             TgaOptions{}.with_depth(32).with_type(10).with_origin(Origin::top_left)},
+                    Encoding{"alpha_rle_bottom_left_with_image_id",
+                             TgaOptions{}.with_depth(32).with_type(10).with_id("alpha")}),
     CaseName());
+
+// Packets may run across rows: a row's end does not end a packet.
+TEST(RunLengthPackets, CrossRows) {
+  TempDir dir;
+  const Bytes tga{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0x20,  // 2x2, top-down, type 10
+                  0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9,                             // three raw pixels
+                  0x80, 10, 11, 12};                                          // a run of one
+  write_bytes(dir / "f000001.tga", tga);
+  const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(read_bytes(dir / "movie.avi"),
+            expected_movie(2, 2, {{7, 8, 9, 10, 11, 12, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0}}));
+}
 
 // A run packet longer than the frame fills the frame and no more.
 TEST(RunLengthPackets, StopAtTheEndOfTheFrame) {

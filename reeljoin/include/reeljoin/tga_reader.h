@@ -1,14 +1,17 @@
 #pragma once
 
-// The images of a series: Truevision TGA files of 24 bits a pixel, raw
-// (image type 2) or run-length encoded (type 10), with the origin in any
-// corner. Pixels are stored blue, green, red, which is also the order of an
-// uncompressed AVI frame.
+// The images of a TGA series: Truevision TGA files of true colour, 24 bits a
+// pixel (blue, green, red) or 32 (the same and alpha, as POV-Ray's +UA
+// writes), raw (image type 2) or run-length encoded (type 10), with the
+// origin in any corner. Blue, green, red is also the order of an
+// uncompressed AVI frame; the alpha byte is dropped, the colour bytes are
+// used as stored.
+//
+// An image is decoded from memory: the caller reads the header, checks it,
+// then reads what follows it, up to tga_data_limit bytes, and decodes that.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <optional>
 #include <span>
 
 namespace reeljoin {
@@ -32,24 +35,31 @@ struct TgaHeader {
 
 // Returns the fields of the 18 header bytes `bytes`, little-endian numbers
 // decoded. Any bytes decode; whether the image is supported is the caller's
-// question.
+// question (tga_decodable).
 TgaHeader decode_tga_header(std::span<const std::uint8_t, kTgaHeaderSize> bytes);
 
-// Reads the header at the current position of `image` (its start) and
-// returns its fields, leaving `image` positioned after it. Returns nothing
-// when the file is shorter than a header or cannot be read.
-std::optional<TgaHeader> read_tga_header(std::FILE* image);
+// Whether decode_tga_pixels takes an image of this header's depth: 24 or 32
+// bits a pixel. (The image type is checked apart, for its own message.)
+bool tga_depth_supported(const TgaHeader& header);
 
-enum class PixelRead { complete, short_data, failed };
+// The most bytes after the header that decoding the image can use: the
+// image ID, the colour map, and the largest pixel data of its size and type
+// (for run-length data, a one-pixel packet for every pixel). Whatever a file
+// holds beyond it is never needed. The header's depth must be supported.
+std::uint64_t tga_data_limit(const TgaHeader& header);
 
-// Reads the pixel data of a 24-bit type 2 or type 10 image whose header has
-// just been read, into `frame` of exactly `height` rows of `stride` bytes
-// (stride >= 3 x width), in the order of a bottom-up frame: bottom row
-// first, each row left to right, the bytes after a row's pixels zero. The
-// image ID and any colour map are skipped; nothing after the pixel data is
-// read. A file that ends early leaves the missing pixels zero (black) and
-// answers short_data; a failed read or seek answers failed.
-PixelRead read_tga_pixels(std::FILE* image, const TgaHeader& header, std::size_t stride,
-                          std::span<std::uint8_t> frame);
+enum class PixelRead { complete, short_data };
+
+// Decodes the pixel data of a supported type 2 or type 10 image from
+// `data`, the bytes that follow its header in the file (at most
+// tga_data_limit of them), into `frame`: exactly `height` rows of `stride`
+// bytes (stride >= 3 x width), in the order of a bottom-up frame: bottom row
+// first, each row left to right, three bytes a pixel, the bytes after a
+// row's pixels zero. The image ID and any colour map are skipped; a run
+// packet longer than what is left of the image is cut at its end.
+// Returns complete when every pixel was in `data`; short_data when `data`
+// ends early, the missing pixel bytes then left zero (black).
+PixelRead decode_tga_pixels(const TgaHeader& header, std::span<const std::uint8_t> data, std::size_t stride,
+                            std::span<std::uint8_t> frame);
 
 }  // namespace reeljoin

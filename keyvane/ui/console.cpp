@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <string_view>
+#include <unordered_map>
 
 #include <keyvane/keyframe_input.h>
 #include <keyvane/values.h>
@@ -188,6 +190,7 @@ class ConsoleRun {
     // A project load that succeeds after messages has passed over damaged
     // records, as the window does: those were warnings, and the job goes on.
     failed_ = false;
+    IndexVariables();
     for (const KeyRequest& key : job.keys) {
       if (!Step(ApplyKey(key))) {
         return kExitRefused;
@@ -214,7 +217,9 @@ class ConsoleRun {
   // The Add command for the variable picked by name, with the dialog's
   // checks for the kind the window would show for it.
   bool ApplyKey(const KeyRequest& key) {
-    document_.currentVariable = FindVariableIndex(document_, key.name);
+    const auto found = variableIndex_.find(key.name);
+    document_.currentVariable =
+        found == variableIndex_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
     if (!document_.currentVariable) {
       return Refuse(key, "there is no variable of that name");
     }
@@ -232,6 +237,16 @@ class ConsoleRun {
       return Refuse(key, "frame " + key.frame + " is a keyframe already; nothing was added");
     }
     return result.outcome == AddOutcome::Added;
+  }
+
+  // Every name to its first variable, as FindVariableIndex answers, so that
+  // a run of keys costs one lookup each. The variable list does not change
+  // after Open.
+  void IndexVariables() {
+    variableIndex_.reserve(document_.variables.size());
+    for (std::size_t i = 0; i < document_.variables.size(); ++i) {
+      variableIndex_.emplace(document_.variables[i].name, i);  // keeps the first of a name
+    }
   }
 
   bool Refuse(const KeyRequest& key, const std::string& why) {
@@ -259,6 +274,7 @@ class ConsoleRun {
   std::ostream& err_;
   AnimDocument document_;
   HeadlessWindow window_;
+  std::unordered_map<std::string_view, std::size_t> variableIndex_;  // views into document_'s names
   bool failed_ = false;
 };
 

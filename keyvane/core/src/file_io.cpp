@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace keyvane::files {
 
@@ -36,16 +38,40 @@ InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+bool InputFile::ReadAtLeast(char* into, std::size_t wanted, std::size_t size, std::size_t& got) {
+  got = 0;
+  while (got < wanted) {
+    const ssize_t read = ::read(fd_, into + got, size - got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) return false;
+    got += static_cast<std::size_t>(read);
+  }
+  return true;
+}
+
 bool InputFile::ReadExact(char* into, std::size_t size) {
   if (size > remaining_) return false;
-  while (size > 0) {
-    const ssize_t got = ::read(fd_, into, size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    into += got;
-    size -= static_cast<std::size_t>(got);
-    remaining_ -= static_cast<std::uint64_t>(got);
+  const std::size_t buffered = std::min(size, bufferEnd_ - bufferStart_);
+  if (buffered > 0) std::memcpy(into, buffer_.get() + bufferStart_, buffered);
+  bufferStart_ += buffered;
+  remaining_ -= buffered;
+  into += buffered;
+  size -= buffered;
+  if (size == 0) return true;
+  std::size_t got = 0;
+  if (size >= kBufferSize) {
+    // A large read goes straight to its place.
+    if (!ReadAtLeast(into, size, size, got)) return false;
+    remaining_ -= size;
+    return true;
   }
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  const std::size_t fill = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, remaining_));
+  if (!ReadAtLeast(buffer_.get(), size, fill, got)) return false;
+  std::memcpy(into, buffer_.get(), size);
+  bufferStart_ = size;
+  bufferEnd_ = got;
+  remaining_ -= size;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,9 @@
 namespace keyvane::files {
 
 // A regular file opened for reading only. A FIFO, socket, device or folder
-// does not open, and opening never waits for a writer.
+// does not open, and opening never waits for a writer. Small reads are
+// served from a buffer of its own, so that reading a file field by field
+// costs a system call per buffer, not per field.
 class InputFile {
  public:
   explicit InputFile(const std::string& path);
@@ -29,8 +32,17 @@ class InputFile {
   bool ReadExact(char* into, std::size_t size);
 
  private:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  // Reads at least `wanted` and at most `size` bytes into `into`; false on
+  // an error or an early end of the file.
+  bool ReadAtLeast(char* into, std::size_t wanted, std::size_t size, std::size_t& got);
+
   int fd_ = -1;
   std::uint64_t remaining_ = 0;
+  std::unique_ptr<char[]> buffer_;  // taken at the first small read
+  std::size_t bufferStart_ = 0;     // the bytes of the buffer not handed out
+  std::size_t bufferEnd_ = 0;
 };
 
 // Returns the bytes of the regular file at `path`; none when it cannot be

@@ -97,6 +97,14 @@ TEST_F(ConsoleTest, SeriesAndProjectAreWhatTheCoreWrites) {
   EXPECT_EQ(out_.str().substr(0, out_.str().find('\n')), "Pos (Vector): 1 = <0, 0, 0> | 3 = <4,5,6>");
 }
 
+// A name declared twice keys its first variable, however many keys come.
+TEST_F(ConsoleTest, AKeyGoesToTheFirstVariableOfItsName) {
+  const std::string scene = dir_.Write("twice.pov", "#declare B = 1\n#declare A = 2\n#declare B = 3\n");
+  EXPECT_EQ(Run({"--key", "B", "5", "4", "--key", "A", "6", "7", "--key", "B", "9", "8", "--list", scene}), kExitDone)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "B (Float): 1 = 1 | 5 = 4 | 9 = 8\nA (Float): 1 = 2 | 6 = 7\nB (Float): 1 = 3\n");
+}
+
 struct Refused {
   const char* name;
   Strings arguments;  // before INPUT, which is the scene

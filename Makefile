@@ -1,7 +1,7 @@
 # The README's commands. Each installs what is missing, builds and runs.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test demo clean
+.PHONY: deps build test demo bench clean
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,10 @@ test: deps
 # The main job: two example scenes made into two movies under demo-out/.
 demo: build
 	scripts/demo --bin build/bin
+
+# Speed and memory against cat, cp -r and ffmpeg, as a table (a few minutes).
+bench: build
+	scripts/bench --bin build/bin
 
 clean:
 	rm -rf build build-test demo-out

@@ -1,5 +1,5 @@
 // The scene series writer: one complete scene per frame, numbered from 1,
-// with each variable's declaration line replaced by its value for the frame.
+// with each variable's declaration replaced by its value for the frame.
 #include <keyvane/series.h>
 
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <new>
 
 #include <keyvane/interpolation.h>
-#include <keyvane/scanner.h>
+#include <keyvane/declarations.h>
 
 #include "file_io.h"
 #include "text.h"
@@ -69,28 +69,44 @@ bool SeriesCoversScene(std::string_view seriesPath, std::uint32_t frameCount, co
   return false;
 }
 
-// One frame: the source with, for each variable in list order, the first
-// declaration of its name from where the previous variable's search stopped
-// replaced by "#declare <name> = <value> \n".
-std::string BuildFrame(AnimDocument& doc, const std::vector<VariableTrack>& tracks, const std::vector<text::Line>& source,
-                       std::uint64_t frame) {
-  std::string out;
+// Which declaration of the source each variable rewrites, the same in every
+// frame: for each variable in list order, the first declaration of its name
+// after the one the previous variable took. A variable whose name does not
+// come again takes none, and neither does any variable after it.
+struct Replacement {
+  std::size_t variable;
+  const DeclarationSpan* declaration;
+};
+
+std::vector<Replacement> PlanReplacements(const AnimDocument& doc, const std::vector<DeclarationSpan>& declarations) {
+  std::vector<Replacement> plan;
   std::size_t next = 0;
   for (std::size_t index = 0; index < doc.variables.size(); ++index) {
-    tracks[index].Step(doc.variables[index], frame);
-    const AnimVariable& var = doc.variables[index];
-    while (next < source.size()) {
-      const text::Line& line = source[next++];
-      const std::optional<Declaration> declaration = ParseDeclarationLine(line.body);
-      if (declaration && declaration->name == var.name) {
-        out.append("#declare ").append(var.name).append(" = ").append(var.value).append(" \n");
-        break;
-      }
-      out.append(line.body).append(line.end);
-    }
+    while (next < declarations.size() && declarations[next].name != doc.variables[index].name) ++next;
+    if (next == declarations.size()) break;
+    plan.push_back({index, &declarations[next++]});
   }
-  for (; next < source.size(); ++next) out.append(source[next].body).append(source[next].end);
-  return out;
+  return plan;
+}
+
+// Frame `frame` into `out`: every variable stepped to the frame, then the
+// source with each planned declaration replaced by "#declare <name> =
+// <value>", followed by " \n" in place of the line end for a whole-line
+// declaration. Everything else is copied byte for byte.
+void BuildFrame(AnimDocument& doc, const std::vector<VariableTrack>& tracks, std::string_view source,
+                const std::vector<Replacement>& plan, std::uint64_t frame, std::string& out) {
+  for (std::size_t index = 0; index < doc.variables.size(); ++index) tracks[index].Step(doc.variables[index], frame);
+  out.clear();
+  std::size_t copied = 0;
+  for (const Replacement& replacement : plan) {
+    const DeclarationSpan& declaration = *replacement.declaration;
+    const AnimVariable& var = doc.variables[replacement.variable];
+    out.append(source.substr(copied, declaration.begin - copied));
+    out.append("#declare ").append(var.name).append(" = ").append(var.value);
+    if (declaration.wholeLine) out.append(" \n");
+    copied = declaration.end;
+  }
+  out.append(source.substr(copied));
 }
 
 }  // namespace
@@ -109,9 +125,18 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
     ReportWarning(window, "The series would overwrite the scene " + doc.openedPath + ".", "Error:");
     return false;
   }
-  const std::optional<std::string> scene = LoadSource(doc, window);
-  if (!scene) return false;
-  const std::vector<text::Line> source = text::SplitLines(*scene);
+  std::optional<std::string> loaded = LoadSource(doc, window);
+  if (!loaded) return false;
+  // The text kept at Open serves when the file still holds exactly it, so a
+  // single copy of the scene is held while the frames are written.
+  if (*loaded == doc.sceneText) loaded.reset();
+  const std::string_view source = loaded ? std::string_view(*loaded) : std::string_view(doc.sceneText);
+  // The scene is parsed once; each frame is its unchanged spans and the
+  // replaced ones, built in one buffer and written with one call.
+  const std::vector<DeclarationSpan> declarations = FindDeclarations(source);
+  const std::vector<Replacement> plan = PlanReplacements(doc, declarations);
+  std::string frameText;
+  frameText.reserve(source.size() + plan.size() * 64);
   for (std::uint64_t frame = 1; frame <= doc.frameCount; ++frame) {
     const std::string name = SeriesFrameName(seriesPath, frame);
     files::OutputFile out(name);
@@ -119,7 +144,8 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
       ReportWarning(window, "Error opening " + name + ".", "Error:");
       return false;
     }
-    if (!out.Write(BuildFrame(doc, tracks, source, frame)) || !out.Close()) {
+    BuildFrame(doc, tracks, source, plan, frame, frameText);
+    if (!out.Write(frameText) || !out.Close()) {
       out.Discard();  // a frame is whole or not there
       ReportWarning(window, "Error writing " + name + ".", "Error:");
       return false;

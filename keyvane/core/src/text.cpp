@@ -27,14 +27,15 @@ std::string_view SkipLeadingBlanks(std::string_view text) {
 std::vector<Line> SplitLines(std::string_view text) {
   std::vector<Line> lines;
   while (!text.empty()) {
-    const std::size_t newline = text.find('\n');
-    if (newline == std::string_view::npos) {
+    const std::size_t bodyEnd = text.find_first_of("\r\n");
+    if (bodyEnd == std::string_view::npos) {
       lines.push_back({text, {}});
       break;
     }
-    const std::size_t bodyEnd = (newline > 0 && text[newline - 1] == '\r') ? newline - 1 : newline;
-    lines.push_back({text.substr(0, bodyEnd), text.substr(bodyEnd, newline + 1 - bodyEnd)});
-    text.remove_prefix(newline + 1);
+    const bool crlf = text[bodyEnd] == '\r' && bodyEnd + 1 < text.size() && text[bodyEnd + 1] == '\n';
+    const std::size_t endSize = crlf ? 2 : 1;
+    lines.push_back({text.substr(0, bodyEnd), text.substr(bodyEnd, endSize)});
+    text.remove_prefix(bodyEnd + endSize);
   }
   return lines;
 }

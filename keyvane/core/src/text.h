@@ -17,15 +17,15 @@ std::string ToLower(std::string_view text);
 std::string_view TrimTrailingBlanks(std::string_view text);
 std::string_view SkipLeadingBlanks(std::string_view text);
 
-// One line of a text: its characters and its line end ("\n", "\r\n" or
-// empty for a last line without one). The CR of a CRLF is part of the end.
+// One line of a text: its characters and its line end ("\n", "\r\n", a lone
+// "\r", or empty for a last line without one).
 struct Line {
   std::string_view body;
   std::string_view end;
 };
 // Every line of `text`, whole, in order; body + end of all lines is `text`.
 std::vector<Line> SplitLines(std::string_view text);
-// `text` with every CRLF line end reduced to LF.
+// `text` with every line end ("\r\n" or a lone "\r") as "\n".
 std::string NormalizeLineEnds(std::string_view text);
 
 // A number read the usual decimal way: leading white space skipped, an

@@ -69,7 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"#declare X", std::nullopt},
         LineCase{"#declare X 1", std::nullopt},
         LineCase{"#declareX=1", std::nullopt},
-        LineCase{"sphere { <0,0,0>, 1 }", std::nullopt}));
+        LineCase{"sphere { <0,0,0>, 1 }", std::nullopt},
+        // The first word must be the keyword and the name an identifier.
+        LineCase{"#if (Big) #declare R = 2; #else #declare R = 1; #end", std::nullopt},
+        LineCase{"#ifndef (Q) #declare Q = 5; #end", std::nullopt},
+        LineCase{"#declare A[1] = 2;", std::nullopt},
+        LineCase{"#declare 2x = 1;", std::nullopt},
+        LineCase{"#declare_X = 1;", std::nullopt},
+        LineCase{"#declare Big_2 = 1; // {", Decl{"Big_2", "1; // {"}},
+        // The value of a line's first statement: to its ';' when more follows.
+        LineCase{"#declare Lo = <-1,-1,-1>;  #declare Hi = <1,1,1>;", Decl{"Lo", "<-1,-1,-1>;"}},
+        LineCase{"#declare X = 5 // five; no", Decl{"X", "5 // five; no"}}));
 
 struct ValueCase {
   std::string text;

@@ -97,6 +97,41 @@ TEST_F(SeriesTest, WritesEveryFrameWithItsValues) {
   EXPECT_EQ(ReadSeries(series), expected) << "writing twice gives the same files";
 }
 
+// A line of several statements keeps every one of them: only the span of
+// each declaration is replaced, the rest of the line (its blanks, comment
+// and line end) copied byte for byte. A line whose first word is not
+// "#declare" holds no variable and is copied as it stands.
+TEST_F(SeriesTest, ReplacesEachStatementOfALineAlone) {
+  Open(
+      "#declare Lo = <-1,-1,-1>;  #declare Hi = <1,1,1>; // box\r\n"
+      "#if (Big) #declare R = 2; #else #declare R = 1; #end\n"
+      "\t#declare Big = 1; #declare Q = 5;\n");
+  ASSERT_EQ(doc.variables.size(), 4u);
+  Key("Lo", "2", "<1,1,1>");
+  Key("Q", "2", "6");
+  doc.frameCount = 2;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  auto frame = [](const std::string& lo, const std::string& q) {
+    return "#declare Lo = " + lo + ";  #declare Hi = <1,1,1>; // box\r\n"
+           "#if (Big) #declare R = 2; #else #declare R = 1; #end\n"
+           "\t#declare Big = 1; #declare Q = " + q + ";\n";
+  };
+  EXPECT_EQ(ReadSeries(dir / "anim.pov"), (Texts{frame("<-1.000000,-1.000000,-1.000000>", "5.000000"),
+                                                 frame("<1.00000,1.00000,1.00000>", "6.00000")}));
+}
+
+// A lone CR ends a line for the scanner and the writer alike; copied lines
+// keep their bytes.
+TEST_F(SeriesTest, LoneCarriageReturnsEndLines) {
+  Open("#declare A = 1;\r#declare B = <0,0,0>;\rsphere { B, A }\r");
+  ASSERT_EQ(doc.variables.size(), 2u);
+  EXPECT_EQ(doc.sceneText, "#declare A = 1;\n#declare B = <0,0,0>;\nsphere { B, A }\n");
+  Key("B", "2", "<2,2,2>");
+  doc.frameCount = 2;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  EXPECT_EQ(ReadFile(dir / "anim000002.pov"), "#declare A = 1; \n#declare B = <2.00000,2.00000,2.00000>; \nsphere { B, A }\r");
+}
+
 // Lines of any length are read and written whole.
 TEST_F(SeriesTest, LongLinesStayWhole) {
   const std::string comment = "// " + std::string(400, 'c') + "\n";

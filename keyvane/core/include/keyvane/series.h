@@ -17,8 +17,13 @@ namespace keyvane {
 std::string SeriesFrameName(std::string_view seriesPath, std::uint64_t frame);
 
 // Writes frames 1 to doc.frameCount named by SeriesFrameName(seriesPath, t),
-// each a copy of the scene with, for every variable in list order, its next
-// declaration line replaced by "#declare NAME = VALUE \n". The scene is the
+// each a copy of the scene with, for every variable in list order, the next
+// declaration of its name (FindDeclarations) replaced by "#declare NAME =
+// VALUE": a whole-line declaration's line, line end included, by that and
+// " \n"; any other declaration's span alone, the rest of its line copied byte
+// for byte. A variable whose name does not come again after the previous
+// variable's declaration is not written, nor is any variable after it. The
+// scene is the
 // opened file read again, or for a document opened from a project the kept
 // scene text, which is also written to "temp.pov" beside the project. The
 // window's progress steps once per frame. Variables' values and running

@@ -1,0 +1,87 @@
+// The declaration rule on lines with more than one statement, and the
+// offsets of FindDeclarations across line ends.
+#include <gtest/gtest.h>
+
+#include <keyvane/declarations.h>
+
+namespace keyvane {
+namespace {
+
+// One declaration as a case expects it: the span is the text the writer
+// replaces.
+struct Expected {
+  std::string name, value, span;
+  bool wholeLine = false;
+  bool operator==(const Expected&) const = default;
+};
+
+void PrintTo(const Expected& e, std::ostream* out) {
+  *out << e.name << " = " << ::testing::PrintToString(e.value) << " span " << ::testing::PrintToString(e.span)
+       << (e.wholeLine ? " (whole line)" : "");
+}
+
+std::vector<Expected> Found(std::string_view text, const std::vector<DeclarationSpan>& spans) {
+  std::vector<Expected> found;
+  for (const DeclarationSpan& d : spans) {
+    found.push_back({std::string(d.name), std::string(d.value), std::string(text.substr(d.begin, d.end - d.begin)),
+                     d.wholeLine});
+  }
+  return found;
+}
+
+struct StatementCase {
+  std::string line;
+  std::vector<Expected> declarations;
+};
+
+void PrintTo(const StatementCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.line); }
+
+class StatementTest : public ::testing::TestWithParam<StatementCase> {};
+
+TEST_P(StatementTest, EachStatementIsADeclarationOfItsOwn) {
+  const StatementCase& c = GetParam();
+  EXPECT_EQ(Found(c.line, FindLineDeclarations(c.line)), c.declarations) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StatementTest,
+    ::testing::Values(
+        // Alone on its line with at most a comment after it: the whole line, as always.
+        StatementCase{"  #declare Count = 5; // frames", {{"Count", "5; // frames", "  #declare Count = 5; // frames", true}}},
+        StatementCase{"#declare T = texture { pigment { Red } }", {{"T", "texture { pigment { Red } }", "#declare T = texture { pigment { Red } }", true}}},
+        // Several statements: each its own span, up to and with its ';'.
+        StatementCase{"#declare Lo = <-1,-1,-1>;  #declare Hi = <1,1,1>;",
+                      {{"Lo", "<-1,-1,-1>;", "#declare Lo = <-1,-1,-1>;"}, {"Hi", "<1,1,1>;", "#declare Hi = <1,1,1>;"}}},
+        StatementCase{"\t#declare A = 1; #declare B = 2; // two",
+                      {{"A", "1;", "#declare A = 1;"}, {"B", "2;", "#declare B = 2;"}}},
+        StatementCase{"#declare A = 1; #declare B = 2", {{"A", "1;", "#declare A = 1;"}, {"B", "2", "#declare B = 2"}}},
+        // A ';' inside brackets, strings or a block comment ends nothing.
+        StatementCase{"#declare F = f(1; 2)[3;4]; #declare G = 3;", {{"F", "f(1; 2)[3;4];", "#declare F = f(1; 2)[3;4];"}, {"G", "3;", "#declare G = 3;"}}},
+        StatementCase{"#declare S = \"a;b \\\" c;\"; #declare T = 1;", {{"S", "\"a;b \\\" c;\";", "#declare S = \"a;b \\\" c;\";"}, {"T", "1;", "#declare T = 1;"}}},
+        StatementCase{"#declare C = <1,2,3> /* ; */ ; #declare D = 4;", {{"C", "<1,2,3> /* ; */ ;", "#declare C = <1,2,3> /* ; */ ;"}, {"D", "4;", "#declare D = 4;"}}},
+        StatementCase{"#declare U = union { sphere { 0, 1 } #declare Q = 2; }", {{"U", "union { sphere { 0, 1 } #declare Q = 2; }", "#declare U = union { sphere { 0, 1 } #declare Q = 2; }", true}}},
+        // A block without ';' ends where the next declaration starts.
+        StatementCase{"#declare O = sphere { 0, 1 } #declare P = 2;", {{"O", "sphere { 0, 1 }", "#declare O = sphere { 0, 1 }"}, {"P", "2;", "#declare P = 2;"}}},
+        // Anything but a further declaration ends the line's declarations.
+        StatementCase{"#declare A = 1; #if (A) #declare B = 2; #end", {{"A", "1;", "#declare A = 1;"}}},
+        StatementCase{"#declare A = 1;; #declare B = 2;", {{"A", "1;", "#declare A = 1;"}}},
+        StatementCase{"#declare A = 1; #declare Ring = torus {", {{"A", "1;", "#declare A = 1;"}}},
+        StatementCase{"#declare Ring = torus { #declare A = 1;", {}},
+        StatementCase{"#if (Big) #declare R = 2; #else #declare R = 1; #end", {}},
+        StatementCase{"x #declare A = 1;", {}}));
+
+// Offsets are into the whole text; a lone CR ends a line as "\n" and "\r\n"
+// do, and a whole-line span takes its line end along.
+TEST(FindDeclarationsTest, SpansAcrossLineEnds) {
+  const std::string scene = "#declare A = 1;\r#declare B = 2; #declare C = 3;\r\n// x\n#declare D = <1,2,3>\r";
+  EXPECT_EQ(Found(scene, FindDeclarations(scene)),
+            (std::vector<Expected>{{"A", "1;", "#declare A = 1;\r", true},
+                                   {"B", "2;", "#declare B = 2;"},
+                                   {"C", "3;", "#declare C = 3;"},
+                                   {"D", "<1,2,3>", "#declare D = <1,2,3>\r", true}}));
+  EXPECT_TRUE(FindDeclarations("").empty());
+  EXPECT_EQ(FindLineDeclarations("#declare A = 1;\r#declare B = 2;").size(), 1u) << "a CR ends the line";
+}
+
+}  // namespace
+}  // namespace keyvane

@@ -12,7 +12,29 @@
 
 namespace vistrel {
 
-void LoadScene(CameraState& state, CameraWindow& window, const std::string& path, const std::string& folder) {
+namespace {
+
+std::string VectorTextOf(std::string_view text, const VectorSpan& span) {
+  return std::string(text.substr(span.open, span.end - span.open));
+}
+
+}  // namespace
+
+std::optional<AngleSpan> FindAngleSpan(std::string_view text) {
+  if (const std::optional<VectorSpan> marker = FindVectorSpan(text, kAngleKeyword)) return AngleSpan{*marker, true};
+  const std::optional<VectorSpan> lookAt = FindVectorSpan(text, kLookAtKeyword);
+  if (!lookAt) return std::nullopt;
+  const std::optional<VectorSpan> rotate = FindVectorSpan(text, kRotateKeyword, lookAt->end);
+  if (!rotate) return std::nullopt;
+  // A brace between them closes the camera or opens another block: that
+  // rotate turns something else.
+  const std::string_view between = text.substr(lookAt->end, rotate->keyword - lookAt->end);
+  if (between.find_first_of("{}") != std::string_view::npos) return std::nullopt;
+  return AngleSpan{*rotate, false};
+}
+
+void LoadScene(CameraState& state, CameraWindow& window, const std::string& path, const std::string& folder,
+               MissingMarker missingMarker) {
   ResetState(state);
   window.ResetFields();
   const std::string opened = files::PathInFolder(folder, path);
@@ -26,14 +48,16 @@ void LoadScene(CameraState& state, CameraWindow& window, const std::string& path
   scene.path = opened;
   scene.sceneText = std::move(*text);
   scene.lowerText = LowercaseText(scene.sceneText);
-  const std::array<std::pair<std::string_view, std::string*>, 3> table{{{kLocationKeyword, &scene.startLocation},
-                                                                        {kLookAtKeyword, &scene.startLookAt},
-                                                                        {kAngleKeyword, &scene.startAngle}}};
+  const std::array<std::pair<std::string_view, std::string*>, 2> table{{{kLocationKeyword, &scene.startLocation},
+                                                                        {kLookAtKeyword, &scene.startLookAt}}};
   for (const auto& [keyword, start] : table) {
     std::optional<std::string> found = FindVectorText(scene.lowerText, keyword);
     if (!found) ShowParseError(window, keyword);
     *start = found.value_or(std::string());
   }
+  const std::optional<AngleSpan> angle = FindAngleSpan(scene.lowerText);
+  if (!angle && missingMarker == MissingMarker::Report) ShowParseError(window, kAngleKeyword);
+  scene.startAngle = angle ? VectorTextOf(scene.lowerText, angle->span) : std::string();
   state.fields.startLocation = scene.startLocation;
   state.fields.startLookAt = scene.startLookAt;
   state.fields.angleStart = scene.startAngle;

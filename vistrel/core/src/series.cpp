@@ -14,6 +14,7 @@
 #include "file_io.h"
 #include "series_internal.h"
 #include "text_util.h"
+#include "vistrel/camera_path.h"
 #include "vistrel/keyword_search.h"
 #include "vistrel/scene.h"
 #include "vistrel/series.h"
@@ -28,15 +29,18 @@ namespace {
 constexpr std::size_t kRowCount = 3;  // location, look_at, cam_angle
 constexpr std::array<std::string_view, kRowCount> kKeywords{kLocationKeyword, kLookAtKeyword, kAngleKeyword};
 // What each span becomes: the marker turns into a rotate statement.
-constexpr std::array<std::string_view, kRowCount> kReplacementNames{kLocationKeyword, kLookAtKeyword, "rotate"};
+constexpr std::array<std::string_view, kRowCount> kReplacementNames{kLocationKeyword, kLookAtKeyword, kRotateKeyword};
 constexpr std::size_t kAngleRow = 2;
 
 // A frame's spans, in row order. The angle span is absent when the scene has
-// no cam_angle marker; location and look_at are always there.
+// no angle, and when its angle is a rotate and no stop angle was entered (the
+// rotate then stands in every frame as the scene has it); location and
+// look_at are always there.
 using SeriesSpans = std::array<std::optional<VectorSpan>, kRowCount>;
 
 struct PathRow {
   CameraVector start;  // position of the frame last written
+  CameraVector stop;
   CameraVector step;
 };
 
@@ -95,15 +99,25 @@ void ShowFileError(CameraWindow& window, const std::string& text) {
   window.ShowMessage(text, "File Open Error", MessageKind::Ok);
 }
 
+// The scene's angle span, if the series replaces it: the marker always, a
+// rotate only when there is a stop angle to move it to.
+std::optional<VectorSpan> ReplacedAngleSpan(std::string_view lowerText, const std::string& stopAngle) {
+  const std::optional<AngleSpan> angle = FindAngleSpan(lowerText);
+  if (!angle || (!angle->marker && stopAngle.empty())) return std::nullopt;
+  return angle->span;
+}
+
 // Each keyword's first whole-word occurrence (the one the scanner took) must
 // lie at or after the end of the previous span, so the spans follow one
 // another and the values replaced are the values loaded. On failure shows
 // "Error looking for %s." naming the keyword and gives nothing.
-std::optional<SeriesSpans> FindSeriesSpans(std::string_view lowerText, CameraWindow& window) {
+std::optional<SeriesSpans> FindSeriesSpans(std::string_view lowerText, const std::string& stopAngle,
+                                           CameraWindow& window) {
   SeriesSpans spans;
   std::size_t previousEnd = 0;
   for (std::size_t row = 0; row < kRowCount; ++row) {
-    const std::optional<VectorSpan> span = FindVectorSpan(lowerText, kKeywords[row]);
+    const std::optional<VectorSpan> span =
+        row == kAngleRow ? ReplacedAngleSpan(lowerText, stopAngle) : FindVectorSpan(lowerText, kKeywords[row]);
     if (!span && row == kAngleRow) break;
     if (!span || span->keyword < previousEnd) {
       ShowParseError(window, kKeywords[row]);
@@ -125,16 +139,42 @@ std::array<PathRow, kRowCount> BuildCameraPath(const CameraState& state, std::in
   for (std::size_t row = 0; row < kRowCount; ++row) {
     const CameraVector start = ParseVectorText(*texts[row].first);
     const CameraVector stop = ParseVectorText(*texts[row].second);
-    path[row] = {start, {(stop.x - start.x) / n, (stop.y - start.y) / n, (stop.z - start.z) / n}};
+    path[row] = {start, stop, {(stop.x - start.x) / n, (stop.y - start.y) / n, (stop.z - start.z) / n}};
   }
   return path;
 }
 
-// Positions accumulate frame by frame (z, then y, then x), not recomputed.
+// The even straight move: positions accumulate frame by frame (z, then y,
+// then x), not recomputed, as the series always has.
 void AdvanceRow(PathRow& row) {
   row.start.z += row.step.z;
   row.start.y += row.step.y;
   row.start.x += row.step.x;
+}
+
+CameraPose PathEnd(const std::array<PathRow, kRowCount>& path, CameraVector PathRow::*end) {
+  return {path[0].*end, path[1].*end, path[2].*end};
+}
+
+// The move the window's controls ask for: the Acceleration field's integer
+// text clamped to the trackbar's range, Rotate for an orbit, Loop.
+CameraMove MoveOfFields(const CameraFields& fields) {
+  return {ClampAcceleration(IntegerTextValue(fields.acceleration)), fields.rotate, fields.loop};
+}
+
+// An orbit about a look_at point the camera stands on has no direction to
+// start or end in.
+bool CheckOrbitOffsets(const std::array<PathRow, kRowCount>& path, CameraWindow& window) {
+  const ZeroOffset zero = FindZeroOffset(PathEnd(path, &PathRow::start), PathEnd(path, &PathRow::stop));
+  if (zero == ZeroOffset::None) return true;
+  ShowWarning(window,
+              zero == ZeroOffset::AtStart
+                  ? "Rotate needs the camera away from the point it looks at, but the start location is the "
+                    "start look_at point."
+                  : "Rotate needs the camera away from the point it looks at, but the stop location is the "
+                    "stop look_at point.",
+              "Rotate Error");
+  return false;
 }
 
 // The scene text with every span replaced; all else byte for byte.
@@ -243,8 +283,11 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
     return false;
   }
   const std::string& sceneText = state.scene.sceneText;  // unchanged until the reload
-  const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene.lowerText, window);
+  const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene.lowerText, state.acceptedStopAngle, window);
   if (!spans) return false;
+  const CameraMove move = MoveOfFields(state.fields);
+  std::array<PathRow, kRowCount> path = BuildCameraPath(state, n);
+  if (move.orbit && !CheckOrbitOffsets(path, window)) return false;
   const std::string prefix = state.fields.seriesPrefix;
   if (const auto scene = SeriesNameOfScene(folder, prefix, firstFrame, n, state.scene.path)) {
     ShowFileError(window, "Cannot overwrite the open scene: " + *scene);
@@ -254,7 +297,8 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   window.SetProgressRange(0, static_cast<int>(n - 1));
   window.SetProgressStep(1);
   window.SetProgressPosition(0);
-  std::array<PathRow, kRowCount> path = BuildCameraPath(state, n);
+  const CameraPose start = PathEnd(path, &PathRow::start);
+  const CameraPose stop = PathEnd(path, &PathRow::stop);
   std::string lastName;
   state.frameCounter = firstFrame;
   while (state.frameCounter < n) {
@@ -266,7 +310,14 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
       return false;
     }
     window.StepProgress();
-    for (PathRow& row : path) AdvanceRow(row);
+    if (IsEvenStraightMove(move)) {
+      for (PathRow& row : path) AdvanceRow(row);
+    } else {
+      const CameraPose pose = PoseAtFraction(start, stop, FrameFraction(frame - firstFrame, n, move), move.orbit);
+      path[0].start = pose.location;
+      path[1].start = pose.lookAt;
+      path[2].start = pose.angle;
+    }
     if (!out.Write(FrameText(sceneText, *spans, path)) || !out.Close()) {
       out.Discard();  // a frame is whole or not there
       ShowFileError(window, "Cannot write: " + name);
@@ -276,7 +327,7 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   }
   window.SetProgressPosition(0);
   if (lastName.empty()) return true;  // only when the first frame is already past the count
-  LoadScene(state, window, lastName, folder);
+  LoadScene(state, window, lastName, folder, MissingMarker::Quiet);
   return state.scene.loaded == "YES";
 }
 

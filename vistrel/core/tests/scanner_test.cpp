@@ -167,6 +167,51 @@ TEST_F(LoadSceneTest, MissingAngleShowsExactlyOneBox) {
   EXPECT_EQ(state.scene.startLocation, "<1,2,3>");
 }
 
+// The camera's angle: the marker, or in a scene without it the rotate that
+// follows the camera's look_at in the same block, as a written frame has.
+TEST(FindAngleSpan, TakesTheMarkerElseTheCamerasRotateAfterLookAt) {
+  struct AngleCase {
+    const char* scene;
+    std::optional<std::string> angle;  // the Vector text of the span
+    bool marker;
+  };
+  const std::vector<AngleCase> cases = {
+      {"camera { location <0,0,0> look_at <0,0,1> cam_angle <1,2,3> }", "<1,2,3>", true},
+      {"camera { location <0,0,0> look_at <0,0,1> rotate <4,5,6> cam_angle <1,2,3> }", "<1,2,3>", true},
+      {"camera { location <0,0,0> look_at <0,0,1> rotate <4,5,6> }", "<4,5,6>", false},
+      {"camera { location <0,0,0>\n  look_at <0,0,1>\n  angle 40 // wide\n  rotate\n <4, 5, 6> }", "<4, 5, 6>",
+       false},
+      {"camera { location <0,0,0> look_at <0,0,1> rotate_x <4,5,6> rotated <7,8,9> }", std::nullopt, false},
+      {"camera { location <0,0,0> rotate <4,5,6> look_at <0,0,1> }", std::nullopt, false},
+      {"camera { location <0,0,0> look_at <0,0,1> } box { 0, 1 rotate <4,5,6> }", std::nullopt, false},
+      {"camera { location <0,0,0> look_at <0,0,1> normal { bumps rotate <4,5,6> } }", std::nullopt, false},
+      {"camera { location <0,0,0> look_at <0,0,1> // rotate <4,5,6>\n}", std::nullopt, false},
+      {"camera { location <0,0,0> rotate <4,5,6> }", std::nullopt, false},
+  };
+  for (const AngleCase& c : cases) {
+    const std::string text = LowercaseText(c.scene);
+    const std::optional<AngleSpan> found = FindAngleSpan(text);
+    ASSERT_EQ(found.has_value(), c.angle.has_value()) << c.scene;
+    if (!found) continue;
+    EXPECT_EQ(text.substr(found->span.open, found->span.end - found->span.open), *c.angle) << c.scene;
+    EXPECT_EQ(found->marker, c.marker) << c.scene;
+  }
+}
+
+TEST_F(LoadSceneTest, AWrittenFrameOpensWithItsRotateAsTheStartAngleAndNoBox) {
+  Load("camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,9.0000,0.0000> }");
+  EXPECT_EQ(window.messages, std::vector<RecordedMessage>{});
+  EXPECT_EQ(state.fields.angleStart, "<0.0000,9.0000,0.0000>");
+  EXPECT_EQ(state.scene.startAngle, "<0.0000,9.0000,0.0000>");
+}
+
+TEST_F(LoadSceneTest, QuietAboutAMissingAngleButNotAboutTheRest) {
+  folder.Write("scene.pov", "// location <1,2,3>\ncamera { look_at <0,0,0> }");
+  LoadScene(state, window, folder.File("scene.pov"), {}, MissingMarker::Quiet);
+  EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{"Error looking for location.", "Parse Error", MessageKind::Ok}}));
+  EXPECT_EQ(state.scene.loaded, "YES");
+}
+
 TEST_F(LoadSceneTest, EveryMissingKeywordHasItsBoxInTableOrder) {
   Load("// location <1,2,3>\ncamera { look_at <0,0,0 }");
   const std::vector<RecordedMessage> boxes = {{"Error looking for location.", "Parse Error", MessageKind::Ok},

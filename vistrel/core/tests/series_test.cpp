@@ -88,17 +88,17 @@ TEST_F(SeriesTest, TenFramesWithPrefixFThenTheLastIsLoaded) {
   const std::string last = folder.File("f000009.pov");
   std::vector<std::string> calls = {"SetProgressRange 0 9", "SetProgressStep 1", "SetProgressPosition 0"};
   calls.insert(calls.end(), 10, "StepProgress");
-  calls.insert(calls.end(), {"SetProgressPosition 0", "ResetFields", "SetTitle Vistrel - " + last, "Repaint",
-                             "ShowMessage Parse Error", "RefreshControls"});
+  // The reload is silent: the frame's rotate is the new start angle.
+  calls.insert(calls.end(),
+               {"SetProgressPosition 0", "ResetFields", "SetTitle Vistrel - " + last, "Repaint", "RefreshControls"});
   EXPECT_EQ(window.calls, calls);
-  const std::vector<RecordedMessage> boxes = {{"Error looking for cam_angle.", "Parse Error", MessageKind::Ok}};
-  EXPECT_EQ(window.messages, boxes);
+  EXPECT_EQ(window.messages, std::vector<RecordedMessage>{});
 
   EXPECT_EQ(state.scene.path, last);
   EXPECT_EQ(state.scene.loaded, "YES");
   EXPECT_EQ(state.fields.startLocation, "<10.0000,0.0000,0.0000>");
   EXPECT_EQ(state.fields.startLookAt, "<0.0000,0.0000,1.0000>");
-  EXPECT_EQ(state.fields.angleStart, "");
+  EXPECT_EQ(state.fields.angleStart, "<0.0000,90.0000,0.0000>");
   EXPECT_EQ(state.fields.seriesPrefix, "");
   EXPECT_EQ(state.fields.frameCount, "");
   EXPECT_EQ(state.fields.stopLocation, "");
@@ -389,6 +389,158 @@ TEST_F(SeriesTest, LinesEndingInALoneCrAreLines) {
   EXPECT_EQ(folder.Read("f000000.pov"),
             "// camera\rcamera {\r  location <10.0000,0.0000,0.0000> // start\r  look_at <0.0000,0.0000,1.0000>\r"
             "  rotate <0.0000,90.0000,0.0000>\r}\r");
+}
+
+// The camera's line in a frame written from kMoveScene.
+std::string MoveFrame(const std::string& location, const std::string& lookAt, const std::string& angle) {
+  return "camera { location <" + location + "> look_at <" + lookAt + "> rotate <" + angle + "> }";
+}
+
+constexpr const char* kMoveScene = "camera { location <0,0,-10> look_at <0,0,0> cam_angle <0,0,0> }";
+const Stops kMoveStops{"<20,4,0>", "<0,4,0>", "<0,90,0>"};
+
+struct SeriesMoveCase {
+  const char* acceleration;
+  bool rotate, loop;
+  const char* frames;
+  std::vector<std::pair<const char*, std::string>> files;  // name and whole text
+};
+
+// The controls through the window's fields, four frames or two, against
+// positions worked out by hand (see camera_path_test.cpp for the curves).
+TEST_F(SeriesTest, AccelerationRotateAndLoopPlaceEveryFrame) {
+  const std::string atStop = MoveFrame("20.0000,4.0000,0.0000", "0.0000,4.0000,0.0000", "0.0000,90.0000,0.0000");
+  const std::string atStart = MoveFrame("0.0000,0.0000,-10.0000", "0.0000,0.0000,0.0000", "0.0000,0.0000,0.0000");
+  const std::string quarter = MoveFrame("5.0000,1.0000,-7.5000", "0.0000,1.0000,0.0000", "0.0000,22.5000,0.0000");
+  const std::string half = MoveFrame("10.0000,2.0000,-5.0000", "0.0000,2.0000,0.0000", "0.0000,45.0000,0.0000");
+  const std::vector<SeriesMoveCase> cases = {
+      {"30", false, false, "4", {{"f000001.pov", quarter}, {"f000003.pov", atStop}}},
+      {"-30", false, false, "4",
+       {{"f000001.pov", MoveFrame("15.0000,3.0000,-2.5000", "0.0000,3.0000,0.0000", "0.0000,67.5000,0.0000")},
+        {"f000003.pov", atStop}}},
+      {"45", false, false, "4", {{"f000001.pov", quarter}}},  // the trackbar's end, 30
+      {"0", false, true, "4",
+       {{"f000000.pov", half}, {"f000001.pov", atStop}, {"f000002.pov", half}, {"f000003.pov", atStart}}},
+      {"30", false, true, "4", {{"f000000.pov", quarter}, {"f000001.pov", atStop}, {"f000003.pov", atStart}}},
+      // 15·√½ = 10.6066: radius 15 at 45° about the target halfway up.
+      {"0", true, false, "2",
+       {{"f000000.pov", MoveFrame("10.6066,2.0000,-10.6066", "0.0000,2.0000,0.0000", "0.0000,45.0000,0.0000")},
+        {"f000001.pov", atStop}}},
+      // Loop 0.5 eased to 0.25: radius 12.5 turned 22.5°, (4.7835, -11.5485).
+      {"30", true, true, "4",
+       {{"f000000.pov", MoveFrame("4.7835,1.0000,-11.5485", "0.0000,1.0000,0.0000", "0.0000,22.5000,0.0000")},
+        {"f000001.pov", atStop},
+        {"f000003.pov", atStart}}},
+  };
+  for (const SeriesMoveCase& c : cases) {
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directory(folder.Path());
+    Prepare(kMoveScene, c.frames, kMoveStops);
+    state.fields.acceleration = c.acceleration;
+    state.fields.rotate = c.rotate;
+    state.fields.loop = c.loop;
+    const std::string what = std::string("acceleration ") + c.acceleration + (c.rotate ? " rotate" : "") +
+                             (c.loop ? " loop" : "");
+    ASSERT_TRUE(WriteSeries(state, window)) << what;
+    EXPECT_EQ(window.messages, std::vector<RecordedMessage>{}) << what;
+    for (const auto& [name, text] : c.files) EXPECT_EQ(folder.Read(name), text) << what << ": " << name;
+  }
+}
+
+// Without the controls the frames are today's accumulated steps, which can
+// differ from the exact fraction in the last printed digit: six steps of
+// 0.000025 add up to a little more than 0.00015 and print as 0.0002. A move
+// with any control lands exactly on the stop, which prints as 0.0001.
+TEST_F(SeriesTest, WithoutTheControlsTheStepsAccumulateAsBefore) {
+  const Stops stops{"<0.00015,0,0>", "<0,0,1>", "<0,0,0>"};
+  for (const char* acceleration : {"", "0", "-0", "+0", "abc", "0.9"}) {
+    Prepare(kEdgeScene, "6", stops);
+    state.fields.acceleration = acceleration;
+    ASSERT_TRUE(WriteSeries(state, window)) << acceleration;
+    EXPECT_EQ(folder.Read("f000005.pov"), "camera { location <0.0002,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+                                          "rotate <0.0000,0.0000,0.0000> }")
+        << "acceleration '" << acceleration << "'";
+  }
+  Prepare(kEdgeScene, "6", stops);
+  state.fields.acceleration = "1";
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(folder.Read("f000005.pov"),
+            "camera { location <0.0001,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,0.0000,0.0000> }");
+}
+
+TEST_F(SeriesTest, RotateRefusesACameraStandingOnItsLookAtPoint) {
+  struct ZeroCase {
+    const char* scene;
+    Stops stops;
+    const char* text;
+  };
+  const std::vector<ZeroCase> cases = {
+      {"camera { location <1,2,3> look_at <1,2,3> cam_angle <0,0,0> }", kMoveStops,
+       "Rotate needs the camera away from the point it looks at, but the start location is the start look_at point."},
+      {kMoveScene, {"<0,4,0>", "<0,4,0>", "<0,90,0>"},
+       "Rotate needs the camera away from the point it looks at, but the stop location is the stop look_at point."},
+  };
+  for (const ZeroCase& c : cases) {
+    Prepare(c.scene, "4", c.stops);
+    state.fields.rotate = true;
+    EXPECT_FALSE(WriteSeries(state, window)) << c.scene;
+    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{c.text, "Rotate Error", MessageKind::OkWarning}}));
+    EXPECT_EQ(FilesInFolder(), Names({"scene.pov"})) << c.scene;
+    EXPECT_EQ(state.scene.path, folder.File("scene.pov"));
+  }
+  Prepare(cases[0].scene, "4", cases[0].stops);  // the same camera moves in a straight line
+  EXPECT_TRUE(WriteSeries(state, window));
+}
+
+// A written frame opened again is the start of the next move: its rotate is
+// the start angle, a stop angle moves it, an empty one leaves it as it is.
+TEST_F(SeriesTest, AWrittenFrameStartsTheNextMove) {
+  Prepare(kEdgeScene, "2");
+  ASSERT_TRUE(WriteSeries(state, window));
+  ASSERT_EQ(state.scene.path, folder.File("f000001.pov"));
+  const std::string lastFrame = folder.Read("f000001.pov");
+
+  // The window after the reload: the frame loaded, the new stops typed.
+  const auto continueTo = [&](const Stops& stops, const char* prefix) {
+    LoadScene(state, window, folder.File("f000001.pov"));
+    EXPECT_EQ(window.messages, std::vector<RecordedMessage>{}) << "the frame has all three values";
+    EXPECT_EQ(state.fields.angleStart, "<0.0000,90.0000,0.0000>");
+    state.fields.stopLocation = stops.location;
+    state.fields.stopLookAt = stops.lookAt;
+    state.fields.angleStop = stops.angle;
+    for (StopField field : {StopField::Location, StopField::LookAt, StopField::Angle}) {
+      AcceptStopField(state, window, field);
+    }
+    state.fields.frameCount = "2";
+    state.fields.seriesPrefix = folder.File(prefix);
+    window.Clear();
+    EXPECT_TRUE(WriteSeries(state, window)) << prefix;
+    EXPECT_EQ(window.messages, std::vector<RecordedMessage>{}) << prefix;
+  };
+  continueTo({"<10,0,4>", "<0,0,1>", "<0,0,0>"}, "g");
+  EXPECT_EQ(folder.Read("g000000.pov"),
+            "camera { location <10.0000,0.0000,2.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,45.0000,0.0000> }");
+  EXPECT_EQ(folder.Read("g000001.pov"),
+            "camera { location <10.0000,0.0000,4.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,0.0000,0.0000> }");
+
+  continueTo({"<10,0,4>", "<0,0,1>", ""}, "h");
+  EXPECT_EQ(folder.Read("f000001.pov"), lastFrame);
+  EXPECT_EQ(folder.Read("h000000.pov"),
+            "camera { location <10.0000,0.0000,2.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }");
+  EXPECT_EQ(state.fields.angleStart, "<0.0000,90.0000,0.0000>");  // h000001's rotate, as written
+}
+
+// A scene with neither a marker nor its camera's rotate moves location and
+// look_at; Open says it found no marker, the reload after the run does not.
+TEST_F(SeriesTest, ASceneWithoutAnAngleEndsItsRunSilently) {
+  Prepare("camera { location <0,0,0> look_at <0,0,1> } sphere { 0, 1 rotate <0,90,0> }", "2",
+          {"<2,0,0>", "<0,0,3>", "<0,45,0>"});
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(folder.Read("f000001.pov"),
+            "camera { location <2.0000,0.0000,0.0000> look_at <0.0000,0.0000,3.0000> } sphere { 0, 1 rotate <0,90,0> }");
+  EXPECT_EQ(window.messages, std::vector<RecordedMessage>{});
+  EXPECT_EQ(state.scene.path, folder.File("f000001.pov"));
+  EXPECT_EQ(state.fields.angleStart, "");
 }
 
 }  // namespace

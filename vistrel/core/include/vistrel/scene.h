@@ -2,8 +2,11 @@
 // which reads a scene file into them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "vistrel/keyword_search.h"
 
 namespace vistrel {
 
@@ -16,6 +19,9 @@ class CameraWindow;
 inline constexpr std::string_view kLocationKeyword = "location";
 inline constexpr std::string_view kLookAtKeyword = "look_at";
 inline constexpr std::string_view kAngleKeyword = "cam_angle";
+// What the series writes in the marker's place, and so what a written frame
+// carries as its camera's angle.
+inline constexpr std::string_view kRotateKeyword = "rotate";
 
 // Invariant: lowerText.size() == sceneText.size(), so a position found in one
 // is the same position in the other.
@@ -29,6 +35,24 @@ struct CameraScene {
   std::string path;  // the file read, as opened; a series never overwrites it
 };
 
+// The span of the camera's angle in a scene text.
+struct AngleSpan {
+  VectorSpan span;
+  bool marker = false;  // true: the cam_angle marker; false: a rotate statement
+};
+
+// Returns the span of the first cam_angle marker (FindVectorSpan's); in a
+// scene without one, the span of the first `rotate` after the look_at span
+// with no '{' or '}' between the two: the camera's own rotate, as every frame
+// WriteSeries writes has, so that a written frame starts the next move where
+// the last one ended. Nothing when the scene has neither.
+std::optional<AngleSpan> FindAngleSpan(std::string_view text);
+
+// Whether LoadScene reports a scene without an angle (FindAngleSpan finds
+// none). The reload at the end of a series is quiet about it: the scene is
+// the series' own last frame, and the scene it came from had no angle either.
+enum class MissingMarker { Report, Quiet };
+
 // Loads the scene file at `path` into state.scene and the start fields
 // (1003, 1004, 1024). A relative `path` is taken from `folder` when `folder`
 // is not empty, from the current folder otherwise; the title shows `path` as
@@ -36,10 +60,13 @@ struct CameraScene {
 //
 // Resets the state (ResetState) and the window (ResetFields) first. A file
 // that cannot be read leaves both reset, with the flag "NO", and shows
-// nothing. Otherwise the flag is "YES", and each keyword without a Vector
-// text shows "Error looking for %s." (title "Parse Error", no icon) in
-// keyword order and leaves its start text empty; the other keywords are
-// still taken.
-void LoadScene(CameraState& state, CameraWindow& window, const std::string& path, const std::string& folder = {});
+// nothing. Otherwise the flag is "YES", and a location or look_at without a
+// Vector text shows "Error looking for %s." (title "Parse Error", no icon)
+// in keyword order and leaves its start text empty; the other keywords are
+// still taken. The start angle is FindAngleSpan's Vector text; a scene
+// without one shows "Error looking for cam_angle." after those, unless
+// missingMarker is Quiet.
+void LoadScene(CameraState& state, CameraWindow& window, const std::string& path, const std::string& folder = {},
+               MissingMarker missingMarker = MissingMarker::Report);
 
 }  // namespace vistrel

@@ -20,14 +20,24 @@ bool CheckSeriesInputs(const CameraState& state, CameraWindow& window);
 
 // Writes the series PREFIX000000.pov .. PREFIX(n-1).pov, n the frame-count
 // field's integer value, each the scene text with the location, look_at and
-// cam_angle spans replaced by that frame's position, then loads the last
-// frame (LoadScene) as the new start. A relative prefix is taken from
-// `folder` when it is not empty, from the current folder otherwise.
+// angle spans replaced by that frame's position, then loads the last frame
+// (LoadScene, quiet about a missing marker) as the new start. The angle span
+// is FindAngleSpan's: the cam_angle marker, always replaced by a rotate; or
+// the camera's rotate, replaced only when a stop angle was accepted and
+// otherwise left as it stands. A relative prefix is taken from `folder` when
+// it is not empty, from the current folder otherwise.
+//
+// The move is the fields': the Acceleration text (IntegerTextValue, clamped
+// to kMinAcceleration..kMaxAcceleration), Rotate for an orbit, Loop. Without
+// any of them frame k lies (k+1) equal steps from the start, each step added
+// to the last frame's position; otherwise at FrameFraction(k, n) of the move
+// (camera_path.h).
 //
 // Returns true when every frame was written and the last one loaded again.
 // On a failed check, a frame count outside 1 .. 2^31-1, spans that do not
-// follow one another, or a frame name that is the open scene itself, shows
-// why and writes nothing. A frame that cannot be created or written shows
+// follow one another, an orbit whose camera stands on its look_at point at
+// the start or the stop ("Rotate Error"), or a frame name that is the open
+// scene itself, shows why and writes nothing. A frame that cannot be created or written shows
 // "Cannot open: " or "Cannot write: " + its name (title "File Open Error")
 // and ends the run; the frames before it stay, the counter stays past it and
 // nothing is reloaded.

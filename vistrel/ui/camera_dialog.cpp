@@ -149,8 +149,8 @@ void CameraDialog::BuildControls(QWidget* client, const DialogUnits& units) {
   AllowDigitsOnly(timeField_);
   writeSeriesButton_ =
       AddButton(client, units, kCommandWriteSeries, QStringLiteral("&Write Series"), {232, 178, 52, 14});
-  AddExchangedCheckBox(client, units, kLoop, "Loop", {229, 123, 32, 8}, &CameraFields::loop)->setEnabled(false);
-  AddExchangedCheckBox(client, units, kRotate, "Rotate", {229, 133, 37, 8}, &CameraFields::rotate)->setEnabled(false);
+  loopBox_ = AddExchangedCheckBox(client, units, kLoop, "Loop", {229, 123, 32, 8}, &CameraFields::loop);
+  rotateBox_ = AddExchangedCheckBox(client, units, kRotate, "Rotate", {229, 133, 37, 8}, &CameraFields::rotate);
   AddLabel(client, units, QStringLiteral("Angle Start:"), {14, 64, 41, 10});
   AddExchangedEdit(client, units, kAngleStart, {64, 63, 37, 12}, kVectorLimit, &CameraFields::angleStart);
   AddLabel(client, units, QStringLiteral("Angle Stop:"), {14, 77, 41, 10});
@@ -242,7 +242,9 @@ void CameraDialog::ConnectHandlers() {
   connect(timeField_, &QLineEdit::textChanged, this, &CameraDialog::OnFrameRateChanged);
   connect(accelerationField_, &QLineEdit::textChanged, this, &CameraDialog::OnAccelerationChanged);
   connect(trackbar_, &QSlider::valueChanged, this, &CameraDialog::OnTrackbarMoved);
-  connect(multiCameraBox_, &QCheckBox::clicked, this, &CameraDialog::OnMultiCameraClicked);
+  for (QCheckBox* box : {loopBox_, rotateBox_, multiCameraBox_}) {
+    connect(box, &QCheckBox::clicked, this, &CameraDialog::OnCheckBoxClicked);
+  }
   for (QLineEdit* field : {stopLocationField_, stopLookAtField_, angleStopField_}) field->installEventFilter(this);
 
   connect(writeSeriesButton_, &QPushButton::clicked, this, &CameraDialog::OnWriteSeriesClicked);
@@ -365,8 +367,7 @@ void CameraDialog::OnFrameRateChanged() {
 
 void CameraDialog::OnAccelerationChanged() {
   RefreshStateFromControls();
-  const std::int64_t value = IntegerTextValue(state_.fields.acceleration);
-  MoveTrackbar(static_cast<int>(std::clamp<std::int64_t>(value, kTrackbarLow, kTrackbarHigh)));
+  MoveTrackbar(ClampAcceleration(IntegerTextValue(state_.fields.acceleration)));
 }
 
 void CameraDialog::OnTrackbarMoved(int position) {
@@ -374,9 +375,10 @@ void CameraDialog::OnTrackbarMoved(int position) {
   RefreshControls();
 }
 
-// "Multi Camera" keeps the user's tick: the click is stored before the
-// controls are rewritten from the state.
-void CameraDialog::OnMultiCameraClicked() {
+// A check box keeps the user's tick: the click is stored before the controls
+// are rewritten from the state, so no later refresh (a trackbar move, a
+// frame count) undoes it.
+void CameraDialog::OnCheckBoxClicked() {
   RefreshStateFromControls();
   RefreshControls();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <vistrel/camera_path.h>
 #include <vistrel/series.h>
 #include <vistrel/state.h>
 #include <vistrel/window.h>
@@ -46,13 +47,13 @@ class CameraDialog : public QDialog, public CameraWindow {
   static constexpr int kDefault = 1013;  // hidden default push button, no handler
   static constexpr int kFps = 1014;      // digits only
   static constexpr int kTime = 1015;     // digits only
-  static constexpr int kLoop = 1021;     // check box, disabled
-  static constexpr int kRotate = 1022;   // check box, disabled
+  static constexpr int kLoop = 1021;     // check box: out to the stop and back
+  static constexpr int kRotate = 1022;   // check box: orbit around the look_at point
   static constexpr int kAngleStart = 1024;
   static constexpr int kAngleStop = 1025;
   static constexpr int kFocalPoint = 1027;  // disabled
   static constexpr int kProgress = 1030;
-  static constexpr int kTrackbar = 1031;
+  static constexpr int kTrackbar = 1031;  // acceleration, kTrackbarLow..kTrackbarHigh
   static constexpr int kAcceleration = 1032;
   static constexpr int kVelocity = 1033;
   static constexpr int kMultiCamera = 1034;  // check box
@@ -68,8 +69,9 @@ class CameraDialog : public QDialog, public CameraWindow {
   static constexpr int kCommandRenderStop = 32777;
   static constexpr int kCommandAbout = 32771;
 
-  static constexpr int kTrackbarLow = -30;
-  static constexpr int kTrackbarHigh = 30;
+  // The trackbar's range is the range of a move's acceleration.
+  static constexpr int kTrackbarLow = kMinAcceleration;
+  static constexpr int kTrackbarHigh = kMaxAcceleration;
 
   explicit CameraDialog(Prompts& prompts, QWidget* parent = nullptr);
 
@@ -128,7 +130,7 @@ class CameraDialog : public QDialog, public CameraWindow {
   void OnFrameRateChanged();
   void OnAccelerationChanged();
   void OnTrackbarMoved(int position);
-  void OnMultiCameraClicked();
+  void OnCheckBoxClicked();
   void CheckStopField(StopField field);
   void ReleaseAfterPress(QWidget* next);
   std::optional<StopField> StopFieldOf(const QObject* watched) const;
@@ -151,6 +153,8 @@ class CameraDialog : public QDialog, public CameraWindow {
   QLineEdit* fpsField_ = nullptr;
   QLineEdit* timeField_ = nullptr;
   QLineEdit* accelerationField_ = nullptr;
+  QCheckBox* loopBox_ = nullptr;
+  QCheckBox* rotateBox_ = nullptr;
   QCheckBox* multiCameraBox_ = nullptr;
   QSlider* trackbar_ = nullptr;
   QProgressBar* progress_ = nullptr;

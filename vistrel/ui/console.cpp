@@ -18,12 +18,16 @@ namespace {
 // What the FPS and Time fields take: digits, at most this many.
 constexpr std::size_t kFpsDigits = 2;
 constexpr std::size_t kSecondsDigits = 8;
+// What the Acceleration field takes: this many characters.
+constexpr std::size_t kAccelerationLength = 5;
 
 struct ConsoleJob {
   std::optional<std::string> stopLocation, stopLookAt, stopAngle;
   std::optional<std::string> frames, fps, seconds;
   std::optional<std::string> series;
+  std::optional<std::string> acceleration;
   std::optional<std::string> input;
+  bool orbit = false, loop = false;  // the Rotate and Loop check boxes
   bool help = false;
 };
 
@@ -40,7 +44,7 @@ bool IsDigits(std::string_view text) {
 }
 
 std::optional<std::string>* OptionSlot(ConsoleJob& job, std::string_view name) {
-  const std::array<std::pair<std::string_view, std::optional<std::string>*>, 7> options{{
+  const std::array<std::pair<std::string_view, std::optional<std::string>*>, 8> options{{
       {"--stop-location", &job.stopLocation},
       {"--stop-look-at", &job.stopLookAt},
       {"--stop-angle", &job.stopAngle},
@@ -48,10 +52,17 @@ std::optional<std::string>* OptionSlot(ConsoleJob& job, std::string_view name) {
       {"--fps", &job.fps},
       {"--seconds", &job.seconds},
       {"--series", &job.series},
+      {"--acceleration", &job.acceleration},
   }};
   for (const auto& [option, slot] : options) {
     if (option == name) return slot;
   }
+  return nullptr;
+}
+
+bool* FlagSlot(ConsoleJob& job, std::string_view name) {
+  if (name == "--orbit") return &job.orbit;
+  if (name == "--loop") return &job.loop;
   return nullptr;
 }
 
@@ -65,6 +76,9 @@ std::optional<UsageError> ParseArguments(const std::vector<std::string>& args, C
       optionsEnded = true;
     } else if (isOption && arg == "--help") {
       job.help = true;
+    } else if (bool* flag = isOption ? FlagSlot(job, arg) : nullptr) {
+      if (*flag) return UsageError{arg + " is given twice"};
+      *flag = true;
     } else if (isOption) {
       std::optional<std::string>* slot = OptionSlot(job, arg);
       if (!slot) return UsageError{"unknown option " + arg};
@@ -78,6 +92,14 @@ std::optional<UsageError> ParseArguments(const std::vector<std::string>& args, C
     }
   }
   return std::nullopt;
+}
+
+// An optional sign and digits that fit the Acceleration field. Its value is
+// clamped to the trackbar's range as the window's field is.
+bool IsAccelerationText(std::string_view text) {
+  if (text.size() > kAccelerationLength) return false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  return IsDigits(text);
 }
 
 std::optional<UsageError> DigitsProblem(const char* option, const std::string& text, std::size_t maxDigits) {
@@ -99,6 +121,10 @@ std::optional<UsageError> CheckJob(const ConsoleJob& job) {
   if (rate) {
     if (auto problem = DigitsProblem("--fps", *job.fps, kFpsDigits)) return problem;
     if (auto problem = DigitsProblem("--seconds", *job.seconds, kSecondsDigits)) return problem;
+  }
+  if (job.acceleration && !IsAccelerationText(*job.acceleration)) {
+    return UsageError{"--acceleration takes a whole number such as -15, of at most " +
+                      std::to_string(kAccelerationLength) + " characters"};
   }
   return std::nullopt;
 }
@@ -137,8 +163,11 @@ int RunJob(const ConsoleJob& job, std::ostream& err) {
     state.fields.frameCount = FrameCountText(state.fields.fps, state.fields.time);
   }
   state.fields.seriesPrefix = *job.series;
-  // The reload of the last frame may report its missing marker; the run's own
-  // result decides.
+  // As typed into the Acceleration field; the series clamps it as the
+  // trackbar does.
+  if (job.acceleration) state.fields.acceleration = *job.acceleration;
+  state.fields.rotate = job.orbit;
+  state.fields.loop = job.loop;
   return WriteSeries(state, window) ? kConsoleDone : kConsoleFailed;
 }
 
@@ -146,7 +175,8 @@ int RunJob(const ConsoleJob& job, std::ostream& err) {
 
 std::string ConsoleSynopsis() {
   return "usage: vistrel --stop-location V --stop-look-at V [--stop-angle V]\n"
-         "               (--frames N | --fps F --seconds S) --series PREFIX INPUT\n"
+         "               (--frames N | --fps F --seconds S) --series PREFIX\n"
+         "               [--acceleration A] [--orbit] [--loop] INPUT\n"
          "       vistrel --help\n"
          "       vistrel                (no arguments: the window)\n";
 }
@@ -154,17 +184,25 @@ std::string ConsoleSynopsis() {
 std::string ConsoleUsage() {
   return ConsoleSynopsis() +
          "\n"
-         "Moves the camera of the scene INPUT in equal steps from its location, look_at\n"
-         "and cam_angle to the stop values, and writes one scene per frame:\n"
-         "PREFIX000000.pov, PREFIX000001.pov, ... The last one is loaded again at the end.\n"
+         "Moves the camera of the scene INPUT from its location, look_at and angle\n"
+         "(cam_angle, or in a frame vistrel wrote its camera's rotate) to the stop\n"
+         "values, and writes one scene per frame: PREFIX000000.pov, PREFIX000001.pov, ...\n"
+         "The last one is loaded again at the end, ready to start the next move.\n"
          "\n"
          "  --stop-location V    where the camera ends, a Vector text such as '<1,2,3>'\n"
          "  --stop-look-at V     the point it looks at in the end\n"
-         "  --stop-angle V       its angle in the end (needed when the scene has cam_angle)\n"
+         "  --stop-angle V       its angle in the end (needed when the scene has cam_angle;\n"
+         "                       without it a frame's rotate stays as it is)\n"
          "  --frames N           the number of frames\n"
          "  --fps F --seconds S  or frames per second (up to 2 digits) and seconds\n"
          "                       (up to 8 digits): F x S frames\n"
          "  --series PREFIX      the file series prefix; it may name a folder\n"
+         "  --acceleration A     -30 to 30 (beyond is taken as the end): above 0 the camera\n"
+         "                       starts slowly and speeds up, below 0 it starts fast and\n"
+         "                       slows down; 0, the default, moves in equal steps\n"
+         "  --orbit              swing around the point looked at instead of a straight\n"
+         "                       line (the window's Rotate)\n"
+         "  --loop               go out to the stop and back to the start\n"
          "\n"
          "Every message is printed on standard error as \"TITLE: TEXT\".\n"
          "Exit status: 0 the series was written, 1 an operation failed or a check\n"

@@ -3,12 +3,15 @@
 // Console mode: one camera move written without a window or a display.
 //
 //   vistrel --stop-location V --stop-look-at V [--stop-angle V]
-//           (--frames N | --fps F --seconds S) --series PREFIX INPUT
+//           (--frames N | --fps F --seconds S) --series PREFIX
+//           [--acceleration A] [--orbit] [--loop] INPUT
 //
 // The same core operations the window calls, in the window's order: INPUT is
 // loaded, the stop texts are checked as leaving their fields checks them,
-// the frame count goes into its field, and the series is written. Every
-// message box is printed on `err` as "TITLE: TEXT"; none asks a question.
+// the frame count, the acceleration and the Rotate and Loop boxes go into
+// their fields, and the series is written. Every message box is printed on
+// `err` as "TITLE: TEXT"; none asks a question. A run that writes its series
+// prints nothing.
 
 #include <iosfwd>
 #include <string>

@@ -52,7 +52,7 @@ const std::string kFrameAtStop =
     "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }\n";
 
 const MessageBoxRequest kInputError = WarningBox("Input Error", "Error with Stop Camera Input format\nie: <x,y,z>");
-// The reload of a last frame: its marker has become a rotate statement.
+// Open on a scene with neither the marker nor a rotate after its look_at.
 const MessageBoxRequest kNoMarker = OkBox("Parse Error", "Error looking for cam_angle.");
 
 class CameraDialogTest : public ::testing::Test {
@@ -287,7 +287,7 @@ TEST_F(CameraDialogTest, WriteSeriesButtonWritesTheSeriesAndLoadsTheLastFrame) {
   FillSeries(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("f"));
   ClickWriteSeries();
 
-  EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
+  EXPECT_THAT(TakeBoxes(), IsEmpty());  // the reload of the last frame is silent
   std::set<std::string> expected{"scene.pov"};
   for (int frame = 0; frame < 10; ++frame) expected.insert("f00000" + std::to_string(frame) + ".pov");
   EXPECT_EQ(FilesInFolder(), expected);
@@ -296,12 +296,14 @@ TEST_F(CameraDialogTest, WriteSeriesButtonWritesTheSeriesAndLoadsTheLastFrame) {
             "rotate <0.0000,9.0000,0.0000> }\n");
   EXPECT_EQ(ReadFile(Folder() / "f000009.pov"), kFrameAtStop);
 
-  // The last frame is the open scene; every input is empty again.
+  // The last frame is the open scene and the next move's start, its rotate
+  // the start angle; every input is empty again.
   EXPECT_EQ(dialog_.windowTitle(), "Vistrel - f000009.pov");
   EXPECT_EQ(Text(D::kStartLocation), "<10.0000,0.0000,0.0000>");
   EXPECT_EQ(Text(D::kStartLookAt), "<0.0000,0.0000,1.0000>");
+  EXPECT_EQ(Text(D::kAngleStart), "<0.0000,90.0000,0.0000>");
   for (const int field : {D::kStopLocation, D::kStopLookAt, D::kFrameCount, D::kSeriesPrefix, D::kFps, D::kTime,
-                          D::kAngleStart, D::kAngleStop, D::kAcceleration, D::kVelocity}) {
+                          D::kAngleStop, D::kAcceleration, D::kVelocity}) {
     EXPECT_EQ(Text(field), "") << "field " << field;
   }
   EXPECT_EQ(Find<QSlider>(D::kTrackbar)->value(), 0);
@@ -320,7 +322,7 @@ TEST_F(CameraDialogTest, WriteSeriesMenuItemDoesNotCheckTheFieldBeingEdited) {
   TypeInto(D::kStopLocation, QStringLiteral("<9,9,9>"));
   dialog_.Command(D::kCommandWriteSeries)->trigger();
 
-  EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
   EXPECT_EQ(ReadFile(Folder() / "m000000.pov"), kFrameAtStop);
   EXPECT_EQ(dialog_.State().acceptedStopLocation, "<10,0,0>");
 }
@@ -339,8 +341,8 @@ TEST_F(CameraDialogTest, WriteSeriesMnemonicChecksTheFieldBeingEdited) {
 
   TypeInto(D::kAngleStop, QStringLiteral("<0,90,0>"));
   QTest::keyClick(Find(D::kAngleStop), Qt::Key_W, Qt::AltModifier);
-  QTRY_COMPARE(prompts_.boxes.size(), std::size_t{1});
-  EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
+  QTRY_COMPARE(dialog_.windowTitle(), QStringLiteral("Vistrel - k000000.pov"));
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
   EXPECT_EQ(ReadFile(Folder() / "k000000.pov"), kFrameAtStop);
 }
 
@@ -360,7 +362,7 @@ TEST_F(CameraDialogTest, ObjectSettingsReachNoOutput) {
             });
   ClickWriteSeries();
 
-  EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
   EXPECT_EQ(ReadFile(Folder() / "o000000.pov"), kFrameAtStop);
 }
 
@@ -417,6 +419,72 @@ TEST_F(CameraDialogTest, EnterInAFieldDoesNothing) {
   EXPECT_EQ(dialog_.windowTitle(), "Vistrel - scene.pov");
 }
 
+// Loop ticked, the trackbar at its right end: four frames out and back, eased.
+// The tick survives the trackbar's move; the reload clears it with the rest.
+TEST_F(CameraDialogTest, LoopAndTrackbarShapeTheSeries) {
+  Open("scene.pov", kCameraScene);
+  FillSeries(QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("f"));
+  QTest::mouseClick(Find<QCheckBox>(D::kLoop), Qt::LeftButton);
+  auto* trackbar = Find<QSlider>(D::kTrackbar);
+  trackbar->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(trackbar, Qt::Key_End);
+  EXPECT_EQ(Text(D::kAcceleration), "30");
+  EXPECT_TRUE(Find<QCheckBox>(D::kLoop)->isChecked());
+  EXPECT_TRUE(dialog_.State().fields.loop);
+  EnterInto(D::kAngleStop, QStringLiteral("<0,90,0>"));
+  ClickWriteSeries();
+
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
+  // Halfway out eased to a quarter, the stop, and back at the start.
+  EXPECT_EQ(ReadFile(Folder() / "f000000.pov"),
+            "camera { location <2.5000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+            "rotate <0.0000,22.5000,0.0000> }\n");
+  EXPECT_EQ(ReadFile(Folder() / "f000001.pov"), kFrameAtStop);
+  EXPECT_EQ(ReadFile(Folder() / "f000003.pov"),
+            "camera { location <0.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+            "rotate <0.0000,0.0000,0.0000> }\n");
+  EXPECT_EQ(dialog_.windowTitle(), "Vistrel - f000003.pov");
+  EXPECT_EQ(Text(D::kStartLocation), "<0.0000,0.0000,0.0000>");
+  EXPECT_FALSE(Find<QCheckBox>(D::kLoop)->isChecked());
+  EXPECT_EQ(trackbar->value(), 0);
+}
+
+// Rotate swings the camera around its target: from 10 in front to 10 to the
+// right, frame 0 of two stands at 45°. A stop location on the stop look_at
+// point is refused before anything is written.
+TEST_F(CameraDialogTest, RotateOrbitsAndRefusesACameraOnItsTarget) {
+  const std::string scene = "camera { location <0,0,-10> look_at <0,0,0> cam_angle <0,0,0> }\n";
+  const auto fill = [this](const QString& stopLocation, const QString& prefix) {
+    TypeInto(D::kFps, QStringLiteral("2"));
+    TypeInto(D::kTime, QStringLiteral("1"));
+    TypeInto(D::kSeriesPrefix, prefix);
+    EnterInto(D::kStopLocation, stopLocation);
+    EnterInto(D::kStopLookAt, QStringLiteral("<0,0,0>"));
+    EnterInto(D::kAngleStop, QStringLiteral("<0,90,0>"));
+    QTest::mouseClick(Find<QCheckBox>(D::kRotate), Qt::LeftButton);
+    EXPECT_TRUE(dialog_.State().fields.rotate);
+  };
+  Open("scene.pov", scene);
+  fill(QStringLiteral("<10,0,0>"), QStringLiteral("r"));
+  ClickWriteSeries();
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
+  EXPECT_EQ(ReadFile(Folder() / "r000000.pov"),
+            "camera { location <7.0711,0.0000,-7.0711> look_at <0.0000,0.0000,0.0000> "
+            "rotate <0.0000,45.0000,0.0000> }\n");
+  EXPECT_EQ(ReadFile(Folder() / "r000001.pov"),
+            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,0.0000> "
+            "rotate <0.0000,90.0000,0.0000> }\n");
+
+  Open("scene.pov", scene);
+  fill(QStringLiteral("<0,0,0>"), QStringLiteral("z"));
+  ClickWriteSeries();
+  EXPECT_THAT(TakeBoxes(), ElementsAre(WarningBox("Rotate Error",
+                                                  "Rotate needs the camera away from the point it looks at, but the "
+                                                  "stop location is the stop look_at point.")));
+  EXPECT_EQ(FilesInFolder(), (std::set<std::string>{"scene.pov", "r000000.pov", "r000001.pov"}));
+  EXPECT_EQ(dialog_.windowTitle(), "Vistrel - scene.pov");
+}
+
 TEST_F(CameraDialogTest, MultiCameraKeepsTheTick) {
   auto* box = Find<QCheckBox>(D::kMultiCamera);
   QTest::mouseClick(box, Qt::LeftButton);
@@ -456,7 +524,7 @@ TEST_F(CameraDialogTest, ControlsHaveTheirTemplateTextsLimitsAndStates) {
     EXPECT_EQ(Find<QPushButton>(c.number)->text(), c.text);
     EXPECT_EQ(Find<QPushButton>(c.number)->isEnabled(), c.enabled);
   }
-  for (const ButtonCase& c : {ButtonCase{D::kLoop, "Loop", false}, {D::kRotate, "Rotate", false},
+  for (const ButtonCase& c : {ButtonCase{D::kLoop, "Loop", true}, {D::kRotate, "Rotate", true},
                               {D::kMultiCamera, "Multi Camera", true}}) {
     EXPECT_EQ(Find<QCheckBox>(c.number)->text(), c.text);
     EXPECT_EQ(Find<QCheckBox>(c.number)->isEnabled(), c.enabled);

@@ -31,7 +31,6 @@ const std::string kScene =
     "// a camera between two lines of comment\n"
     "camera {\n  location <0, 1.5, -7>\n  look_at  <0, 1, 0>\n  cam_angle <0, 0, 0>\n}\n"
     "sphere { 0, 1 }\n";
-const std::string kReloadBox = "Parse Error: Error looking for cam_angle.\n";
 const std::string kInputErrorBox = "Input Error: Error with Stop Camera Input format\nie: <x,y,z>\n";
 
 class ConsoleTest : public ::testing::Test {
@@ -80,7 +79,7 @@ TEST_F(ConsoleTest, FpsAndSecondsWriteTheSeries) {
   std::filesystem::create_directory(folder_ / "out");
   EXPECT_EQ(Run(Job({"--fps", "2", "--seconds", "2"})), kConsoleDone);
 
-  EXPECT_EQ(err_.str(), kReloadBox);  // the last frame carries rotate, not the marker
+  EXPECT_EQ(err_.str(), "");  // the reload of the last frame is silent
   EXPECT_EQ(out_.str(), "");
   EXPECT_EQ(Files(), (std::set<std::string>{"scene.pov", "out/orbit000000.pov", "out/orbit000001.pov",
                                             "out/orbit000002.pov", "out/orbit000003.pov"}));
@@ -89,6 +88,42 @@ TEST_F(ConsoleTest, FpsAndSecondsWriteTheSeries) {
             "camera {\n  location <3.0000,3.5000,-6.0000>\n  look_at <0.0000,1.2000,0.0000>\n"
             "  rotate <0.0000,35.0000,0.0000>\n}\n"
             "sphere { 0, 1 }\n");
+}
+
+// The window's Acceleration, Rotate and Loop as options, against positions
+// worked out by hand: four frames from kScene's camera to the stops of Job().
+TEST_F(ConsoleTest, AccelerationOrbitAndLoopPlaceTheFrames) {
+  auto frame = [](const std::string& location, const std::string& lookAt, const std::string& angle) {
+    return "// a camera between two lines of comment\ncamera {\n  location <" + location + ">\n  look_at <" + lookAt +
+           ">\n  rotate <" + angle + ">\n}\nsphere { 0, 1 }\n";
+  };
+  const std::string speedingUp = frame("0.7500,2.0000,-6.7500", "0.0000,1.0500,0.0000", "0.0000,8.7500,0.0000");
+  const std::string backAtStart = frame("0.0000,1.5000,-7.0000", "0.0000,1.0000,0.0000", "0.0000,0.0000,0.0000");
+  struct Case {
+    std::vector<std::string> options;
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"--acceleration", "30"}, "orbit000001.pov", speedingUp},  // t = 0.5 eased to 0.25
+      {{"--acceleration", "+45"}, "orbit000001.pov", speedingUp},  // clamped to 30
+      {{"--acceleration", "-30"}, "orbit000001.pov",
+       frame("2.2500,3.0000,-6.2500", "0.0000,1.1500,0.0000", "0.0000,26.2500,0.0000")},
+      {{"--loop"}, "orbit000003.pov", backAtStart},
+      {{"--loop", "--acceleration", "30"}, "orbit000000.pov", speedingUp},
+      // Half of the turn from (0,0.5,-7) to (3,2.3,-6) about the rising target.
+      {{"--frames", "2", "--orbit"}, "orbit000000.pov",
+       frame("1.5444,2.5442,-6.7304", "0.0000,1.1000,0.0000", "0.0000,17.5000,0.0000")},
+  };
+  std::filesystem::create_directory(folder_ / "out");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.front() + " " + c.options.back());
+    std::vector<std::string> options = c.options;
+    if (options.front() != "--frames") options.insert(options.begin(), {"--frames", "4"});
+    EXPECT_EQ(Run(Job(options)), kConsoleDone);
+    EXPECT_EQ(err_.str(), "");
+    EXPECT_EQ(ReadFile(folder_ / "out" / c.name), c.text);
+  }
 }
 
 TEST_F(ConsoleTest, RefusedOrFailedJobsEndWithOne) {
@@ -102,6 +137,9 @@ TEST_F(ConsoleTest, RefusedOrFailedJobsEndWithOne) {
       {"refused stop location", Job({"--frames", "4"}, "1,2,3"), kInputErrorBox},
       {"zero frames", Job({"--frames", "0"}), "Step Size Error: Step Size needs to be larger than 0\n"},
       {"too many frames", Job({"--fps", "99", "--seconds", "99999999"}), "Step Size Error: Too many frames\n"},
+      {"orbit on the look_at point", Job({"--frames", "4", "--orbit"}, "<0, 1.2, 0>"),
+       "Rotate Error: Rotate needs the camera away from the point it looks at, but the stop location is the stop "
+       "look_at point.\n"},
       {"missing scene",
        {"--stop-location", "<1,2,3>", "--stop-look-at", "<1,2,3>", "--frames", "2", "--series", Prefix(),
         (folder_ / "none.pov").string()},
@@ -147,6 +185,12 @@ TEST_F(ConsoleTest, UsageErrorsEndWithTwo) {
       {with({"--fps", "100", "--seconds", "2", "--series", "p", scene}), "--fps takes a number of at most 2 digits"},
       {with({"--fps", "1", "--seconds", "-2", "--series", "p", scene}), "--seconds takes a number"},
       {with({"--series", "p", scene, "--frames"}), "--frames needs a value"},
+      {with({"--frames", "3", "--acceleration", "fast", "--series", "p", scene}),
+       "--acceleration takes a whole number such as -15, of at most 5 characters"},
+      {with({"--frames", "3", "--acceleration", "100000", "--series", "p", scene}),
+       "--acceleration takes a whole number"},
+      {with({"--frames", "3", "--acceleration", "-", "--series", "p", scene}), "--acceleration takes a whole number"},
+      {with({"--frames", "3", "--orbit", "--orbit", "--series", "p", scene}), "--orbit is given twice"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);
@@ -217,7 +261,7 @@ TEST_F(ConsoleTest, ProgramRunsWithoutADisplay) {
   std::filesystem::create_directory(folder_ / "out");
   const ProcessResult run = RunProgram(Job({"--frames", "3"}), scratch);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, kReloadBox);
+  EXPECT_EQ(run.err, "");
   EXPECT_TRUE(std::filesystem::exists(folder_ / "out" / "orbit000002.pov"));
 
   EXPECT_EQ(RunProgram({"--frames"}, scratch).status, 2);

@@ -76,8 +76,12 @@ expect_line "$last" '#declare BallPos = <1.80000,1.00000,0.50000>; '
 expect_line "$last" '#declare BallRadius = 1.00000; '
 expect_line "$work/keyframe/ball000001.pov" '#declare Sky = "day"; '
 expect_line "$last" '#declare Sky = "dusk"; '
-grep -q -F 'location <3.0000,3.5000,-6.0000>' "$(printf '%s/camera/orbit%06d.pov' "$work" $((frames - 1)))" ||
+grep -q -F 'location <5.0000,3.0000,3.0000>' "$(printf '%s/camera/orbit%06d.pov' "$work" $((frames - 1)))" ||
   fail "the last camera frame does not stand at the stop location"
+# The demo's orbit slowing to its stop (acceleration -20): frame 0 of 6 lies
+# at 0.2593 of the way, 30.6 degrees round the 118-degree turn.
+grep -q -F 'location <3.2018,2.7510,-5.7304>' "$work/camera/orbit000000.pov" ||
+  fail "the first camera frame is not on the eased orbit"
 
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed"

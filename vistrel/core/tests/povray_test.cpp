@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,43 +21,111 @@ using testing::TempFolder;
 
 bool PovRayIsThere() { return std::system("command -v povray > /dev/null 2>&1") == 0; }
 
+// A camera move on a headless window: the scene written and loaded, the stop
+// texts accepted, every message kept.
+class PeerMove {
+ public:
+  explicit PeerMove(const std::string& scene) {
+    folder.Write("scene.pov", scene);
+    LoadScene(state, window, folder.File("scene.pov"));
+  }
+
+  void Stops(const std::string& location, const std::string& lookAt, const std::string& angle) {
+    state.acceptedStopLocation = state.fields.stopLocation = location;
+    state.acceptedStopLookAt = state.fields.stopLookAt = lookAt;
+    state.acceptedStopAngle = state.fields.angleStop = angle;
+  }
+
+  // Renders orbit000000.pov .. orbit(frames-1).pov at width x height into
+  // uncompressed TGA images, failing the test on any POV-Ray complaint;
+  // returns each image's bytes.
+  std::vector<std::string> Render(int frames, int width, int height) const {
+    std::vector<std::string> images;
+    for (int frame = 0; frame < frames; ++frame) {
+      const std::string stem = "orbit00000" + std::to_string(frame);
+      const std::string command = "cd '" + folder.Path() + "' && povray +I" + stem + ".pov +O" + stem + ".tga +W" +
+                                  std::to_string(width) + " +H" + std::to_string(height) + " -D +FT > /dev/null 2> " +
+                                  stem + ".log";
+      EXPECT_EQ(std::system(command.c_str()), 0) << stem << ": " << folder.Read(stem + ".log");
+      const std::string log = folder.Read(stem + ".log");
+      for (const char* complaint : {"Parse Error", "Parse Warning", "Possible Parse Error"}) {
+        EXPECT_EQ(log.find(complaint), std::string::npos) << stem << ": " << log;
+      }
+      EXPECT_TRUE(folder.Exists(stem + ".tga")) << stem;
+      images.push_back(folder.Read(stem + ".tga"));
+    }
+    return images;
+  }
+
+  TempFolder folder;
+  CameraState state;
+  std::vector<std::string> messages;
+  HeadlessWindow window{state, [this](const std::string& text, const std::string&, MessageKind) {
+                          messages.push_back(text);
+                          return true;
+                        }};
+};
+
 // Every frame of a small camera move parses and renders in POV-Ray.
 TEST(SeriesPeer, EveryFrameRendersInPovRay) {
   if (!PovRayIsThere()) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
-  TempFolder folder;
-  folder.Write("scene.pov",
-               "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
-               "camera {\n  location <0, 1.5, -7>\n  look_at  <0, 1, 0>\n  cam_angle <0, 0, 0>\n}\n"
-               "light_source { <5, 10, -8> color rgb <1, 1, 1> }\n"
-               "plane { y, 0 pigment { checker color rgb 1 color rgb 0.3 } }\n"
-               "sphere { <0, 1, 0>, 1 pigment { color rgb <0.9, 0.3, 0.2> } }\n");
-  CameraState state;
-  std::vector<std::string> messages;
-  HeadlessWindow window(state, [&](const std::string& text, const std::string&, MessageKind) {
-    messages.push_back(text);
-    return true;
-  });
-  LoadScene(state, window, folder.File("scene.pov"));
-  ASSERT_TRUE(messages.empty());
-  state.acceptedStopLocation = state.fields.stopLocation = "<3, 3.5, -6>";
-  state.acceptedStopLookAt = state.fields.stopLookAt = "<0, 1.2, 0>";
-  state.acceptedStopAngle = "<0, 35, 0>";
-  state.fields.frameCount = FrameCountText("2", "2");
-  state.fields.seriesPrefix = folder.File("orbit");
-  ASSERT_TRUE(WriteSeries(state, window));
-  EXPECT_EQ(window.Title(), "Vistrel - " + folder.File("orbit000003.pov"));
+  PeerMove move("#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
+                "camera {\n  location <0, 1.5, -7>\n  look_at  <0, 1, 0>\n  cam_angle <0, 0, 0>\n}\n"
+                "light_source { <5, 10, -8> color rgb <1, 1, 1> }\n"
+                "plane { y, 0 pigment { checker color rgb 1 color rgb 0.3 } }\n"
+                "sphere { <0, 1, 0>, 1 pigment { color rgb <0.9, 0.3, 0.2> } }\n");
+  ASSERT_TRUE(move.messages.empty());
+  move.Stops("<3, 3.5, -6>", "<0, 1.2, 0>", "<0, 35, 0>");
+  move.state.fields.frameCount = FrameCountText("2", "2");
+  move.state.fields.seriesPrefix = move.folder.File("orbit");
+  ASSERT_TRUE(WriteSeries(move.state, move.window));
+  EXPECT_EQ(move.window.Title(), "Vistrel - " + move.folder.File("orbit000003.pov"));
+  move.Render(4, 8, 6);
+}
 
-  for (int frame = 0; frame < 4; ++frame) {
-    const std::string stem = "orbit00000" + std::to_string(frame);
-    const std::string command = "cd '" + folder.Path() + "' && povray +I" + stem + ".pov +O" + stem +
-                                ".tga +W8 +H6 -D +FT > /dev/null 2> " + stem + ".log";
-    EXPECT_EQ(std::system(command.c_str()), 0) << stem << ": " << folder.Read(stem + ".log");
-    const std::string log = folder.Read(stem + ".log");
-    for (const char* complaint : {"Parse Error", "Parse Warning", "Possible Parse Error"}) {
-      EXPECT_EQ(log.find(complaint), std::string::npos) << stem << ": " << log;
-    }
-    EXPECT_TRUE(folder.Exists(stem + ".tga")) << stem;
+// The pixel at the middle of an odd-sized uncompressed 24-bit TGA image (the
+// same whichever way its rows run), as {red, green, blue}; nothing when the
+// bytes are not such an image.
+std::optional<std::array<int, 3>> MiddlePixel(const std::string& tga) {
+  constexpr std::size_t kHeader = 18;
+  if (tga.size() < kHeader || tga[2] != 2 || tga[16] != 24) return std::nullopt;
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(tga[at]); };
+  const std::size_t width = byte(12) | byte(13) << 8, height = byte(14) | byte(15) << 8;
+  const std::size_t at = kHeader + byte(0) + ((height / 2) * width + width / 2) * 3;
+  if (width % 2 == 0 || height % 2 == 0 || tga.size() < at + 3) return std::nullopt;
+  return std::array<int, 3>{byte(at + 2), byte(at + 1), byte(at)};
+}
+
+// An orbit that slows down, out and back, around a glowing red ball at its
+// look_at point: every frame parses and renders, the ball stays in the middle
+// of the picture (the camera keeps looking at it, the rotate about y keeps it
+// on its axis), and the orbit really moves the view.
+TEST(SeriesPeer, AnEasedLoopingOrbitKeepsItsTargetInTheMiddle) {
+  if (!PovRayIsThere()) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
+  PeerMove move("#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
+                "camera {\n  location <0, 1.5, -7>\n  look_at  <0, 1, 0>\n  cam_angle <0, 0, 0>\n}\n"
+                "background { color rgb <0, 0, 1> }\n"
+                "light_source { <5, 10, -8> color rgb <1, 1, 1> }\n"
+                "plane { y, 0 pigment { checker color rgb <0, 1, 0> color rgb <0, 0.3, 0> } }\n"
+                "sphere { <0, 1, 0>, 1 pigment { color rgb <1, 0, 0> } finish { ambient 1 diffuse 0 } }\n");
+  move.Stops("<7, 3, 0>", "<0, 1, 0>", "<0, 40, 0>");
+  move.state.fields.frameCount = "6";
+  move.state.fields.acceleration = "-15";
+  move.state.fields.rotate = move.state.fields.loop = true;
+  move.state.fields.seriesPrefix = move.folder.File("orbit");
+  ASSERT_TRUE(WriteSeries(move.state, move.window));
+  EXPECT_TRUE(move.messages.empty());
+
+  const std::vector<std::string> images = move.Render(6, 15, 15);
+  for (std::size_t frame = 0; frame < images.size(); ++frame) {
+    const std::optional<std::array<int, 3>> middle = MiddlePixel(images[frame]);
+    ASSERT_TRUE(middle) << "frame " << frame << " is not an uncompressed TGA image of odd size";
+    EXPECT_EQ(*middle, (std::array<int, 3>{255, 0, 0})) << "frame " << frame;
   }
+  ASSERT_EQ(images.size(), 6u);
+  EXPECT_NE(images[0], images[2]) << "the view at the stop is the view near the start";
+  EXPECT_NE(move.folder.Read("orbit000005.pov").find("location <0.0000,1.5000,-7.0000>"), std::string::npos)
+      << "the loop ends back at the start";
 }
 
 }  // namespace

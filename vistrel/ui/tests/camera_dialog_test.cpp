@@ -188,7 +188,7 @@ TEST_F(CameraDialogTest, TheSeriesLandsBesideTheScene) {
   FillSeries(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("f"));
   ClickWriteSeries();
 
-  EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
   EXPECT_EQ(FilesInFolder(), std::set<std::string>{"scenes"});
   EXPECT_TRUE(std::filesystem::exists(Folder() / "scenes" / "f000000.pov"));
   EXPECT_EQ(ReadFile(Folder() / "scenes" / "f000001.pov"), kFrameAtStop);

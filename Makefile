@@ -1,7 +1,10 @@
 # The README's commands. Each installs what is missing, builds and runs.
 JOBS ?= $(shell nproc)
+# make fuzz: seconds each fuzz target runs. make test: inputs each runs after ctest.
+FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?= 2000
 
-.PHONY: deps build test demo bench clean
+.PHONY: deps build test demo bench fuzz fuzz-build clean
 
 deps:
 	@scripts/install-deps
@@ -16,6 +19,19 @@ test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON
 	cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-build
+	scripts/fuzz --build build-fuzz --runs $(FUZZ_RUNS)
+
+# The libFuzzer targets (every PROGRAM/fuzz/ folder; see cmake/Fuzz.cmake),
+# built with clang into build-fuzz/.
+fuzz-build: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+
+# Every fuzz target for FUZZ_SECONDS, from its seed corpus.
+fuzz: fuzz-build
+	scripts/fuzz --build build-fuzz --seconds $(FUZZ_SECONDS)
 
 # The main job: two example scenes made into two movies under demo-out/.
 demo: build
@@ -26,4 +42,4 @@ bench: build
 	scripts/bench --bin build/bin
 
 clean:
-	rm -rf build build-test demo-out
+	rm -rf build build-test build-fuzz demo-out

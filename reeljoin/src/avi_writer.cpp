@@ -1,6 +1,10 @@
 #include "reeljoin/avi_writer.h"
 
+#include <sys/types.h>
+
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace reeljoin {
 
@@ -9,6 +13,22 @@ namespace {
 constexpr std::uint32_t kHasIndexFlag = 0x10;  // main header: the file has "idx1"
 constexpr std::uint32_t kKeyFrameFlag = 0x10;  // index entry: the chunk is a key frame
 constexpr std::uint32_t kBitsPerPixel = 24;
+constexpr std::uint64_t kLargest32 = std::numeric_limits<std::uint32_t>::max();
+
+// The OpenDML pieces.
+constexpr std::size_t kListHeaderSize = 12;         // "LIST", size, list type
+constexpr std::size_t kPartHeaderSize = 24;         // "RIFF", size, "AVIX", then the movie list's header
+constexpr std::size_t kSuperIndexHeaderSize = 24;   // "indx" body before its entries
+constexpr std::size_t kSuperIndexEntrySize = 16;    // one "indx" entry
+constexpr std::size_t kStandardIndexHeaderSize = 24;  // "ix00" body before its entries
+constexpr std::size_t kStandardIndexEntrySize = 8;  // one "ix00" entry
+constexpr std::size_t kExtendedHeaderSize = 248;    // "dmlh" body
+constexpr std::uint32_t kOdmlListSize = 4 + kChunkHeaderSize + kExtendedHeaderSize;
+constexpr std::uint16_t kIndexOfIndexes = 0;        // bIndexType of "indx"
+constexpr std::uint16_t kIndexOfChunks = 1;         // bIndexType of "ix00"
+// A standard index entry's size field keeps its top bit for "not a key
+// frame", so it counts frames below 2 GiB only.
+constexpr std::uint64_t kLargestIndexedFrame = 0x7FFFFFFF;
 
 constexpr std::uint32_t kStreamListSize =
     4 + kChunkHeaderSize + kStreamHeaderSize + kChunkHeaderSize + kStreamFormatSize;
@@ -35,6 +55,10 @@ struct Fields {
     u16(value & 0xFFFF);
     u16(value >> 16);
   }
+  constexpr void u64(std::uint64_t value) {
+    u32(static_cast<std::uint32_t>(value & 0xFFFFFFFF));
+    u32(static_cast<std::uint32_t>(value >> 32));
+  }
   constexpr void fourcc(const char (&code)[5]) {
     for (std::size_t i = 0; i < 4; ++i) u8(static_cast<unsigned char>(code[i]));
   }
@@ -53,9 +77,10 @@ struct Layout {
   FrameRate rate;
   std::uint32_t microseconds_per_frame = 0;
   std::uint32_t max_bytes_per_second = 0;
+  std::uint32_t first_part_frames = 0;  // N too for a plain movie
 };
 
-Layout layout_of(const MovieShape& shape) {
+Layout layout_of(const MovieShape& shape, std::uint32_t first_part_frames) {
   const std::uint64_t frame_size = frame_bytes(shape.width, shape.height);
   return {shape.width,
           shape.height,
@@ -63,7 +88,8 @@ Layout layout_of(const MovieShape& shape) {
           shape.frames,
           shape.rate,
           static_cast<std::uint32_t>(microseconds_per_frame(shape.rate)),
-          max_bytes_per_second(frame_size, shape.rate)};
+          max_bytes_per_second(frame_size, shape.rate),
+          first_part_frames};
 }
 
 constexpr Fields<kMainHeaderSize> main_header(const Layout& m) {
@@ -72,7 +98,7 @@ constexpr Fields<kMainHeaderSize> main_header(const Layout& m) {
   f.u32(m.max_bytes_per_second);              // dwMaxBytesPerSec
   f.u32(0);                                   // dwPaddingGranularity
   f.u32(kHasIndexFlag);                       // dwFlags
-  f.u32(m.frames);                            // dwTotalFrames
+  f.u32(m.first_part_frames);                 // dwTotalFrames, of the first RIFF
   f.u32(0);                                   // dwInitialFrames
   f.u32(1);                                   // dwStreams
   f.u32(m.frame_size);                        // dwSuggestedBufferSize
@@ -96,7 +122,7 @@ constexpr Fields<kStreamHeaderSize> stream_header(const Layout& m) {
   f.u32(m.rate.scale);  // dwScale
   f.u32(m.rate.rate);   // dwRate
   f.u32(0);             // dwStart
-  f.u32(m.frames);      // dwLength
+  f.u32(m.frames);      // dwLength, of the whole stream
   f.u32(m.frame_size);  // dwSuggestedBufferSize
   f.u32(0);             // dwQuality
   f.u32(m.frame_size);  // dwSampleSize
@@ -123,38 +149,60 @@ constexpr Fields<kStreamFormatSize> stream_format(const Layout& m) {
   return f;
 }
 
-constexpr Fields<kAviHeaderSize> avi_header(const Layout& m) {
-  const auto riff = static_cast<std::uint32_t>(riff_size(m.frame_size, m.frames));
-  const std::uint32_t movie_list_size = 4 + m.frames * (kChunkHeaderSize + m.frame_size);
-  Fields<kAviHeaderSize> f;
-  f.fourcc("RIFF");             // RIFF
-  f.u32(riff);                  // RIFF size
-  f.fourcc("AVI ");             // form type
-  f.fourcc("LIST");             // header list
-  f.u32(kHeaderListSize);       // header list size
-  f.fourcc("hdrl");             // header list type
-  f.fourcc("avih");             // main header
-  f.u32(kMainHeaderSize);       // main header size
-  f.append(main_header(m));     // main header body
-  f.fourcc("LIST");             // stream list
-  f.u32(kStreamListSize);       // stream list size
-  f.fourcc("strl");             // stream list type
-  f.fourcc("strh");             // stream header
-  f.u32(kStreamHeaderSize);     // stream header size
-  f.append(stream_header(m));   // stream header body
-  f.fourcc("strf");             // stream format
-  f.u32(kStreamFormatSize);     // stream format size
-  f.append(stream_format(m));   // stream format body
-  f.fourcc("LIST");             // movie list
-  f.u32(movie_list_size);       // movie list size
-  f.fourcc("movi");             // movie list type
-  return f;
-}
-
 constexpr Fields<kChunkHeaderSize> chunk_header(const char (&code)[5], std::uint32_t size) {
   Fields<kChunkHeaderSize> f;
   f.fourcc(code);  // chunk id
   f.u32(size);     // chunk size
+  return f;
+}
+
+constexpr Fields<kListHeaderSize> list_header(std::uint32_t size, const char (&type)[5]) {
+  Fields<kListHeaderSize> f;
+  f.fourcc("LIST");  // list
+  f.u32(size);       // list size, from the list type on
+  f.fourcc(type);    // list type
+  return f;
+}
+
+// "RIFF", its size and form, and the header of its first list: the start of
+// every RIFF part of a movie.
+constexpr Fields<kChunkHeaderSize + kListHeaderSize + 4> riff_start(
+    std::uint32_t riff_size, const char (&form)[5], std::uint32_t list_size, const char (&list_type)[5]) {
+  Fields<kChunkHeaderSize + kListHeaderSize + 4> f;
+  f.append(chunk_header("RIFF", riff_size));   // RIFF and its size
+  f.fourcc(form);                              // form type
+  f.append(list_header(list_size, list_type)); // first list
+  return f;
+}
+
+// The header from "RIFF" to "hdrl", for a header list of `header_list_size`.
+constexpr Fields<kChunkHeaderSize + kListHeaderSize + 4> header_start(std::uint32_t riff,
+                                                                     std::uint32_t header_list_size) {
+  return riff_start(riff, "AVI ", header_list_size, "hdrl");
+}
+
+// "avih" and the main header, "LIST" "strl" for a stream list of
+// `stream_list_size`, "strh" and the stream header, "strf" and the format.
+constexpr Fields<196> headers_to_format(const Layout& m, std::uint32_t stream_list_size) {
+  Fields<196> f;
+  f.append(chunk_header("avih", kMainHeaderSize));     // main header
+  f.append(main_header(m));                            // main header body
+  f.append(list_header(stream_list_size, "strl"));     // stream list
+  f.append(chunk_header("strh", kStreamHeaderSize));   // stream header
+  f.append(stream_header(m));                          // stream header body
+  f.append(chunk_header("strf", kStreamFormatSize));   // stream format
+  f.append(stream_format(m));                          // stream format body
+  return f;
+}
+
+// The header of a plain movie, "RIFF" to "movi".
+constexpr Fields<kAviHeaderSize> avi_header(const Layout& m) {
+  const auto riff = static_cast<std::uint32_t>(riff_size(m.frame_size, m.frames));
+  const std::uint32_t movie_list_size = 4 + m.frames * (kChunkHeaderSize + m.frame_size);
+  Fields<kAviHeaderSize> f;
+  f.append(header_start(riff, kHeaderListSize));          // RIFF "AVI ", LIST "hdrl"
+  f.append(headers_to_format(m, kStreamListSize));        // avih, LIST "strl", strh, strf
+  f.append(list_header(movie_list_size, "movi"));         // movie list
   return f;
 }
 
@@ -168,50 +216,279 @@ constexpr Fields<kIndexEntrySize> index_entry(std::uint32_t chunk_offset,
   return f;
 }
 
-constexpr Layout kSample{2, 2, 12, 1, kDefaultFrameRate, 33367, 359};
+// "indx" up to its entries: the super index of `entries` entries, `in_use`
+// of them pointing at standard indexes.
+constexpr Fields<kChunkHeaderSize + kSuperIndexHeaderSize> super_index_header(std::uint32_t entries,
+                                                                             std::uint32_t in_use) {
+  Fields<kChunkHeaderSize + kSuperIndexHeaderSize> f;
+  f.append(chunk_header("indx", kSuperIndexHeaderSize + entries * kSuperIndexEntrySize));  // chunk
+  f.u16(kSuperIndexEntrySize / 4);  // wLongsPerEntry
+  f.u8(0);                          // bIndexSubType
+  f.u8(kIndexOfIndexes);            // bIndexType
+  f.u32(in_use);                    // nEntriesInUse
+  f.fourcc("00db");                 // dwChunkId
+  f.u32(0);                         // dwReserved[0]
+  f.u32(0);                         // dwReserved[1]
+  f.u32(0);                         // dwReserved[2]
+  return f;
+}
+
+constexpr Fields<kSuperIndexEntrySize> super_index_entry(std::uint64_t index_at, std::uint32_t index_size,
+                                                         std::uint32_t frames) {
+  Fields<kSuperIndexEntrySize> f;
+  f.u64(index_at);    // qwOffset: the "ix00" chunk in the file
+  f.u32(index_size);  // dwSize: the "ix00" chunk, its header included
+  f.u32(frames);      // dwDuration: the frames it indexes
+  return f;
+}
+
+// "LIST" "odml" with the extended header.
+constexpr Fields<kListHeaderSize + kChunkHeaderSize + kExtendedHeaderSize> odml_list(std::uint32_t frames) {
+  Fields<kListHeaderSize + kChunkHeaderSize + kExtendedHeaderSize> f;
+  f.append(list_header(kOdmlListSize, "odml"));            // extended header list
+  f.append(chunk_header("dmlh", kExtendedHeaderSize));     // extended header
+  f.u32(frames);                                           // dwTotalFrames, of the whole movie
+  for (std::size_t i = 4; i < kExtendedHeaderSize; i += 4) f.u32(0);  // dwFuture[61]
+  return f;
+}
+
+// "ix00" up to its entries: the standard index of the `frames` chunks of the
+// movie list whose "movi" code stands at `base`.
+constexpr Fields<kChunkHeaderSize + kStandardIndexHeaderSize> standard_index_header(std::uint32_t frames,
+                                                                                   std::uint64_t base) {
+  Fields<kChunkHeaderSize + kStandardIndexHeaderSize> f;
+  f.append(chunk_header("ix00", kStandardIndexHeaderSize + frames * kStandardIndexEntrySize));  // chunk
+  f.u16(kStandardIndexEntrySize / 4);  // wLongsPerEntry
+  f.u8(0);                             // bIndexSubType
+  f.u8(kIndexOfChunks);                // bIndexType
+  f.u32(frames);                       // nEntriesInUse
+  f.fourcc("00db");                    // dwChunkId
+  f.u64(base);                         // qwBaseOffset
+  f.u32(0);                            // dwReserved
+  return f;
+}
+
+constexpr Fields<kStandardIndexEntrySize> standard_index_entry(std::uint32_t data_offset,
+                                                               std::uint32_t frame_size) {
+  Fields<kStandardIndexEntrySize> f;
+  f.u32(data_offset);  // dwOffset: the chunk's data, counted from qwBaseOffset
+  f.u32(frame_size);   // dwSize, top bit clear: a key frame
+  return f;
+}
+
+constexpr Layout kSample{2, 2, 12, 1, kDefaultFrameRate, 33367, 359, 1};
 static_assert(main_header(kSample).count == kMainHeaderSize);
 static_assert(stream_header(kSample).count == kStreamHeaderSize);
 static_assert(stream_format(kSample).count == kStreamFormatSize);
+static_assert(headers_to_format(kSample, kStreamListSize).count == 196);
 static_assert(avi_header(kSample).count == kAviHeaderSize);
+static_assert(riff_start(4, "AVIX", 4, "movi").count == kPartHeaderSize);
 static_assert(chunk_header("00db", 12).count == kChunkHeaderSize);
 static_assert(index_entry(4, 12).count == kIndexEntrySize);
+static_assert(super_index_header(1, 1).count == kChunkHeaderSize + kSuperIndexHeaderSize);
+static_assert(super_index_entry(0, 0, 0).count == kSuperIndexEntrySize);
+static_assert(odml_list(1).count == kListHeaderSize + kOdmlListSize - 4);
+static_assert(standard_index_header(1, 0).count == kChunkHeaderSize + kStandardIndexHeaderSize);
+static_assert(standard_index_entry(0, 0).count == kStandardIndexEntrySize);
 
 template <std::size_t Size>
 bool put(std::FILE* out, const Fields<Size>& fields) {
   return std::fwrite(fields.bytes.data(), 1, Size, out) == Size;
 }
 
-}  // namespace
-
-bool write_placeholder(std::FILE* out) {
-  std::array<std::uint8_t, kAviHeaderSize> placeholder;
-  placeholder.fill('0');
-  return std::fseek(out, 0, SEEK_SET) == 0 &&
-         std::fwrite(placeholder.data(), 1, placeholder.size(), out) == placeholder.size();
+bool seek(std::FILE* out, std::uint64_t offset) {
+  return offset <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
+         ::fseeko(out, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
-bool write_frame_chunk(std::FILE* out, std::span<const std::uint8_t> pixels) {
-  if (!put(out, chunk_header("00db", static_cast<std::uint32_t>(pixels.size())))) return false;
-  return pixels.empty() || std::fwrite(pixels.data(), 1, pixels.size(), out) == pixels.size();
-}
+bool seek_end(std::FILE* out) { return ::fseeko(out, 0, SEEK_END) == 0; }
 
-bool write_avi_header(std::FILE* out, const MovieShape& shape) {
-  return std::fseek(out, 0, SEEK_SET) == 0 && put(out, avi_header(layout_of(shape)));
-}
-
-bool write_index(std::FILE* out, const MovieShape& shape) {
-  const Layout m = layout_of(shape);
-  if (std::fseek(out, 0, SEEK_END) != 0) return false;
-  if (!put(out, chunk_header("idx1", m.frames * static_cast<std::uint32_t>(kIndexEntrySize)))) {
-    return false;
-  }
+// Appends "idx1" for `frames` chunks of `frame_size` bytes that follow the
+// "movi" code one after another.
+bool put_idx1(std::FILE* out, std::uint32_t frames, std::uint32_t frame_size) {
+  if (!put(out, chunk_header("idx1", frames * static_cast<std::uint32_t>(kIndexEntrySize)))) return false;
   // The first chunk stands 4 bytes after the "movi" code; each is 8 + F long.
   std::uint32_t chunk_offset = 4;
-  for (std::uint32_t k = 0; k < m.frames; ++k) {
-    if (!put(out, index_entry(chunk_offset, m.frame_size))) return false;
-    chunk_offset += static_cast<std::uint32_t>(kChunkHeaderSize) + m.frame_size;
+  for (std::uint32_t k = 0; k < frames; ++k) {
+    if (!put(out, index_entry(chunk_offset, frame_size))) return false;
+    chunk_offset += static_cast<std::uint32_t>(kChunkHeaderSize) + frame_size;
   }
   return true;
+}
+
+// The bytes of an extended movie's header for `parts` super index entries.
+constexpr std::uint64_t extended_header_size(std::uint64_t parts) {
+  return kAviHeaderSize + kChunkHeaderSize + kSuperIndexHeaderSize + parts * kSuperIndexEntrySize +
+         kListHeaderSize + kOdmlListSize - 4;
+}
+static_assert(extended_header_size(1) == 548);
+
+// The bytes a part holds besides its frames' chunks: for the first, the
+// header, its "ix00" and "idx1"; for a later one, its start and "ix00". A
+// frame adds its chunk and one entry in each index.
+constexpr std::uint64_t first_part_overhead(std::uint64_t header_size) {
+  return header_size + kChunkHeaderSize + kStandardIndexHeaderSize + kChunkHeaderSize;
+}
+constexpr std::uint64_t kFirstPartPerFrame = kChunkHeaderSize + kStandardIndexEntrySize + kIndexEntrySize;
+constexpr std::uint64_t kLaterPartOverhead = kPartHeaderSize + kChunkHeaderSize + kStandardIndexHeaderSize;
+constexpr std::uint64_t kLaterPartPerFrame = kChunkHeaderSize + kStandardIndexEntrySize;
+
+// How many frames of `per_frame` + F bytes fit in a part of `limit` bytes
+// after `overhead` bytes: at least one.
+std::uint64_t frames_that_fit(std::uint64_t limit, std::uint64_t overhead, std::uint64_t per_frame) {
+  return limit > overhead ? std::max<std::uint64_t>(1, (limit - overhead) / per_frame) : 1;
+}
+
+}  // namespace
+
+std::optional<MoviePlan> plan_movie(std::uint64_t frame_size, std::uint32_t frames, std::uint64_t part_limit) {
+  if (frame_size > kLargest32) return std::nullopt;
+  MoviePlan plan;
+  plan.frame_size = frame_size;
+  plan.frames = frames;
+  plan.first_part_frames = frames;
+  const std::uint64_t plain_fixed = riff_size(0, 0) + kChunkHeaderSize;  // the whole file less its frames
+  const std::uint64_t plain_per_frame = frame_size + kChunkHeaderSize + kIndexEntrySize;
+  const bool fits_one_part =
+      part_limit >= plain_fixed && frames <= (part_limit - plain_fixed) / plain_per_frame;
+  if (fits_one_part) return plan;
+  if (frame_size > kLargestIndexedFrame) {
+    if (movie_fits(frame_size, frames)) return plan;
+    return std::nullopt;
+  }
+
+  // The header grows with the number of parts, which shrinks the first part
+  // and may ask for one more: settle on the number that holds every frame.
+  const std::uint64_t later = frames_that_fit(part_limit, kLaterPartOverhead, frame_size + kLaterPartPerFrame);
+  std::uint64_t parts = 1;
+  std::uint64_t first = 0;
+  for (;;) {
+    first = frames_that_fit(part_limit, first_part_overhead(extended_header_size(parts)),
+                            frame_size + kFirstPartPerFrame);
+    const std::uint64_t needed = frames <= first ? 1 : 1 + (frames - first + later - 1) / later;
+    if (needed <= parts) break;
+    parts = needed;
+  }
+  first = std::min<std::uint64_t>(first, frames);
+  const std::uint64_t header_size = extended_header_size(parts);
+  // Every RIFF size field, each part holding its most frames, fits in 32 bits.
+  const std::uint64_t first_riff =
+      first_part_overhead(header_size) + first * (frame_size + kFirstPartPerFrame) - kChunkHeaderSize;
+  const std::uint64_t later_riff =
+      kLaterPartOverhead + std::min<std::uint64_t>(later, frames) * (frame_size + kLaterPartPerFrame) -
+      kChunkHeaderSize;
+  if (first_riff > kLargest32 || later_riff > kLargest32) return std::nullopt;
+  plan.extended = true;
+  plan.parts = static_cast<std::uint32_t>(parts);
+  plan.first_part_frames = static_cast<std::uint32_t>(first);
+  plan.later_part_frames = static_cast<std::uint32_t>(std::min<std::uint64_t>(later, kLargest32));
+  plan.header_size = header_size;
+  return plan;
+}
+
+AviWriter::AviWriter(std::FILE* out, const MoviePlan& plan, const MovieShape& shape)
+    : out_(out), plan_(plan), shape_(shape) {
+  shape_.frames = 0;
+}
+
+bool AviWriter::begin() {
+  if (!seek(out_, 0)) return false;
+  std::array<std::uint8_t, 4096> placeholder;
+  placeholder.fill('0');
+  for (std::uint64_t left = plan_.header_size; left > 0;) {
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(left, placeholder.size()));
+    if (std::fwrite(placeholder.data(), 1, size, out_) != size) return false;
+    left -= size;
+  }
+  position_ = plan_.header_size;
+  if (plan_.extended) parts_.push_back(Part{0, 0, 0});
+  return true;
+}
+
+std::uint32_t AviWriter::part_capacity() const {
+  return parts_.size() == 1 ? plan_.first_part_frames : plan_.later_part_frames;
+}
+
+bool AviWriter::add_frame(std::span<const std::uint8_t> pixels) {
+  if (plan_.extended && parts_.back().frames == part_capacity()) {
+    if (!close_part()) return false;
+    // The part's sizes are known when it is closed; until then its start is
+    // a placeholder as the first part's header is.
+    parts_.push_back(Part{position_, 0, 0});
+    if (!put(out_, riff_start(0, "AVIX", 0, "movi"))) return false;
+    position_ += kPartHeaderSize;
+  }
+  const auto size = static_cast<std::uint32_t>(pixels.size());
+  if (!put(out_, chunk_header("00db", size))) return false;
+  if (!pixels.empty() && std::fwrite(pixels.data(), 1, pixels.size(), out_) != pixels.size()) return false;
+  position_ += kChunkHeaderSize + pixels.size();
+  ++shape_.frames;
+  if (plan_.extended) ++parts_.back().frames;
+  return true;
+}
+
+// Ends the movie list of the part being written with its "ix00", the first
+// part with "idx1" too, and gives a later part its sizes.
+bool AviWriter::close_part() {
+  Part& part = parts_.back();
+  const bool first = parts_.size() == 1;
+  const std::uint64_t base = first ? plan_.header_size - 4 : part.start + kPartHeaderSize - 4;
+  const auto frame_size = static_cast<std::uint32_t>(plan_.frame_size);
+  part.index_at = position_;
+  if (!put(out_, standard_index_header(part.frames, base))) return false;
+  // The first chunk's data stands 12 bytes after the "movi" code.
+  std::uint32_t data_offset = 4 + kChunkHeaderSize;
+  for (std::uint32_t k = 0; k < part.frames; ++k) {
+    if (!put(out_, standard_index_entry(data_offset, frame_size))) return false;
+    data_offset += static_cast<std::uint32_t>(kChunkHeaderSize) + frame_size;
+  }
+  position_ += kChunkHeaderSize + kStandardIndexHeaderSize + part.frames * kStandardIndexEntrySize;
+  if (first) {
+    position_ += kChunkHeaderSize + part.frames * kIndexEntrySize;
+    return put_idx1(out_, part.frames, frame_size);
+  }
+  const auto riff = static_cast<std::uint32_t>(position_ - part.start - kChunkHeaderSize);
+  const auto movie_list = static_cast<std::uint32_t>(part.index_at - base) +
+                          static_cast<std::uint32_t>(kChunkHeaderSize + kStandardIndexHeaderSize) +
+                          part.frames * static_cast<std::uint32_t>(kStandardIndexEntrySize);
+  return seek(out_, part.start) && put(out_, riff_start(riff, "AVIX", movie_list, "movi")) && seek_end(out_);
+}
+
+bool AviWriter::finish() {
+  if (!plan_.extended) {
+    const Layout m = layout_of(shape_, shape_.frames);
+    return seek(out_, 0) && put(out_, avi_header(m)) && seek_end(out_) &&
+           put_idx1(out_, m.frames, m.frame_size);
+  }
+  if (!close_part()) return false;
+  const Part& first = parts_.front();
+  const Layout m = layout_of(shape_, first.frames);
+  const std::uint64_t first_end = parts_.size() > 1 ? parts_[1].start : position_;
+  const std::uint32_t entries = plan_.parts;
+  const auto riff = static_cast<std::uint32_t>(first_end - kChunkHeaderSize);
+  const std::uint32_t stream_list_size = kStreamListSize + static_cast<std::uint32_t>(
+      kChunkHeaderSize + kSuperIndexHeaderSize + entries * kSuperIndexEntrySize);
+  const std::uint32_t header_list_size =
+      kHeaderListSize + (stream_list_size - kStreamListSize) + kListHeaderSize + kOdmlListSize - 4;
+  const auto movie_list =
+      static_cast<std::uint32_t>(first.index_at - (plan_.header_size - 4)) +
+      static_cast<std::uint32_t>(kChunkHeaderSize + kStandardIndexHeaderSize) +
+      first.frames * static_cast<std::uint32_t>(kStandardIndexEntrySize);
+  if (!seek(out_, 0) || !put(out_, header_start(riff, header_list_size)) ||
+      !put(out_, headers_to_format(m, stream_list_size)) ||
+      !put(out_, super_index_header(entries, static_cast<std::uint32_t>(parts_.size())))) {
+    return false;
+  }
+  for (std::uint32_t k = 0; k < entries; ++k) {
+    const Part part = k < parts_.size() ? parts_[k] : Part{};
+    const std::uint32_t index_size =
+        part.index_at == 0 ? 0
+                           : static_cast<std::uint32_t>(kChunkHeaderSize + kStandardIndexHeaderSize +
+                                                        part.frames * kStandardIndexEntrySize);
+    if (!put(out_, super_index_entry(part.index_at, index_size, part.frames))) return false;
+  }
+  return put(out_, odml_list(shape_.frames)) && put(out_, list_header(movie_list, "movi")) &&
+         seek_end(out_);
 }
 
 }  // namespace reeljoin

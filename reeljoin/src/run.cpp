@@ -1,5 +1,7 @@
 #include "reeljoin/run.h"
 
+#include "run_internal.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -54,8 +56,12 @@ std::string lower_case(std::string text) {
 // why the run stops.
 class SeriesJoin {
  public:
-  SeriesJoin(std::FILE* console, const JoinRequest& request)
-      : console_(console), request_(request), output_name_(request.movie), movie_(output_name_) {
+  SeriesJoin(std::FILE* console, const JoinRequest& request, std::uint64_t part_limit)
+      : console_(console),
+        request_(request),
+        part_limit_(part_limit),
+        output_name_(request.movie),
+        movie_(output_name_) {
     shape_.rate = request.rate;
   }
 
@@ -68,12 +74,14 @@ class SeriesJoin {
       std::fprintf(console_, "\nError opening %s \n", output_name_.c_str());
       return false;
     }
-    if (!write_placeholder(movie_.stream())) return writing_failed();
-    while (shape_.frames < request_.frame_limit) {
+    // The series is counted first: how the movie is laid out depends on how
+    // long it gets. An image that appears after the count is not joined.
+    series_length_ = count_series(series, extension);
+    for (std::uint32_t k = 0; k < series_length_; ++k) {
       const std::string image_name = series + extension;
       InputFile image(image_name);
-      // The first name that does not open ends the series; something there
-      // that is no file (a FIFO would make the run wait forever) stops it.
+      // A name gone since it was counted ends the series here; something
+      // there that is no file (a FIFO would make the run wait forever) stops it.
       if (image.open_result() == InputFile::Open::missing) break;
       if (image.open_result() == InputFile::Open::not_a_file) {
         std::fprintf(console_, "\nError opening %s \n", image_name.c_str());
@@ -86,15 +94,25 @@ class SeriesJoin {
       std::fputs("\nRecheck the name - no files to process\n", console_);
       return false;
     }
-    if (!write_avi_header(movie_.stream(), shape_) || !write_index(movie_.stream(), shape_) ||
-        !movie_.commit()) {
-      return writing_failed();
-    }
+    if (!writer_->finish() || !movie_.commit()) return writing_failed();
     std::fputs("\nDone", console_);
     return true;
   }
 
  private:
+  // The images from `series` on, up to the first name that does not open
+  // (something there that is no file counts: the join refuses it), and at
+  // most the --frames count.
+  std::uint32_t count_series(std::string series, const std::string& extension) const {
+    std::uint32_t count = 0;
+    while (count < request_.frame_limit &&
+           InputFile(series + extension).open_result() != InputFile::Open::missing) {
+      ++count;
+      next_series_name(series);
+    }
+    return count;
+  }
+
   // The extension every image of the series carries: FIRST's own, else
   // ".tga" when FIRST.tga exists, else ".png" when FIRST.png does.
   std::string series_extension() const {
@@ -148,14 +166,13 @@ class SeriesJoin {
   // Prints the frame's progress line and answers the buffer to read its
   // pixels into; nothing when the buffer cannot be had.
   std::optional<std::span<std::uint8_t>> start_frame() {
-    // movie_fits keeps the frame count far below INT_MAX.
-    std::fprintf(console_, "\nWriting Frame %d", static_cast<int>(shape_.frames));
+    std::fprintf(console_, "\nWriting Frame %u", shape_.frames);
     if (!pixels_ && !allocate_pixels()) return std::nullopt;
     return std::span<std::uint8_t>(pixels_.get(), frame_size());
   }
 
   bool finish_frame(std::span<const std::uint8_t> frame) {
-    if (!write_frame_chunk(movie_.stream(), frame)) return writing_failed();
+    if (!writer_->add_frame(frame)) return writing_failed();
     ++shape_.frames;
     return true;
   }
@@ -176,26 +193,31 @@ class SeriesJoin {
   }
 
   // Whether an image of this size can join the series: the size of the first
-  // image, and room for one more frame in the 32-bit sizes. The frame buffer
-  // is allocated only after this check, so no header can ask for more memory
-  // than one frame of a movie the file can hold.
+  // image, whose frames an AVI file can hold as many as were counted. The
+  // first image starts the movie. The frame buffer is allocated only after
+  // this check, so no header can ask for more memory than one frame of a
+  // movie the file can hold.
   bool accept_size(std::uint32_t width, std::uint32_t height, const std::string& image_name) {
     if (width == 0 || height == 0) {
       std::fprintf(console_, "\nImage %s has no pixels \n", image_name.c_str());
       return false;
     }
-    if (shape_.frames == 0) {
-      shape_.width = width;
-      shape_.height = height;
-    } else if (width != shape_.width || height != shape_.height) {
+    if (shape_.frames > 0) {
+      if (width == shape_.width && height == shape_.height) return true;
       std::fprintf(console_, "\nImage %s is %ux%u, the series is %ux%u \n", image_name.c_str(), width,
                    height, shape_.width, shape_.height);
       return false;
     }
-    if (!movie_fits(frame_size(), std::uint64_t{shape_.frames} + 1)) {
+    shape_.width = width;
+    shape_.height = height;
+    const std::optional<MoviePlan> plan =
+        plan_movie(frame_bytes(width, height), series_length_, part_limit_);
+    if (!plan) {
       std::fputs("\nSeries too large for an AVI file \n", console_);
       return false;
     }
+    writer_.emplace(movie_.stream(), *plan, shape_);
+    if (!writer_->begin()) return writing_failed();
     return true;
   }
 
@@ -239,9 +261,12 @@ class SeriesJoin {
 
   std::FILE* console_;
   const JoinRequest& request_;
+  std::uint64_t part_limit_;
   std::string output_name_;
   FileReplacement movie_;
   MovieShape shape_;  // the first image's size and the frames written
+  std::uint32_t series_length_ = 0;  // the images counted
+  std::optional<AviWriter> writer_;  // from the first image on
   bool png_ = false;  // a PNG series, else a TGA series
   std::unique_ptr<std::uint8_t[]> pixels_;
   std::unique_ptr<std::uint8_t[]> image_data_;
@@ -251,6 +276,10 @@ class SeriesJoin {
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::FILE* console) {
+  return run_with_part_limit(args, console, kRiffPartLimit);
+}
+
+int run_with_part_limit(const std::vector<std::string>& args, std::FILE* console, std::uint64_t part_limit) {
   const CommandLine line = parse_command_line(args);
   switch (line.action) {
     case CommandLine::Action::help:
@@ -266,7 +295,7 @@ int run(const std::vector<std::string>& args, std::FILE* console) {
     case CommandLine::Action::join:
       break;
   }
-  SeriesJoin join(console, line.request);
+  SeriesJoin join(console, line.request, part_limit);
   return join.join() ? kSuccess : kFailure;
 }
 

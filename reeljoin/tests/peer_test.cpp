@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "run_internal.h"
 #include "test_support.h"
 
 namespace reeljoin::test {
@@ -104,6 +105,45 @@ INSTANTIATE_TEST_SUITE_P(
                     RateProbe{"fraction", "30000/1001", "30000/1001,0.100100"},
                     RateProbe{"slow", "0.5", "1/2,6.000000"}),
     CaseName());
+
+// A movie of several RIFF parts, the part limit lowered: ffmpeg and
+// GStreamer find every frame of every part, in order and right side up.
+TEST(OpenDml, EveryPartPlaysInFfmpegAndGstreamer) {
+  SKIP_WITHOUT("ffmpeg");
+  SKIP_WITHOUT("ffprobe");
+  SKIP_WITHOUT("gst-launch-1.0");
+  constexpr int kFrames = 40;
+  TempDir dir;
+  std::vector<Bytes> expected;
+  for (int k = 1; k <= kFrames; ++k) {
+    const Picture picture = make_picture(kWidth, kHeight, k);
+    char name[32];
+    std::snprintf(name, sizeof name, "f%06d.tga", k);
+    write_bytes(dir / name, make_tga(picture));
+    expected.push_back(rgb_top_down(picture));
+  }
+  // Frames of 144 bytes: 12 in each part of 2000 bytes.
+  std::FILE* console = std::tmpfile();
+  ASSERT_EQ(run_with_part_limit({dir / "f000001", dir / "movie"}, console, 2000), 0);
+  std::fclose(console);
+  const Bytes movie = read_bytes(dir / "movie.avi");
+  ASSERT_EQ(fourcc_at(movie, 8 + u32_at(movie, 4) + 8), "AVIX") << "the movie has a second part";
+
+  EXPECT_EQ(probe(dir / "movie.avi"), "8,6,2997/100,40");
+  const std::size_t frame_size = std::size_t{kWidth} * kHeight * 3;
+  const Bytes ffmpeg = decode_rgb24(dir / "movie.avi", dir / "ffmpeg.rgb");
+  const RunResult gst = run_process({"gst-launch-1.0", "-q", "filesrc", "location=" + dir / "movie.avi", "!",
+                                     "avidemux", "!", "videoconvert", "!", "video/x-raw,format=RGB", "!",
+                                     "filesink", "location=" + dir / "gst.rgb"});
+  ASSERT_EQ(gst.status, 0) << gst.err;
+  const Bytes gstreamer = read_bytes(dir / "gst.rgb");
+  EXPECT_EQ(ffmpeg.size(), kFrames * frame_size);
+  EXPECT_EQ(gstreamer.size(), kFrames * frame_size);
+  for (std::size_t k = 0; k < kFrames; ++k) {
+    EXPECT_EQ(frame_of(ffmpeg, k, frame_size), expected[k]) << "ffmpeg, frame " << k;
+    EXPECT_EQ(frame_of(gstreamer, k, frame_size), expected[k]) << "GStreamer, frame " << k;
+  }
+}
 
 // A scene whose ball moves with the clock under a sky brighter at the top,
 // so a frame upside down or out of order cannot pass.

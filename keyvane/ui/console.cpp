@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include <keyvane/keyframe_input.h>
+#include <keyvane/motion.h>
 #include <keyvane/values.h>
 #include <keyvane/window.h>
 
@@ -18,8 +19,8 @@ namespace keyvane::ui {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: keyvane [--key NAME FRAME VALUE]... [--frames N] [--series OUT.pov]\n"
-    "               [--project OUT.kvd] [--list] INPUT\n"
+    "usage: keyvane [--key NAME FRAME VALUE]... [--motion NAME MODE]...\n"
+    "               [--frames N] [--series OUT.pov] [--project OUT.kvd] [--list] INPUT\n"
     "       keyvane --help\n"
     "\n"
     "Without arguments keyvane opens its window. With them it runs without one:\n"
@@ -28,6 +29,8 @@ constexpr const char* kUsage =
     "                          variable NAME, as the Add button does; VALUE is\n"
     "                          written as the variable shows it: '<1,2,3>',\n"
     "                          '\"text\"' or '2.5' (keys apply in the order given)\n"
+    "  --motion NAME MODE      how the first variable NAME moves between its\n"
+    "                          keyframes: linear (the default), ease, smooth or hold\n"
     "  --frames N              the number of frames of the series\n"
     "  --series OUT.pov        write the scene series OUT000001.pov ... (needs --frames)\n"
     "  --project OUT.kvd       write the project file\n"
@@ -41,8 +44,14 @@ struct KeyRequest {
   std::string value;
 };
 
+struct MotionRequest {
+  std::string name;
+  Motion motion = Motion::Linear;
+};
+
 struct ConsoleJob {
   std::vector<KeyRequest> keys;
+  std::vector<MotionRequest> motions;
   std::optional<std::uint32_t> frames;
   std::optional<std::string> series;
   std::optional<std::string> project;
@@ -106,6 +115,17 @@ class JobParser {
         return error;
       }
       job.keys.push_back(std::move(key));
+      return std::nullopt;
+    }
+    if (option == "--motion") {
+      if (!Take(2)) {
+        return UsageError{"--motion needs NAME MODE"};
+      }
+      const std::optional<Motion> motion = MotionFromName(words_[next_ - 1]);
+      if (!motion) {
+        return UsageError{"--motion MODE is linear, ease, smooth or hold (got '" + words_[next_ - 1] + "')"};
+      }
+      job.motions.push_back({words_[next_ - 2], *motion});
       return std::nullopt;
     }
     if (option == "--frames") {
@@ -196,6 +216,11 @@ class ConsoleRun {
         return kExitRefused;
       }
     }
+    for (const MotionRequest& motion : job.motions) {
+      if (!ApplyMotion(motion)) {
+        return kExitRefused;
+      }
+    }
     if (job.list) {
       List();
     }
@@ -228,7 +253,8 @@ class ConsoleRun {
       return Refuse(key, "the variable has no keyframes to add to");
     }
     const ValueKind kind = ClassifyValue(variable.keyValues.front());
-    if (const std::optional<KeyframeError> error = CheckKeyframeInput(kind, key.frame, key.value)) {
+    const std::size_t components = VectorComponentCount(variable.keyValues.front()) == 2 ? 2 : 3;
+    if (const std::optional<KeyframeError> error = CheckKeyframeInput(kind, key.frame, key.value, components)) {
       window_.ShowMessage(error->message, error->caption, MessageIcon::Warning);
       return false;
     }
@@ -249,12 +275,24 @@ class ConsoleRun {
     }
   }
 
+  // The Motion menu's choice for the variable picked by name.
+  bool ApplyMotion(const MotionRequest& request) {
+    const auto found = variableIndex_.find(request.name);
+    if (found == variableIndex_.end()) {
+      err_ << "keyvane: --motion " << request.name << ": there is no variable of that name\n";
+      return false;
+    }
+    VariableAt(document_, found->second).motion = request.motion;
+    return true;
+  }
+
   bool Refuse(const KeyRequest& key, const std::string& why) {
     err_ << "keyvane: --key " << key.name << ' ' << key.frame << ": " << why << '\n';
     return false;
   }
 
-  // One line a variable: "NAME (KIND): FRAME = VALUE | FRAME = VALUE ...".
+  // One line a variable: "NAME (KIND): FRAME = VALUE | FRAME = VALUE ...",
+  // with a motion other than linear after the kind: "NAME (KIND, MOTION): ...".
   void List() {
     for (const AnimVariable& variable : document_.variables) {
       out_ << variable.name;
@@ -262,7 +300,11 @@ class ConsoleRun {
         out_ << " (no keyframes)\n";
         continue;
       }
-      out_ << " (" << DescribeValue(variable.keyValues.front()).kindLabel << "):";
+      out_ << " (" << DescribeValue(variable.keyValues.front()).kindLabel;
+      if (variable.motion != Motion::Linear) {
+        out_ << ", " << MotionName(variable.motion);
+      }
+      out_ << "):";
       for (std::size_t i = 0; i < variable.keyFrames.size() && i < variable.keyValues.size(); ++i) {
         out_ << (i == 0 ? " " : " | ") << variable.keyFrames[i] << " = " << variable.keyValues[i];
       }

@@ -29,8 +29,8 @@ bool IsUnreadableNumber(std::string_view text) {
 std::optional<KeyframeError> CheckValue(ValueKind kind, const KeyframeInput& input) {
   switch (kind) {
     case ValueKind::Vector:
-      if (input.x.empty() || input.y.empty() || input.z.empty() || IsUnreadableNumber(input.x) ||
-          IsUnreadableNumber(input.y) || IsUnreadableNumber(input.z)) {
+      if (input.x.empty() || input.y.empty() || IsUnreadableNumber(input.x) || IsUnreadableNumber(input.y) ||
+          (input.components == 3 && (input.z.empty() || IsUnreadableNumber(input.z)))) {
         return KeyframeError{"Fill all Vector fields or choose cancel", kFieldError};
       }
       break;
@@ -49,25 +49,32 @@ std::optional<KeyframeError> CheckValue(ValueKind kind, const KeyframeInput& inp
   return std::nullopt;
 }
 
-// "<x,y,z>" back into its three fields; a text of another shape leaves the
-// fields empty, which the Vector check refuses.
+// "<x,y,z>" (or "<x,y>" for two components) back into its fields; a text of
+// another shape leaves the fields empty, which the Vector check refuses.
 void SplitVectorText(std::string_view value, KeyframeInput& input) {
   if (value.size() < 2 || value.front() != '<' || value.back() != '>') return;
   const std::string_view inner = value.substr(1, value.size() - 2);
   const std::size_t first = inner.find(',');
   if (first == std::string_view::npos) return;
   const std::size_t second = inner.find(',', first + 1);
+  if (input.components == 2) {
+    if (second != std::string_view::npos) return;
+    input.x = inner.substr(0, first);
+    input.y = inner.substr(first + 1);
+    return;
+  }
   if (second == std::string_view::npos || inner.find(',', second + 1) != std::string_view::npos) return;
   input.x = inner.substr(0, first);
   input.y = inner.substr(first + 1, second - first - 1);
   input.z = inner.substr(second + 1);
 }
 
-// "<" x "," y "," z ">" joined as typed.
-std::string BuildVectorText(std::string_view x, std::string_view y, std::string_view z) {
+// "<" x "," y "," z ">" joined as typed, without z for two components.
+std::string BuildVectorText(const KeyframeInput& input) {
   std::string vector = "<";
-  vector.append(x).append(",").append(y).append(",").append(z).append(">");
-  return vector;
+  vector.append(input.x).append(",").append(input.y);
+  if (input.components != 2) vector.append(",").append(input.z);
+  return vector.append(">");
 }
 
 }  // namespace
@@ -78,9 +85,10 @@ std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, const KeyframeIn
 }
 
 std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, std::string_view frameText,
-                                                std::string_view valueText) {
+                                                std::string_view valueText, std::size_t components) {
   KeyframeInput input;
   input.frame = frameText;
+  input.components = components;
   if (kind == ValueKind::Vector) SplitVectorText(valueText, input);
   input.stringText = valueText;
   input.floatText = valueText;
@@ -89,7 +97,7 @@ std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, std::string_view
 
 std::string KeyframeValueText(ValueKind kind, const KeyframeInput& input) {
   switch (kind) {
-    case ValueKind::Vector: return BuildVectorText(input.x, input.y, input.z);
+    case ValueKind::Vector: return BuildVectorText(input);
     case ValueKind::String: return input.stringText;
     case ValueKind::Float: break;
   }

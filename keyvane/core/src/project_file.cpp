@@ -5,16 +5,27 @@
 //            float 0.09 @300, reserved[20] @304             written, never read
 //   record   tag u8, length u32, length bytes of text (no terminator)
 //   stream   per variable: 0x01 name, then per keyframe 0x02 frame, 0x03 value;
-//            0x40 scene name; 0x41 scene text; end of file
+//            0x40 scene name; 0x41 scene text;
+//            per variable whose motion is not linear, in list order: 0x04
+//            "N MOTION" (N the variable's place, 1 for the first; MOTION
+//            "ease", "smooth" or "hold"); end of file
+//
+// The motion records come last because a reader that knows only the records
+// before them stops after the scene text: to it a project with motions is
+// one with every variable linear, and a project of linear variables is
+// byte for byte what it writes itself.
 //
 // All integers are little-endian.
 #include <keyvane/project_file.h>
+
+#include <keyvane/motion.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "file_io.h"
 #include "file_replace.h"
@@ -44,6 +55,7 @@ enum Tag : std::uint8_t {
   kTagName = 0x01,
   kTagFrame = 0x02,
   kTagValue = 0x03,
+  kTagMotion = 0x04,
   kTagSceneName = 0x40,
   kTagSceneText = 0x41,
 };
@@ -99,6 +111,11 @@ std::optional<std::string> BuildProjectBytes(const AnimDocument& doc) {
   // The title as a C text: up to its first zero.
   fits = fits && PutRecord(out, kTagSceneName, doc.openedTitle.c_str());
   fits = fits && PutRecord(out, kTagSceneText, doc.sceneText);
+  for (std::size_t i = 0; i < doc.variables.size(); ++i) {
+    const Motion motion = doc.variables[i].motion;
+    if (motion == Motion::Linear) continue;
+    fits = fits && PutRecord(out, kTagMotion, std::to_string(i + 1) + " " + std::string(MotionName(motion)));
+  }
   if (!fits) return std::nullopt;
   return out;
 }
@@ -166,6 +183,8 @@ class RecordReader {
     if (!Read(text.data(), text.size())) return std::nullopt;
     return text;
   }
+
+  bool AtEnd() const { return failure_ || in_.Remaining() == 0; }
 
   // The header's variable count; the rest of the header is not looked at.
   std::optional<std::uint32_t> HeaderCount() {
@@ -240,6 +259,36 @@ std::optional<std::uint8_t> ReadVariable(RecordReader& reader, std::uint8_t tag,
 
 enum class LoadResult { Loaded, Failed, NoRoom };
 
+// A motion record's text "N MOTION" applied to the N-th variable; false when
+// the text is not of that form or names no variable.
+bool ApplyMotionRecord(std::string_view text, std::vector<AnimVariable>& variables) {
+  const std::size_t blank = text.find(' ');
+  const std::string_view number = text.substr(0, blank);
+  if (blank == std::string_view::npos || number.empty() || number.size() > 10 || number.front() == '0' ||
+      number.find_first_not_of("0123456789") != std::string_view::npos) {
+    return false;
+  }
+  const std::uint64_t place = std::stoull(std::string(number));
+  const std::optional<Motion> motion = MotionFromName(text.substr(blank + 1));
+  if (!motion || place > variables.size()) return false;
+  variables[place - 1].motion = *motion;
+  return true;
+}
+
+// The motion records after the scene text, up to the end of the file. A
+// record that cannot be read or applied is reported; the variables keep the
+// motions read so far, the others stay linear.
+void ReadMotions(RecordReader& reader, std::vector<AnimVariable>& variables, DamageReport& damage) {
+  while (!reader.AtEnd()) {
+    const std::optional<std::uint8_t> tag = reader.Tag();
+    const std::optional<std::string> text = tag && *tag == kTagMotion ? reader.Text() : std::nullopt;
+    if (!text || !ApplyMotionRecord(*text, variables)) {
+      damage.Report("Error Reading Motion.");
+      if (!text) return;  // past an unknown record, nothing more can be told apart
+    }
+  }
+}
+
 // The whole stream into `loaded`. The scene text is kept only when its
 // record is there (`hasSceneText`).
 LoadResult ReadStream(RecordReader& reader, AnimDocument& loaded, bool& hasSceneText, DamageReport& damage) {
@@ -273,6 +322,7 @@ LoadResult ReadStream(RecordReader& reader, AnimDocument& loaded, bool& hasScene
     return LoadResult::NoRoom;
   }
   hasSceneText = true;
+  ReadMotions(reader, loaded.variables, damage);
   return LoadResult::Loaded;
 }
 

@@ -309,3 +309,71 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheEarlierFile) {
 
 }  // namespace
 }  // namespace keyvane
+
+namespace keyvane {
+namespace {
+
+// Each motion other than linear is a record of its own after the scene text,
+// where a reader that knows only the records before it has stopped.
+TEST_F(ProjectFileTest, MotionsRoundTripAfterTheSceneText) {
+  doc.variables = {Variable("A", {"1", "9"}, {"0", "1"}), Variable("B", {"1"}, {"<0,0,0>"}),
+                   Variable("C", {"1"}, {"rgb 1"}), Variable("D", {"1"}, {"\"d\""}), Variable("E", {"1"}, {"2"})};
+  doc.openedTitle = "scene.pov";
+  doc.sceneText = "scene";
+  ASSERT_TRUE(WriteProjectFile(doc, dir / "linear.kvd", window));
+  doc.variables[1].motion = Motion::Ease;
+  doc.variables[2].motion = Motion::Smooth;
+  doc.variables[3].motion = Motion::Hold;
+  ASSERT_TRUE(WriteProjectFile(doc, dir / "motions.kvd", window));
+  const std::string linear = ReadFile(dir / "linear.kvd");
+  EXPECT_EQ(ReadFile(dir / "motions.kvd"),
+            linear + Record('\x04', "2 ease") + Record('\x04', "3 smooth") + Record('\x04', "4 hold"));
+
+  ASSERT_TRUE(ReadProjectFile(loaded, dir / "motions.kvd", loadWindow));
+  EXPECT_TRUE(loadWindow.messages.empty());
+  ASSERT_EQ(loaded.variables.size(), 5u);
+  const std::vector<Motion> expected = {Motion::Linear, Motion::Ease, Motion::Smooth, Motion::Hold, Motion::Linear};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(loaded.variables[i].motion, expected[i]) << loaded.variables[i].name;
+  }
+  EXPECT_EQ(loaded.sceneText, "scene");
+}
+
+// A file written before motions existed, or with every variable linear,
+// reads as linear.
+TEST_F(ProjectFileTest, ProjectWithoutMotionsReadsAsLinear) {
+  ASSERT_TRUE(Load(Header(1) + Record('\x01', "Pos") + Record('\x02', "1") + Record('\x03', "<0,0,0>") +
+                   Record('\x02', "9") + Record('\x03', "<1,1,1>") + Record('\x40', "s.pov") + Record('\x41', "s")));
+  ASSERT_EQ(loaded.variables.size(), 1u);
+  EXPECT_EQ(loaded.variables[0].motion, Motion::Linear);
+  EXPECT_TRUE(loadWindow.messages.empty());
+}
+
+TEST_F(ProjectFileTest, DamagedMotionRecordsAreReportedAndPassedOver) {
+  const std::string project = Header(2) + Record('\x01', "A") + Record('\x02', "1") + Record('\x03', "0") +
+                              Record('\x01', "B") + Record('\x02', "1") + Record('\x03', "0") + Record('\x40', "") +
+                              Record('\x41', "s");
+  const Message damaged{"Error Reading Motion.", "File Read Error", MessageIcon::Warning};
+  struct Case {
+    std::string after;             // what follows the scene text
+    std::vector<Motion> motions;   // of A and B
+  };
+  for (const Case& c : {Case{Record('\x04', "3 ease") + Record('\x04', "2 hold"), {Motion::Linear, Motion::Hold}},
+                        Case{Record('\x04', "0 ease"), {Motion::Linear, Motion::Linear}},
+                        Case{Record('\x04', "1 wobble"), {Motion::Linear, Motion::Linear}},
+                        Case{Record('\x04', "01 ease"), {Motion::Linear, Motion::Linear}},
+                        Case{Record('\x04', "1 smooth") + "\x07", {Motion::Smooth, Motion::Linear}},
+                        Case{Record('\x04', "1 ease").substr(0, 4), {Motion::Linear, Motion::Linear}}}) {
+    loaded = {};
+    loadWindow.messages.clear();
+    ASSERT_TRUE(Load(project + c.after)) << c.after;
+    EXPECT_EQ(loadWindow.messages, std::vector<Message>{damaged}) << c.after;
+    ASSERT_EQ(loaded.variables.size(), 2u);
+    EXPECT_EQ(loaded.variables[0].motion, c.motions[0]) << c.after;
+    EXPECT_EQ(loaded.variables[1].motion, c.motions[1]) << c.after;
+    EXPECT_EQ(loaded.sceneText, "s");
+  }
+}
+
+}  // namespace
+}  // namespace keyvane

@@ -67,6 +67,36 @@ TEST_F(ConsoleTest, ListPrintsEveryVariableWithKindAndKeyframes) {
   EXPECT_EQ(err_.str(), "");
 }
 
+// A motion other than linear is listed after the kind, and kept in the project.
+TEST_F(ConsoleTest, MotionsAreListedAndSaved) {
+  EXPECT_EQ(Run({"--motion", "Pos", "smooth", "--motion", "Speed", "ease", "--motion", "Speed", "hold",
+                 "--motion", "Title", "linear", "--project", Path("work.kvd"), "--list", scene_}),
+            kExitDone)
+      << err_.str();
+  const std::string listed =
+      "Pos (Vector, smooth): 1 = <0, 0, 0>\n"
+      "Title (String): 1 = \"day\"\n"
+      "Speed (Float, hold): 1 = 2\n";
+  EXPECT_EQ(out_.str(), listed);
+  EXPECT_EQ(Run({"--list", Path("work.kvd")}), kExitDone) << err_.str();
+  EXPECT_EQ(out_.str(), listed);
+}
+
+// A Vector of two components is keyed and written with two.
+TEST_F(ConsoleTest, TwoComponentVectors) {
+  const std::string scene = dir_.Write("uv.pov", "#declare UV = <0.2, 0.8>;\n");
+  ASSERT_EQ(Run({"--key", "UV", "9", "<1.2, 1.8>", "--motion", "UV", "ease", "--frames", "9", "--series",
+                 Path("uv.pov"), "--list", scene}),
+            kExitDone)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "UV (Vector, ease): 1 = <0.2, 0.8>; | 9 = <1.2, 1.8>\n");
+  EXPECT_EQ(ReadFile(Path("uv000001.pov")), "#declare UV = <0.200000,0.800000>; \n");
+  EXPECT_EQ(ReadFile(Path("uv000005.pov")), "#declare UV = <0.70000,1.30000>; \n");
+  EXPECT_EQ(ReadFile(Path("uv000009.pov")), "#declare UV = <1.20000,1.80000>; \n");
+  EXPECT_EQ(Run({"--key", "UV", "9", "<1,2,3>", scene}), kExitRefused);
+  EXPECT_EQ(err_.str(), "Field Error: Fill all Vector fields or choose cancel\n");
+}
+
 TEST_F(ConsoleTest, SeriesAndProjectAreWhatTheCoreWrites) {
   fs::create_directories(dir_.path() / "console");
   fs::create_directories(dir_.path() / "core");
@@ -138,6 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "keyvane: --key Speed 1: frame 1 is a keyframe already; nothing was added\n"},
         Refused{"UnknownVariable", {"--key", "speed", "5", "3"},
                 "keyvane: --key speed 5: there is no variable of that name\n"},
+        Refused{"MotionOfUnknownVariable", {"--motion", "speed", "ease", "--frames", "3", "--series", "anim.pov"},
+                "keyvane: --motion speed: there is no variable of that name\n"},
         // A refused key stops the run before anything is written.
         Refused{"RefusedKeyStopsTheRun", {"--key", "Title", "5", "x", "--frames", "3", "--series", "anim.pov"},
                 "Field Error: Missing leading quotes\n"},
@@ -214,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Strings{"--key", "Speed", "5", std::string(81, '1'), "SCENE"},
                     Strings{"--frames", "-3", "SCENE"}, Strings{"--frames", "4294967296", "SCENE"},
                     Strings{"--frames", "3", "--frames", "4", "SCENE"}, Strings{"--series", "SCENE"},
-                    Strings{"--series", "anim.kvd", "SCENE"}, Strings{"--project", "work.pov", "SCENE"}),
+                    Strings{"--series", "anim.kvd", "SCENE"}, Strings{"--project", "work.pov", "SCENE"},
+                    Strings{"--motion", "Pos"}, Strings{"--motion", "Pos", "Smooth", "SCENE"}),
     [](const testing::TestParamInfo<Strings>& param) { return "Case" + std::to_string(param.index); });
 
 // The built program, with neither a display nor a platform plugin to use.

@@ -2,6 +2,7 @@
 // on the console, and the value text stored for it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ struct KeyframeInput {
   std::string x, y, z;
   std::string stringText;
   std::string floatText;
+  // A Vector's count of components: 3, or 2 for a variable of two
+  // components, whose z is neither checked nor stored.
+  std::size_t components = 3;
 };
 
 // A refused input: the message box's text and caption (exclamation icon, OK).
@@ -34,15 +38,16 @@ struct KeyframeError {
 std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, const KeyframeInput& input);
 
 // The same checks for a frame text and one value text, as the console gives
-// them. For a Vector the value text must be "<x,y,z>" with exactly two
-// commas and each of its three fields non-empty; any other shape is refused
-// as empty fields are.
+// them. For a Vector of `components` components the value text must be
+// "<x,y,z>" with exactly two commas (or "<x,y>" with one, for 2) and each
+// field non-empty; any other shape is refused as empty fields are.
 std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, std::string_view frameText,
-                                                std::string_view valueText);
+                                                std::string_view valueText, std::size_t components = 3);
 
 // Returns the value text stored for `kind`: "<" x "," y "," z ">" joined as
-// typed for a Vector, the String field for a String, the Float field for a
-// Float. Nothing is checked: call CheckKeyframeInput first.
+// typed for a Vector ("<" x "," y ">" for two components), the String field
+// for a String, the Float field for a Float. Nothing is checked: call
+// CheckKeyframeInput first.
 std::string KeyframeValueText(ValueKind kind, const KeyframeInput& input);
 
 }  // namespace keyvane

@@ -453,9 +453,10 @@ void AnimDialog::accept() {
 }
 
 void AnimDialog::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
-  prompts_.ShowMessageBox(
-      {text, caption, icon == MessageIcon::Warning ? BoxIcon::Exclamation : BoxIcon::None,
-       BoxButtons::Ok});
+  BoxIcon boxIcon = BoxIcon::None;
+  if (icon == MessageIcon::Warning) boxIcon = BoxIcon::Exclamation;
+  if (icon == MessageIcon::Information) boxIcon = BoxIcon::Information;
+  prompts_.ShowMessageBox({text, caption, boxIcon, BoxButtons::Ok});
 }
 
 // The series writer names the range by the positions of its first and last

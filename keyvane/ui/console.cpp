@@ -22,6 +22,7 @@ constexpr const char* kUsage =
     "usage: keyvane [--key NAME FRAME VALUE]... [--motion NAME MODE]...\n"
     "               [--frames N] [--series OUT.pov] [--project OUT.kvd] [--list] INPUT\n"
     "       keyvane --help\n"
+    "       keyvane --version\n"
     "\n"
     "Without arguments keyvane opens its window. With them it runs without one:\n"
     "  INPUT                   a scene (.pov) to scan or a project (.kvd) to load\n"
@@ -35,8 +36,10 @@ constexpr const char* kUsage =
     "  --series OUT.pov        write the scene series OUT000001.pov ... (needs --frames)\n"
     "  --project OUT.kvd       write the project file\n"
     "  --list                  print each variable with its kind and keyframes\n"
-    "Messages are printed on standard error as \"TITLE: TEXT\". Exit status: 0 done,\n"
-    "1 an operation failed or a check refused, 2 a usage error.\n";
+    "Messages are printed on standard error as \"TITLE: TEXT\"; a notice that some\n"
+    "frames of an earlier series follow the new ones is printed as it stands.\n"
+    "--help prints this text and --version the version, whatever else is given.\n"
+    "Exit status: 0 done, 1 an operation failed or a check refused, 2 a usage error.\n";
 
 struct KeyRequest {
   std::string name;
@@ -196,7 +199,11 @@ class ConsoleRun {
  public:
   ConsoleRun(std::ostream& out, std::ostream& err)
       : out_(out), err_(err), window_(document_, [this](const std::string& text,
-                                                        const std::string& caption, MessageIcon) {
+                                                        const std::string& caption, MessageIcon icon) {
+          if (icon == MessageIcon::Information) {
+            err_ << text << '\n';  // a notice: the job goes on as it was
+            return;
+          }
           // A caption that ends in ':' already ("Error:") takes no second one.
           err_ << caption << (caption.ends_with(':') ? " " : ": ") << text << '\n';
           failed_ = true;
@@ -323,6 +330,10 @@ class ConsoleRun {
 int RunJob(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
     out << kUsage;
+    return kExitDone;
+  }
+  if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+    out << "keyvane " SUITE_VERSION "\n";
     return kExitDone;
   }
   ConsoleJob job;

@@ -12,7 +12,7 @@
 namespace keyvane::ui {
 
 // The warning and the exclamation icon are one and the same picture.
-enum class BoxIcon { None, Exclamation };
+enum class BoxIcon { None, Exclamation, Information };
 
 // Every message box of this program has the one OK button.
 enum class BoxButtons { Ok };

@@ -38,8 +38,10 @@ std::string AskFileName(QWidget* parent, const FileDialogRequest& request,
 }  // namespace
 
 void QtPrompts::ShowMessageBox(const MessageBoxRequest& request) {
-  QMessageBox box(request.icon == BoxIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
-                  QString::fromStdString(request.title), QString::fromStdString(request.text),
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  if (request.icon == BoxIcon::Exclamation) icon = QMessageBox::Warning;
+  if (request.icon == BoxIcon::Information) icon = QMessageBox::Information;
+  QMessageBox box(icon, QString::fromStdString(request.title), QString::fromStdString(request.text),
                   QMessageBox::Ok, parent_);
   box.setTextFormat(Qt::PlainText);  // a path in a message is never markup
   box.exec();

@@ -153,6 +153,16 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
     window.StepProgress();
   }
   window.SetProgressPosition(0);
+  // A file after the last frame is left from an earlier, longer series; a
+  // join from frame 1 would take it too.
+  const std::string next = SeriesFrameName(seriesPath, std::uint64_t{doc.frameCount} + 1);
+  struct stat leftover {};
+  if (doc.frameCount > 0 && ::lstat(next.c_str(), &leftover) == 0) {
+    window.ShowMessage("Frames of an earlier series follow " + SeriesFrameName(seriesPath, doc.frameCount) +
+                           "; reeljoin --frames " +
+                           std::to_string(doc.frameCount) + " joins only this one.",
+                       "Series", MessageIcon::Information);
+  }
   return true;
 }
 

@@ -21,7 +21,10 @@ struct Message {
 
 inline void PrintTo(const Message& message, std::ostream* out) {
   *out << "{\"" << message.text << "\", \"" << message.caption << "\", "
-       << (message.icon == MessageIcon::Warning ? "Warning" : "None") << "}";
+       << (message.icon == MessageIcon::Warning       ? "Warning"
+           : message.icon == MessageIcon::Information ? "Information"
+                                                      : "None")
+       << "}";
 }
 
 class RecordingWindow : public AnimWindow {

@@ -264,6 +264,21 @@ TEST_F(SeriesTest, NeverOverwritesItsSceneThroughALink) {
   EXPECT_EQ(ReadFile(dir / "take000001.pov"), "#declare A = 1; \n");
 }
 
+// A file after the last frame, of any kind, is noted once the series is
+// written; the series itself succeeds.
+TEST_F(SeriesTest, FramesOfAnEarlierSeriesAreNoted) {
+  Open("#declare A = 1;\n");
+  doc.frameCount = 2;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  EXPECT_TRUE(window.messages.empty());
+  std::filesystem::create_symlink("gone", dir / "anim000003.pov");
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  EXPECT_EQ(window.messages, (std::vector<Message>{{"Frames of an earlier series follow " + dir / "anim000002.pov" +
+                                                        "; reeljoin --frames 2 joins only this one.",
+                                                    "Series", MessageIcon::Information}}));
+  EXPECT_EQ(window.calls.back().rfind("ShowMessage ", 0), 0u) << "after the last frame";
+}
+
 // A frame the disk could not take whole is removed; frames before it stay.
 TEST_F(SeriesTest, AFrameNotWrittenWholeIsRemoved) {
   Open("#declare A = 1;\n" + std::string(20000, '/') + "\n");

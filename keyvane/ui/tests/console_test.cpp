@@ -135,6 +135,26 @@ TEST_F(ConsoleTest, AKeyGoesToTheFirstVariableOfItsName) {
   EXPECT_EQ(out_.str(), "B (Float): 1 = 1 | 5 = 4 | 9 = 8\nA (Float): 1 = 2 | 6 = 7\nB (Float): 1 = 3\n");
 }
 
+// The notice of leftover frames is printed as it stands, and the job is
+// done all the same.
+TEST_F(ConsoleTest, LeftoverFramesAreNotedAndTheJobIsDone) {
+  dir_.Write("anim000003.pov", "an earlier frame 3");
+  EXPECT_EQ(Run({"--frames", "2", "--series", Path("anim.pov"), scene_}), kExitDone);
+  EXPECT_EQ(err_.str(), "Frames of an earlier series follow " + Path("anim000002.pov") +
+                            "; reeljoin --frames 2 joins only this one.\n");
+}
+
+TEST_F(ConsoleTest, VersionPrintsTheSuitesVersion) {
+  for (const Strings& arguments : {Strings{"--version"}, Strings{"--list", "--version", "missing.pov"}}) {
+    EXPECT_EQ(Run(arguments), kExitDone);
+    EXPECT_EQ(out_.str(), "keyvane " SUITE_VERSION "\n");
+    EXPECT_EQ(err_.str(), "");
+  }
+  EXPECT_EQ(std::string(SUITE_VERSION), "2.0.0");
+  EXPECT_EQ(Run({"--version", "--help"}), kExitDone);
+  EXPECT_EQ(out_.str().rfind("usage: keyvane", 0), 0u) << "--help wins";
+}
+
 struct Refused {
   const char* name;
   Strings arguments;  // before INPUT, which is the scene

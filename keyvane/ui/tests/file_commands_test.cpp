@@ -224,6 +224,21 @@ TEST_F(FileCommandsTest, SaveAsWritesTheSeriesTheCoreWrites) {
   EXPECT_EQ(progress->value(), 0);
 }
 
+// Frames left after the last one by an earlier, longer series: an
+// information box says so after the series is written.
+TEST_F(FileCommandsTest, SaveAsSaysWhenFramesOfAnEarlierSeriesFollow) {
+  OpenScene();
+  SetFrames("2", "1");
+  const std::string series = (dir_.path() / "anim.pov").string();
+  SaveAs(series);
+  ExpectBoxes({});
+  test_files::WriteFile(dir_.path() / "anim000003.pov", "an earlier frame 3");
+  SaveAs(series);
+  ExpectBoxes({Box("Frames of an earlier series follow " + (dir_.path() / "anim000002.pov").string() +
+                       "; reeljoin --frames 2 joins only this one.",
+                   "Series", BoxIcon::Information)});
+}
+
 TEST_F(FileCommandsTest, SaveAsProjectAndOpenItAgain) {
   const std::string scene = OpenScene();
   AddPosKeyframe();

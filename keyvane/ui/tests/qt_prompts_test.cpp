@@ -21,14 +21,17 @@ const FileDialogRequest kRequest{"Open POV File",
 
 TEST(QtPromptsTest, AMessageBoxHasTheTitleTextIconAndOkButton) {
   QtPrompts prompts;
-  for (BoxIcon icon : {BoxIcon::None, BoxIcon::Exclamation}) {
+  for (BoxIcon icon : {BoxIcon::None, BoxIcon::Exclamation, BoxIcon::Information}) {
     OnModal<QMessageBox>(
         [&] { prompts.ShowMessageBox({"Error opening <b>x</b>.", "Error:", icon, BoxButtons::Ok}); },
         [&](QMessageBox& box) {
           EXPECT_EQ(box.windowTitle(), "Error:");
           EXPECT_EQ(box.text(), "Error opening <b>x</b>.");
           EXPECT_EQ(box.textFormat(), Qt::PlainText);
-          EXPECT_EQ(box.icon(), icon == BoxIcon::None ? QMessageBox::NoIcon : QMessageBox::Warning);
+          const QMessageBox::Icon expected = icon == BoxIcon::Exclamation   ? QMessageBox::Warning
+                                             : icon == BoxIcon::Information ? QMessageBox::Information
+                                                                            : QMessageBox::NoIcon;
+          EXPECT_EQ(box.icon(), expected);
           EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
           QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
         });

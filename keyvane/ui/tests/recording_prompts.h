@@ -21,7 +21,10 @@ inline bool operator==(const MessageBoxRequest& a, const MessageBoxRequest& b) {
 
 inline std::ostream& operator<<(std::ostream& out, const MessageBoxRequest& box) {
   return out << '"' << box.title << ": " << box.text << "\" ("
-             << (box.icon == BoxIcon::Exclamation ? "exclamation" : "no icon") << ", OK)";
+             << (box.icon == BoxIcon::Exclamation   ? "exclamation"
+                 : box.icon == BoxIcon::Information ? "information"
+                                                    : "no icon")
+             << ", OK)";
 }
 
 // A box with the OK button.

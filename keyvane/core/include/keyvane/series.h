@@ -28,6 +28,10 @@ std::string SeriesFrameName(std::string_view seriesPath, std::uint64_t frame);
 // scene text, which is also written to "temp.pov" beside the project. The
 // window's progress steps once per frame. Variables' values and running
 // vectors are left at the last frame's.
+// When the file that would follow the last frame exists already (left from
+// an earlier, longer series), an information box titled "Series" says so
+// after the last frame: "Frames of an earlier series follow LAST; reeljoin
+// --frames N joins only this one."
 // Returns true when every frame was written whole.
 // On failure a warning names the file, nothing after the failing frame is
 // written, and the frames before it stay. A series that would write over the

@@ -10,7 +10,9 @@
 
 namespace keyvane {
 
-enum class MessageIcon { None, Warning };
+// The icon of a message box: none, the warning (exclamation) sign, or the
+// information sign of a notice that reports no failure.
+enum class MessageIcon { None, Warning, Information };
 
 // The main window as the core operations see it. The window implements it;
 // tests record every call. The core calls it from the thread that called the

@@ -113,13 +113,16 @@ class CameraDialogTest : public ::testing::Test {
 
   // Everything a series needs but the last stop field, which is typed into
   // and not left: the Write Series click has to accept it.
-  void FillSeries(const QString& fps, const QString& time, const QString& prefix) {
+  void FillSeries(const QString& fps, const QString& time, const QString& prefix,
+                  const QString& stopLocation = QStringLiteral("<10,0,0>"),
+                  const QString& stopLookAt = QStringLiteral("<0,0,1>"),
+                  const QString& stopAngle = QStringLiteral("<0,90,0>")) {
     TypeInto(D::kFps, fps);
     TypeInto(D::kTime, time);
     TypeInto(D::kSeriesPrefix, prefix);
-    EnterInto(D::kStopLocation, QStringLiteral("<10,0,0>"));
-    EnterInto(D::kStopLookAt, QStringLiteral("<0,0,1>"));
-    TypeInto(D::kAngleStop, QStringLiteral("<0,90,0>"));
+    EnterInto(D::kStopLocation, stopLocation);
+    EnterInto(D::kStopLookAt, stopLookAt);
+    TypeInto(D::kAngleStop, stopAngle);
   }
 
   void ClickWriteSeries() { QTest::mouseClick(Find<QPushButton>(D::kCommandWriteSeries), Qt::LeftButton); }
@@ -419,6 +422,28 @@ TEST_F(CameraDialogTest, EnterInAFieldDoesNothing) {
   EXPECT_EQ(dialog_.windowTitle(), "Vistrel - scene.pov");
 }
 
+// After a run the window stands ready: the last frame is the start of the
+// next move, which needs only its stops, FPS, Time and prefix typed.
+TEST_F(CameraDialogTest, TheNextMoveStartsFromTheLastFrame) {
+  Open("scene.pov", kCameraScene);
+  FillSeries(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("f"));
+  ClickWriteSeries();
+  ASSERT_EQ(dialog_.windowTitle(), "Vistrel - f000000.pov");
+
+  FillSeries(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("g"), QStringLiteral("<10,0,4>"),
+             QStringLiteral("<0,0,1>"), QStringLiteral("<0,0,0>"));
+  ClickWriteSeries();
+
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
+  EXPECT_EQ(ReadFile(Folder() / "g000000.pov"),
+            "camera { location <10.0000,0.0000,2.0000> look_at <0.0000,0.0000,1.0000> "
+            "rotate <0.0000,45.0000,0.0000> }\n");
+  EXPECT_EQ(ReadFile(Folder() / "g000001.pov"),
+            "camera { location <10.0000,0.0000,4.0000> look_at <0.0000,0.0000,1.0000> "
+            "rotate <0.0000,0.0000,0.0000> }\n");
+  EXPECT_EQ(Text(D::kAngleStart), "<0.0000,0.0000,0.0000>");
+}
+
 // Loop ticked, the trackbar at its right end: four frames out and back, eased.
 // The tick survives the trackbar's move; the reload clears it with the rest.
 TEST_F(CameraDialogTest, LoopAndTrackbarShapeTheSeries) {
@@ -455,12 +480,7 @@ TEST_F(CameraDialogTest, LoopAndTrackbarShapeTheSeries) {
 TEST_F(CameraDialogTest, RotateOrbitsAndRefusesACameraOnItsTarget) {
   const std::string scene = "camera { location <0,0,-10> look_at <0,0,0> cam_angle <0,0,0> }\n";
   const auto fill = [this](const QString& stopLocation, const QString& prefix) {
-    TypeInto(D::kFps, QStringLiteral("2"));
-    TypeInto(D::kTime, QStringLiteral("1"));
-    TypeInto(D::kSeriesPrefix, prefix);
-    EnterInto(D::kStopLocation, stopLocation);
-    EnterInto(D::kStopLookAt, QStringLiteral("<0,0,0>"));
-    EnterInto(D::kAngleStop, QStringLiteral("<0,90,0>"));
+    FillSeries(QStringLiteral("2"), QStringLiteral("1"), prefix, stopLocation, QStringLiteral("<0,0,0>"));
     QTest::mouseClick(Find<QCheckBox>(D::kRotate), Qt::LeftButton);
     EXPECT_TRUE(dialog_.State().fields.rotate);
   };

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <climits>
 #include <optional>
+#include <tuple>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -222,6 +224,18 @@ void AnimDialog::BuildMenu() {
   fileMenu_->addSeparator();
   connect(AddCommand(fileMenu_, "E&xit", kCommandExit), &QAction::triggered, this,
           &AnimDialog::accept);
+  QMenu* motion = bar->addMenu(QStringLiteral("&Motion"));
+  motionItems_ = new QActionGroup(this);
+  motionItems_->setExclusive(true);
+  for (const auto& [text, number, kind] : {std::tuple{"&Linear", kCommandMotionLinear, Motion::Linear},
+                                           std::tuple{"&Ease", kCommandMotionEase, Motion::Ease},
+                                           std::tuple{"&Smooth", kCommandMotionSmooth, Motion::Smooth},
+                                           std::tuple{"&Hold", kCommandMotionHold, Motion::Hold}}) {
+    QAction* item = AddCommand(motion, text, number);
+    item->setCheckable(true);
+    motionItems_->addAction(item);
+    connect(item, &QAction::triggered, this, [this, kind = kind] { SetMotion(kind); });
+  }
   QMenu* about = bar->addMenu(QStringLiteral("&About"));
   connect(AddCommand(about, "&About Keyvane", kCommandAbout), &QAction::triggered, this,
           &AnimDialog::OnAbout);
@@ -280,6 +294,25 @@ bool AnimDialog::RefuseField(QLineEdit* field, const char* message) {
 void AnimDialog::SetOpenState(const char* state) {
   openState_ = state;
   Command(kCommandOpen)->setEnabled(openState_ == kStateClosed);
+  ShowMotion();
+}
+
+void AnimDialog::SetMotion(Motion motion) {
+  if (document_.currentVariable) {
+    VariableAt(document_, *document_.currentVariable).motion = motion;
+  }
+  ShowMotion();
+}
+
+// The selected variable's motion checked; every item grayed and none checked
+// while no variable is selected.
+void AnimDialog::ShowMotion() {
+  const bool selected = document_.currentVariable.has_value();
+  motionItems_->setEnabled(selected);
+  const Motion motion = selected ? VariableAt(document_, *document_.currentVariable).motion : Motion::Linear;
+  for (QAction* item : motionItems_->actions()) {
+    item->setChecked(selected && item == motionItems_->actions().at(static_cast<int>(motion)));
+  }
 }
 
 void AnimDialog::OnOpen() {
@@ -334,6 +367,7 @@ void AnimDialog::ShowLoadedDocument() {
   }
   if (variableList_->Count() == 0) {
     document_.currentVariable.reset();
+    ShowMotion();
     return;
   }
   variableList_->SetCurrentRow(0);
@@ -359,6 +393,7 @@ void AnimDialog::SelectVariable(int row) {
     }
   }
   ShowFields();
+  ShowMotion();
 }
 
 void AnimDialog::SelectKeyframe(int row) {
@@ -383,7 +418,12 @@ void AnimDialog::ShowValue(const std::string& valueText) {
 }
 
 void AnimDialog::OnAdd() {
-  InsertKeyframeDialog dialog(kind_, prompts_, this);
+  // A Vector variable of two components takes keyframes of two.
+  std::size_t components = 3;
+  if (document_.currentVariable && !VariableAt(document_, *document_.currentVariable).keyValues.empty()) {
+    components = VectorComponentCount(VariableAt(document_, *document_.currentVariable).keyValues.front()) == 2 ? 2 : 3;
+  }
+  InsertKeyframeDialog dialog(kind_, prompts_, this, components);
   dialog.exec();
   if (dialog.Cancelled()) {
     return;

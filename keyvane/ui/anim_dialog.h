@@ -6,10 +6,12 @@
 #include <string>
 
 #include <keyvane/document.h>
+#include <keyvane/motion.h>
 #include <keyvane/values.h>
 #include <keyvane/window.h>
 
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -50,6 +52,12 @@ class AnimDialog : public QDialog, public AnimWindow {
   static constexpr int kCommandAbout = 32774;
   static constexpr int kCommandClose = 32775;
   static constexpr int kCommandSave = 32777;  // always grayed
+  // The Motion menu's radio items for the selected variable, in the order of
+  // Motion (linear, ease, smooth, hold); grayed while none is selected.
+  static constexpr int kCommandMotionLinear = 32780;
+  static constexpr int kCommandMotionEase = 32781;
+  static constexpr int kCommandMotionSmooth = 32782;
+  static constexpr int kCommandMotionHold = 32783;
 
   static constexpr const char* kStateOpen = "OPEN";
   static constexpr const char* kStateClosed = "CLOSED";
@@ -102,6 +110,8 @@ class AnimDialog : public QDialog, public AnimWindow {
   void ShowValue(const std::string& valueText);
   void OnAnimationBaseLeft();
   void SetOpenState(const char* state);
+  void SetMotion(Motion motion);
+  void ShowMotion();
 
   AnimDocument& document_;
   Prompts& prompts_;
@@ -120,6 +130,7 @@ class AnimDialog : public QDialog, public AnimWindow {
   bool readingAnimationBase_ = false;  // guards the focus-lost recomputation against re-entry
 
   QMenu* fileMenu_ = nullptr;
+  QActionGroup* motionItems_ = nullptr;
   SimpleComboBox* variableList_ = nullptr;
   QComboBox* keyframeList_ = nullptr;
   QLineEdit* xField_ = nullptr;

@@ -23,10 +23,11 @@ std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
 
 // Template 130: 82 x 119 units, a small tool-window caption without system
 // menu or close box, fixed frame.
-InsertKeyframeDialog::InsertKeyframeDialog(ValueKind kind, Prompts& prompts, QWidget* parent)
+InsertKeyframeDialog::InsertKeyframeDialog(ValueKind kind, Prompts& prompts, QWidget* parent, std::size_t components)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       prompts_(prompts),
       kind_(kind) {
+  input_.components = components == 2 ? 2 : 3;
   setFont(DialogFont());
   const DialogUnits units(font());
   setWindowTitle(QStringLiteral("Insert Keyframe"));
@@ -61,6 +62,7 @@ void InsertKeyframeDialog::EnableByKind() {
   for (QLineEdit* field : {xField_, yField_, zField_}) {
     field->setEnabled(kind_ == ValueKind::Vector);
   }
+  zField_->setEnabled(kind_ == ValueKind::Vector && input_.components == 3);
   stringField_->setEnabled(kind_ == ValueKind::String);
   floatField_->setEnabled(kind_ == ValueKind::Float);
 }

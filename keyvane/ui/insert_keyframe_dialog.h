@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <cstddef>
 #include <string>
 
 #include <keyvane/keyframe_input.h>
@@ -16,7 +17,8 @@ class Prompts;
 
 // Template 130: the frame number and the value of one new keyframe, for the
 // kind that the main window shows. Lives for one Add command. Only the edits
-// of that kind (and the frame) are enabled.
+// of that kind (and the frame) are enabled; for a Vector of two components
+// the z edit is grayed too.
 class InsertKeyframeDialog : public QDialog {
   Q_OBJECT
 
@@ -31,13 +33,14 @@ class InsertKeyframeDialog : public QDialog {
   static constexpr int kStringText = 1023;
   static constexpr int kFloatText = 1024;
 
-  InsertKeyframeDialog(ValueKind kind, Prompts& prompts, QWidget* parent = nullptr);
+  // `components` is a Vector's count of components, 3 or 2.
+  InsertKeyframeDialog(ValueKind kind, Prompts& prompts, QWidget* parent = nullptr, std::size_t components = 3);
 
   // What the Add command reads back once the dialog has ended.
   bool Cancelled() const { return cancelled_; }
   const std::string& FrameText() const { return input_.frame; }
   // The value text for the dialog's kind: the Vector text built from x, y
-  // and z, the String text or the Float text.
+  // and z (x and y for two components), the String text or the Float text.
   std::string ValueText() const;
 
   // OK and Enter: the checks; a refused entry keeps the dialog open.

@@ -265,3 +265,26 @@ TEST_F(AddTest, WithNoVariablePickedNothingChanges) {
 
 }  // namespace
 }  // namespace keyvane::ui
+
+namespace keyvane::ui {
+namespace {
+
+// A Vector of two components: the z edit is grayed and the keyframe has two.
+TEST_F(WindowTest, TwoComponentVectorTakesTwoFields) {
+  OpenScene("#declare UV = <0.2, 0.8>;\n");
+  PickVariable(0);
+  Add([&](InsertKeyframeDialog& dialog) {
+    EXPECT_TRUE(DialogField(dialog, InsertKeyframeDialog::kX)->isEnabled());
+    EXPECT_TRUE(DialogField(dialog, InsertKeyframeDialog::kY)->isEnabled());
+    EXPECT_FALSE(DialogField(dialog, InsertKeyframeDialog::kZ)->isEnabled());
+    TypeInto(dialog, InsertKeyframeDialog::kFrame, "9");
+    TypeInto(dialog, InsertKeyframeDialog::kX, "1.2");
+    TypeInto(dialog, InsertKeyframeDialog::kY, "1.8");
+    PressOk(dialog);
+  });
+  ExpectBoxes({});
+  EXPECT_EQ(document_.variables.at(0).keyValues, (std::vector<std::string>{"<0.2, 0.8>;", "<1.2,1.8>"}));
+}
+
+}  // namespace
+}  // namespace keyvane::ui

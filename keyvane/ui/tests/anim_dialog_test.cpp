@@ -88,6 +88,7 @@ TEST_F(WindowTest, LabelsAndMenuCarryTheirTextsAndMnemonics) {
     menus << menu->text() + ": " + items.join(", ");
   }
   EXPECT_EQ(menus, QStringList({"&File: &Open, &Save (grayed), S&ave As, &Close, -, E&xit",
+                                "&Motion: &Linear (grayed), &Ease (grayed), &Smooth (grayed), &Hold (grayed)",
                                 "&About: &About Keyvane"}));
 }
 
@@ -296,6 +297,45 @@ TEST_F(WindowTest, AboutShowsTheAboutBoxUntilOk) {
     QTest::mouseClick(ok, Qt::LeftButton);
   });
   EXPECT_TRUE(window_->isVisible());
+}
+
+}  // namespace
+}  // namespace keyvane::ui
+
+namespace keyvane::ui {
+namespace {
+
+// The Motion menu as a user sees it: which item is checked, which are grayed.
+std::string MotionItems(const AnimDialog& window) {
+  std::string shown;
+  for (int number : {AnimDialog::kCommandMotionLinear, AnimDialog::kCommandMotionEase,
+                     AnimDialog::kCommandMotionSmooth, AnimDialog::kCommandMotionHold}) {
+    const QAction* item = window.Command(number);
+    shown += item->text().toStdString() + (item->isChecked() ? " (checked)" : "") +
+             (item->isEnabled() ? "" : " (grayed)") + ";";
+  }
+  return shown;
+}
+
+TEST_F(WindowTest, MotionMenuActsOnTheSelectedVariable) {
+  const std::string grayed = "&Linear (grayed);&Ease (grayed);&Smooth (grayed);&Hold (grayed);";
+  EXPECT_EQ(MotionItems(*window_), grayed);
+  OpenScene();
+  EXPECT_EQ(MotionItems(*window_), grayed) << "no variable is selected after Open";
+  PickVariable(0);
+  EXPECT_EQ(MotionItems(*window_), "&Linear (checked);&Ease;&Smooth;&Hold;");
+  Trigger(AnimDialog::kCommandMotionSmooth);
+  EXPECT_EQ(MotionItems(*window_), "&Linear;&Ease;&Smooth (checked);&Hold;");
+  EXPECT_EQ(document_.variables.at(0).motion, Motion::Smooth);
+  PickVariable(2);
+  EXPECT_EQ(MotionItems(*window_), "&Linear (checked);&Ease;&Smooth;&Hold;");
+  Trigger(AnimDialog::kCommandMotionHold);
+  EXPECT_EQ(document_.variables.at(2).motion, Motion::Hold);
+  PickVariable(0);
+  EXPECT_EQ(MotionItems(*window_), "&Linear;&Ease;&Smooth (checked);&Hold;");
+  EXPECT_EQ(document_.variables.at(1).motion, Motion::Linear);
+  Trigger(AnimDialog::kCommandClose);
+  EXPECT_EQ(MotionItems(*window_), grayed);
 }
 
 }  // namespace

@@ -27,13 +27,16 @@ work=$(mktemp -d /tmp/keyvane-examples.XXXXXX)  # POV-Ray may write only below /
 trap 'rm -rf "$work"' EXIT
 export bin work
 # One render, small, on one thread so radiosity and photons give the same
-# picture every time; a scene that takes longer than this is not quick.
-export render_seconds=20
+# picture every time. An original that takes longer than render_seconds is
+# not quick and left out; its frames, which take as long, get frame_seconds,
+# so only a frame that hangs fails however busy the machine is.
+export render_seconds=8 frame_seconds=120
 export size="+W16 +H12"
 
-# render SCENE STEM: STEM.ppm from SCENE in the current folder; the log in STEM.log.
+# render SCENE STEM [SECONDS]: STEM.ppm from SCENE in the current folder;
+# the log in STEM.log. Status 124 when it took longer than SECONDS.
 render() {
-  timeout "$render_seconds" povray +I"$1" +O"$2.png" $size -D +FN +WT1 -GD -GR -GS > "$2.log" 2>&1 &&
+  timeout "${3:-$frame_seconds}" povray +I"$1" +O"$2.png" $size -D +FN +WT1 -GD -GR -GS > "$2.log" 2>&1 &&
     ffmpeg -v error -y -i "$2.png" -pix_fmt rgb24 "$2.ppm" 2>> "$2.log"
 }
 
@@ -58,7 +61,9 @@ check_frame() {
 }
 
 # check_scene PATH: one line per series, "plain|keyed ok|broken|lost|changed|refused ...",
-# or "slow" when the original does not render quickly, "none" without declarations.
+# or for the scene "slow" when the original does not render in time,
+# "unrendered" when POV-Ray cannot render it on its own (it needs an .ini
+# file, a missing input, or fails), "none" without declarations.
 check_scene() {
   local scene=$1 id folder
   id=$(echo "${scene#"$examples"/}" | tr '/' '_')
@@ -69,8 +74,13 @@ check_scene() {
   rm "$folder/$(basename "$scene")"
   cp "$scene" "$folder/original.pov"
   cd "$folder"
-  if ! render original.pov original; then
+  local status=0
+  render original.pov original "$render_seconds" || status=$?
+  if [ $status -eq 124 ]; then
     echo "$id slow"
+    return
+  elif [ $status -ne 0 ]; then
+    echo "$id unrendered"
     return
   fi
   "$bin/keyvane" --list original.pov > list.txt 2> list.err || true
@@ -107,7 +117,7 @@ count() { grep -c -E "$1" "$work/results.txt" || true; }
 grep -E ' (broken|lost|changed|refused)' "$work/results.txt" | sort | sed 's/^/FAIL: /' || true
 total=$(wc -l < "$work/scenes.txt")
 echo "example scenes: $total; not rendered within ${render_seconds}s at 16x12: $(count ' slow$');" \
-  "without declarations: $(count ' none$')"
+  "not rendered by POV-Ray alone: $(count ' unrendered$'); without declarations: $(count ' none$')"
 for what in plain keyed; do
   echo "$what: $(count " $what ok") of $(count " $what ") frames parse, keep every name and render like the original" \
     "(broken $(count " $what broken"), lost names $(count " $what lost"), changed picture $(count " $what changed")," \

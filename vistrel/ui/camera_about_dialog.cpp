@@ -27,8 +27,8 @@ CameraAboutDialog::CameraAboutDialog(QWidget* parent) : QDialog(parent, kTemplat
   units.Place(icon, 11, 17, 21, 20);
   AddLabel(this, units, QStringLiteral("Vistrel Version 1.0b2"), {40, 10, 90, 8});
   QLabel* about = AddLabel(this, units,
-                           QStringLiteral("Camera animator for POV-Ray: moves a scene's camera in equal steps "
-                                          "and writes one scene file per frame."),
+                           QStringLiteral("Camera animator for POV-Ray: moves a scene's camera, straight or "
+                                          "around its target, and writes one scene file per frame."),
                            {40, 25, 82, 48});
   about->setWordWrap(true);
 

@@ -22,7 +22,8 @@ using Bytes = std::vector<std::uint8_t>;
 // A scratch folder, removed with everything in it at the end of the test.
 class TempDir {
  public:
-  TempDir();
+  // In the system's temporary folder, or in `parent` when given.
+  explicit TempDir(const std::string& parent = {});
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   ~TempDir();

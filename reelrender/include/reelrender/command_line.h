@@ -1,0 +1,78 @@
+#pragma once
+
+// The command line of the program:
+//
+//   reelrender [options] SCENE... [-- POV-RAY-OPTION...]
+//   reelrender --help
+//   reelrender --version
+//
+// Options may stand before, between or after the scenes, as "--size 64x48" or
+// "--size=64x48"; the last of a repeated option counts, except --with, which
+// adds a file each time. "--" ends reelrender's options: every argument after
+// it is handed to POV-Ray as it stands, after reelrender's own.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace reelrender {
+
+// How POV-Ray stores each image, and the extension the image gets.
+enum class ImageFormat {
+  tga,      // +FT, uncompressed TGA, ".tga"
+  tga_rle,  // +FC, run-length encoded TGA, ".tga"
+  png,      // +FN, ".png"
+};
+
+// The extension, with its dot, of an image of `format`.
+const char* image_extension(ImageFormat format);
+
+// What a run renders, as the user asked for it.
+struct RenderRequest {
+  // The scenes in the order given; each is rendered into an image beside it.
+  std::vector<std::string> scenes;
+  ImageFormat format = ImageFormat::png;
+  std::uint32_t width = 320;
+  std::uint32_t height = 240;
+  bool antialias = false;  // +A0.3
+  // Frames rendered at once on each machine; none: one per core, GNU
+  // parallel's default.
+  std::optional<std::uint32_t> jobs;
+  // GNU parallel's login file; empty: this machine alone.
+  std::string hosts_file;
+  // Files every machine needs beside the scenes: include files, textures.
+  std::vector<std::string> with_files;
+  bool force = false;  // render frames that are already rendered too
+  // The movie reeljoin joins the images into when all are rendered; empty:
+  // no movie.
+  std::string movie;
+  // The movie's frame rate as typed, handed to reeljoin; empty: reeljoin's
+  // default. Only with a movie.
+  std::string fps;
+  // Everything after "--", handed to POV-Ray after reelrender's own options.
+  std::vector<std::string> povray_options;
+};
+
+struct CommandLine {
+  enum class Action { render, help, version, usage_error };
+  Action action = Action::usage_error;
+  // For usage_error: one line that says what is wrong, without the program's
+  // name or a line end ("unknown option --sise").
+  std::string problem;
+  RenderRequest request;  // meaningful for render only
+};
+
+// Reads the arguments after the program name, left to right: the first
+// --help or --version before "--" decides the action at once; the first fault
+// makes it a usage error. A size is WxH of two whole numbers from 1 to 65535
+// (TGA's limit); --jobs a whole number from 1 to 65535; --fps a rate that
+// parse_frame_rate reads, and only together with --movie. At least one scene
+// must be given.
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The usage text --help prints and a usage error prints after its problem,
+// ending in a line end.
+std::string usage_text();
+
+}  // namespace reelrender

@@ -1,0 +1,76 @@
+#pragma once
+
+// Where each frame of a run is read and written, and which frames still need
+// rendering.
+//
+// Every scene is rendered in its own folder, as a user renders it by hand, so
+// its include files and textures are found beside it. The folders of all
+// scenes and --with files hang below one root, the deepest folder they share;
+// GNU parallel is started there and names every file by its path below the
+// root ("./out/ball000001.pov"). A remote machine receives the files at the
+// same paths below its own scratch folder, so a scene finds its --with files
+// there where it finds them here.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reelrender/command_line.h"
+
+namespace reelrender {
+
+struct Frame {
+  std::string scene;  // as the user named it
+  // The image and the kept log, named from the scene as the user named it:
+  // its extension replaced by the image's or by ".log".
+  std::string shown_image;
+  std::string shown_log;
+  std::filesystem::path scene_path;  // absolute, in its canonical folder
+  std::filesystem::path image_path;  // absolute, beside the scene
+  std::filesystem::path temp_path;   // absolute: POV-Ray's output until it succeeded
+  std::filesystem::path log_path;    // absolute
+  // Below the root, each starting with "./": the scene, the image and the
+  // scene's folder ("." for the root itself).
+  std::string relative_scene;
+  std::string relative_image;
+  std::string relative_folder;
+  // The names inside the folder: the scene, the image ("ball000001.png") and
+  // the temporary name POV-Ray writes to (".ball000001.part.png").
+  std::string scene_name;
+  std::string image_name;
+  std::string temp_name;
+};
+
+struct FramePlan {
+  std::filesystem::path root;
+  // One frame per scene, in the order given; a scene named twice is rendered
+  // once.
+  std::vector<Frame> frames;
+  // The --with files: absolute, and below the root ("./inc/wood.inc").
+  std::vector<std::filesystem::path> with_paths;
+  std::vector<std::string> relative_with;
+};
+
+struct PlanResult {
+  std::optional<FramePlan> plan;
+  // Without a plan: why not, one line without the program's name.
+  std::string problem;
+};
+
+// Plans the frames of `request`. Refuses, with its problem: a scene or --with
+// file that is not a regular file that can be read; a scene file name
+// POV-Ray cannot take on its command line (outside printable ASCII, or with
+// a double quote or backslash, characters POV-Ray's option reader does not
+// pass); a scene that would be overwritten by its own image; two scenes that
+// would render into one image.
+PlanResult plan_frames(const RenderRequest& request);
+
+// Whether `frame` is already rendered: its image is complete for the request's
+// format and size (is_complete_image) and was written after its scene and
+// after every --with file was last changed. A file whose time cannot be read
+// counts as changed.
+bool is_rendered(const Frame& frame, const FramePlan& plan, const RenderRequest& request);
+
+}  // namespace reelrender

@@ -1,0 +1,58 @@
+#pragma once
+
+// The GNU parallel run that renders a list of frames.
+//
+// No text of the user's (scene names, --with files, POV-Ray options) enters
+// the command that the shells here and on the remote machines read. Each
+// reaches the job as a value of one of parallel's input sources, files of
+// NUL-terminated values linked line by line (--link; a source of one value
+// serves every job), which parallel quotes itself for every shell it passes.
+// The command is fixed text: `sh -c 'SCRIPT' sh` followed by the replacement
+// strings, so it reads the same under any login shell. SCRIPT runs in the
+// scene's folder, has POV-Ray write the temporary name, and renames that to
+// the image only when POV-Ray succeeded and wrote a file; otherwise it
+// removes it. Everything it and POV-Ray print is the job's standard output,
+// which --results keeps per job in the scratch folder: that is the log.
+//
+// With --hosts every job runs in a fresh scratch folder (--workdir ...) that
+// receives the scene and the --with files by their paths below the root,
+// sends the image back and is removed afterwards (--cleanup). A job on this
+// machine (the login ":") is handed no files, so SCRIPT first goes to the
+// root there.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "reelrender/command_line.h"
+#include "reelrender/frame_plan.h"
+
+namespace reelrender {
+
+struct ParallelRun {
+  // The program's name ("parallel", found on PATH) and its arguments.
+  std::vector<std::string> argv;
+  // Files the caller must write before starting it: a path in the scratch
+  // folder and its whole contents.
+  std::vector<std::pair<std::string, std::string>> input_files;
+  // parallel's job log: one line per job, by sequence number (1 for the
+  // first frame to render).
+  std::string joblog;
+  // The folder whose "N/stdout" and "N/stderr" hold job N's output.
+  std::string results;
+};
+
+// The shell script each job runs, for the request's format, size and
+// antialiasing: positional arguments root, folder, scene, image and temporary
+// name, then the POV-Ray options after "--".
+std::string frame_script(const RenderRequest& request);
+
+// The run of parallel that renders `frames` (frames of `plan`, in order)
+// with the request's options, using `scratch` (an empty folder of the caller's)
+// for its files. `progress`: show parallel's progress bar on its standard
+// error. Every failing job is tried twice in all (--retries 2), on another
+// machine when there is one.
+ParallelRun parallel_run(const RenderRequest& request, const FramePlan& plan, const std::vector<const Frame*>& frames,
+                         const std::string& scratch, bool progress);
+
+}  // namespace reelrender

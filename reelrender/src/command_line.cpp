@@ -1,0 +1,158 @@
+#include "reelrender/command_line.h"
+
+#include <limits>
+#include <string_view>
+
+#include "reelrender/frame_rate.h"
+
+namespace reelrender {
+
+namespace {
+
+constexpr std::uint32_t kLargestSide = 65535;
+constexpr std::uint32_t kLargestJobs = 65535;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A whole number from 1 to `largest`, digits only.
+std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t largest) {
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (!is_digit(c)) return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > largest) return std::nullopt;
+  }
+  if (value == 0) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+CommandLine usage_error(std::string problem) {
+  CommandLine line;
+  line.problem = std::move(problem);
+  return line;
+}
+
+bool takes_value(std::string_view name) {
+  return name == "--format" || name == "--size" || name == "--jobs" || name == "--hosts" ||
+         name == "--with" || name == "--movie" || name == "--fps";
+}
+
+bool is_flag(std::string_view name) { return name == "--antialias" || name == "--force"; }
+
+// Sets the option `name` from `value`; answers the problem, empty when none.
+std::string apply_option(std::string_view name, const std::string& value, RenderRequest& request) {
+  const std::string invalid = "invalid value for " + std::string(name) + ": " + value;
+  if (name == "--format") {
+    if (value == "tga") {
+      request.format = ImageFormat::tga;
+    } else if (value == "tga-rle") {
+      request.format = ImageFormat::tga_rle;
+    } else if (value == "png") {
+      request.format = ImageFormat::png;
+    } else {
+      return invalid;
+    }
+  } else if (name == "--size") {
+    const std::size_t x = value.find('x');
+    if (x == std::string::npos) return invalid;
+    const auto width = parse_count(std::string_view(value).substr(0, x), kLargestSide);
+    const auto height = parse_count(std::string_view(value).substr(x + 1), kLargestSide);
+    if (!width || !height) return invalid;
+    request.width = *width;
+    request.height = *height;
+  } else if (name == "--jobs") {
+    const auto jobs = parse_count(value, kLargestJobs);
+    if (!jobs) return invalid;
+    request.jobs = *jobs;
+  } else if (name == "--fps") {
+    if (!parse_frame_rate(value)) return invalid;
+    request.fps = value;
+  } else if (value.empty()) {
+    return invalid;  // a file name
+  } else if (name == "--hosts") {
+    request.hosts_file = value;
+  } else if (name == "--with") {
+    request.with_files.push_back(value);
+  } else {
+    request.movie = value;
+  }
+  return {};
+}
+
+}  // namespace
+
+const char* image_extension(ImageFormat format) { return format == ImageFormat::png ? ".png" : ".tga"; }
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+  CommandLine line;
+  RenderRequest& request = line.request;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      request.povray_options.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    }
+    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      request.scenes.push_back(arg);
+      continue;
+    }
+    if (arg == "--help" || arg == "--version") {
+      line.action = arg == "--help" ? CommandLine::Action::help : CommandLine::Action::version;
+      return line;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    if (is_flag(name)) {
+      if (equals != std::string::npos) return usage_error(name + " takes no value");
+      (name == "--force" ? request.force : request.antialias) = true;
+      continue;
+    }
+    if (!takes_value(name)) return usage_error("unknown option " + arg);
+    std::string value;
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return usage_error("missing value for " + name);
+    }
+    std::string problem = apply_option(name, value, request);
+    if (!problem.empty()) return usage_error(std::move(problem));
+  }
+  if (request.scenes.empty()) return usage_error("no scene given");
+  if (!request.fps.empty() && request.movie.empty()) return usage_error("--fps needs --movie");
+  line.action = CommandLine::Action::render;
+  return line;
+}
+
+std::string usage_text() {
+  return "usage: reelrender [options] SCENE... [-- POV-RAY-OPTION...]\n"
+         "       reelrender --help | --version\n"
+         "\n"
+         "Renders each scene with POV-Ray into an image beside it (same name), on\n"
+         "every core of this machine or of the machines in --hosts, through GNU\n"
+         "parallel. A frame whose image is complete and newer than its scene is kept.\n"
+         "\n"
+         "  --format tga|tga-rle|png  image format (default png)\n"
+         "  --size WxH                image size in pixels (default 320x240)\n"
+         "  --antialias               antialias, threshold 0.3 (+A0.3)\n"
+         "  --jobs N                  frames rendered at once on each machine\n"
+         "                            (default: one per core)\n"
+         "  --hosts FILE              machines to render on: GNU parallel's login file,\n"
+         "                            one [ncpus/]host a line, ':' for this machine\n"
+         "  --with FILE               send FILE to every machine too (include files,\n"
+         "                            textures); may be repeated\n"
+         "  --force                   render every frame, rendered or not\n"
+         "  --movie NAME              when every frame is rendered, join the images\n"
+         "                            into NAME.avi with reeljoin\n"
+         "  --fps RATE                the movie's frame rate: 24, 29.97, 30000/1001\n"
+         "                            (default: reeljoin's, 29.97)\n"
+         "  --                        the arguments after it go to POV-Ray as they are\n"
+         "\n"
+         "A frame that fails is tried once more; then its POV-Ray log is kept as\n"
+         "NAME.log beside the scene. Exit status: 0 every frame rendered (and the\n"
+         "movie joined), 1 otherwise, 2 usage error.\n";
+}
+
+}  // namespace reelrender

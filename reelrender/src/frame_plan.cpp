@@ -1,0 +1,147 @@
+#include "reelrender/frame_plan.h"
+
+#include <unistd.h>
+
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "reelrender/image_check.h"
+
+namespace reelrender {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A readable regular file, named by its canonical folder and its own name (a
+// link keeps its name, so the image lands beside the link as the user sees it).
+std::optional<fs::path> locate(const std::string& name, std::string& problem) {
+  std::error_code error;
+  const fs::path given(name);
+  if (!fs::is_regular_file(given, error) || ::access(name.c_str(), R_OK) != 0) {
+    problem = "cannot read " + name;
+    return std::nullopt;
+  }
+  const fs::path folder = fs::canonical(fs::absolute(given, error).parent_path(), error);
+  if (error) {
+    problem = "cannot find the folder of " + name;
+    return std::nullopt;
+  }
+  return folder / given.filename();
+}
+
+// Whether POV-Ray 3.7's option reader passes `name` inside +I"..." and +O"...":
+// printable ASCII but for the double quote and the backslash.
+bool povray_can_name(const std::string& name) {
+  for (unsigned char c : name) {
+    if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+// The deepest folder both paths lie in.
+fs::path shared_folder(const fs::path& a, const fs::path& b) {
+  fs::path shared;
+  auto i = a.begin();
+  auto j = b.begin();
+  for (; i != a.end() && j != b.end() && *i == *j; ++i, ++j) shared /= *i;
+  return shared;
+}
+
+std::string below(const fs::path& path, const fs::path& root) {
+  const fs::path relative = path.lexically_relative(root);
+  return relative.empty() || relative == "." ? std::string(".") : "./" + relative.string();
+}
+
+// `name` with its extension replaced: "out/ball000001.pov" -> "out/ball000001.png".
+std::string with_extension(const std::string& name, const std::string& extension) {
+  return fs::path(name).replace_extension(extension).string();
+}
+
+std::optional<fs::file_time_type> changed_at(const fs::path& path) {
+  std::error_code error;
+  const fs::file_time_type time = fs::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return time;
+}
+
+}  // namespace
+
+PlanResult plan_frames(const RenderRequest& request) {
+  PlanResult result;
+  FramePlan plan;
+  const std::string extension = image_extension(request.format);
+  std::set<fs::path> scenes_seen;
+  std::map<fs::path, std::string> image_owner;
+  std::optional<fs::path> root;
+  const auto widen_root = [&root](const fs::path& folder) {
+    root = root ? shared_folder(*root, folder) : folder;
+  };
+  for (const std::string& scene : request.scenes) {
+    const std::optional<fs::path> scene_path = locate(scene, result.problem);
+    if (!scene_path) return result;
+    if (!scenes_seen.insert(*scene_path).second) continue;
+    Frame frame;
+    frame.scene = scene;
+    frame.scene_path = *scene_path;
+    frame.scene_name = scene_path->filename().string();
+    frame.image_name = fs::path(frame.scene_name).replace_extension(extension).string();
+    frame.temp_name = "." + fs::path(frame.scene_name).stem().string() + ".part" + extension;
+    if (!povray_can_name(frame.scene_name) || !povray_can_name(frame.image_name)) {
+      result.problem = "POV-Ray cannot take the name " + scene +
+                       " on its command line (a double quote, a backslash or a character outside "
+                       "ASCII); rename it";
+      return result;
+    }
+    const fs::path folder = scene_path->parent_path();
+    frame.image_path = folder / frame.image_name;
+    frame.temp_path = folder / frame.temp_name;
+    frame.log_path = folder / fs::path(frame.scene_name).replace_extension(".log");
+    frame.shown_image = with_extension(scene, extension);
+    frame.shown_log = with_extension(scene, ".log");
+    if (frame.image_path == frame.scene_path || frame.log_path == frame.scene_path) {
+      result.problem = "the image or log of " + scene + " would overwrite the scene";
+      return result;
+    }
+    const auto [owner, added] = image_owner.emplace(frame.image_path, scene);
+    if (!added) {
+      result.problem = owner->second + " and " + scene + " would both render into " + frame.shown_image;
+      return result;
+    }
+    widen_root(folder);
+    plan.frames.push_back(std::move(frame));
+  }
+  for (const std::string& with : request.with_files) {
+    const std::optional<fs::path> with_path = locate(with, result.problem);
+    if (!with_path) return result;
+    widen_root(with_path->parent_path());
+    plan.with_paths.push_back(*with_path);
+  }
+  plan.root = *root;
+  for (Frame& frame : plan.frames) {
+    frame.relative_scene = below(frame.scene_path, plan.root);
+    frame.relative_image = below(frame.image_path, plan.root);
+    frame.relative_folder = below(frame.scene_path.parent_path(), plan.root);
+  }
+  for (const fs::path& with_path : plan.with_paths) plan.relative_with.push_back(below(with_path, plan.root));
+  result.plan = std::move(plan);
+  return result;
+}
+
+bool is_rendered(const Frame& frame, const FramePlan& plan, const RenderRequest& request) {
+  if (!is_complete_image(frame.image_path, request.format, request.width, request.height)) return false;
+  const std::optional<fs::file_time_type> image_time = changed_at(frame.image_path);
+  if (!image_time) return false;
+  const auto older_than_image = [&image_time](const fs::path& source) {
+    const std::optional<fs::file_time_type> source_time = changed_at(source);
+    return source_time && *source_time < *image_time;
+  };
+  if (!older_than_image(frame.scene_path)) return false;
+  for (const fs::path& with_path : plan.with_paths) {
+    if (!older_than_image(with_path)) return false;
+  }
+  return true;
+}
+
+}  // namespace reelrender

@@ -1,0 +1,276 @@
+#include "reelrender/run.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "reelrender/command_line.h"
+#include "reelrender/frame_plan.h"
+#include "reelrender/image_check.h"
+#include "reelrender/parallel_command.h"
+#include "reelrender/process.h"
+
+#ifndef SUITE_VERSION
+#error "SUITE_VERSION must be defined by the build"
+#endif
+
+namespace reelrender {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+
+void say(const std::string& text) { std::fprintf(stderr, "reelrender: %s\n", text.c_str()); }
+
+int print_to_stdout(const std::string& text) {
+  const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+  return written ? kSuccess : kFailure;
+}
+
+std::string frames_text(std::size_t count) { return std::to_string(count) + (count == 1 ? " frame" : " frames"); }
+
+// A scratch folder for parallel's input sources, job log and job output,
+// removed with everything in it when the run ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/reelrender.XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder() {
+    std::error_code error;
+    if (!path_.empty()) fs::remove_all(path_, error);
+  }
+  const std::string& path() const { return path_; }  // empty when it could not be made
+
+ private:
+  std::string path_;
+};
+
+bool write_file(const std::string& path, const std::string& contents) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+  return std::fclose(file) == 0 && written;
+}
+
+std::optional<std::string> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+
+// How each job ended, by sequence number, from parallel's job log. A job
+// tried twice has the outcome of its last try.
+struct JobEnd {
+  int exit_value = 0;
+  int signal = 0;
+  bool succeeded() const { return exit_value == 0 && signal == 0; }
+};
+
+std::map<std::size_t, JobEnd> read_joblog(const std::string& path) {
+  std::map<std::size_t, JobEnd> ends;
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);  // the column names
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string field[8];
+    bool whole = true;
+    for (std::string& value : field) whole = whole && static_cast<bool>(std::getline(fields, value, '\t'));
+    if (!whole) continue;
+    try {
+      ends[std::stoul(field[0])] = JobEnd{std::stoi(field[6]), std::stoi(field[7])};
+    } catch (const std::exception&) {
+      continue;  // a line cut short
+    }
+  }
+  return ends;
+}
+
+// Where reeljoin is: beside this program, else found on PATH.
+std::string reeljoin_program(const std::string& program_folder) {
+  if (!program_folder.empty()) {
+    const std::string beside = program_folder + "/reeljoin";
+    if (::access(beside.c_str(), X_OK) == 0) return beside;
+  }
+  return "reeljoin";
+}
+
+class Render {
+ public:
+  Render(const RenderRequest& request, FramePlan plan, std::string program_folder)
+      : request_(request), plan_(std::move(plan)), program_folder_(std::move(program_folder)),
+        terminal_(::isatty(STDERR_FILENO) == 1) {}
+
+  int go() {
+    std::vector<const Frame*> pending;
+    for (const Frame& frame : plan_.frames) {
+      if (request_.force || !is_rendered(frame, plan_, request_)) pending.push_back(&frame);
+    }
+    const std::size_t kept = plan_.frames.size() - pending.size();
+    if (pending.empty()) {
+      if (terminal_) say("all " + frames_text(kept) + " already rendered");
+    } else {
+      if (terminal_ && kept > 0) say(frames_text(kept) + " already rendered, " + std::to_string(pending.size()) + " to go");
+      if (!render(pending)) return kFailure;
+      if (terminal_) say(frames_text(pending.size()) + " rendered");
+    }
+    return request_.movie.empty() ? kSuccess : join_movie();
+  }
+
+ private:
+  // Renders `pending`; answers whether every one of them was rendered,
+  // after reporting those that were not.
+  bool render(const std::vector<const Frame*>& pending) {
+    const ScratchFolder scratch;
+    if (scratch.path().empty()) {
+      say("cannot make a scratch folder for GNU parallel");
+      return false;
+    }
+    const ParallelRun parallel = parallel_run(request_, plan_, pending, scratch.path(), terminal_);
+    for (const auto& [path, contents] : parallel.input_files) {
+      if (!write_file(path, contents)) {
+        say("cannot write " + path);
+        return false;
+      }
+    }
+    const ProgramResult result = run_program(ProgramRun{parallel.argv, plan_.root.string(), {}});
+    if (!result.started) {
+      say(result.problem + " (GNU parallel renders the frames; make deps installs it)");
+      return false;
+    }
+    const std::map<std::size_t, JobEnd> ends = read_joblog(parallel.joblog);
+    std::vector<std::string> failures;
+    std::size_t rendered = 0;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      const Frame& frame = *pending[i];
+      std::error_code error;
+      fs::remove(frame.temp_path, error);  // left by a job that was stopped
+      const auto end = ends.find(i + 1);
+      if (end == ends.end()) {
+        failures.push_back(frame.scene + ": not rendered");
+      } else if (!end->second.succeeded()) {
+        if (result.interrupted) {
+          failures.push_back(frame.scene + ": stopped");
+        } else {
+          failures.push_back(frame.scene + ": failed twice, see " + keep_log(frame, parallel.results, i + 1));
+        }
+      } else if (!is_complete_image(frame.image_path, request_.format, request_.width, request_.height)) {
+        failures.push_back(frame.scene + ": POV-Ray succeeded but no whole image " + frame.shown_image + " arrived");
+      } else {
+        ++rendered;
+        fs::remove(frame.log_path, error);  // the log of an earlier failure
+      }
+    }
+    if (failures.empty()) return true;
+    if (result.interrupted) {
+      say("interrupted: " + std::to_string(rendered) + " of " + frames_text(pending.size()) + " rendered");
+    } else {
+      say(std::to_string(failures.size()) + " of " + frames_text(pending.size()) + " not rendered:");
+    }
+    if (!result.interrupted || terminal_) {
+      for (const std::string& failure : failures) std::fprintf(stderr, "  %s\n", failure.c_str());
+    }
+    if (ends.empty() && !result.interrupted) say("GNU parallel ended with status " + std::to_string(result.status));
+    return false;
+  }
+
+  // Writes the output of job `sequence`, POV-Ray's messages, beside the
+  // scene; answers the log's name for the summary.
+  std::string keep_log(const Frame& frame, const std::string& results, std::size_t sequence) {
+    const std::string job = results + "/" + std::to_string(sequence) + "/";
+    const std::string output = read_file(job + "stdout").value_or("") + read_file(job + "stderr").value_or("");
+    if (!write_file(frame.log_path.string(), output)) return "(its log could not be written to " + frame.shown_log + ")";
+    return frame.shown_log;
+  }
+
+  int join_movie() {
+    std::vector<std::string> argv = {reeljoin_program(program_folder_)};
+    if (!request_.fps.empty()) argv.insert(argv.end(), {"--fps", request_.fps});
+    argv.insert(argv.end(), {"--frames", std::to_string(plan_.frames.size()), plan_.frames.front().shown_image,
+                             request_.movie});
+    const ScratchFolder scratch;
+    if (scratch.path().empty()) {
+      say("cannot make a scratch folder for reeljoin's messages");
+      return kFailure;
+    }
+    const std::string messages = scratch.path() + "/reeljoin.log";
+    const ProgramResult result = run_program(ProgramRun{argv, {}, messages});
+    if (!result.started) {
+      say(result.problem + "; no movie");
+      return kFailure;
+    }
+    if (result.status != 0) {
+      std::fputs(read_file(messages).value_or("").c_str(), stderr);
+      say("reeljoin failed (status " + std::to_string(result.status) + "); no movie");
+      return kFailure;
+    }
+    if (terminal_) say("movie " + request_.movie + " joined");
+    return kSuccess;
+  }
+
+  const RenderRequest& request_;
+  const FramePlan plan_;
+  const std::string program_folder_;
+  const bool terminal_;
+};
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, const std::string& program_folder) {
+  CommandLine line = parse_command_line(args);
+  switch (line.action) {
+    case CommandLine::Action::help:
+      return print_to_stdout(usage_text());
+    case CommandLine::Action::version:
+      return print_to_stdout("reelrender " SUITE_VERSION "\n");
+    case CommandLine::Action::usage_error:
+      say(line.problem);
+      std::fputs(usage_text().c_str(), stderr);
+      return kUsage;
+    case CommandLine::Action::render:
+      break;
+  }
+  RenderRequest& request = line.request;
+  if (!request.hosts_file.empty()) {
+    // parallel runs in the root, and would look for a relative name there.
+    std::error_code error;
+    const fs::path hosts = fs::absolute(request.hosts_file, error);
+    if (error || !fs::is_regular_file(hosts, error) || ::access(hosts.c_str(), R_OK) != 0) {
+      say("cannot read the hosts file " + request.hosts_file);
+      return kUsage;
+    }
+    request.hosts_file = hosts.string();
+  }
+  PlanResult planned = plan_frames(request);
+  if (!planned.plan) {
+    say(planned.problem);
+    return kUsage;
+  }
+  // The jobs' command is POSIX shell whatever the user's login shell here,
+  // and rsync (3.2.4 and later) must not quote again the names parallel has
+  // quoted for the remote shell already.
+  ::setenv("PARALLEL_SHELL", "/bin/sh", 0);
+  ::setenv("RSYNC_OLD_ARGS", "1", 0);
+  return Render(request, std::move(*planned.plan), program_folder).go();
+}
+
+}  // namespace reelrender

@@ -37,9 +37,11 @@ fuzz: fuzz-build
 demo: build
 	scripts/demo --bin build/bin
 
-# Speed and memory against cat, cp -r and ffmpeg, as a table (a few minutes).
+# Speed and memory against cat, cp -r and ffmpeg, as a table (a few minutes),
+# then the frames a second reelrender renders the examples at, by size and jobs.
 bench: build
 	scripts/bench --bin build/bin
+	scripts/bench-render --bin build/bin
 
 clean:
 	rm -rf build build-test build-fuzz demo-out

@@ -1,0 +1,159 @@
+#include "reelrender/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace reelrender {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, DefaultsRenderPngAt320x240WithoutAntialiasOrMovie) {
+  const CommandLine line = parse_command_line({"out/ball000001.pov", "out/ball000002.pov"});
+  ASSERT_EQ(line.action, CommandLine::Action::render);
+  const RenderRequest& request = line.request;
+  EXPECT_EQ(request.scenes, (Args{"out/ball000001.pov", "out/ball000002.pov"}));
+  EXPECT_EQ(request.format, ImageFormat::png);
+  EXPECT_EQ(request.width, 320u);
+  EXPECT_EQ(request.height, 240u);
+  EXPECT_FALSE(request.antialias);
+  EXPECT_FALSE(request.jobs.has_value());
+  EXPECT_TRUE(request.hosts_file.empty());
+  EXPECT_TRUE(request.with_files.empty());
+  EXPECT_FALSE(request.force);
+  EXPECT_TRUE(request.movie.empty());
+  EXPECT_TRUE(request.fps.empty());
+  EXPECT_TRUE(request.povray_options.empty());
+}
+
+TEST(CommandLine, EveryOptionBetweenTheScenesAndAfterThem) {
+  const CommandLine line = parse_command_line(
+      {"--format", "tga-rle", "a.pov", "--size=64x48", "--antialias", "--jobs", "3", "--hosts", "h.slf",
+       "--with", "wood.inc", "b.pov", "--with=tex.png", "--force", "--movie", "film", "--fps", "30000/1001",
+       "--", "+Q9", "--size", "c.pov"});
+  ASSERT_EQ(line.action, CommandLine::Action::render) << line.problem;
+  const RenderRequest& request = line.request;
+  EXPECT_EQ(request.scenes, (Args{"a.pov", "b.pov"}));
+  EXPECT_EQ(request.format, ImageFormat::tga_rle);
+  EXPECT_EQ(request.width, 64u);
+  EXPECT_EQ(request.height, 48u);
+  EXPECT_TRUE(request.antialias);
+  EXPECT_EQ(request.jobs, 3u);
+  EXPECT_EQ(request.hosts_file, "h.slf");
+  EXPECT_EQ(request.with_files, (Args{"wood.inc", "tex.png"}));
+  EXPECT_TRUE(request.force);
+  EXPECT_EQ(request.movie, "film");
+  EXPECT_EQ(request.fps, "30000/1001");
+  // Everything after "--" is POV-Ray's, even what looks like our option.
+  EXPECT_EQ(request.povray_options, (Args{"+Q9", "--size", "c.pov"}));
+}
+
+TEST(CommandLine, FormatsAndTheirExtensions) {
+  struct Case {
+    const char* name;
+    ImageFormat format;
+    const char* extension;
+  };
+  for (const Case& c : {Case{"tga", ImageFormat::tga, ".tga"}, Case{"tga-rle", ImageFormat::tga_rle, ".tga"},
+                        Case{"png", ImageFormat::png, ".png"}}) {
+    const CommandLine line = parse_command_line({"--format", c.name, "a.pov"});
+    ASSERT_EQ(line.action, CommandLine::Action::render) << c.name;
+    EXPECT_EQ(line.request.format, c.format) << c.name;
+    EXPECT_STREQ(image_extension(c.format), c.extension) << c.name;
+  }
+}
+
+TEST(CommandLine, TheLastOfARepeatedOptionCounts) {
+  const CommandLine line = parse_command_line({"--size", "10x10", "--size", "20x30", "--jobs=2", "--jobs=5", "a.pov"});
+  ASSERT_EQ(line.action, CommandLine::Action::render);
+  EXPECT_EQ(line.request.width, 20u);
+  EXPECT_EQ(line.request.height, 30u);
+  EXPECT_EQ(line.request.jobs, 5u);
+}
+
+TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
+  EXPECT_EQ(parse_command_line({"a.pov", "--help"}).action, CommandLine::Action::help);
+  EXPECT_EQ(parse_command_line({"--version", "--bogus"}).action, CommandLine::Action::version);
+  // After "--" they are POV-Ray's.
+  EXPECT_EQ(parse_command_line({"a.pov", "--", "--help"}).action, CommandLine::Action::render);
+}
+
+TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
+  struct Case {
+    Args args;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {{}, "no scene given"},
+      {{"--force"}, "no scene given"},
+      {{"--", "a.pov"}, "no scene given"},
+      {{"--sise", "64x48", "a.pov"}, "unknown option --sise"},
+      {{"a.pov", "--size"}, "missing value for --size"},
+      {{"--format", "jpeg", "a.pov"}, "invalid value for --format: jpeg"},
+      {{"--size", "64", "a.pov"}, "invalid value for --size: 64"},
+      {{"--size", "0x48", "a.pov"}, "invalid value for --size: 0x48"},
+      {{"--size", "65536x48", "a.pov"}, "invalid value for --size: 65536x48"},
+      {{"--size", "64x-1", "a.pov"}, "invalid value for --size: 64x-1"},
+      {{"--size", "64x48x2", "a.pov"}, "invalid value for --size: 64x48x2"},
+      {{"--jobs", "0", "a.pov"}, "invalid value for --jobs: 0"},
+      {{"--jobs", "two", "a.pov"}, "invalid value for --jobs: two"},
+      {{"--jobs", "65536", "a.pov"}, "invalid value for --jobs: 65536"},
+      {{"--hosts=", "a.pov"}, "invalid value for --hosts: "},
+      {{"--with", "", "a.pov"}, "invalid value for --with: "},
+      {{"--movie=", "a.pov"}, "invalid value for --movie: "},
+      {{"--movie", "m", "--fps", "0", "a.pov"}, "invalid value for --fps: 0"},
+      {{"--movie", "m", "--fps", "-24", "a.pov"}, "invalid value for --fps: -24"},
+      {{"--movie", "m", "--fps", "24fps", "a.pov"}, "invalid value for --fps: 24fps"},
+      {{"--movie", "m", "--fps", "1/0", "a.pov"}, "invalid value for --fps: 1/0"},
+      {{"--fps", "24", "a.pov"}, "--fps needs --movie"},
+      {{"--force=yes", "a.pov"}, "--force takes no value"},
+      {{"--antialias=0.3", "a.pov"}, "--antialias takes no value"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = parse_command_line(c.args);
+    EXPECT_EQ(line.action, CommandLine::Action::usage_error) << c.problem;
+    EXPECT_EQ(line.problem, c.problem);
+  }
+}
+
+TEST(CommandLine, AcceptedRates) {
+  for (const char* rate : {"24", "29.97", "23.976", "30000/1001", "25/1"}) {
+    const CommandLine line = parse_command_line({"--movie", "m", "--fps", rate, "a.pov"});
+    EXPECT_EQ(line.action, CommandLine::Action::render) << rate;
+    EXPECT_EQ(line.request.fps, rate);
+  }
+}
+
+// The program itself: what it prints where, and its exit status.
+TEST(Program, HelpVersionAndUsageErrors) {
+  test::TempDir dir;
+  const test::Output help = test::run({{"--help"}, dir.path(), {}, {}});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, usage_text());
+  EXPECT_EQ(help.err, "");
+
+  const test::Output version = test::run({{"--version"}, dir.path(), {}, {}});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "reelrender " SUITE_VERSION "\n");
+
+  const test::Output none = test::run({{}, dir.path(), {}, {}});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "reelrender: no scene given\n" + usage_text());
+
+  // A file named that cannot be used is a usage error too, without the usage.
+  const test::Output missing = test::run({{"missing.pov"}, dir.path(), {}, {}});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "reelrender: cannot read missing.pov\n");
+  test::write_text(dir / "a.pov", test::scene_text(0));
+  const test::Output hosts = test::run({{"--hosts", "nowhere.slf", "a.pov"}, dir.path(), {}, {}});
+  EXPECT_EQ(hosts.status, 2);
+  EXPECT_EQ(hosts.err, "reelrender: cannot read the hosts file nowhere.slf\n");
+}
+
+}  // namespace
+}  // namespace reelrender

@@ -1,0 +1,149 @@
+#include "reelrender/frame_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "test_support.h"
+
+namespace reelrender {
+namespace {
+
+namespace fs = std::filesystem;
+
+RenderRequest request_for(std::vector<std::string> scenes, std::vector<std::string> with = {}) {
+  RenderRequest request;
+  request.scenes = std::move(scenes);
+  request.with_files = std::move(with);
+  request.width = 32;
+  request.height = 24;
+  return request;
+}
+
+class FramePlanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::canonical(dir_.path()).string();
+    fs::create_directories(root_ + "/shot/a");
+    fs::create_directories(root_ + "/shot/b");
+    fs::create_directories(root_ + "/inc");
+    for (const char* name : {"shot/a/ball1.pov", "shot/a/ball2.pov", "shot/b/orbit 1.pov", "inc/wood.inc"}) {
+      test::write_text(root_ + "/" + name, test::scene_text(0));
+    }
+  }
+  test::TempDir dir_;
+  std::string root_;
+};
+
+TEST_F(FramePlanTest, NamesEveryFileBelowTheDeepestSharedFolder) {
+  const PlanResult planned = plan_frames(
+      request_for({root_ + "/shot/a/ball1.pov", root_ + "/shot/b/orbit 1.pov", root_ + "/shot/a/../a/ball1.pov"}));
+  ASSERT_TRUE(planned.plan) << planned.problem;
+  const FramePlan& plan = *planned.plan;
+  EXPECT_EQ(plan.root, root_ + "/shot");
+  ASSERT_EQ(plan.frames.size(), 2u) << "a scene named twice is one frame";
+  const Frame& first = plan.frames[0];
+  EXPECT_EQ(first.relative_scene, "./a/ball1.pov");
+  EXPECT_EQ(first.relative_image, "./a/ball1.png");
+  EXPECT_EQ(first.relative_folder, "./a");
+  EXPECT_EQ(first.scene_name, "ball1.pov");
+  EXPECT_EQ(first.image_name, "ball1.png");
+  EXPECT_EQ(first.temp_name, ".ball1.part.png");
+  EXPECT_EQ(first.image_path, root_ + "/shot/a/ball1.png");
+  EXPECT_EQ(first.temp_path, root_ + "/shot/a/.ball1.part.png");
+  EXPECT_EQ(first.log_path, root_ + "/shot/a/ball1.log");
+  EXPECT_EQ(plan.frames[1].relative_scene, "./b/orbit 1.pov");
+  EXPECT_EQ(plan.frames[1].shown_log, root_ + "/shot/b/orbit 1.log");
+
+  const PlanResult with = plan_frames(request_for({root_ + "/shot/a/ball1.pov"}, {root_ + "/inc/wood.inc"}));
+  ASSERT_TRUE(with.plan) << with.problem;
+  EXPECT_EQ(with.plan->root, root_);
+  EXPECT_EQ(with.plan->frames[0].relative_scene, "./shot/a/ball1.pov");
+  EXPECT_EQ(with.plan->relative_with, (std::vector<std::string>{"./inc/wood.inc"}));
+
+  const PlanResult alone = plan_frames(request_for({root_ + "/shot/a/ball1.pov"}));
+  ASSERT_TRUE(alone.plan);
+  EXPECT_EQ(alone.plan->frames[0].relative_scene, "./ball1.pov");
+  EXPECT_EQ(alone.plan->frames[0].relative_folder, ".");
+}
+
+TEST_F(FramePlanTest, ShownNamesFollowTheSceneAsGiven) {
+  RenderRequest request = request_for({"shot/a/ball1.pov"});
+  request.format = ImageFormat::tga;
+  const fs::path before = fs::current_path();
+  fs::current_path(root_);
+  const PlanResult planned = plan_frames(request);
+  fs::current_path(before);
+  ASSERT_TRUE(planned.plan) << planned.problem;
+  EXPECT_EQ(planned.plan->frames[0].shown_image, "shot/a/ball1.tga");
+  EXPECT_EQ(planned.plan->frames[0].shown_log, "shot/a/ball1.log");
+  EXPECT_EQ(planned.plan->frames[0].image_path, root_ + "/shot/a/ball1.tga");
+}
+
+TEST_F(FramePlanTest, RefusesWhatCannotBeRendered) {
+  test::write_text(root_ + "/shot/a/ball1.inc", "");
+  test::write_text(root_ + "/shot/a/quote\".pov", "");
+  test::write_text(root_ + "/shot/a/back\\slash.pov", "");
+  test::write_text(root_ + "/shot/a/\xC3\xBC.pov", "");
+  test::write_text(root_ + "/shot/a/still.png", "");
+  struct Case {
+    std::vector<std::string> scenes;
+    std::vector<std::string> with;
+    std::string problem;
+  };
+  const std::string a = root_ + "/shot/a/";
+  const Case cases[] = {
+      {{a + "none.pov"}, {}, "cannot read " + a + "none.pov"},
+      {{a}, {}, "cannot read " + a},
+      {{a + "ball1.pov"}, {a + "none.inc"}, "cannot read " + a + "none.inc"},
+      {{a + "ball1.pov", a + "ball1.inc"}, {}, a + "ball1.pov and " + a + "ball1.inc would both render into " + a + "ball1.png"},
+      {{a + "still.png"}, {}, "the image or log of " + a + "still.png would overwrite the scene"},
+  };
+  for (const Case& c : cases) {
+    const PlanResult planned = plan_frames(request_for(c.scenes, c.with));
+    EXPECT_FALSE(planned.plan) << c.problem;
+    EXPECT_EQ(planned.problem, c.problem);
+  }
+  for (const char* name : {"quote\".pov", "back\\slash.pov", "\xC3\xBC.pov"}) {
+    const PlanResult planned = plan_frames(request_for({a + name}));
+    EXPECT_FALSE(planned.plan) << name;
+    EXPECT_NE(planned.problem.find("POV-Ray cannot take the name " + a + name), std::string::npos) << planned.problem;
+  }
+}
+
+TEST_F(FramePlanTest, AFrameIsRenderedWhenItsWholeImageIsNewerThanItsSceneAndItsFiles) {
+  const std::string scene = root_ + "/shot/a/ball1.pov";
+  const std::string include = root_ + "/inc/wood.inc";
+  RenderRequest request = request_for({scene}, {include});
+  const FramePlan plan = *plan_frames(request).plan;
+  const Frame& frame = plan.frames[0];
+  // A whole 32x24 PNG as far as the check reads it.
+  std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x20\0\0\0\x18\x08\x02\0\0\0CRC!", 33);
+  png += std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+  test::write_text(frame.image_path, png);
+  const auto now = fs::file_time_type::clock::now();
+  const auto set_time = [](const std::string& path, fs::file_time_type time) { fs::last_write_time(path, time); };
+  set_time(scene, now - std::chrono::hours(2));
+  set_time(include, now - std::chrono::hours(2));
+  set_time(frame.image_path, now - std::chrono::hours(1));
+  EXPECT_TRUE(is_rendered(frame, plan, request));
+
+  set_time(scene, now);
+  EXPECT_FALSE(is_rendered(frame, plan, request)) << "the scene changed after the render";
+  set_time(scene, now - std::chrono::hours(2));
+  set_time(include, now);
+  EXPECT_FALSE(is_rendered(frame, plan, request)) << "a --with file changed after the render";
+  set_time(include, now - std::chrono::hours(2));
+
+  request.width = 64;
+  EXPECT_FALSE(is_rendered(frame, plan, request)) << "another size";
+  request.width = 32;
+  test::write_text(frame.image_path, png.substr(0, png.size() - 1));
+  set_time(frame.image_path, now - std::chrono::hours(1));
+  EXPECT_FALSE(is_rendered(frame, plan, request)) << "an image cut short";
+}
+
+}  // namespace
+}  // namespace reelrender

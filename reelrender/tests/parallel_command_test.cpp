@@ -1,0 +1,173 @@
+#include "reelrender/parallel_command.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace reelrender {
+namespace {
+
+using Args = std::vector<std::string>;
+
+// A name a shell would act on if it were ever spliced into a command line.
+const std::string kHostileScene = "it's $(touch owned) `touch owned`; a.pov";
+const std::string kHostileOption = "Declare=Name=\"$(touch owned)'\"";
+
+class ParallelRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::write_text(dir_ / kHostileScene, test::scene_text(0));
+    test::write_text(dir_ / "wood.inc", "");
+    request_.scenes = {dir_ / kHostileScene};
+    request_.povray_options = {kHostileOption, "+Q9"};
+    request_.with_files = {dir_ / "wood.inc"};
+    request_.width = 64;
+    request_.height = 48;
+  }
+
+  ParallelRun run_for(const RenderRequest& request) {
+    planned_ = plan_frames(request);
+    EXPECT_TRUE(planned_.plan) << planned_.problem;
+    frames_.clear();
+    for (const Frame& frame : planned_.plan->frames) frames_.push_back(&frame);
+    return parallel_run(request, *planned_.plan, frames_, "/scratch", false);
+  }
+
+  test::TempDir dir_;
+  RenderRequest request_;
+  PlanResult planned_;
+  std::vector<const Frame*> frames_;
+};
+
+TEST_F(ParallelRunTest, UserTextReachesTheJobsOnlyThroughInputFiles) {
+  const ParallelRun run = run_for(request_);
+  const Args& argv = run.argv;
+  ASSERT_FALSE(argv.empty());
+  EXPECT_EQ(argv[0], "parallel");
+  for (const std::string& argument : argv) {
+    EXPECT_EQ(argument.find("owned"), std::string::npos) << argument;
+    EXPECT_EQ(argument.find("wood.inc"), std::string::npos) << argument;
+  }
+  const auto command = std::find(argv.begin(), argv.end(), "sh");
+  ASSERT_NE(command, argv.end());
+  EXPECT_EQ(Args(command, argv.end()),
+            (Args{"sh", "-c", "'" + frame_script(request_) + "'", "sh", "{3}", "{4}", "{5}", "{6}", "{7}", "{9}",
+                  "{10}"}));
+  // Each input file holds its NUL-terminated values; the user's text is there.
+  std::string all_files;
+  for (const auto& [path, contents] : run.input_files) {
+    EXPECT_EQ(path.rfind("/scratch/", 0), 0u) << path;
+    ASSERT_FALSE(contents.empty());
+    EXPECT_EQ(contents.back(), '\0') << path;
+    all_files += contents;
+  }
+  EXPECT_NE(all_files.find("./" + kHostileScene + '\0'), std::string::npos);
+  EXPECT_NE(all_files.find(kHostileOption + '\0'), std::string::npos);
+  EXPECT_NE(all_files.find(std::string("./wood.inc") + '\0'), std::string::npos);
+  EXPECT_EQ(run.joblog, "/scratch/joblog");
+  EXPECT_EQ(run.results, "/scratch/results");
+}
+
+TEST_F(ParallelRunTest, OptionsOfAnOrdinaryRun) {
+  const ParallelRun run = run_for(request_);
+  const Args& argv = run.argv;
+  const auto has = [&argv](const Args& sequence) {
+    return std::search(argv.begin(), argv.end(), sequence.begin(), sequence.end()) != argv.end();
+  };
+  EXPECT_TRUE(has({"--will-cite", "--null", "--link"}));
+  EXPECT_TRUE(has({"--retries", "2"}));
+  EXPECT_TRUE(has({"--joblog", "/scratch/joblog", "--results", "/scratch/results/{#}/"}));
+  EXPECT_FALSE(has({"--jobs"}));
+  EXPECT_FALSE(has({"--bar"}));
+  for (const char* remote_only : {"--sshloginfile", "--workdir", "--transferfile", "--return", "--cleanup"}) {
+    EXPECT_FALSE(has({remote_only})) << remote_only;
+  }
+  RenderRequest request = request_;
+  request.jobs = 7;
+  EXPECT_TRUE(std::search(run_for(request).argv.begin(), run_for(request).argv.end(), Args{"--jobs", "7"}.begin(),
+                          Args{"--jobs", "7"}.end()) != run_for(request).argv.end());
+}
+
+TEST_F(ParallelRunTest, HostsSendTheSceneAndTheFilesAndBringTheImageBack) {
+  RenderRequest request = request_;
+  request.hosts_file = "/home/me/hosts.slf";
+  const ParallelRun run = run_for(request);
+  const Args& argv = run.argv;
+  const auto has = [&argv](const Args& sequence) {
+    return std::search(argv.begin(), argv.end(), sequence.begin(), sequence.end()) != argv.end();
+  };
+  EXPECT_TRUE(has({"--sshloginfile", "/home/me/hosts.slf", "--workdir", "...", "--transferfile", "{1}",
+                   "--transferfile", "{8}", "--return", "{2}", "--cleanup"}));
+  EXPECT_TRUE(has({"--rsync-opts", "-rlDzR --ignore-missing-args"}));
+}
+
+TEST(FrameScript, CarriesTheRequestsPovRayOptions) {
+  RenderRequest request;
+  request.width = 64;
+  request.height = 48;
+  request.format = ImageFormat::tga_rle;
+  request.antialias = true;
+  const std::string script = frame_script(request);
+  EXPECT_NE(script.find(" +W64 +H48 -D +FC +A0.3 \"$@\""), std::string::npos) << script;
+  EXPECT_EQ(script.find_first_of("{}'\n"), std::string::npos) << "parallel and the outer quotes read these";
+  request.format = ImageFormat::tga;
+  request.antialias = false;
+  EXPECT_NE(frame_script(request).find(" +W64 +H48 -D +FT \"$@\""), std::string::npos);
+  request.format = ImageFormat::png;
+  EXPECT_NE(frame_script(request).find(" +W64 +H48 -D +FN \"$@\""), std::string::npos);
+}
+
+// The script run by sh as parallel runs it, with a stand-in povray that
+// records its arguments, writes what +O names, and ends with the status the
+// test asks for.
+class FrameScriptRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::write_script(dir_ / "povray",
+                       "#!/bin/sh\n"
+                       "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$ARGS_FILE\"\n"
+                       "for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};; esac; done\n"
+                       "[ \"$WRITE\" = yes ] && printf 'image' > \"$out\"\n"
+                       "echo 'POV-Ray says hello'\n"
+                       "exit $STATUS\n");
+    std::filesystem::create_directories(dir_ / "root/shot");
+  }
+
+  int run_script(const std::string& status, const std::string& write) {
+    RenderRequest request;
+    request.width = 32;
+    request.height = 24;
+    return test::shell("cd " + test::quoted(dir_.path()) + " && PARALLEL_SSHLOGIN=: ARGS_FILE=" +
+                       test::quoted(dir_ / "args") + " STATUS=" + status + " WRITE=" + write +
+                       " PATH=" + test::quoted(dir_.path()) + ":$PATH sh -c " + test::quoted(frame_script(request)) +
+                       " sh " + test::quoted(dir_ / "root") +
+                       " ./shot 'it'\\''s a.pov' 'it'\\''s a.png' '.it'\\''s a.part.png' '+Q9' 'x y' > " +
+                       test::quoted(dir_ / "log"));
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(FrameScriptRun, RenamesTheImageOnlyWhenPovRaySucceeded) {
+  ASSERT_EQ(run_script("0", "yes"), 0);
+  EXPECT_EQ(test::read_text(dir_ / "root/shot/it's a.png"), "image");
+  EXPECT_FALSE(test::exists(dir_ / "root/shot/.it's a.part.png"));
+  EXPECT_EQ(test::read_text(dir_ / "args"),
+            "+I\"it's a.pov\"\n+O\".it's a.part.png\"\n+W32\n+H24\n-D\n+FN\n+Q9\nx y\n");
+  EXPECT_EQ(test::read_text(dir_ / "log"), "POV-Ray says hello\n");
+}
+
+TEST_F(FrameScriptRun, AFailureRemovesTheTemporaryImageAndKeepsTheStatus) {
+  EXPECT_EQ(run_script("3", "yes"), 3);
+  EXPECT_EQ(test::files_below(dir_ / "root"), std::vector<std::string>{}) << "no image, no half image";
+  EXPECT_EQ(run_script("0", "no"), 1);
+  EXPECT_EQ(test::files_below(dir_ / "root"), std::vector<std::string>{});
+  EXPECT_EQ(test::read_text(dir_ / "log"), "POV-Ray says hello\nreelrender: POV-Ray left no image .it's a.part.png\n");
+}
+
+}  // namespace
+}  // namespace reelrender

@@ -1,0 +1,282 @@
+// reelrender with its peers: real POV-Ray renders through real GNU parallel.
+// Stand-ins on PATH count POV-Ray's starts (and hold chosen frames); a
+// stand-in ssh runs each command in a folder of its own per host name, so
+// files really are sent and brought back without a network.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reelrender/command_line.h"
+#include "reelrender/image_check.h"
+#include "test_support.h"
+
+namespace reelrender {
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+#define SKIP_WITHOUT_PEERS()                                                                   \
+  do {                                                                                         \
+    if (!test::on_path("povray")) GTEST_SKIP() << "POV-Ray (povray) is not installed";         \
+    if (!test::on_path("parallel")) GTEST_SKIP() << "GNU parallel (parallel) is not installed"; \
+    if (!test::on_path("ffmpeg")) GTEST_SKIP() << "ffmpeg, which decodes the images, is not installed"; \
+  } while (false)
+
+class PeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    real_povray_ = first_on_path("povray");
+    fs::create_directories(dir_ / "bin");
+    fs::create_directories(dir_ / "shot");
+    // Counts every start (one line with the folder it ran in) and then is
+    // POV-Ray; a scene whose name has "hold" in it writes a partial
+    // temporary image and waits for the file "go" instead.
+    test::write_script(dir_ / "bin/povray",
+                       "#!/bin/sh\n"
+                       "echo \"$PWD\" >> " + test::quoted(dir_ / "starts") + "\n"
+                       "case \"$1\" in *hold*)\n"
+                       "  for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};; esac; done\n"
+                       "  printf 'half an image' > \"$out\"\n"
+                       "  touch " + test::quoted(dir_ / "held") + "\n"
+                       "  while [ ! -e " + test::quoted(dir_ / "go") + " ]; do sleep 0.05; done;;\n"
+                       "esac\n"
+                       "exec " + test::quoted(real_povray_) + " \"$@\"\n");
+  }
+
+  static std::string first_on_path(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+      const std::size_t end = std::min(folders.find(':', start), folders.size());
+      const std::string candidate = folders.substr(start, end - start) + "/" + program;
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+      start = end + 1;
+    }
+    return program;
+  }
+
+  // Scenes shot/NAME with the ball at a different place in each.
+  void write_scenes(const std::vector<std::string>& names, const std::string& include = {}) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      test::write_text(dir_ / ("shot/" + names[i]), test::scene_text(-1.5 + 0.5 * static_cast<double>(i), include));
+    }
+  }
+
+  std::size_t starts() const {
+    if (!test::exists(dir_ / "starts")) return 0;
+    const std::string text = test::read_text(dir_ / "starts");
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  }
+
+  test::Invocation invocation(Args args, std::vector<std::string> environment = {}) const {
+    return test::Invocation{std::move(args), dir_.path(), std::move(environment), dir_ / "bin"};
+  }
+
+  // POV-Ray's own render of the scene, with the options reelrender passes,
+  // decoded to pixels.
+  std::string own_render(const std::string& scene, const char* format_option, const std::string& extra = {}) {
+    const std::string image = dir_ / "own";
+    const int status = test::shell("cd " + test::quoted(fs::path(scene).parent_path().string()) + " && " +
+                                   test::quoted(real_povray_) + " " + test::quoted("+I\"" + fs::path(scene).filename().string() + "\"") +
+                                   " " + test::quoted("+O" + image + (format_option[2] == 'N' ? ".png" : ".tga")) +
+                                   " +W32 +H24 -D " + format_option + " " + extra + " > /dev/null 2>&1");
+    EXPECT_EQ(status, 0) << "POV-Ray could not render " << scene;
+    const std::string file = image + (format_option[2] == 'N' ? ".png" : ".tga");
+    std::string pixels = test::decoded_pixels(file);
+    fs::remove(file);
+    return pixels;
+  }
+
+  test::TempDir dir_;
+  std::string real_povray_;
+};
+
+TEST_F(PeerTest, ALocalSeriesIsPovRaysOwnRenderOfEachSceneOneStartAFrame) {
+  SKIP_WITHOUT_PEERS();
+  struct Case {
+    const char* format;
+    const char* option;
+    const char* extension;
+  };
+  for (const Case& c : {Case{"png", "+FN", ".png"}, Case{"tga", "+FT", ".tga"}, Case{"tga-rle", "+FC", ".tga"}}) {
+    SCOPED_TRACE(c.format);
+    fs::remove_all(dir_ / "shot");
+    fs::create_directories(dir_ / "shot");
+    fs::remove(dir_ / "starts");
+    const std::vector<std::string> names = {"ball 01.pov", "ball's 02.pov", "ball $(x) 03.pov"};
+    write_scenes(names);
+    Args args = {"--format", c.format, "--size", "32x24"};
+    for (const std::string& name : names) args.push_back("shot/" + name);
+    const test::Output output = test::run(invocation(args));
+    ASSERT_EQ(output.status, 0) << output.err;
+    EXPECT_EQ(output.out, "");
+    EXPECT_EQ(output.err, "") << "quiet in a pipe";
+    EXPECT_EQ(starts(), names.size());
+    for (const std::string& name : names) {
+      const std::string image = dir_ / ("shot/" + fs::path(name).stem().string() + c.extension);
+      ASSERT_TRUE(test::exists(image)) << image;
+      EXPECT_EQ(test::decoded_pixels(image), own_render(dir_ / ("shot/" + name), c.option)) << name;
+    }
+    EXPECT_EQ(test::files_below(dir_ / "shot").size(), 2 * names.size()) << "scenes and images, nothing else";
+
+    // Everything is rendered: a second run starts POV-Ray for no frame.
+    const test::Output again = test::run(invocation(args));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(starts(), names.size());
+  }
+}
+
+TEST_F(PeerTest, AntialiasAndPovRayOptionsReachPovRay) {
+  SKIP_WITHOUT_PEERS();
+  write_scenes({"a.pov"});
+  const test::Output output = test::run(invocation({"--size", "32x24", "--antialias", "--jobs", "1", "shot/a.pov", "--", "+Q4"}));
+  ASSERT_EQ(output.status, 0) << output.err;
+  EXPECT_EQ(test::decoded_pixels(dir_ / "shot/a.png"), own_render(dir_ / "shot/a.pov", "+FN", "+A0.3 +Q4"));
+  // --force renders a rendered frame again.
+  ASSERT_EQ(test::run(invocation({"--size", "32x24", "--force", "shot/a.pov"})).status, 0);
+  EXPECT_EQ(starts(), 2u);
+}
+
+TEST_F(PeerTest, AnInterruptedRunLeavesNoHalfImageAndTheNextRendersOnlyTheMissingFrames) {
+  SKIP_WITHOUT_PEERS();
+  const std::vector<std::string> names = {"f1.pov", "f2.pov", "f3.pov", "f4-hold.pov", "f5-hold.pov", "f6.pov"};
+  write_scenes(names);
+  Args args = {"--size", "32x24", "--jobs", "2"};
+  for (const std::string& name : names) args.push_back("shot/" + name);
+  const test::Invocation first = invocation(args);
+  const pid_t child = test::start(first);
+  // The held frames are reached after the first three, and hold until the
+  // interruption; wait for both to stand with their half images written.
+  for (int i = 0; i < 6000 && !(test::exists(dir_ / "shot/.f4-hold.part.png") &&
+                                test::exists(dir_ / "shot/.f5-hold.part.png"));
+       ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(test::exists(dir_ / "shot/.f4-hold.part.png") && test::exists(dir_ / "shot/.f5-hold.part.png"))
+      << "the held frames never started";
+  ASSERT_EQ(::kill(child, SIGINT), 0);
+  const test::Output stopped = test::finish(child, first);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_NE(stopped.err.find("reelrender: interrupted: 3 of 6 frames rendered"), std::string::npos) << stopped.err;
+  EXPECT_EQ(test::files_below(dir_ / "shot"),
+            (std::vector<std::string>{"f1.png", "f1.pov", "f2.png", "f2.pov", "f3.png", "f3.pov", "f4-hold.pov",
+                                      "f5-hold.pov", "f6.pov"}))
+      << "no half image under any name, no log of a stopped frame";
+
+  test::write_text(dir_ / "go", "");
+  fs::remove(dir_ / "starts");
+  const test::Output resumed = test::run(invocation(args));
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(starts(), 3u) << "only f4, f5 and f6";
+  for (const std::string& name : names) {
+    EXPECT_TRUE(is_complete_image(dir_ / ("shot/" + fs::path(name).stem().string() + ".png"), ImageFormat::png, 32, 24))
+        << name;
+  }
+}
+
+TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendered) {
+  SKIP_WITHOUT_PEERS();
+  write_scenes({"good1.pov", "bad.pov", "good2.pov"});
+  test::write_text(dir_ / "shot/bad.pov", test::scene_text(0) + "sphere { 0, 1 } }\n");
+  test::write_text(dir_ / "shot/good1.log", "a log of an earlier failure");
+  const test::Output output =
+      test::run(invocation({"--size", "32x24", "shot/good1.pov", "shot/bad.pov", "shot/good2.pov"}));
+  EXPECT_EQ(output.status, 1);
+  EXPECT_EQ(starts(), 4u) << "two frames once, the failing one twice";
+  EXPECT_EQ(output.err,
+            "reelrender: 1 of 3 frames not rendered:\n"
+            "  shot/bad.pov: failed twice, see shot/bad.log\n");
+  EXPECT_NE(test::read_text(dir_ / "shot/bad.log").find("Parse Error"), std::string::npos);
+  EXPECT_EQ(test::files_below(dir_ / "shot"),
+            (std::vector<std::string>{"bad.log", "bad.pov", "good1.png", "good1.pov", "good2.png", "good2.pov"}))
+      << "the earlier log of a frame now rendered is gone";
+}
+
+TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {
+  SKIP_WITHOUT_PEERS();
+  if (!test::on_path("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed";
+  // ssh HOST COMMAND...: runs COMMAND in hosts/HOST, which is HOME there.
+  test::write_script(dir_ / "ssh",
+                     "#!/bin/sh\n"
+                     "while [ $# -gt 0 ]; do case $1 in -l|-p|-o|-i|-F) shift 2;; -*) shift;; *) break;; esac; done\n"
+                     "host=$1; shift; [ \"$1\" = -- ] && shift\n"
+                     "mkdir -p " + test::quoted(dir_ / "hosts") + "/\"$host\" && cd " + test::quoted(dir_ / "hosts") +
+                     "/\"$host\" || exit 255\n"
+                     "HOME=$PWD exec sh -c \"$*\"\n");
+  fs::create_directories(dir_ / "shot/inc");
+  test::write_text(dir_ / "shot/inc/ball.inc", "#declare Ball_Pigment = pigment { color rgb <0.2, 0.9, 0.3> }\n");
+  struct Case {
+    const char* hosts;
+    const char* ran_here;  // a start in this folder ran without ssh
+  };
+  for (const Case& c : {Case{"2/alpha\n2/beta\n", ""}, Case{"1/:\n2/alpha\n", "shot"}}) {
+    SCOPED_TRACE(c.hosts);
+    fs::remove_all(dir_ / "hosts");
+    fs::remove(dir_ / "starts");
+    const std::vector<std::string> names = {"o 1.pov", "o 2.pov", "o 3.pov", "o 4.pov", "o 5.pov"};
+    for (const std::string& name : names) fs::remove(dir_ / ("shot/" + fs::path(name).stem().string() + ".png"));
+    write_scenes(names, "inc/ball.inc");
+    test::write_text(dir_ / "hosts.slf", c.hosts);
+    Args args = {"--size", "32x24", "--hosts", "hosts.slf", "--with", "shot/inc/ball.inc"};
+    for (const std::string& name : names) args.push_back("shot/" + name);
+    const test::Output output = test::run(invocation(args, {"PARALLEL_SSH=" + (dir_ / "ssh")}));
+    ASSERT_EQ(output.status, 0) << output.err;
+    EXPECT_EQ(output.err, "");
+    for (const std::string& name : names) {
+      const std::string image = dir_ / ("shot/" + fs::path(name).stem().string() + ".png");
+      ASSERT_TRUE(test::exists(image)) << image << " came back";
+      EXPECT_EQ(test::decoded_pixels(image), own_render(dir_ / ("shot/" + name), "+FN")) << name;
+    }
+    // Every start ran in a host's scratch folder, or, for ':', in the scene's folder here.
+    const std::string starts_text = test::read_text(dir_ / "starts");
+    std::size_t remote = 0;
+    for (std::size_t at = 0; (at = starts_text.find(dir_ / "hosts/", at)) != std::string::npos; ++at) ++remote;
+    EXPECT_EQ(starts(), names.size());
+    if (*c.ran_here == '\0') {
+      EXPECT_EQ(remote, names.size()) << starts_text;
+    }
+    EXPECT_GT(remote, 0u) << starts_text;
+    EXPECT_EQ(test::files_below(dir_ / "hosts"), std::vector<std::string>{}) << "the hosts' copies are cleaned up";
+  }
+}
+
+TEST_F(PeerTest, TheMovieIsJoinedWhenEveryFrameIsRendered) {
+  SKIP_WITHOUT_PEERS();
+  if (!test::on_path("ffprobe")) GTEST_SKIP() << "ffprobe, which reads the movie, is not installed";
+  // reeljoin beside reelrender, as the build puts them.
+  ASSERT_EQ(fs::path(REELJOIN_PROGRAM).parent_path(), fs::path(REELRENDER_PROGRAM_FOLDER));
+  write_scenes({"m000001.pov", "m000002.pov", "m000003.pov"});
+  // A frame left from an earlier, longer series is not joined.
+  test::write_text(dir_ / "shot/m000004.tga", "left over");
+  const test::Output output = test::run(invocation({"--format", "tga", "--size", "32x24", "--movie", "shot/film", "--fps",
+                                                    "24", "shot/m000001.pov", "shot/m000002.pov", "shot/m000003.pov"}));
+  ASSERT_EQ(output.status, 0) << output.err;
+  EXPECT_EQ(output.err, "");
+  const std::string probe = dir_ / "probe";
+  ASSERT_EQ(test::shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames,r_frame_rate,width,height "
+                        "-of default=noprint_wrappers=1 " + test::quoted(dir_ / "shot/film.avi") + " > " +
+                        test::quoted(probe)),
+            0);
+  EXPECT_EQ(test::read_text(probe), "width=32\nheight=24\nr_frame_rate=24/1\nnb_read_frames=3\n");
+
+  // A frame that failed: no movie.
+  test::write_text(dir_ / "shot/m000002.pov", "sphere {");
+  fs::remove(dir_ / "shot/film.avi");
+  const test::Output failed = test::run(invocation({"--format", "tga", "--size", "32x24", "--movie", "shot/film",
+                                                    "shot/m000001.pov", "shot/m000002.pov", "shot/m000003.pov"}));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_FALSE(test::exists(dir_ / "shot/film.avi"));
+}
+
+}  // namespace
+}  // namespace reelrender

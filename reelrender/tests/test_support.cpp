@@ -1,0 +1,165 @@
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#ifndef REELRENDER_PROGRAM
+#error "REELRENDER_PROGRAM must name the built program"
+#endif
+
+extern char** environ;
+
+namespace reelrender::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "reelrender-test.XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code error;
+  fs::remove_all(path_, error);
+}
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void write_script(const std::string& path, const std::string& text) {
+  write_text(path, text);
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+}
+
+bool exists(const std::string& path) { return fs::exists(path); }
+
+std::vector<std::string> files_below(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), folder).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string scene_text(double position, const std::string& include) {
+  std::ostringstream scene;
+  scene << "#version 3.7;\n";
+  if (!include.empty()) scene << "#include \"" << include << "\"\n";
+  scene << "global_settings { assumed_gamma 1.0 }\n"
+           "camera { location <0, 1, -4> look_at <0, 0.5, 0> }\n"
+           "light_source { <-3, 6, -4> color rgb 1 }\n"
+           "plane { y, 0 pigment { checker color rgb 0.9 color rgb <0.2, 0.3, 0.5> } }\n"
+           "sphere { <"
+        << position << ", 0.6, 0>, 0.6 pigment { "
+        << (include.empty() ? "color rgb <0.95, 0.35, 0.1>" : "Ball_Pigment") << " } }\n";
+  return scene.str();
+}
+
+bool on_path(const std::string& program) {
+  return shell("command -v " + quoted(program) + " > /dev/null 2>&1") == 0;
+}
+
+pid_t start(const Invocation& invocation) {
+  std::vector<std::string> argv = {REELRENDER_PROGRAM};
+  argv.insert(argv.end(), invocation.args.begin(), invocation.args.end());
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  for (const std::string& entry : invocation.environment) environment.push_back(entry);
+  if (!invocation.path_first.empty()) {
+    const char* path = std::getenv("PATH");
+    environment.push_back("PATH=" + invocation.path_first + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+  }
+  std::vector<char*> argv_c;
+  for (std::string& argument : argv) argv_c.push_back(argument.data());
+  argv_c.push_back(nullptr);
+  // A later entry of a name wins, as the added ones must.
+  std::vector<char*> environment_c;
+  for (std::size_t i = 0; i < environment.size(); ++i) {
+    const std::string name = environment[i].substr(0, environment[i].find('=') + 1);
+    bool overridden = false;
+    for (std::size_t j = i + 1; j < environment.size(); ++j) overridden = overridden || environment[j].rfind(name, 0) == 0;
+    if (!overridden) environment_c.push_back(environment[i].data());
+  }
+  environment_c.push_back(nullptr);
+  const std::string out = invocation.folder + "/.reelrender-test-out";
+  const std::string err = invocation.folder + "/.reelrender-test-err";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int null_fd = ::open("/dev/null", O_RDONLY);
+    if (out_fd < 0 || err_fd < 0 || null_fd < 0 || ::chdir(invocation.folder.c_str()) != 0) ::_exit(126);
+    ::dup2(null_fd, STDIN_FILENO);
+    ::dup2(out_fd, STDOUT_FILENO);
+    ::dup2(err_fd, STDERR_FILENO);
+    ::execve(argv_c[0], argv_c.data(), environment_c.data());
+    ::_exit(127);
+  }
+  if (child < 0) throw std::runtime_error("fork failed");
+  return child;
+}
+
+Output finish(pid_t child, const Invocation& invocation) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  }
+  Output output;
+  output.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const std::string out = invocation.folder + "/.reelrender-test-out";
+  const std::string err = invocation.folder + "/.reelrender-test-err";
+  output.out = read_text(out);
+  output.err = read_text(err);
+  fs::remove(out);
+  fs::remove(err);
+  return output;
+}
+
+Output run(const Invocation& invocation) { return finish(start(invocation), invocation); }
+
+int shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string decoded_pixels(const std::string& image) {
+  const std::string raw = image + ".rgb";
+  const int status = shell("ffmpeg -v error -y -i " + quoted(image) + " -f rawvideo -pix_fmt rgb24 " + quoted(raw));
+  if (status != 0) throw std::runtime_error("ffmpeg could not decode " + image);
+  std::string pixels = read_text(raw);
+  fs::remove(raw);
+  return pixels;
+}
+
+}  // namespace reelrender::test

@@ -1,0 +1,76 @@
+#pragma once
+
+// Fixtures for the reelrender tests: scratch folders, whole files, small
+// POV-Ray scenes, stand-in programs written as shell scripts, and runs of
+// the real program as a subprocess.
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace reelrender::test {
+
+// A scratch folder, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string read_text(const std::string& path);
+void write_text(const std::string& path, const std::string& text);
+// Writes an executable shell script.
+void write_script(const std::string& path, const std::string& text);
+bool exists(const std::string& path);
+// The regular files below `folder`, as paths relative to it, sorted.
+std::vector<std::string> files_below(const std::string& folder);
+
+// A small scene: a sphere at x = `position` over a plane, lit. With
+// `include`, the sphere's pigment comes from that include file, which
+// declares Ball_Pigment.
+std::string scene_text(double position, const std::string& include = {});
+
+// Whether a program is found on PATH.
+bool on_path(const std::string& program);
+
+struct Output {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+// A run of the built reelrender with `args`, in `folder`, with
+// `environment` entries (NAME=VALUE) added to this process's environment.
+// `path_first`, when given, is put in front of PATH.
+struct Invocation {
+  std::vector<std::string> args;
+  std::string folder;
+  std::vector<std::string> environment;
+  std::string path_first;
+};
+
+// Starts the run; standard output and error go to files in `folder`.
+// Answers its process id for finish().
+pid_t start(const Invocation& invocation);
+Output finish(pid_t child, const Invocation& invocation);
+Output run(const Invocation& invocation);
+
+// `text` in single quotes for sh.
+std::string quoted(const std::string& text);
+
+// Runs a shell command line (the test's own text) and answers its status.
+int shell(const std::string& command);
+
+// The pixels of an image as ffmpeg decodes them into rgb24, top row first.
+std::string decoded_pixels(const std::string& image);
+
+}  // namespace reelrender::test

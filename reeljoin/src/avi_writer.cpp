@@ -410,6 +410,8 @@ std::uint32_t AviWriter::part_capacity() const {
 }
 
 bool AviWriter::add_frame(std::span<const std::uint8_t> pixels) {
+  // The header has room for the parts of plan_.frames frames and no more.
+  if (shape_.frames >= plan_.frames) return false;
   if (plan_.extended && parts_.back().frames == part_capacity()) {
     if (!close_part()) return false;
     // The part's sizes are known when it is closed; until then its start is

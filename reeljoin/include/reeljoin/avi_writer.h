@@ -125,8 +125,10 @@ class AviWriter {
 
   // Appends one "00db" chunk carrying `pixels` (plan.frame_size bytes) as
   // they stand, first closing the current RIFF part when the frame would
-  // pass the part limit. At most plan.frames calls. A frame of padded rows
-  // is always of even size, so no chunk needs a filler byte.
+  // pass the part limit. At most plan.frames calls: the header has room for
+  // no more parts, so a further call answers false and writes nothing. A
+  // frame of padded rows is always of even size, so no chunk needs a filler
+  // byte.
   bool add_frame(std::span<const std::uint8_t> pixels);
 
   // Writes the indexes and the header for the frames added (at least one).

@@ -72,11 +72,12 @@ ZeroOffset FindZeroOffset(const CameraPose& start, const CameraPose& stop);
 //   lookAt(t) + r(t)·u(t),  r(t) = |o0|·(1 - t) + |o1|·t,
 // o0 = start.location - start.lookAt, o1 = the same at the stop, and u(t)
 // turning the direction of o0 into that of o1 along the great circle between
-// them (spherical linear interpolation). Opposite directions turn on the
-// great circle whose axis is the y axis made perpendicular to o0, in the
-// sense POV-Ray's `rotate <0, angle, 0>` turns for a growing angle (about y
-// itself for a level o0); a vertical o0 turns the same way about the x
-// axis. At t = 0 and t = 1 the pose is exactly start and stop.
+// them (spherical linear interpolation); the same direction stays as it is.
+// Opposite directions turn on the great circle whose axis is the y axis made
+// perpendicular to o0, in the sense POV-Ray's `rotate <0, angle, 0>` turns
+// for a growing angle (about y itself for a level o0); a vertical o0 turns
+// about the x axis as `rotate <angle, 0, 0>` does. At t = 0 and t = 1 the
+// pose is exactly start and stop.
 // The caller must have seen FindZeroOffset answer None before asking for
 // an orbit.
 CameraPose PoseAtFraction(const CameraPose& start, const CameraPose& stop, double t, bool orbit);

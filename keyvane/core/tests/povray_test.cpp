@@ -1,12 +1,15 @@
 // A real peer: every frame the writer produces parses and renders in POV-Ray.
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include <keyvane/document.h>
+#include <keyvane/motion.h>
 #include <keyvane/scanner.h>
 #include <keyvane/series.h>
 
@@ -128,6 +131,111 @@ TEST_F(PovrayPeerTest, StatementsAndConditionalsRenderAsTheScene) {
   ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Sky"), "3", "\"dusk\""));
   doc.frameCount = 3;
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+
+  const std::string size = "+W32 +H24";
+  Render(dir, "scene", size);
+  for (std::uint32_t t = 1; t <= doc.frameCount; ++t) Render(dir, FrameStem(t), size);
+  const std::string original = Pixels(dir / "scene.tga");
+  EXPECT_TRUE(Pixels(dir / (FrameStem(1) + ".tga")) == original) << "frame 1 renders as the scene";
+  EXPECT_FALSE(Pixels(dir / (FrameStem(3) + ".tga")) == original) << "frame 3 moved";
+}
+
+// The blue-green-red bytes of the pixel at (x, y) of a raw 32 x 24 TGA
+// render (rows from the bottom, as POV-Ray writes them without flipping).
+std::array<int, 3> PixelAt(const std::filesystem::path& tga, int x, int y) {
+  const std::string pixels = Pixels(tga);
+  const std::size_t at = 18 + (static_cast<std::size_t>(23 - y) * 32 + static_cast<std::size_t>(x)) * 3;
+  return {static_cast<unsigned char>(pixels[at]), static_cast<unsigned char>(pixels[at + 1]),
+          static_cast<unsigned char>(pixels[at + 2])};
+}
+
+// A colour that blends (a Float of its shape) in the smooth motion and a
+// Vector in the eased one: every frame renders, frame 1 is the scene, and
+// the colour passes between its keyframes instead of jumping.
+const char* const kColourScene =
+    "#version 3.7;\n"
+    "global_settings { assumed_gamma 1.0 }\n"
+    "#declare Glow = rgb <1, 0.5, 0>; // warm\n"
+    "#declare Side = <-2.5, 0, 0>;\n"
+    "camera { location <0, 0, -5> look_at <0, 0, 0> }\n"
+    "sphere { <0, 0, 0>, 1 pigment { color Glow } finish { ambient 0 emission 1 diffuse 0 } }\n"
+    "sphere { Side, 0.3 pigment { color rgb 1 } finish { emission 1 } }\n";
+
+TEST_F(PovrayPeerTest, SmoothAndEasedColourSeriesRender) {
+  Open(kColourScene);
+  AnimVariable& glow = *FindVariable(doc, "Glow");
+  ASSERT_TRUE(InsertKeyframe(glow, "5", "rgb <0, 0, 1>"));
+  ASSERT_TRUE(InsertKeyframe(glow, "9", "rgb <1, 1, 1>"));
+  glow.motion = Motion::Smooth;
+  AnimVariable& side = *FindVariable(doc, "Side");
+  ASSERT_TRUE(InsertKeyframe(side, "9", "<2.5, 0, 0>"));
+  side.motion = Motion::Ease;
+  doc.frameCount = 9;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  // Frame 3, halfway to the middle keyframe: r 1, 0, 1 has the end tangent
+  // -0.5, g 0.5, 0, 1 has -0.3125, b 0, 1, 1 has 0.375; the middle tangents are 0.
+  EXPECT_NE(test_files::ReadFile(dir / "anim000003.pov").find("#declare Glow = rgb <0.25000, 0.09375, 0.68750>; // warm \n"),
+            std::string::npos);
+
+  const std::string size = "+W32 +H24";
+  Render(dir, "scene", size);
+  for (std::uint32_t t = 1; t <= doc.frameCount; ++t) Render(dir, FrameStem(t), size);
+  EXPECT_TRUE(Pixels(dir / (FrameStem(1) + ".tga")) == Pixels(dir / "scene.tga")) << "frame 1 renders as the scene";
+  // The middle pixel: orange at 1, blue at 5, white at 9, and in between
+  // on the way, each channel between its keyframes' values.
+  const auto first = PixelAt(dir / (FrameStem(1) + ".tga"), 16, 12);
+  const auto third = PixelAt(dir / (FrameStem(3) + ".tga"), 16, 12);
+  const auto fifth = PixelAt(dir / (FrameStem(5) + ".tga"), 16, 12);
+  EXPECT_GT(first[2], 200);
+  EXPECT_LT(first[0], 30);
+  EXPECT_GT(fifth[0], 200);
+  EXPECT_LT(fifth[2], 30);
+  for (int channel = 0; channel < 3; ++channel) {
+    EXPECT_GT(third[channel], std::min(first[channel], fifth[channel])) << channel;
+    EXPECT_LT(third[channel], std::max(first[channel], fifth[channel])) << channel;
+  }
+}
+
+// Keyed Vectors that are not plain numbers, a Vector of two components and
+// a colour of five: frame 1 holds every text as it stands and renders as the
+// scene; later frames blend where the shapes agree and switch where not.
+const char* const kExpressionScene =
+    "#version 3.7;\n"
+    "global_settings { assumed_gamma 1.0 }\n"
+    "#declare Spread = 0.6;\n"
+    "#declare R1 = seed(7);\n"
+    "#declare Lo = <-Spread, -0.5, -0.5>;\n"
+    "#declare Hi = <Spread, 0.5, 0.5>;\n"
+    "#declare Jit = <-0.2+rand(R1)*0.4, 0, 0>;\n"
+    "#declare UV = <0.2, 0.8>;\n"
+    "#declare Tint = rgbft <1, 0.4, 0.1, 0, 0>;\n"
+    "camera { location <0, 0, -5> look_at <0, 0, 0> }\n"
+    "light_source { <-4, 8, -6> color rgb 1 }\n"
+    "box { Lo, Hi pigment { color Tint } translate Jit }\n"
+    "sphere { <UV.u, UV.v, -1>, 0.2 pigment { color rgb 1 } }\n";
+
+TEST_F(PovrayPeerTest, ExpressionsAndShapesRenderAsTheSceneAtFrameOne) {
+  Open(kExpressionScene);
+  ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Lo"), "3", "<-Spread, -1, -0.5>"));
+  ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Hi"), "3", "<1, 1, 1>"));
+  ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Jit"), "3", "<-0.2+rand(R1)*0.4, 0.5, 0>"));
+  ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "UV"), "3", "<-0.5, 0.5>"));
+  ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Tint"), "3", "rgbft <0, 1, 0, 0.5, 0>"));
+  doc.frameCount = 3;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  const std::string first = test_files::ReadFile(dir / "anim000001.pov");
+  for (const char* line : {"#declare Lo = <-Spread, -0.5, -0.5>; \n", "#declare Hi = <Spread, 0.5, 0.5>; \n",
+                           "#declare Jit = <-0.2+rand(R1)*0.4, 0, 0>; \n", "#declare UV = <0.200000,0.800000>; \n",
+                           "#declare Tint = rgbft <1, 0.4, 0.1, 0, 0>; \n"}) {
+    EXPECT_NE(first.find(line), std::string::npos) << line << "in\n" << first;
+  }
+  const std::string second = test_files::ReadFile(dir / "anim000002.pov");
+  for (const char* line : {"#declare Lo = <-Spread, -0.75000, -0.50000>; \n", "#declare Hi = <Spread, 0.5, 0.5>; \n",
+                           "#declare Jit = <-0.20000+rand(R1)*0.40000, 0.25000, 0.00000>; \n",
+                           "#declare UV = <-0.15000,0.65000>; \n",
+                           "#declare Tint = rgbft <0.50000, 0.70000, 0.05000, 0.25000, 0.00000>; \n"}) {
+    EXPECT_NE(second.find(line), std::string::npos) << line << "in\n" << second;
+  }
 
   const std::string size = "+W32 +H24";
   Render(dir, "scene", size);

@@ -93,10 +93,15 @@ check_scene() {
   else
     echo "$id plain refused: $(head -c 120 plain.err | tr '\n' ' ')"
   fi
-  local vector
+  local vector key='<1,1,1>'
   vector=$(awk -F ' [(]Vector[)]: ' 'NF > 1 { print $1; exit }' list.txt)
   [ -n "$vector" ] || return 0
-  if "$bin/keyvane" --key "$vector" 2 '<1,1,1>' --frames 1 --series keyed.pov original.pov > keyed.err 2>&1; then
+  # A Vector of two components (<AspectRatio, 1>) is keyed with two.
+  if awk -F ' [(]Vector[)]: 1 = ' -v name="$vector" '$1 == name { v = $2; sub(/ [|] .*/, "", v);
+         two = gsub(/,/, ",", v) == 1; exit } END { exit !two }' list.txt; then
+    key='<1,1>'
+  fi
+  if "$bin/keyvane" --key "$vector" 2 "$key" --frames 1 --series keyed.pov original.pov > keyed.err 2>&1; then
     echo "$id $(check_frame keyed keyed000001.pov) ($vector)"
   else
     echo "$id keyed refused ($vector): $(head -c 120 keyed.err | tr '\n' ' ')"

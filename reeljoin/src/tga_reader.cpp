@@ -1,6 +1,7 @@
 #include "reeljoin/tga_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace reeljoin {
@@ -46,33 +47,33 @@ class PixelSource {
   }
 
  private:
-  std::size_t fill_raw(std::span<std::uint8_t> row) {
-    const std::size_t pixels = row.size() / kFramePixelBytes;
-    if (stored_ == kFramePixelBytes) {
-      const std::size_t bytes = std::min(row.size(), data_.size() - pos_);
-      std::memcpy(row.data(), data_.data() + pos_, bytes);
-      pos_ += bytes;
-      return bytes;
-    }
-    return copy_pixels(row.data(), pixels);
-  }
+  std::size_t fill_raw(std::span<std::uint8_t> row) { return copy_pixels(row.data(), row.size() / kFramePixelBytes); }
 
   // Copies `pixels` stored pixels from the data to `to`, dropping the bytes
   // after the third of each; answers the frame bytes filled, which ends on a
   // partial pixel when the data does.
   std::size_t copy_pixels(std::uint8_t* to, std::size_t pixels) {
-    std::size_t filled = 0;
-    for (std::size_t i = 0; i < pixels; ++i) {
-      const std::size_t left = data_.size() - pos_;
-      if (left < stored_) {
-        const std::size_t bytes = std::min(left, kFramePixelBytes);
-        std::memcpy(to + filled, data_.data() + pos_, bytes);
-        pos_ = data_.size();
-        return filled + bytes;
-      }
-      std::memcpy(to + filled, data_.data() + pos_, kFramePixelBytes);
-      pos_ += stored_;
-      filled += kFramePixelBytes;
+    const std::size_t left = data_.size() - pos_;
+    if (stored_ == kFramePixelBytes) {
+      const std::size_t bytes = std::min(pixels * kFramePixelBytes, left);
+      std::memcpy(to, data_.data() + pos_, bytes);
+      pos_ += bytes;
+      return bytes;
+    }
+    // Four bytes a pixel, alpha included, the alpha overwritten by the next
+    // pixel; the last pixel gets its three colour bytes only.
+    const std::size_t whole = std::min(pixels, left / stored_);
+    const std::uint8_t* from = data_.data() + pos_;
+    for (std::size_t i = 0; i + 1 < whole; ++i) std::memcpy(to + i * kFramePixelBytes, from + i * stored_, stored_);
+    if (whole > 0) std::memcpy(to + (whole - 1) * kFramePixelBytes, from + (whole - 1) * stored_, kFramePixelBytes);
+    pos_ += whole * stored_;
+    std::size_t filled = whole * kFramePixelBytes;
+    if (whole < pixels) {
+      // The data ends inside this pixel: its first bytes are all there is.
+      const std::size_t bytes = std::min(data_.size() - pos_, kFramePixelBytes);
+      std::memcpy(to + filled, data_.data() + pos_, bytes);
+      pos_ = data_.size();
+      filled += bytes;
     }
     return filled;
   }
@@ -85,7 +86,7 @@ class PixelSource {
       const std::size_t count = std::min(left_in_packet_, pixels - done);
       std::uint8_t* const to = row.data() + done * kFramePixelBytes;
       if (run_) {
-        for (std::size_t i = 0; i < count; ++i) std::memcpy(to + i * kFramePixelBytes, run_pixel_, kFramePixelBytes);
+        repeat_pixel(to, count);
       } else {
         const std::size_t filled = copy_pixels(to, count);
         if (filled < count * kFramePixelBytes) return done * kFramePixelBytes + filled;
@@ -94,6 +95,28 @@ class PixelSource {
       left_in_packet_ -= count;
     }
     return row.size();
+  }
+
+  // Writes the run's pixel `count` (at least 1) times from `to`: eight
+  // pixels (24 bytes) a step while eight fit, then one a store, each store
+  // four bytes wide and its fourth overwritten by the next pixel. The last
+  // pixel gets exactly three, so nothing after the run is touched.
+  void repeat_pixel(std::uint8_t* to, std::size_t count) const {
+    constexpr std::size_t kBlockPixels = 8;
+    if (std::endian::native == std::endian::little && count >= kBlockPixels) {
+      // The 24 bytes as three 64-bit words built in registers: a block
+      // assembled in memory from 3-byte pieces would stall every load of it.
+      const std::uint64_t p = run_pixel_[0] | (run_pixel_[1] << 8U) | (std::uint64_t{run_pixel_[2]} << 16U);
+      const std::uint64_t words[3] = {p | (p << 24U) | (p << 48U),                  // bytes 0-7
+                                      (p >> 16U) | (p << 8U) | (p << 32U) | (p << 56U),  // bytes 8-15
+                                      (p >> 8U) | (p << 16U) | (p << 40U)};          // bytes 16-23
+      static_assert(sizeof words == kBlockPixels * kFramePixelBytes);
+      for (; count >= kBlockPixels; count -= kBlockPixels, to += sizeof words) std::memcpy(to, words, sizeof words);
+      if (count == 0) return;
+    }
+    const std::uint8_t wide[4] = {run_pixel_[0], run_pixel_[1], run_pixel_[2], 0};
+    for (std::size_t i = 0; i + 1 < count; ++i) std::memcpy(to + i * kFramePixelBytes, wide, sizeof wide);
+    std::memcpy(to + (count - 1) * kFramePixelBytes, run_pixel_, kFramePixelBytes);
   }
 
   // Reads the next packet header, and a run packet's pixel; false when the

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# End to end: scene -> keyvane/vistrel series -> POV-Ray -> TGA -> reeljoin
-# -> AVI, at a tiny size, checked against POV-Ray's own PNG render of each
+# End to end: scene -> keyvane/vistrel series -> reelrender (POV-Ray through
+# GNU parallel) -> PNG or TGA -> reeljoin -> AVI, at a tiny size, checked against POV-Ray's own PNG render of each
 # scene and against what ffmpeg decodes.
 #
 #   scene-to-movie.sh BINDIR
 #
-# Exit 0 pass, 1 fail, 77 skip (POV-Ray or ffmpeg absent).
+# Exit 0 pass, 1 fail, 77 skip (POV-Ray, GNU parallel or ffmpeg absent).
 set -euo pipefail
 
 bin=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
-for tool in povray ffmpeg ffprobe; do
+for tool in povray parallel ffmpeg ffprobe; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
     exit 77
@@ -27,24 +27,19 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$root/scripts/demo" --bin "$bin" --out "$work" --size ${width}x${height} --frames $frames
 
-# Every scene parsed and rendered without a complaint about it.
-for log in "$work"/keyframe/*.log "$work"/camera/*.log; do
-  case "$log" in */reeljoin.log) continue ;; esac
-  if grep -E -q 'Parse Error|Parse Warning|Possible Parse Error' "$log"; then
-    fail "POV-Ray complained about ${log%.log}.pov:"; grep -E 'Parse|line' "$log" | head -5
-  fi
-done
-
-# check_movie MOVIE DIR FIRST: frame count, size and rate as written, and
-# frame k of the movie equal, pixel for pixel, to POV-Ray's PNG render of
-# the k-th scene of DIR (numbered from FIRST).
+# check_movie MOVIE DIR FIRST NAME RATE: frame count, size and rate as
+# written, every scene of DIR parsed without a complaint, and frame k of the
+# movie equal, pixel for pixel, to POV-Ray's PNG render of the k-th scene of
+# DIR (numbered from FIRST).
 check_movie() {
-  local movie=$1 dir=$2 first=$3 name=$4
+  local movie=$1 dir=$2 first=$3 name=$4 rate=$5
   local probe
   probe=$(ffprobe -v error -count_frames -select_streams v:0 \
     -show_entries stream=nb_read_frames,width,height,r_frame_rate -of csv=p=0 "$movie")
-  [ "$probe" = "$width,$height,2997/100,$frames" ] ||
-    fail "$movie: ffprobe says '$probe', expected '$width,$height,2997/100,$frames'"
+  [ "$probe" = "$width,$height,$rate,$frames" ] ||
+    fail "$movie: ffprobe says '$probe', expected '$width,$height,$rate,$frames'"
+  # The demo keeps POV-Ray's messages only for a frame that failed.
+  ls "$dir"/*.log >/dev/null 2>&1 && fail "$dir: POV-Ray logs of failed frames: $(ls "$dir"/*.log)"
 
   mkdir -p "$dir/decoded" "$dir/png"
   ffmpeg -v error -i "$movie" -pix_fmt rgb24 "$dir/decoded/%06d.ppm"
@@ -52,8 +47,11 @@ check_movie() {
   for ((k = 0; k < frames; k++)); do
     stem=$(printf '%s%06d' "$name" $((first + k)))
     scene="$dir/$stem.pov"
-    (cd "$dir" && povray +I"$stem.pov" +O"png/$stem.png" +W$width +H$height -D +FN > /dev/null 2>&1) ||
+    (cd "$dir" && povray +I"$stem.pov" +O"png/$stem.png" +W$width +H$height -D +FN > "png/$stem.log" 2>&1) ||
       { fail "POV-Ray could not render $scene to PNG"; continue; }
+    if grep -E -q 'Parse Error|Parse Warning|Possible Parse Error' "$dir/png/$stem.log"; then
+      fail "POV-Ray complained about $scene:"; grep -E 'Parse|line' "$dir/png/$stem.log" | head -5
+    fi
     ffmpeg -v error -i "$dir/png/$stem.png" -pix_fmt rgb24 "$dir/png/$stem.ppm"
     cmp -s "$dir/png/$stem.ppm" "$dir/decoded/$(printf '%06d' $((k + 1))).ppm" ||
       fail "$movie frame $k differs from POV-Ray's render of $stem.pov"
@@ -63,8 +61,8 @@ check_movie() {
   return 0
 }
 
-check_movie "$work/keyframe.avi" "$work/keyframe" 1 ball
-check_movie "$work/camera.avi" "$work/camera" 0 orbit
+check_movie "$work/keyframe.avi" "$work/keyframe" 1 ball 24/1
+check_movie "$work/camera.avi" "$work/camera" 0 orbit 2997/100
 
 # The keyframed values stand in the written scenes where the keys put them.
 expect_line() {

@@ -50,7 +50,7 @@ std::string frame_script(const RenderRequest& request) {
 }
 
 ParallelRun parallel_run(const RenderRequest& request, const FramePlan& plan, const std::vector<const Frame*>& frames,
-                         const std::string& scratch, bool progress) {
+                         const std::string& scratch) {
   ParallelRun run;
   run.joblog = scratch + "/joblog";
   run.results = scratch + "/results";
@@ -91,7 +91,6 @@ ParallelRun parallel_run(const RenderRequest& request, const FramePlan& plan, co
 
   argv.insert(argv.end(), {"--joblog", run.joblog, "--results", run.results + "/{#}/", "--retries", "2"});
   if (request.jobs) argv.insert(argv.end(), {"--jobs", std::to_string(*request.jobs)});
-  if (progress) argv.push_back("--bar");
   if (!request.hosts_file.empty()) {
     argv.insert(argv.end(), {"--sshloginfile", request.hosts_file, "--workdir", "...", "--transferfile", scene});
     for (const std::string& with : with_sources) argv.insert(argv.end(), {"--transferfile", with});

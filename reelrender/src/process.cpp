@@ -111,9 +111,14 @@ ProgramResult run_program(const ProgramRun& run) {
 
   int wait_status = 0;
   pid_t waited = 0;
-  do {
-    waited = ::waitpid(child, &wait_status, 0);
-  } while (waited < 0 && errno == EINTR);
+  const int flags = run.while_running ? WNOHANG : 0;
+  for (;;) {
+    waited = ::waitpid(child, &wait_status, flags);
+    if (waited < 0 && errno == EINTR) continue;
+    if (waited != 0) break;
+    run.while_running();
+    ::usleep(200000);
+  }
   g_child = 0;
   result.interrupted = g_interrupted != 0;
   if (got == static_cast<ssize_t>(sizeof exec_error)) {

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +107,42 @@ std::map<std::size_t, JobEnd> read_joblog(const std::string& path) {
   return ends;
 }
 
+// The progress line on a terminal: frames done of the total, the rate so
+// far and the time left at that rate, rewritten in place as parallel's job
+// log grows by a line per frame done.
+class Progress {
+ public:
+  explicit Progress(std::size_t total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+
+  void show(const std::string& joblog) {
+    const std::optional<std::string> log = read_file(joblog);
+    if (!log) return;
+    const auto lines = static_cast<std::size_t>(std::count(log->begin(), log->end(), '\n'));
+    const std::size_t done = std::min(lines > 0 ? lines - 1 : 0, total_);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::string line = "reelrender: " + std::to_string(done) + " of " + frames_text(total_);
+    if (done > 0 && seconds > 0) {
+      const double rate = static_cast<double>(done) / seconds;
+      char figures[64];
+      std::snprintf(figures, sizeof figures, ", %.2f frames/s, %.0f s left", rate,
+                    static_cast<double>(total_ - done) / rate);
+      line += figures;
+    }
+    std::fprintf(stderr, "\r%-*s", static_cast<int>(shown_), line.c_str());
+    shown_ = std::max(shown_, line.size());
+  }
+
+  // Clears the line for what follows.
+  void finish() {
+    if (shown_ > 0) std::fprintf(stderr, "\r%*s\r", static_cast<int>(shown_), "");
+  }
+
+ private:
+  const std::size_t total_;
+  const std::chrono::steady_clock::time_point start_;
+  std::size_t shown_ = 0;
+};
+
 // Where reeljoin is: beside this program, else found on PATH.
 std::string reeljoin_program(const std::string& program_folder) {
   if (!program_folder.empty()) {
@@ -145,14 +183,18 @@ class Render {
       say("cannot make a scratch folder for GNU parallel");
       return false;
     }
-    const ParallelRun parallel = parallel_run(request_, plan_, pending, scratch.path(), terminal_);
+    const ParallelRun parallel = parallel_run(request_, plan_, pending, scratch.path());
     for (const auto& [path, contents] : parallel.input_files) {
       if (!write_file(path, contents)) {
         say("cannot write " + path);
         return false;
       }
     }
-    const ProgramResult result = run_program(ProgramRun{parallel.argv, plan_.root.string(), {}});
+    ProgramRun program{parallel.argv, plan_.root.string(), {}, {}};
+    Progress progress(pending.size());
+    if (terminal_) program.while_running = [&] { progress.show(parallel.joblog); };
+    const ProgramResult result = run_program(program);
+    if (terminal_) progress.finish();
     if (!result.started) {
       say(result.problem + " (GNU parallel renders the frames; make deps installs it)");
       return false;
@@ -213,7 +255,7 @@ class Render {
       return kFailure;
     }
     const std::string messages = scratch.path() + "/reeljoin.log";
-    const ProgramResult result = run_program(ProgramRun{argv, {}, messages});
+    const ProgramResult result = run_program(ProgramRun{argv, {}, messages, {}});
     if (!result.started) {
       say(result.problem + "; no movie");
       return kFailure;

@@ -34,7 +34,7 @@ class ParallelRunTest : public ::testing::Test {
     EXPECT_TRUE(planned_.plan) << planned_.problem;
     frames_.clear();
     for (const Frame& frame : planned_.plan->frames) frames_.push_back(&frame);
-    return parallel_run(request, *planned_.plan, frames_, "/scratch", false);
+    return parallel_run(request, *planned_.plan, frames_, "/scratch");
   }
 
   test::TempDir dir_;

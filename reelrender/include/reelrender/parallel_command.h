@@ -49,10 +49,9 @@ std::string frame_script(const RenderRequest& request);
 
 // The run of parallel that renders `frames` (frames of `plan`, in order)
 // with the request's options, using `scratch` (an empty folder of the caller's)
-// for its files. `progress`: show parallel's progress bar on its standard
-// error. Every failing job is tried twice in all (--retries 2), on another
+// for its files. Every failing job is tried twice in all (--retries 2), on another
 // machine when there is one.
 ParallelRun parallel_run(const RenderRequest& request, const FramePlan& plan, const std::vector<const Frame*>& frames,
-                         const std::string& scratch, bool progress);
+                         const std::string& scratch);
 
 }  // namespace reelrender

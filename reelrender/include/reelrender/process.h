@@ -3,6 +3,7 @@
 // Starting another program (GNU parallel, reeljoin) and waiting for it, with
 // the user's interruption passed on to it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct ProgramRun {
   std::string folder;
   // Where its standard output and standard error go; empty: this process's.
   std::string output_file;
+  // Called about five times a second while the program runs (for progress);
+  // may be empty.
+  std::function<void()> while_running;
 };
 
 struct ProgramResult {

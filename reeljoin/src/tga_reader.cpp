@@ -54,6 +54,7 @@ class PixelSource {
   // partial pixel when the data does.
   std::size_t copy_pixels(std::uint8_t* to, std::size_t pixels) {
     const std::size_t left = data_.size() - pos_;
+    if (left == 0) return 0;  // the data may be empty, and then hold no pointer at all
     if (stored_ == kFramePixelBytes) {
       const std::size_t bytes = std::min(pixels * kFramePixelBytes, left);
       std::memcpy(to, data_.data() + pos_, bytes);

@@ -93,6 +93,11 @@ std::vector<RunCase> run_cases() {
        "\nWriting Frame 0\nWriting Frame 1\nWarning: {dir}/f000002.tga is short of pixel data \n"
        "\nWriting Frame 2\nWarning: {dir}/f000003.tga is short of pixel data \n\nDone",
        movie_of({bottom_up(picture(1)), cut_frame(2, 10), cut_frame(2, 10)})},
+      {"header_only_is_black",
+       {{"f000001.tga", first_bytes(image(1), 18)}},
+       {kArgs, "{dir}/movie"}, 0,
+       "\nWriting Frame 0\nWarning: {dir}/f000001.tga is short of pixel data \n\nDone",
+       movie_of({cut_frame(1, 0)})},
       {"missing_first_image", {}, {kArgs, "{dir}/movie"}, 1, "\nRecheck the name - no files to process\n",
        std::nullopt},
       {"wrong_depth_after_good_frames",

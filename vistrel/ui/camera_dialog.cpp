@@ -45,6 +45,8 @@ MessageBoxRequest BoxFor(const std::string& text, const std::string& title, Mess
       return {text, title, BoxIcon::Warning, BoxButtons::Ok};
     case MessageKind::YesNoQuestion:
       return {text, title, BoxIcon::Question, BoxButtons::YesNo};
+    case MessageKind::OkInformation:
+      return {text, title, BoxIcon::Information, BoxButtons::Ok};
     case MessageKind::Ok:
       break;
   }

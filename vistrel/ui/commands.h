@@ -21,7 +21,9 @@ std::string FileTitle(const std::string& path);
 std::string SceneFolder(const std::string& path);
 
 // Open with the chosen path: loads the scene (LoadScene, with its messages),
-// sets the frame counter to 0 and the title to "Vistrel - " + the file name
+// says which camera is moved when the scene holds more than one ("This
+// scene has %d cameras; vistrel moves the first, at line %d.", title
+// "Camera", information icon), sets the frame counter to 0 and the title to "Vistrel - " + the file name
 // without its folder, and has the window repainted. A file that cannot be
 // read leaves the state reset, as LoadScene does, with that title all the
 // same.

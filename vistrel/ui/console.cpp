@@ -7,10 +7,11 @@
 #include <tuple>
 #include <utility>
 
-#include <vistrel/scene.h>
 #include <vistrel/series.h>
 #include <vistrel/state.h>
 #include <vistrel/window.h>
+
+#include "commands.h"
 
 namespace vistrel::ui {
 namespace {
@@ -153,7 +154,7 @@ int RunJob(const ConsoleJob& job, std::ostream& err) {
     err << title << ": " << text << '\n';
     return true;
   });
-  LoadScene(state, window, *job.input);
+  OpenScene(state, window, *job.input);
   if (!AcceptStopTexts(job, state, window)) return kConsoleFailed;
   if (job.frames) {
     state.fields.frameCount = *job.frames;

@@ -11,7 +11,7 @@
 
 namespace vistrel::ui {
 
-enum class BoxIcon { None, Warning, Question };
+enum class BoxIcon { None, Warning, Question, Information };
 enum class BoxButtons { Ok, YesNo };
 
 struct MessageBoxRequest {

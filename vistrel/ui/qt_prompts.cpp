@@ -14,6 +14,8 @@ QMessageBox::Icon BoxIconOf(BoxIcon icon) {
       return QMessageBox::Warning;
     case BoxIcon::Question:
       return QMessageBox::Question;
+    case BoxIcon::Information:
+      return QMessageBox::Information;
     case BoxIcon::None:
       break;
   }

@@ -6,9 +6,16 @@ namespace vistrel {
 
 namespace {
 
+// The longest word a "followed by" message quotes.
+constexpr std::size_t kMaxQuotedWord = 40;
+
 bool IsWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_';
 }
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -26,13 +33,71 @@ bool IsWholeWord(std::string_view text, std::size_t at, std::size_t length) {
   return clearBefore && clearAfter;
 }
 
-// True when a "//" stands between the start of at's line and at. A line
-// ends at LF, at CR LF, and at a lone CR, as POV-Ray reads line ends.
-bool IsInLineComment(std::string_view text, std::size_t at) {
-  const std::size_t lineEnd = text.substr(0, at).find_last_of("\r\n");
-  const std::size_t lineStart = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
-  const std::string_view before = text.substr(lineStart, at - lineStart);
-  return before.find("//") != std::string_view::npos;
+bool StartsComment(std::string_view text, std::size_t at) {
+  return text.substr(at, 2) == "//" || text.substr(at, 2) == "/*";
+}
+
+// One past the comment or string literal that starts at `at`, as POV-Ray
+// reads them: "//" to the end of its line (LF, CR LF or a lone CR), "/*" to
+// the first "*/" (they do not nest), a string to its closing quote, a
+// backslash escaping the character after it; a string left open ends with
+// its line. `at` itself when neither starts there.
+std::size_t SkipCommentOrString(std::string_view text, std::size_t at) {
+  if (text.substr(at, 2) == "//") {
+    while (at < text.size() && !IsLineEnd(text[at])) ++at;
+    return at;
+  }
+  if (text.substr(at, 2) == "/*") {
+    const std::size_t end = text.find("*/", at + 2);
+    return end == std::string_view::npos ? text.size() : end + 2;
+  }
+  if (at < text.size() && text[at] == '"') {
+    for (++at; at < text.size() && !IsLineEnd(text[at]); ++at) {
+      if (text[at] == '"') return at + 1;
+      if (text[at] == '\\' && at + 1 < text.size() && !IsLineEnd(text[at + 1])) ++at;
+    }
+  }
+  return at;
+}
+
+// The first position at or after `at` that is neither blank nor comment.
+std::size_t SkipBlanksAndComments(std::string_view text, std::size_t at) {
+  while (at < text.size()) {
+    if (IsBlank(text[at])) {
+      ++at;
+    } else if (StartsComment(text, at)) {
+      at = SkipCommentOrString(text, at);
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
+// One past the '}' that closes the '{' at `open`, outside comments and
+// strings; the text's end when it is never closed.
+std::size_t BlockEnd(std::string_view text, std::size_t open) {
+  std::size_t depth = 0;
+  for (std::size_t at = open; at < text.size();) {
+    const std::size_t skipped = SkipCommentOrString(text, at);
+    if (skipped != at) {
+      at = skipped;
+      continue;
+    }
+    if (text[at] == '{') ++depth;
+    if (text[at] == '}' && --depth == 0) return at + 1;
+    ++at;
+  }
+  return text.size();
+}
+
+// 1 + the line ends before `at`; CR LF is one line end.
+std::size_t LineNumber(std::string_view text, std::size_t at) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
+  }
+  return line;
 }
 
 }  // namespace
@@ -45,10 +110,14 @@ std::string LowercaseText(std::string_view text) {
 
 std::optional<std::size_t> FindKeyword(std::string_view text, std::string_view keyword, std::size_t from) {
   if (keyword.empty()) return std::nullopt;
-  for (std::size_t at = from; at < text.size(); ++at) {
-    if (MatchesAt(text, at, keyword) && IsWholeWord(text, at, keyword.size()) && !IsInLineComment(text, at)) {
-      return at;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t skipped = SkipCommentOrString(text, at);
+    if (skipped != at) {
+      at = skipped;
+      continue;
     }
+    if (at >= from && MatchesAt(text, at, keyword) && IsWholeWord(text, at, keyword.size())) return at;
+    ++at;
   }
   return std::nullopt;
 }
@@ -56,8 +125,8 @@ std::optional<std::size_t> FindKeyword(std::string_view text, std::string_view k
 std::optional<VectorSpan> FindVectorSpan(std::string_view text, std::string_view keyword, std::size_t from) {
   const std::optional<std::size_t> at = FindKeyword(text, keyword, from);
   if (!at) return std::nullopt;
-  const std::size_t open = text.find('<', *at + keyword.size());
-  if (open == std::string_view::npos) return std::nullopt;
+  const std::size_t open = SkipBlanksAndComments(text, *at + keyword.size());
+  if (open == text.size() || text[open] != '<') return std::nullopt;
   const std::size_t close = text.find('>', open + 1);
   if (close == std::string_view::npos) return std::nullopt;
   return VectorSpan{*at, open, close + 1};
@@ -67,6 +136,38 @@ std::optional<std::string> FindVectorText(std::string_view lowerText, std::strin
   const std::optional<VectorSpan> span = FindVectorSpan(lowerText, keyword, from);
   if (!span) return std::nullopt;
   return std::string(lowerText.substr(span->open, span->end - span->open));
+}
+
+std::optional<std::string> WordAfterKeyword(std::string_view text, std::string_view keyword) {
+  const std::optional<std::size_t> at = FindKeyword(text, keyword);
+  if (!at) return std::nullopt;
+  const std::size_t first = SkipBlanksAndComments(text, *at + keyword.size());
+  if (first == text.size()) return std::string();
+  if (text[first] == '<') return std::nullopt;
+  constexpr std::string_view kStops = "{}<>;,\"";
+  std::size_t end = first + 1;
+  if (kStops.find(text[first]) == std::string_view::npos) {
+    while (end < text.size() && !IsBlank(text[end]) && kStops.find(text[end]) == std::string_view::npos &&
+           !StartsComment(text, end) && end - first < kMaxQuotedWord) {
+      ++end;
+    }
+  }
+  return std::string(text.substr(first, end - first));
+}
+
+CameraCount CountCameras(std::string_view text) {
+  constexpr std::string_view kCamera = "camera";
+  CameraCount count;
+  std::size_t from = 0;
+  while (const std::optional<std::size_t> at = FindKeyword(text, kCamera, from)) {
+    from = *at + kCamera.size();
+    const std::size_t open = SkipBlanksAndComments(text, from);
+    if (open == text.size() || text[open] != '{') continue;
+    const std::string_view block = text.substr(open, BlockEnd(text, open) - open);
+    if (!FindKeyword(block, "location") && !FindKeyword(block, "look_at")) continue;
+    if (count.cameras++ == 0) count.firstLine = LineNumber(text, *at);
+  }
+  return count;
 }
 
 }  // namespace vistrel

@@ -18,6 +18,15 @@ std::string VectorTextOf(std::string_view text, const VectorSpan& span) {
   return std::string(text.substr(span.open, span.end - span.open));
 }
 
+// What the message about a keyword without its Vector text adds: what
+// stands there instead, when the keyword occurs at all.
+std::string FollowerText(std::string_view sceneText, std::string_view keyword) {
+  const std::optional<std::string> word = WordAfterKeyword(sceneText, keyword);
+  if (!word) return {};
+  return std::string(keyword) + " is followed by " + (word->empty() ? "the end of the scene" : *word) +
+         ", not by a vector <x,y,z>.";
+}
+
 }  // namespace
 
 std::optional<AngleSpan> FindAngleSpan(std::string_view text) {
@@ -52,11 +61,13 @@ void LoadScene(CameraState& state, CameraWindow& window, const std::string& path
                                                                         {kLookAtKeyword, &scene.startLookAt}}};
   for (const auto& [keyword, start] : table) {
     std::optional<std::string> found = FindVectorText(scene.lowerText, keyword);
-    if (!found) ShowParseError(window, keyword);
+    if (!found) ShowParseError(window, keyword, FollowerText(scene.sceneText, keyword));
     *start = found.value_or(std::string());
   }
   const std::optional<AngleSpan> angle = FindAngleSpan(scene.lowerText);
-  if (!angle && missingMarker == MissingMarker::Report) ShowParseError(window, kAngleKeyword);
+  if (!angle && missingMarker == MissingMarker::Report) {
+    ShowParseError(window, kAngleKeyword, FollowerText(scene.sceneText, kAngleKeyword));
+  }
   scene.startAngle = angle ? VectorTextOf(scene.lowerText, angle->span) : std::string();
   state.fields.startLocation = scene.startLocation;
   state.fields.startLookAt = scene.startLookAt;

@@ -129,16 +129,47 @@ std::optional<SeriesSpans> FindSeriesSpans(std::string_view lowerText, const std
   return spans;
 }
 
+// Each row's start and stop text: the Vector text loaded from the scene and
+// the accepted stop text.
+std::array<std::pair<const std::string*, const std::string*>, kRowCount> RowTexts(const CameraState& state) {
+  return {{{&state.scene.startLocation, &state.acceptedStopLocation},
+           {&state.scene.startLookAt, &state.acceptedStopLookAt},
+           {&state.scene.startAngle, &state.acceptedStopAngle}}};
+}
+
+// Every value the run moves must be plain numbers: a name or an expression
+// in the scene, or typed as a stop, has no value vistrel could step. The
+// scene's text is quoted as it stands there, case and all. On failure shows
+// "The camera's %s holds %s, ..." ("Parse Error") for the first such text.
+bool HoldsPlainNumbers(const CameraState& state, const SeriesSpans& spans, CameraWindow& window) {
+  const auto texts = RowTexts(state);
+  for (std::size_t row = 0; row < kRowCount; ++row) {
+    if (!spans[row]) continue;
+    const VectorSpan& span = *spans[row];
+    const std::string inScene = state.scene.sceneText.substr(span.open, span.end - span.open);
+    // The angle is the marker's, or that of the rotate after look_at.
+    const bool rotate = row == kAngleRow && state.scene.lowerText.compare(span.keyword, kAngleKeyword.size(),
+                                                                          kAngleKeyword) != 0;
+    const std::string_view keyword = rotate ? kRotateKeyword : kKeywords[row];
+    for (const std::string& text : {inScene, *texts[row].second}) {
+      if (ReadPlainVector(text)) continue;
+      window.ShowMessage("The camera's " + std::string(keyword) + " holds " + text +
+                             ", which vistrel cannot move; write it as plain numbers.",
+                         "Parse Error", MessageKind::Ok);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The rows' positions from texts HoldsPlainNumbers accepted.
 std::array<PathRow, kRowCount> BuildCameraPath(const CameraState& state, std::int64_t frameCount) {
-  const std::array<std::pair<const std::string*, const std::string*>, kRowCount> texts{
-      {{&state.scene.startLocation, &state.acceptedStopLocation},
-       {&state.scene.startLookAt, &state.acceptedStopLookAt},
-       {&state.scene.startAngle, &state.acceptedStopAngle}}};
+  const auto texts = RowTexts(state);
   const auto n = static_cast<double>(frameCount);
   std::array<PathRow, kRowCount> path;
   for (std::size_t row = 0; row < kRowCount; ++row) {
-    const CameraVector start = ParseVectorText(*texts[row].first);
-    const CameraVector stop = ParseVectorText(*texts[row].second);
+    const CameraVector start = ReadPlainVector(*texts[row].first).value_or(CameraVector{});
+    const CameraVector stop = ReadPlainVector(*texts[row].second).value_or(CameraVector{});
     path[row] = {start, stop, {(stop.x - start.x) / n, (stop.y - start.y) / n, (stop.z - start.z) / n}};
   }
   return path;
@@ -284,7 +315,7 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   }
   const std::string& sceneText = state.scene.sceneText;  // unchanged until the reload
   const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene.lowerText, state.acceptedStopAngle, window);
-  if (!spans) return false;
+  if (!spans || !HoldsPlainNumbers(state, *spans, window)) return false;
   const CameraMove move = MoveOfFields(state.fields);
   std::array<PathRow, kRowCount> path = BuildCameraPath(state, n);
   if (move.orbit && !CheckOrbitOffsets(path, window)) return false;

@@ -14,8 +14,10 @@ std::size_t LeadingSpaceLength(std::string_view text) {
   return i;
 }
 
-void ShowParseError(CameraWindow& window, std::string_view keyword) {
-  window.ShowMessage("Error looking for " + std::string(keyword) + ".", "Parse Error", MessageKind::Ok);
+void ShowParseError(CameraWindow& window, std::string_view keyword, std::string_view detail) {
+  std::string text = "Error looking for " + std::string(keyword) + ".";
+  if (!detail.empty()) text.append("\n").append(detail);
+  window.ShowMessage(text, "Parse Error", MessageKind::Ok);
 }
 
 }  // namespace vistrel

@@ -15,7 +15,8 @@ bool IsDigit(char c);
 std::size_t LeadingSpaceLength(std::string_view text);
 
 // Shows "Error looking for <keyword>." with the title "Parse Error", an OK
-// button and no icon.
-void ShowParseError(CameraWindow& window, std::string_view keyword);
+// button and no icon; a `detail` that is not empty follows on a line of its
+// own.
+void ShowParseError(CameraWindow& window, std::string_view keyword, std::string_view detail = {});
 
 }  // namespace vistrel

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -83,7 +84,44 @@ bool HoldsNonFiniteNumber(std::string_view text) {
   return false;
 }
 
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::size_t SkipBlanks(std::string_view text, std::size_t at) {
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  return at;
+}
+
 }  // namespace
+
+std::optional<CameraVector> ReadPlainVector(std::string_view text) {
+  std::size_t at = SkipBlanks(text, 0);
+  if (at == text.size() || text[at] != '<') return std::nullopt;
+  ++at;
+  std::array<double, 3> values{};
+  for (std::size_t component = 0; component < values.size(); ++component) {
+    const std::size_t separator = at;
+    at = SkipBlanks(text, at);
+    if (component > 0) {
+      const bool comma = at < text.size() && text[at] == ',';
+      if (comma) {
+        at = SkipBlanks(text, at + 1);
+      } else if (at == separator || (at < text.size() && (text[at] == '+' || text[at] == '-'))) {
+        // Nothing between two numbers is no separator ("12-2"); blanks before
+        // a sign are none either, as POV-Ray reads "1 -2" as the one
+        // component 1-2.
+        return std::nullopt;
+      }
+    }
+    const std::size_t length = DecimalNumberLength(text.substr(at));
+    if (length == 0) return std::nullopt;
+    values[component] = DecimalTextValue(text.substr(at, length));
+    if (!std::isfinite(values[component])) return std::nullopt;
+    at += length;
+  }
+  at = SkipBlanks(text, at);
+  if (at == text.size() || text[at] != '>' || SkipBlanks(text, at + 1) != text.size()) return std::nullopt;
+  return CameraVector{values[0], values[1], values[2]};
+}
 
 CameraVector ParseVectorText(std::string_view text) {
   CameraVector result;

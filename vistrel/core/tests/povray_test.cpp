@@ -128,5 +128,57 @@ TEST(SeriesPeer, AnEasedLoopingOrbitKeepsItsTargetInTheMiddle) {
       << "the loop ends back at the start";
 }
 
+// Scenes written by hand the way the example scenes are: each is moved and
+// every frame written parses and renders, with the camera where it was
+// asked to be.
+TEST(SeriesPeer, ScenesWrittenByHandRenderInEveryFrame) {
+  if (!PovRayIsThere()) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
+  const std::string head = "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n";
+  const std::string world =
+      "light_source { <5, 10, -8> color rgb 1 }\nsphere { <0, 1, 0>, 1 pigment { color rgb <0.9, 0.3, 0.2> } }\n";
+  struct Case {
+    const char* name;
+    std::string scene;
+    std::string lastCamera;  // what the frame at the stop holds where the camera was
+  };
+  const std::string stop = "location <3.0000,3.5000,-6.0000>\n  look_at <0.0000,1.2000,0.0000>";
+  const std::vector<Case> cases = {
+      {"components separated by blanks", head + "camera {\n  location <0, 1.5, -7>\n  look_at <0 1 0>\n}\n" + world,
+       stop},
+      {"comments between keyword and vector",
+       head + "camera {\n  location /* start */ <0, 1.5, -7>\n  look_at // target\n    <0, 1, 0>\n}\n" + world,
+       stop},
+      {"a camera in a block comment and keywords in a string",
+       head + "/* camera { location <9, 9, 9> look_at <0, 0, 0> } */\n#declare Note = \"location look_at\";\n"
+              "camera {\n  location <0, 1.5, -7>\n  look_at <0, 1, 0>\n}\n" + world,
+       stop},
+      {"lines ending in a lone CR",
+       "#version 3.7;\rglobal_settings { assumed_gamma 1.0 }\r// camera\r"
+       "camera {\r  location <0, 1.5, -7> // start\r  look_at <0, 1, 0>\r}\r"
+       "light_source { <5, 10, -8> color rgb 1 }\rsphere { <0, 1, 0>, 1 pigment { color rgb 1 } }\r",
+       "location <3.0000,3.5000,-6.0000> // start\r  look_at <0.0000,1.2000,0.0000>"},
+      {"declared cameras, the first one used",
+       head + "#declare Camera_0 = camera {\n  location <0, 1.5, -7>\n  look_at <0, 1, 0>}\n"
+              "#declare Camera_1 = camera {\n  location <7, 1.5, 0>\n  look_at <0, 1, 0>}\n"
+              "camera { Camera_0 }\n" + world,
+       stop},
+      {"an identifier named like the marker",
+       head + "#declare cam_angle = 35;\ncamera {\n  location <0, 1.5, -7>\n  look_at <0, 1, 0>\n"
+              "  rotate <0, cam_angle, 0>\n}\n" + world,
+       stop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PeerMove move(c.scene);
+    move.Stops("<3, 3.5, -6>", "<0, 1.2, 0>", "");
+    move.state.fields.frameCount = "2";
+    move.state.fields.seriesPrefix = move.folder.File("orbit");
+    ASSERT_TRUE(WriteSeries(move.state, move.window));
+    const std::string last = move.folder.Read("orbit000001.pov");
+    EXPECT_NE(last.find(c.lastCamera), std::string::npos) << last;
+    move.Render(2, 8, 6);
+  }
+}
+
 }  // namespace
 }  // namespace vistrel

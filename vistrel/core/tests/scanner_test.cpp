@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "camera_window_recorder.h"
@@ -29,7 +32,7 @@ struct VectorTextCase {
   std::optional<std::string> expected;
 };
 
-TEST(FindVectorText, TakesTheFirstWholeWordOutsideLineComments) {
+TEST(FindVectorText, TakesTheFirstWholeWordOutsideCommentsAndStrings) {
   const std::vector<VectorTextCase> cases = {
       {"Location <1,2,3>", "location", "<1,2,3>"},
       {"#declare cam_location = <5,5,5>;\ncamera { location <1,2,3> }", "location", "<1,2,3>"},
@@ -46,6 +49,21 @@ TEST(FindVectorText, TakesTheFirstWholeWordOutsideLineComments) {
       {"location <1,2,3", "location", std::nullopt},      // no '>'
       {"location", "location", std::nullopt},             // ends at the keyword
       {"", "location", std::nullopt},
+      // Comments and strings are no scene text: a keyword there is no keyword.
+      {"/* camera location <9,9,9> */ location <1,2,3>", "location", "<1,2,3>"},
+      {"/* one\n location <9,9,9>\n */ location <1,2,3>", "location", "<1,2,3>"},
+      {"#include \"location.inc\" location <1,2,3>", "location", "<1,2,3>"},
+      {"#debug \"a \\\" location <9,9,9>\" location <1,2,3>", "location", "<1,2,3>"},
+      {"#debug \"http://x\" location <1,2,3>", "location", "<1,2,3>"},
+      {"/* never closed location <9,9,9>", "location", std::nullopt},
+      // The vector follows its keyword, with only blanks, line ends and
+      // comments between; anything else and the keyword has none.
+      {"location /* start */ <1,2,3>", "location", "<1,2,3>"},
+      {"location // start\r\t<1,2,3>", "location", "<1,2,3>"},
+      {"location CamLoc light_source { <1,1,1> }", "location", std::nullopt},
+      {"look_at 0 light_source { <1,1,1> }", "look_at", std::nullopt},
+      {"look_at 1.5*y sphere { <0,0,0>, 1 }", "look_at", std::nullopt},
+      {"location -z*4 location <1,2,3>", "location", std::nullopt},  // the first one decides
   };
   for (const VectorTextCase& c : cases) {
     EXPECT_EQ(FindVectorText(LowercaseText(c.scene), c.keyword), c.expected) << c.scene;
@@ -57,6 +75,79 @@ TEST(FindVectorText, SearchesFromAPosition) {
   EXPECT_EQ(FindVectorText(text, "look_at", 1), "<0,0,1>");
   EXPECT_EQ(FindVectorText(text, "look_at", text.size()), std::nullopt);
   EXPECT_EQ(FindKeyword(text, "LOOK_AT"), 0u);
+}
+
+TEST(WordAfterKeyword, QuotesWhatStandsWhereTheVectorShouldBe) {
+  const std::vector<std::tuple<std::string, const char*, std::optional<std::string>>> cases = {
+      {"location CamLoc", "location", "CamLoc"},
+      {"Location  /* x */ CamLoc}", "location", "CamLoc"},
+      {"look_at 1.5*y\n}", "look_at", "1.5*y"},
+      {"look_at 0//x", "look_at", "0"},
+      {"location }", "location", "}"},
+      {"location {1}", "location", "{"},
+      {"location " + std::string(50, 'x'), "location", std::string(40, 'x')},
+      {"location   ", "location", ""},
+      {"location <1,2,3>", "location", std::nullopt},
+      {"location <1,2,3", "location", std::nullopt},
+      {"look_at <1,2,3>", "location", std::nullopt},
+  };
+  for (const auto& [text, keyword, word] : cases) EXPECT_EQ(WordAfterKeyword(text, keyword), word) << text;
+}
+
+TEST(ReadPlainVector, ReadsThreeNumbersSeparatedByCommasOrBlanks) {
+  struct Case {
+    const char* text;
+    std::optional<std::array<double, 3>> expected;
+  };
+  using V = std::array<double, 3>;
+  const std::vector<Case> cases = {
+      {"<1, 2.5, -3>", V{1, 2.5, -3}},
+      {"<0 20 0>", V{0, 20, 0}},
+      {" <1,\n 2 3 >\r\n", V{1, 2, 3}},
+      {"<1e2, +.5, -2.5E-1>", V{100, 0.5, -0.25}},
+      {"<1,-2,-3>", V{1, -2, -3}},
+      {"<1, 2 ,3.>", V{1, 2, 3}},
+      {"<0 -1 0>", std::nullopt},  // POV-Ray reads <0-1, 0>
+      {"<0 +1 0>", std::nullopt},
+      {"<2, 12-2, -10+2>", std::nullopt},
+      {"<Col6, -3, -350>", std::nullopt},
+      {"<1,2*x,3>", std::nullopt},
+      {"<1,2>", std::nullopt},
+      {"<1,2,3,4>", std::nullopt},
+      {"<1,,2,3>", std::nullopt},
+      {"<1e400,0,0>", std::nullopt},
+      {"<inf,0,0>", std::nullopt},
+      {"<1.5.3,0,0>", std::nullopt},
+      {"<1,2,3> x", std::nullopt},
+      {"1,2,3", std::nullopt},
+      {"<1,2,3", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<CameraVector> v = ReadPlainVector(c.text);
+    ASSERT_EQ(v.has_value(), c.expected.has_value()) << c.text;
+    if (v) {
+      EXPECT_EQ((V{v->x, v->y, v->z}), *c.expected) << c.text;
+    }
+  }
+}
+
+TEST(CountCameras, CountsCameraBlocksWithAPositionOfTheirOwn) {
+  const std::vector<std::tuple<const char*, std::size_t, std::size_t>> cases = {
+      {"camera { location <0,0,0> look_at <0,0,1> }", 1, 1},
+      {"// one\n#declare C0 = camera { location <0,0,0> }\n#declare C1 = camera {\n look_at <1,1,1> }\n"
+       "camera { C0 }\n",
+       2, 2},
+      {"/* camera { location <0,0,0> } */\rcamera{location <1,1,1>}\rcamera\r{look_at 0}", 2, 2},
+      {"camera { location <0,0,0> } \"camera { location <0,0,0> }\"", 1, 1},
+      {"#declare camera_x = 1; camera { }", 0, 0},
+      {"camera { location <0,0,0> ", 1, 1},  // never closed: up to the end
+  };
+  for (const auto& [text, cameras, line] : cases) {
+    const CameraCount count = CountCameras(text);
+    EXPECT_EQ(count.cameras, cameras) << text;
+    EXPECT_EQ(count.firstLine, line) << text;
+  }
 }
 
 struct ParseCase {
@@ -209,6 +300,22 @@ TEST_F(LoadSceneTest, QuietAboutAMissingAngleButNotAboutTheRest) {
   folder.Write("scene.pov", "// location <1,2,3>\ncamera { look_at <0,0,0> }");
   LoadScene(state, window, folder.File("scene.pov"), {}, MissingMarker::Quiet);
   EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{"Error looking for location.", "Parse Error", MessageKind::Ok}}));
+}
+
+// A keyword with something else than a vector after it is not found, and
+// its box says what stands there, in the scene's own case.
+TEST_F(LoadSceneTest, AKeywordWithoutItsVectorSaysWhatFollowsIt) {
+  Load("camera {\n  location CamLoc\n  look_at 1.5*y\n}\nlight_source { <1,1,1> color rgb 1 }\ncam_angle");
+  const std::vector<RecordedMessage> boxes = {
+      {"Error looking for location.\nlocation is followed by CamLoc, not by a vector <x,y,z>.", "Parse Error",
+       MessageKind::Ok},
+      {"Error looking for look_at.\nlook_at is followed by 1.5*y, not by a vector <x,y,z>.", "Parse Error",
+       MessageKind::Ok},
+      {"Error looking for cam_angle.\ncam_angle is followed by the end of the scene, not by a vector <x,y,z>.",
+       "Parse Error", MessageKind::Ok}};
+  EXPECT_EQ(window.messages, boxes);
+  EXPECT_EQ(state.fields.startLocation, "");
+  EXPECT_EQ(state.fields.startLookAt, "");
   EXPECT_EQ(state.scene.loaded, "YES");
 }
 

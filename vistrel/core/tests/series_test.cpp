@@ -253,7 +253,6 @@ TEST_F(SeriesTest, SpansOutOfOrderStopBeforeAnyFile) {
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"look_at <0,0,1> location <0,0,0> cam_angle <0,0,0>", "look_at"},
       {"look_at <1,1,1> location <0,0,0> look_at <0,0,1> cam_angle <0,0,0>", "look_at"},
-      {"location look_at <0,0,1> cam_angle <0,0,0>", "look_at"},
       {"location <0,0,0> cam_angle <0,0,0> look_at <0,0,1>", "cam_angle"},
       {"location <0,0, cam_angle <0,0,0> look_at <0,0,1>", "cam_angle"},
   };
@@ -541,6 +540,56 @@ TEST_F(SeriesTest, ASceneWithoutAnAngleEndsItsRunSilently) {
   EXPECT_EQ(window.messages, std::vector<RecordedMessage>{});
   EXPECT_EQ(state.scene.path, folder.File("f000001.pov"));
   EXPECT_EQ(state.fields.angleStart, "");
+}
+
+// What vistrel cannot move is refused before anything is written, with the
+// reason: a keyword without its vector (told on Open, then the run finds no
+// start), or a start or stop that is not plain numbers.
+TEST_F(SeriesTest, ACameraThatIsNotPlainNumbersIsRefusedBeforeAnyFile) {
+  struct Case {
+    const char* scene;
+    Stops stops;
+    RecordedMessage refusal;
+  };
+  const auto plain = [](const std::string& keyword, const std::string& text) {
+    return RecordedMessage{"The camera's " + keyword + " holds " + text +
+                               ", which vistrel cannot move; write it as plain numbers.",
+                           "Parse Error", MessageKind::Ok};
+  };
+  const RecordedMessage noLocation{"You must first open a .pov file", "File Not Loaded or Invalid Data",
+                                   MessageKind::OkWarning};
+  const RecordedMessage noLookAt{"You must first open a .pov scene file", "File Not Loaded or Invalid Data",
+                                 MessageKind::OkWarning};
+  const std::vector<Case> cases = {
+      {"camera { location CamLoc look_at <0,0,1> cam_angle <0,0,0> }\nlight_source { <1,1,1> }", {}, noLocation},
+      {"camera { location <0,0,0> look_at 0 cam_angle <0,0,0> }\nlight_source { <1,1,1> }", {}, noLookAt},
+      {"camera { location <2, 12-2, -10+2> look_at <0,0,1> cam_angle <0,0,0> }", {},
+       plain("location", "<2, 12-2, -10+2>")},
+      {"camera { location <0,0,0> look_at <Col6, -3, -350> cam_angle <0,0,0> }", {},
+       plain("look_at", "<Col6, -3, -350>")},
+      {"camera { location <0,0,0> look_at <0,0,1> cam_angle <0 -1 0> }", {}, plain("cam_angle", "<0 -1 0>")},
+      {"camera { location <0,0> look_at <0,0,1> cam_angle <0,0,0> }", {}, plain("location", "<0,0>")},
+      {kEdgeScene, {"<a,2,3>", "<0,0,1>", "<0,90,0>"}, plain("location", "<a,2,3>")},
+      {kEdgeScene, {"<10,0,0>", "<1,2,3,4>", "<0,90,0>"}, plain("look_at", "<1,2,3,4>")},
+      {kEdgeScene, {"<10,0,0>", "<0,0,1>", "<0,2*x,0>"}, plain("cam_angle", "<0,2*x,0>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Prepare(c.scene, "10", c.stops);
+    EXPECT_FALSE(WriteSeries(state, window));
+    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{c.refusal}));
+    EXPECT_EQ(FilesInFolder(), Names({"scene.pov"}));
+  }
+}
+
+// Blank-separated components are read as POV-Ray reads them, and a move
+// between them writes the numbers the scene holds.
+TEST_F(SeriesTest, ComponentsSeparatedByBlanksAreRead) {
+  Prepare("camera { location <0 1 5> look_at <0, 1 0> cam_angle <0\n0\n0> }", "2",
+          {"<2,1,5>", "<0,1,2>", "<0,10,0>"});
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(folder.Read("f000000.pov"),
+            "camera { location <1.0000,1.0000,5.0000> look_at <0.0000,1.0000,1.0000> rotate <0.0000,5.0000,0.0000> }");
 }
 
 }  // namespace

@@ -207,6 +207,17 @@ TEST_F(CameraDialogTest, OpenSceneWithoutMarkerShowsOneBox) {
   EXPECT_EQ(Text(D::kAngleStart), "");
 }
 
+// A template scene declares several cameras and renders one; Open says
+// which one vistrel moves.
+TEST_F(CameraDialogTest, OpenOfASceneWithSeveralCamerasSaysWhichIsMoved) {
+  Open("scene.pov",
+       "// cameras\n#declare Front = camera { location <0,0,0> look_at <0,0,1> cam_angle <0,0,0> }\n"
+       "#declare Side = camera { location <5,0,0> look_at <0,0,1> }\r\ncamera { Side }\n");
+  EXPECT_THAT(TakeBoxes(), ElementsAre(InformationBox("Camera", "This scene has 2 cameras; vistrel moves the first, "
+                                                                "at line 2.")));
+  EXPECT_EQ(Text(D::kStartLocation), "<0,0,0>");
+}
+
 TEST_F(CameraDialogTest, CancelledOpenChangesNothing) {
   prompts_.openAnswers.push_back("");
   dialog_.Command(D::kCommandOpen)->trigger();

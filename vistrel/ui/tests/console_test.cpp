@@ -126,6 +126,18 @@ TEST_F(ConsoleTest, AccelerationOrbitAndLoopPlaceTheFrames) {
   }
 }
 
+// Which of several cameras is moved is said on standard error; the run goes
+// on as usual.
+TEST_F(ConsoleTest, ASceneWithSeveralCamerasSaysWhichIsMoved) {
+  WriteFile(folder_ / "scene.pov",
+            "#declare Front = camera {\n  location <0, 1, -5> look_at <0, 1, 0> cam_angle <0, 0, 0> }\n"
+            "#declare Side = camera { location <5, 1, 0> look_at <0, 1, 0> }\ncamera { Front }\n");
+  std::filesystem::create_directory(folder_ / "out");
+  EXPECT_EQ(Run(Job({"--frames", "1"})), kConsoleDone);
+  // The reload of the last frame is no Open: it does not say it again.
+  EXPECT_EQ(err_.str(), "Camera: This scene has 2 cameras; vistrel moves the first, at line 1.\n");
+}
+
 TEST_F(ConsoleTest, RefusedOrFailedJobsEndWithOne) {
   struct Case {
     const char* name;

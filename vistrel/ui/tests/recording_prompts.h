@@ -59,6 +59,9 @@ inline MessageBoxRequest OkBox(std::string title, std::string text) {
 inline MessageBoxRequest WarningBox(std::string title, std::string text) {
   return {std::move(text), std::move(title), BoxIcon::Warning, BoxButtons::Ok};
 }
+inline MessageBoxRequest InformationBox(std::string title, std::string text) {
+  return {std::move(text), std::move(title), BoxIcon::Information, BoxButtons::Ok};
+}
 inline MessageBoxRequest QuestionBox(std::string title, std::string text) {
   return {std::move(text), std::move(title), BoxIcon::Question, BoxButtons::YesNo};
 }

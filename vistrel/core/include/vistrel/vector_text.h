@@ -2,6 +2,7 @@
 // check, and the texts a frame writes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,15 @@ struct CameraVector {
 // that cannot continue it; a component without a number, or whose delimiter
 // is missing (and every one after it), is 0. Never reads past the text.
 CameraVector ParseVectorText(std::string_view text);
+
+// Returns the three numbers of a Vector text written as plain numbers, as
+// POV-Ray reads them: a '<', three decimal numbers (sign, digits, point,
+// exponent) separated by a comma or by blanks, a '>', with blanks and line
+// ends around them. Nothing for any other text: an expression or a name as
+// a component, two or four components, a sign after a blank-only separator
+// (POV-Ray reads "<0 -1 0>" as <-1,0>), a number beyond the range of a
+// double.
+std::optional<CameraVector> ReadPlainVector(std::string_view text);
 
 // Returns true for the empty text and for a text that holds at least one
 // '<', one '>' and two commas, in any order, and no component (as

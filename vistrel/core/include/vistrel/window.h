@@ -10,8 +10,8 @@ namespace vistrel {
 struct CameraState;
 
 // The message boxes the program shows: OK without an icon, OK with the
-// warning icon, Yes/No with the question icon.
-enum class MessageKind { Ok, OkWarning, YesNoQuestion };
+// warning icon, Yes/No with the question icon, OK with the information icon.
+enum class MessageKind { Ok, OkWarning, YesNoQuestion, OkInformation };
 
 // The window's side of LoadScene, AcceptStopField and WriteSeries. The
 // window owns the CameraState these operations change and implements this

@@ -3,8 +3,14 @@
 // through run_internal.h so that a few small frames make several parts.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -270,6 +276,65 @@ TEST(PlainMovie, WhenTheMovieFitsTheLimit) {
   for (int k = 1; k <= 10; ++k) frames.push_back(image(k).frame);
   EXPECT_EQ(movie, expected_movie(4, 2, frames));
 }
+
+struct FullDiskCase {
+  std::string name;
+  rlim_t file_size_limit;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class PartsOnAFullDisk : public testing::TestWithParam<FullDiskCase> {};
+
+// A file-size limit makes the writes really fail, as a full disk does: in
+// every part of the movie the run stops with the write error, and the
+// earlier movie stays as it was with nothing left beside it.
+TEST_P(PartsOnAFullDisk, StopWithTheWriteError) {
+  TempDir dir;
+  TempDir console_dir;
+  const Bytes earlier{'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  write_bytes(dir / "movie.avi", earlier);
+  std::vector<std::string> names{"movie.avi"};
+  for (int k = 1; k <= 31; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "f%06d.tga", k);
+    write_bytes(dir / name, image(k).tga);
+    names.push_back(name);
+  }
+  const std::string console_name = console_dir / "console";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::FILE* console = std::fopen(console_name.c_str(), "w");
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{GetParam().file_size_limit, GetParam().file_size_limit};
+    if (console == nullptr || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    const int status = run_with_part_limit({dir / "f000001", dir / "movie"}, console, 1000);
+    std::fclose(console);
+    _exit(status);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string console = as_text(read_bytes(console_name));
+  const std::string error = "\nError writing " + dir / "movie.avi" + " \n";
+  EXPECT_EQ(console.substr(console.size() - std::min(console.size(), error.size())), error) << console;
+  EXPECT_EQ(read_bytes(dir / "movie.avi"), earlier);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(dir.names(), names);
+}
+
+// 31 frames in parts of 1000 bytes, 6, 23 and 2 frames: the first part ends
+// at 956 (frames to 772, ix00 to 852, idx1), the second starts there and
+// holds its frames from 980 to 1716 and its ix00 to 1932, the third its
+// frames from 1956 to 2020 and its ix00 to 2068.
+INSTANTIATE_TEST_SUITE_P(
+    Limits, PartsOnAFullDisk,
+    testing::Values(FullDiskCase{"in_the_first_frames", 700}, FullDiskCase{"in_idx1", 900},
+                    FullDiskCase{"in_a_part_start", 970}, FullDiskCase{"in_a_later_ix00", 1800},
+                    FullDiskCase{"in_the_last_ix00", 2050}),
+    CaseName());
 
 }  // namespace
 }  // namespace reeljoin::test

@@ -10,6 +10,7 @@
 #include <keyvane/interpolation.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <keyvane/shape.h>
@@ -38,6 +39,7 @@ struct Key {
   std::string core;             // the value text without its statement end
   bool vectorText = false;      // a Vector text (values.h)
   bool plain = false;           // plain numbers: a number Vector, or a plain decimal
+  bool finite = true;           // every number finite (a text such as "1e39" is not)
   ValueShape shape;
   std::vector<double> numbers;  // what blends: a number Vector's components, else the shape's numbers
   std::vector<double> tangents; // Smooth: one per number, for keys on a curve of two or more keys
@@ -80,8 +82,11 @@ struct VariableTrack::Keys {
     const Key& k = keys[to];
     if (kind == ValueKind::String) return Blend::Switch;
     if (kind == ValueKind::Vector && (!p.vectorText || !k.vectorText)) return Blend::Nothing;
-    if (p.plain && k.plain) return Blend::Numbers;
-    return SameShape(p.shape, k.shape) ? Blend::Shape : Blend::Switch;
+    // Only Linear takes numbers beyond the float range in, as it always has;
+    // no curve is drawn through an infinity.
+    const bool finite = p.finite && k.finite;
+    if (p.plain && k.plain) return motion == Motion::Linear || finite ? Blend::Numbers : Blend::Switch;
+    return finite && SameShape(p.shape, k.shape) ? Blend::Shape : Blend::Switch;
   }
 
   // The first key, in list order, whose frame is t or more.
@@ -133,7 +138,10 @@ void VariableTrack::Keys::SmoothCurves() {
   for (std::size_t key : ends) {
     if (!run.empty()) {
       const Blend blend = BlendOf(run.back(), key);
-      if (blend != Blend::Numbers && blend != Blend::Shape) {
+      // Frames beyond 2^53 may meet as 64-bit floats; the curve needs them
+      // apart (such an interval is never reached by a 32-bit frame count).
+      const bool apart = keys[key].frame > keys[run.back()].frame;
+      if ((blend != Blend::Numbers && blend != Blend::Shape) || !apart) {
         SetTangents(keys, run);
         run.clear();
       }
@@ -171,6 +179,7 @@ VariableTrack::VariableTrack(const AnimVariable& var) {
         key.plain = keys->kind == ValueKind::Float && text::IsPlainDecimal(key.core);
         key.numbers = key.shape.numbers;
       }
+      key.finite = std::all_of(key.numbers.begin(), key.numbers.end(), [](double n) { return std::isfinite(n); });
       if (keys->ends.empty() || text::CompareFrameDigits(key.digits, keys->keys[keys->ends.back()].digits) > 0) {
         keys->ends.push_back(i);
       }

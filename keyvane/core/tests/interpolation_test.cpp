@@ -143,6 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
         InterpolationCase{"EaseShape", {"1", "5"}, {"rgb <1,0,0>;", "rgb <0,0,1>"}, "rgb <1,0,0>;",
                           {"rgb <1,0,0>;", "rgb <0.84375,0.00000,0.15625>;", "rgb <0.50000,0.00000,0.50000>;"},
                           Motion::Ease},
+        // No curve through numbers beyond the float range: they switch.
+        InterpolationCase{"SmoothInfinity", {"1", "3", "5"}, {"0", "1e39", "2"}, "0",
+                          {"0.000000", "0", "1e39", "1e39", "2"}, Motion::Smooth},
+        InterpolationCase{"EaseInfiniteShape", {"1", "3"}, {"rgb <1e39,0,0>", "rgb <0,0,0>"}, "rgb <1e39,0,0>",
+                          {"rgb <1e39,0,0>", "rgb <1e39,0,0>", "rgb <0,0,0>"}, Motion::Ease},
+        // Frames that meet as 64-bit floats, far beyond any series: the
+        // reachable interval before them is still a curve.
+        InterpolationCase{"SmoothFramesBeyondDoubles", {"1", "3", "9007199254740992", "9007199254740993"},
+                          {"0", "2", "4", "6"}, "0", {"0.000000", "1.25000", "2.00000", "2.00000"}, Motion::Smooth},
         // Strings and Floats of other shapes switch at their keyframes in every motion.
         InterpolationCase{"SmoothStrings", {"1", "3"}, {"\"a\"", "\"b\""}, "\"a\"", {"\"a\"", "\"a\"", "\"b\""},
                           Motion::Smooth},

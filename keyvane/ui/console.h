@@ -9,10 +9,15 @@
 // Every message box the window would show is printed on `err` as
 // "TITLE: TEXT" (a title that ends in ':' takes no second one). The messages
 // of a project load that passes over damaged records and succeeds are
-// warnings: the job goes on. Returns the exit status: 0 when the whole job
-// was done, 1 when an operation reported a failure or a check refused (the
-// run stops there) or what it printed did not reach `out`, 2 for a usage
-// error.
+// warnings: the job goes on; a notice of frames left from an earlier series
+// is printed as it stands and changes nothing.
+//
+// "--help" anywhere wins over every other word: the usage goes to `out`.
+// Otherwise "--version" anywhere prints "keyvane VERSION" on `out`. A usage
+// error prints "keyvane: WHAT IS WRONG", a blank line and the usage on `err`.
+// Returns the exit status: 0 when the whole job was done, 1 when an
+// operation reported a failure or a check refused (the run stops there) or
+// what it printed did not reach `out`, 2 for a usage error.
 
 #include <iosfwd>
 #include <string>

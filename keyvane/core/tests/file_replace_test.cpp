@@ -3,7 +3,6 @@
 // save runs as user nobody, so that a test run as root sees what a user sees.
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -162,28 +161,24 @@ TEST_P(StoppedSaveTest, LeavesNothingBehind) {
   const std::string target = Earlier(dir, "p.kvd", 0666);
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const pid_t child = testing::StartInChild([&] {
     ::close(ready[0]);
     files::FileReplacement project(target);
-    if (!project.Open()) ::_exit(2);
+    if (!project.Open()) return 2;
     const std::string half(1 << 16, 'h');
-    if (std::fwrite(half.data(), 1, half.size(), project.Stream()) != half.size()) ::_exit(3);
+    if (std::fwrite(half.data(), 1, half.size(), project.Stream()) != half.size()) return 3;
     std::fflush(project.Stream());
-    if (::write(ready[1], "x", 1) != 1) ::_exit(4);
+    if (::write(ready[1], "x", 1) != 1) return 4;
     for (;;) ::pause();
-  }
+  });
+  ASSERT_GE(child, 0);
   ::close(ready[1]);
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the save did not reach its middle";
   ::close(ready[0]);
   EXPECT_EQ(test_files::ListFolder(dir.path()).size(), 2u) << "the temporary file is there while the save runs";
   ::kill(child, signal);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-  EXPECT_EQ(WTERMSIG(status), signal);
+  EXPECT_EQ(testing::WaitForChild(child), 128 + signal) << "the process ends by the signal";
   EXPECT_EQ(test_files::ListFolder(dir.path()), Texts{"p.kvd"});
   EXPECT_EQ(ReadFile(target), kEarlier);
 }

@@ -1,5 +1,4 @@
 // A real peer: every frame the writer produces parses and renders in POV-Ray.
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,7 @@
 #include <keyvane/scanner.h>
 #include <keyvane/series.h>
 
+#include "child_process.h"
 #include "recording_window.h"
 #include "test_files.h"
 
@@ -21,7 +21,6 @@ namespace {
 
 using test_files::TempDir;
 
-bool HavePovray() { return std::system("command -v povray > /dev/null 2>&1") == 0; }
 
 // The lines of POV-Ray's messages that report a problem with the scene; its
 // option summary always names the "Warning Stream", which is none.
@@ -55,9 +54,9 @@ const char* const kScene =
 void Render(const TempDir& dir, const std::string& stem, const std::string& size) {
   const std::string command = "cd '" + dir.path().string() + "' && povray +I" + stem + ".pov +O" + stem + ".tga " +
                               size + " -D +FT > " + stem + ".out 2> " + stem + ".err";
-  const int status = std::system(command.c_str());
+  const int status = testing::RunCommand(command).status;
   const std::string errors = test_files::ReadFile(dir / (stem + ".err"));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stem << ":\n" << errors;
+  EXPECT_EQ(status, 0) << stem << ":\n" << errors;
   EXPECT_EQ(Complaints(errors), "") << stem;
   EXPECT_TRUE(std::filesystem::exists(dir / (stem + ".tga"))) << stem;
 }
@@ -76,7 +75,7 @@ std::string FrameStem(std::uint32_t t) {
 class PovrayPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HavePovray()) GTEST_SKIP() << "povray is not installed (the Debian package povray provides it)";
+    if (!testing::OnPath("povray")) GTEST_SKIP() << "povray is not installed (the Debian package povray provides it)";
   }
   // Scans `scene` from scene.pov in the test's folder.
   void Open(const char* scene) {

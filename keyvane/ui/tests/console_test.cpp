@@ -1,16 +1,14 @@
 // keyvane's console mode: in process for the jobs, and as the built program
 // for running without a display.
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
+#include "child_process.h"
 #include "console.h"
 #include "test_files.h"
 #include <keyvane/document.h>
@@ -34,7 +32,7 @@ constexpr const char* kScene =
     "#declare Speed = 2\n"
     "sphere { Pos, Speed }\n";
 
-class ConsoleTest : public testing::Test {
+class ConsoleTest : public ::testing::Test {
  protected:
   int Run(Strings arguments) {
     out_.str({});
@@ -161,7 +159,7 @@ struct Refused {
   std::string err;
 };
 
-class RefusedConsoleTest : public ConsoleTest, public testing::WithParamInterface<Refused> {};
+class RefusedConsoleTest : public ConsoleTest, public ::testing::WithParamInterface<Refused> {};
 
 TEST_P(RefusedConsoleTest, PrintsTheMessageAndExitsOne) {
   Strings arguments = GetParam().arguments;
@@ -173,7 +171,7 @@ TEST_P(RefusedConsoleTest, PrintsTheMessageAndExitsOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, RefusedConsoleTest,
-    testing::Values(
+    ::testing::Values(
         Refused{"StringWithoutQuotes", {"--key", "Title", "5", "abc"}, "Field Error: Missing leading quotes\n"},
         Refused{"StringWithoutTrailingQuote", {"--key", "Title", "5", "\"abc"}, "Field Error: Missing trailing quotes\n"},
         Refused{"VectorWithTwoFields", {"--key", "Pos", "5", "<1,2>"}, "Field Error: Fill all Vector fields or choose cancel\n"},
@@ -196,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"SeriesWithoutFrames", {"--series", "anim.pov"}, "Frames: Need to set the number of frames\n"},
         Refused{"SeriesWithZeroFrames", {"--frames", "0", "--series", "anim.pov"},
                 "Frames: Need to set the number of frames\n"}),
-    [](const testing::TestParamInfo<Refused>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<Refused>& param) { return std::string(param.param.name); });
 
 TEST_F(ConsoleTest, OutputThatCannotBeWrittenExitsOne) {
   std::ostream broken(nullptr);  // every write fails
@@ -245,7 +243,7 @@ TEST_F(ConsoleTest, ASceneInAFolderNamedLikeAProjectIsGuarded) {
   EXPECT_EQ(ReadFile(scene), kScene);
 }
 
-class UsageTest : public ConsoleTest, public testing::WithParamInterface<Strings> {};
+class UsageTest : public ConsoleTest, public ::testing::WithParamInterface<Strings> {};
 
 TEST_P(UsageTest, PrintsWhatIsWrongAndTheUsageAndExitsTwo) {
   Strings arguments = GetParam();
@@ -260,7 +258,7 @@ TEST_P(UsageTest, PrintsWhatIsWrongAndTheUsageAndExitsTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, UsageTest,
-    testing::Values(Strings{"--list"}, Strings{"SCENE", "other.pov"}, Strings{"--frobnicate", "SCENE"},
+    ::testing::Values(Strings{"--list"}, Strings{"SCENE", "other.pov"}, Strings{"--frobnicate", "SCENE"},
                     Strings{"--key", "Pos", "5"}, Strings{"--key", "Pos", "5x", "<1,2,3>", "SCENE"},
                     Strings{"--key", "Pos", "123456789012345678901", "1", "SCENE"},
                     Strings{"--key", "Speed", "5", std::string(81, '1'), "SCENE"},
@@ -268,37 +266,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Strings{"--frames", "3", "--frames", "4", "SCENE"}, Strings{"--series", "SCENE"},
                     Strings{"--series", "anim.kvd", "SCENE"}, Strings{"--project", "work.pov", "SCENE"},
                     Strings{"--motion", "Pos"}, Strings{"--motion", "Pos", "Smooth", "SCENE"}),
-    [](const testing::TestParamInfo<Strings>& param) { return "Case" + std::to_string(param.index); });
+    [](const ::testing::TestParamInfo<Strings>& param) { return "Case" + std::to_string(param.index); });
 
 // The built program, with neither a display nor a platform plugin to use.
-struct Process {
-  int status;
-  std::string output;
-};
-
-Process RunProgram(const std::string& arguments) {
-  const std::string command =
-      "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= '" KEYVANE_PROGRAM "' " + arguments + " 2>&1";
-  Process process{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    return process;
-  }
-  std::array<char, 4096> buffer{};
-  while (const std::size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-    process.output.append(buffer.data(), read);
-  }
-  const int status = pclose(pipe);
-  process.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return process;
+keyvane::testing::CommandResult RunProgram(const std::string& arguments) {
+  return keyvane::testing::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= '" KEYVANE_PROGRAM "' " +
+                                      arguments);
 }
 
 TEST_F(ConsoleTest, TheProgramRunsWithoutADisplay) {
-  const Process help = RunProgram("--help");
+  const keyvane::testing::CommandResult help = RunProgram("--help");
   EXPECT_EQ(help.status, kExitDone) << help.output;
   EXPECT_EQ(help.output.rfind("usage: keyvane", 0), 0u) << help.output;
 
-  const Process list = RunProgram("--key Speed 9 7 --list '" + scene_ + "'");
+  const keyvane::testing::CommandResult list = RunProgram("--key Speed 9 7 --list '" + scene_ + "'");
   EXPECT_EQ(list.status, kExitDone) << list.output;
   EXPECT_NE(list.output.find("Speed (Float): 1 = 2 | 9 = 7\n"), std::string::npos) << list.output;
 

@@ -2,22 +2,19 @@
 // the program cleanly. Needs xvfb-run, xdotool and xwd; skips without them.
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+
+#include "child_process.h"
+#include "test_files.h"
 
 namespace {
 
-bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
-}
+using keyvane::testing::OnPath;
 
 std::uint32_t BigEndian32(const std::vector<unsigned char>& bytes, std::size_t at) {
   return static_cast<std::uint32_t>(bytes.at(at)) << 24 | static_cast<std::uint32_t>(bytes.at(at + 1)) << 16 |
@@ -68,13 +65,12 @@ TEST(SmokeTest, TheWindowComesUpPaintedAndEscapeEndsTheProgram) {
   std::filesystem::remove(shot);
   const std::string command = std::string("xvfb-run -a -s '-screen 0 640x480x24' '") + KEYVANE_SMOKE_SCRIPT +
                               "' '" + KEYVANE_PROGRAM + "' '" + shot.string() + "'";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "keyvane did not end cleanly on Escape";
+  const keyvane::testing::CommandResult run = keyvane::testing::RunCommand(command);
+  EXPECT_EQ(run.status, 0) << "keyvane did not end cleanly on Escape:\n" << run.output;
 
-  std::ifstream in(shot, std::ios::binary);
-  ASSERT_TRUE(in.good()) << "no screenshot at " << shot;
-  const std::vector<unsigned char> xwd{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_TRUE(std::filesystem::exists(shot)) << "no screenshot at " << shot;
+  const std::string shotBytes = keyvane::test_files::ReadFile(shot);
+  const std::vector<unsigned char> xwd(shotBytes.begin(), shotBytes.end());
   // A blank screen is one colour; the window brings its frame, fields, text and icon.
   EXPECT_GE(DistinctPixels(xwd).size(), 8u) << "the screenshot " << shot << " is blank";
 }

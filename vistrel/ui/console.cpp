@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <ostream>
@@ -29,7 +30,6 @@ struct ConsoleJob {
   std::optional<std::string> acceleration;
   std::optional<std::string> input;
   bool orbit = false, loop = false;  // the Rotate and Loop check boxes
-  bool help = false;
 };
 
 struct UsageError {
@@ -75,8 +75,6 @@ std::optional<UsageError> ParseArguments(const std::vector<std::string>& args, C
     const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
     if (isOption && arg == "--") {
       optionsEnded = true;
-    } else if (isOption && arg == "--help") {
-      job.help = true;
     } else if (bool* flag = isOption ? FlagSlot(job, arg) : nullptr) {
       if (*flag) return UsageError{arg + " is given twice"};
       *flag = true;
@@ -150,8 +148,12 @@ bool AcceptStopTexts(const ConsoleJob& job, CameraState& state, CameraWindow& wi
 
 int RunJob(const ConsoleJob& job, std::ostream& err) {
   CameraState state;
-  HeadlessWindow window(state, [&err](const std::string& text, const std::string& title, MessageKind) {
-    err << title << ": " << text << '\n';
+  HeadlessWindow window(state, [&err](const std::string& text, const std::string& title, MessageKind kind) {
+    if (kind == MessageKind::OkInformation) {
+      err << text << '\n';  // a notice: the job goes on as it was
+    } else {
+      err << title << ": " << text << '\n';
+    }
     return true;
   });
   OpenScene(state, window, *job.input);
@@ -179,6 +181,7 @@ std::string ConsoleSynopsis() {
          "               (--frames N | --fps F --seconds S) --series PREFIX\n"
          "               [--acceleration A] [--orbit] [--loop] INPUT\n"
          "       vistrel --help\n"
+         "       vistrel --version\n"
          "       vistrel                (no arguments: the window)\n";
 }
 
@@ -205,25 +208,45 @@ std::string ConsoleUsage() {
          "                       line (the window's Rotate)\n"
          "  --loop               go out to the stop and back to the start\n"
          "\n"
-         "Every message is printed on standard error as \"TITLE: TEXT\".\n"
+         "Messages are printed on standard error as \"TITLE: TEXT\"; a notice (which of\n"
+         "several cameras is moved, frames of an earlier series that follow the new ones)\n"
+         "is printed as it stands.\n"
+         "--help prints this text and --version the version, whatever else is given.\n"
          "Exit status: 0 the series was written, 1 an operation failed or a check\n"
          "refused a value, 2 a usage error.\n";
 }
 
-int RunConsole(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+int RunArguments(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    out << ConsoleUsage();
+    return kConsoleDone;
+  }
+  if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+    out << "vistrel " SUITE_VERSION "\n";
+    return kConsoleDone;
+  }
   ConsoleJob job;
   std::optional<UsageError> problem = ParseArguments(args, job);
-  if (!problem && job.help) {
-    if (out << ConsoleUsage() << std::flush) return kConsoleDone;
-    err << "vistrel: the usage could not be written\n";
-    return kConsoleFailed;
-  }
   if (!problem) problem = CheckJob(job);
   if (problem) {
-    err << "vistrel: " << problem->problem << "\n" << ConsoleSynopsis();
+    err << "vistrel: " << problem->problem << "\n\n" << ConsoleUsage();
     return kConsoleUsage;
   }
   return RunJob(job, err);
+}
+
+}  // namespace
+
+// A job is done only when what it printed reached the output, too.
+int RunConsole(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const int status = RunArguments(args, out, err);
+  if (status == kConsoleDone && !out.flush()) {
+    err << "vistrel: cannot write the output\n";
+    return kConsoleFailed;
+  }
+  return status;
 }
 
 }  // namespace vistrel::ui

@@ -10,8 +10,14 @@
 // loaded, the stop texts are checked as leaving their fields checks them,
 // the frame count, the acceleration and the Rotate and Loop boxes go into
 // their fields, and the series is written. Every message box is printed on
-// `err` as "TITLE: TEXT"; none asks a question. A run that writes its series
-// prints nothing.
+// `err` as "TITLE: TEXT", a notice (an information box: which of several
+// cameras is moved, frames of an earlier series after the new ones) as it
+// stands; none asks a question. A run that writes its series prints nothing
+// else.
+//
+// "--help" anywhere wins over every other word: the usage goes to `out`.
+// Otherwise "--version" anywhere prints "vistrel VERSION" on `out`. A usage
+// error prints "vistrel: WHAT IS WRONG", a blank line and the usage on `err`.
 
 #include <iosfwd>
 #include <string>
@@ -25,8 +31,8 @@ enum ConsoleStatus : int {
   kConsoleUsage = 2,   // the arguments do not make a job; the usage is printed
 };
 
-// args: the command line without the program name. "--help" prints the usage
-// on `out` and is done, or failed when `out` does not take it.
+// args: the command line without the program name. Returns the exit status;
+// a job whose output does not reach `out` has failed.
 int RunConsole(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The usage lines alone, and with what each option means.

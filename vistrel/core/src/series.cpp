@@ -358,6 +358,14 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   }
   window.SetProgressPosition(0);
   if (lastName.empty()) return true;  // only when the first frame is already past the count
+  // A file after the last frame is left from an earlier, longer series; a
+  // join from the first frame would take it too.
+  struct stat leftover {};
+  if (::lstat(files::PathInFolder(folder, SeriesFileName(prefix, n)).c_str(), &leftover) == 0) {
+    window.ShowMessage("Frames of an earlier series follow " + lastName + "; reeljoin --frames " +
+                           std::to_string(n - firstFrame) + " joins only this one.",
+                       "Series", MessageKind::OkInformation);
+  }
   LoadScene(state, window, lastName, folder, MissingMarker::Quiet);
   return state.scene.loaded == "YES";
 }

@@ -592,5 +592,32 @@ TEST_F(SeriesTest, ComponentsSeparatedByBlanksAreRead) {
             "camera { location <1.0000,1.0000,5.0000> look_at <0.0000,1.0000,1.0000> rotate <0.0000,5.0000,0.0000> }");
 }
 
+// A file where the frame after the last one would be is left from an
+// earlier, longer series: the run says so once its frames are written, and
+// leaves that file alone. A link to nothing is such a file too.
+TEST_F(SeriesTest, FramesLeftFromALongerSeriesAreNoted) {
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link to nothing" : "a file");
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directory(folder.Path());
+    Prepare(kEdgeScene, "3");
+    if (link) {
+      std::filesystem::create_symlink(folder.File("gone.tga"), folder.File("f000003.pov"));
+    } else {
+      folder.Write("f000003.pov", "left over");
+    }
+    ASSERT_TRUE(WriteSeries(state, window));
+    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{
+                                   {"Frames of an earlier series follow " + folder.File("f000002.pov") +
+                                        "; reeljoin --frames 3 joins only this one.",
+                                    "Series", MessageKind::OkInformation}}));
+    if (!link) EXPECT_EQ(folder.Read("f000003.pov"), "left over");
+  }
+  // Without a file after the last frame, nothing is said.
+  Prepare(kEdgeScene, "4");
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(window.messages, std::vector<RecordedMessage>{});
+}
+
 }  // namespace
 }  // namespace vistrel

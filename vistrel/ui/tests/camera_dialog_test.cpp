@@ -199,6 +199,21 @@ TEST_F(CameraDialogTest, TheSeriesLandsBesideTheScene) {
   EXPECT_EQ(Text(D::kStartLocation), "<10.0000,0.0000,0.0000>");
 }
 
+// A series shorter than the one before it: the window says which frames
+// stand after it, with the relative name the user typed.
+TEST_F(CameraDialogTest, FramesLeftFromALongerSeriesAreNotedInAnInformationBox) {
+  Open("scene.pov", kCameraScene);
+  WriteFile(Folder() / "f000002.pov", "left over");
+  FillSeries(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("f"));
+  ClickWriteSeries();
+
+  EXPECT_THAT(TakeBoxes(),
+              ElementsAre(InformationBox("Series", "Frames of an earlier series follow f000001.pov; reeljoin --frames 2 "
+                                                   "joins only this one.")));
+  EXPECT_EQ(ReadFile(Folder() / "f000002.pov"), "left over");
+  EXPECT_EQ(dialog_.windowTitle(), "Vistrel - f000001.pov");
+}
+
 TEST_F(CameraDialogTest, OpenSceneWithoutMarkerShowsOneBox) {
   Open("scene.pov", "camera { location <1,2,3> look_at <0,0,0> }\n");
 

@@ -24,6 +24,7 @@ extern char** environ;
 namespace vistrel::ui {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -115,9 +116,10 @@ TEST_F(ConsoleTest, AccelerationOrbitAndLoopPlaceTheFrames) {
       {{"--frames", "2", "--orbit"}, "orbit000000.pov",
        frame("1.5444,2.5442,-6.7304", "0.0000,1.1000,0.0000", "0.0000,17.5000,0.0000")},
   };
-  std::filesystem::create_directory(folder_ / "out");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.front() + " " + c.options.back());
+    std::filesystem::remove_all(folder_ / "out");  // no frames of the case before
+    std::filesystem::create_directory(folder_ / "out");
     std::vector<std::string> options = c.options;
     if (options.front() != "--frames") options.insert(options.begin(), {"--frames", "4"});
     EXPECT_EQ(Run(Job(options)), kConsoleDone);
@@ -135,7 +137,7 @@ TEST_F(ConsoleTest, ASceneWithSeveralCamerasSaysWhichIsMoved) {
   std::filesystem::create_directory(folder_ / "out");
   EXPECT_EQ(Run(Job({"--frames", "1"})), kConsoleDone);
   // The reload of the last frame is no Open: it does not say it again.
-  EXPECT_EQ(err_.str(), "Camera: This scene has 2 cameras; vistrel moves the first, at line 1.\n");
+  EXPECT_EQ(err_.str(), "This scene has 2 cameras; vistrel moves the first, at line 1.\n");
 }
 
 TEST_F(ConsoleTest, RefusedOrFailedJobsEndWithOne) {
@@ -208,7 +210,8 @@ TEST_F(ConsoleTest, UsageErrorsEndWithTwo) {
     SCOPED_TRACE(c.problem);
     EXPECT_EQ(Run(c.args), kConsoleUsage);
     EXPECT_THAT(err_.str(), StartsWith(std::string("vistrel: ") + c.problem));
-    EXPECT_THAT(err_.str(), HasSubstr("usage: vistrel --stop-location V"));
+    EXPECT_THAT(err_.str(), EndsWith("\n\n" + ConsoleUsage()));  // the block --help prints
+    EXPECT_EQ(out_.str(), "");
   }
   EXPECT_EQ(Files(), std::set<std::string>{"scene.pov"});
 }
@@ -216,7 +219,44 @@ TEST_F(ConsoleTest, UsageErrorsEndWithTwo) {
 TEST_F(ConsoleTest, AUsageThatCannotBeWrittenIsAFailure) {
   std::ostream broken(nullptr);  // takes nothing
   EXPECT_EQ(RunConsole({"--help"}, broken, err_), kConsoleFailed);
-  EXPECT_EQ(err_.str(), "vistrel: the usage could not be written\n");
+  EXPECT_EQ(err_.str(), "vistrel: cannot write the output\n");
+  err_.str("");
+  EXPECT_EQ(RunConsole({"--version"}, broken, err_), kConsoleFailed);
+  EXPECT_EQ(err_.str(), "vistrel: cannot write the output\n");
+}
+
+// --help wins over every other word, --version over all but --help; neither
+// runs a job.
+TEST_F(ConsoleTest, HelpAndVersionWinOverTheOtherWords) {
+  const std::string version = "vistrel " SUITE_VERSION "\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--help"}, ConsoleUsage()},
+      {{"--bogus", "--help"}, ConsoleUsage()},
+      {{"--version", "--help"}, ConsoleUsage()},
+      {Job({"--frames", "2", "--help"}), ConsoleUsage()},
+      {{"--version"}, version},
+      {{"--frames", "--version"}, version},
+      {Job({"--version", "--frames", "2"}), version},
+  };
+  for (const auto& [args, printed] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_EQ(Run(args), kConsoleDone);
+    EXPECT_EQ(out_.str(), printed);
+    EXPECT_EQ(err_.str(), "");
+  }
+  EXPECT_EQ(Files(), std::set<std::string>{"scene.pov"});
+}
+
+// A shorter series over a longer one: the run says so, on standard error as
+// it stands, and succeeds.
+TEST_F(ConsoleTest, FramesLeftFromALongerSeriesAreNoted) {
+  std::filesystem::create_directory(folder_ / "out");
+  ASSERT_EQ(Run(Job({"--frames", "4"})), kConsoleDone);
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(Run(Job({"--frames", "2"})), kConsoleDone);
+  EXPECT_EQ(err_.str(), "Frames of an earlier series follow " + Prefix() +
+                            "000001.pov; reeljoin --frames 2 joins only this one.\n");
+  EXPECT_EQ(out_.str(), "");
 }
 
 struct ProcessResult {

@@ -33,14 +33,24 @@ bool CheckSeriesInputs(const CameraState& state, CameraWindow& window);
 // to the last frame's position; otherwise at FrameFraction(k, n) of the move
 // (camera_path.h).
 //
+// When the file that would follow the last frame exists already (left from
+// an earlier, longer series), an information box titled "Series" says so
+// once the frames are written: "Frames of an earlier series follow LAST;
+// reeljoin --frames N joins only this one."
+//
 // Returns true when every frame was written and the last one loaded again.
 // On a failed check, a frame count outside 1 .. 2^31-1, spans that do not
-// follow one another, an orbit whose camera stands on its look_at point at
-// the start or the stop ("Rotate Error"), or a frame name that is the open
-// scene itself, shows why and writes nothing. A frame that cannot be created or written shows
-// "Cannot open: " or "Cannot write: " + its name (title "File Open Error")
-// and ends the run; the frames before it stay, the counter stays past it and
-// nothing is reloaded.
+// follow one another, a start or stop that is not plain numbers ("The
+// camera's %s holds %s, which vistrel cannot move; write it as plain
+// numbers.", title "Parse Error"), an orbit whose camera stands on its
+// look_at point at the start or the stop ("Rotate Error"), or a frame name
+// of the series that exists already and is the open scene under any name
+// (same device and inode: "Cannot overwrite the open scene: " + that name),
+// shows why and writes nothing. A frame that cannot be created (a FIFO or
+// socket is not created either) or written whole shows "Cannot open: " or
+// "Cannot write: " + its name (title "File Open Error") and ends the run; a
+// frame not written whole is removed, the frames before it stay, the counter
+// stays past it and nothing is reloaded.
 bool WriteSeries(CameraState& state, CameraWindow& window, const std::string& folder = {});
 
 // Returns "%s%06d.pov" of prefix and frame: the frame number with at least

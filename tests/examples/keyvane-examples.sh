@@ -4,11 +4,13 @@
 #   keyvane-examples.sh BINDIR [SCENE.pov ...]
 #
 # For every example scene (or the ones named) that POV-Ray renders quickly,
-# keyvane writes frame 1 of two series, one without keys and, when the scene
-# has a Vector, one with its first Vector keyed at frame 2. Each written frame
-# must parse and render in POV-Ray, still declare every #declare name of the
-# original, and render the same picture as the original: frame 1 of a keyed
-# series holds the first keyframe, the scene's own value.
+# keyvane writes two series: "plain", one frame without keys, and, when the
+# scene has a Vector, "keyed", two frames with its first Vector keyed to
+# <1,1,1> (or <1,1>) at frame 3, so frame 2 moves it halfway. Each written
+# frame must parse and render in POV-Ray and still declare every #declare
+# name of the original; the plain frame and frame 1 of the keyed series,
+# which holds the first keyframe (the scene's own value), must render the
+# same picture as the original.
 #
 # Prints one line per failure and the counts; exit 0 when nothing failed, 1
 # otherwise, 77 (skip) without POV-Ray, ffmpeg or the examples (Debian's
@@ -45,15 +47,16 @@ declared() {
   grep -o -i -E '#declare[[:space:]]+[A-Za-z_][A-Za-z0-9_]*' "$1" | awk '{ print $2 }' | sort -u || true
 }
 
-# check_frame WHAT FRAME: FRAME parses and renders like original.ppm and
-# declares every name the original declares. Prints the outcome word.
+# check_frame WHAT FRAME [any]: FRAME parses and renders, declares every
+# name the original declares and, unless "any" is given, renders like
+# original.ppm. Prints the outcome word.
 check_frame() {
-  local what=$1 frame=$2
+  local what=$1 frame=$2 picture=${3:-same}
   if ! render "$frame" "$what"; then
     echo "$what broken: $(grep -m 1 -E 'Parse Error|rror' "$what.log" | cut -c 1-120)"
   elif [ -n "$(comm -23 <(declared original.pov) <(declared "$frame"))" ]; then
     echo "$what lost: $(comm -23 <(declared original.pov) <(declared "$frame") | head -3 | tr '\n' ' ')"
-  elif ! cmp -s original.ppm "$what.ppm"; then
+  elif [ "$picture" = same ] && ! cmp -s original.ppm "$what.ppm"; then
     echo "$what changed"
   else
     echo "$what ok"
@@ -93,16 +96,14 @@ check_scene() {
   else
     echo "$id plain refused: $(head -c 120 plain.err | tr '\n' ' ')"
   fi
-  local vector key='<1,1,1>'
+  # The first Vector, keyed at frame 3 with as many components as it has.
+  local vector key
   vector=$(awk -F ' [(]Vector[)]: ' 'NF > 1 { print $1; exit }' list.txt)
   [ -n "$vector" ] || return 0
-  # A Vector of two components (<AspectRatio, 1>) is keyed with two.
-  if awk -F ' [(]Vector[)]: 1 = ' -v name="$vector" '$1 == name { v = $2; sub(/ [|] .*/, "", v);
-         two = gsub(/,/, ",", v) == 1; exit } END { exit !two }' list.txt; then
-    key='<1,1>'
-  fi
-  if "$bin/keyvane" --key "$vector" 2 "$key" --frames 1 --series keyed.pov original.pov > keyed.err 2>&1; then
+  key=$(awk -F ' [(]Vector[)]: ' -v name="$vector" '$1 == name { split($2, v, " [|] "); print (gsub(/,/, ",", v[1]) == 1) ? "<1,1>" : "<1,1,1>"; exit }' list.txt)
+  if "$bin/keyvane" --key "$vector" 3 "$key" --frames 2 --series keyed.pov original.pov > keyed.err 2>&1; then
     echo "$id $(check_frame keyed keyed000001.pov) ($vector)"
+    echo "$id $(check_frame moved keyed000002.pov any) ($vector)"
   else
     echo "$id keyed refused ($vector): $(head -c 120 keyed.err | tr '\n' ' ')"
   fi
@@ -123,8 +124,8 @@ grep -E ' (broken|lost|changed|refused)' "$work/results.txt" | sort | sed 's/^/F
 total=$(wc -l < "$work/scenes.txt")
 echo "example scenes: $total; not rendered within ${render_seconds}s at 16x12: $(count ' slow$');" \
   "not rendered by POV-Ray alone: $(count ' unrendered$'); without declarations: $(count ' none$')"
-for what in plain keyed; do
-  echo "$what: $(count " $what ok") of $(count " $what ") frames parse, keep every name and render like the original" \
+for what in plain keyed moved; do
+  echo "$what: $(count " $what ok") of $(count " $what ") frames parse, keep every name$([ $what = moved ] || echo ' and render like the original')" \
     "(broken $(count " $what broken"), lost names $(count " $what lost"), changed picture $(count " $what changed")," \
     "refused $(count " $what refused"))"
 done

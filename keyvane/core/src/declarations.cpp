@@ -40,8 +40,19 @@ std::optional<Head> ParseHead(std::string_view line, std::size_t at) {
   if (next >= line.size() || !IsIdentifierStart(line[next])) return std::nullopt;
   const std::size_t nameBegin = next;
   while (next < line.size() && IsIdentifierChar(line[next])) ++next;
-  const std::string_view name = line.substr(nameBegin, next - nameBegin);
-  next = SkipBlanks(line, next);
+  std::size_t nameEnd = next;
+  // An array element, "A[1]" or "Grid[I][J]": the subscripts belong to the name.
+  for (next = SkipBlanks(line, next); next < line.size() && line[next] == '[';
+       next = SkipBlanks(line, nameEnd)) {
+    int depth = 0;
+    for (; next < line.size(); ++next) {
+      if (line[next] == '[') ++depth;
+      if (line[next] == ']' && --depth == 0) break;
+    }
+    if (next >= line.size()) return std::nullopt;
+    nameEnd = ++next;
+  }
+  const std::string_view name = line.substr(nameBegin, nameEnd - nameBegin);
   if (next >= line.size() || line[next] != '=') return std::nullopt;
   return Head{name, SkipBlanks(line, next + 1)};
 }
@@ -139,9 +150,10 @@ bool AppendLineDeclarations(std::string_view line, std::size_t offset, std::vect
 
 std::vector<DeclarationSpan> FindDeclarations(std::string_view scene) {
   std::vector<DeclarationSpan> found;
-  for (const text::Line& line : text::SplitLines(scene)) {
-    const std::size_t start = static_cast<std::size_t>(line.body.data() - scene.data());
+  for (std::size_t start = 0; start < scene.size();) {
+    const text::Line line = text::LineAt(scene, start);
     if (AppendLineDeclarations(line.body, start, found)) found.back().end += line.end.size();
+    start += line.body.size() + line.end.size();
   }
   return found;
 }

@@ -24,28 +24,22 @@ std::string_view SkipLeadingBlanks(std::string_view text) {
   return text;
 }
 
-std::vector<Line> SplitLines(std::string_view text) {
-  std::vector<Line> lines;
-  while (!text.empty()) {
-    const std::size_t bodyEnd = text.find_first_of("\r\n");
-    if (bodyEnd == std::string_view::npos) {
-      lines.push_back({text, {}});
-      break;
-    }
-    const bool crlf = text[bodyEnd] == '\r' && bodyEnd + 1 < text.size() && text[bodyEnd + 1] == '\n';
-    const std::size_t endSize = crlf ? 2 : 1;
-    lines.push_back({text.substr(0, bodyEnd), text.substr(bodyEnd, endSize)});
-    text.remove_prefix(bodyEnd + endSize);
-  }
-  return lines;
+Line LineAt(std::string_view text, std::size_t start) {
+  const std::string_view rest = text.substr(start);
+  const std::size_t bodyEnd = rest.find_first_of("\r\n");
+  if (bodyEnd == std::string_view::npos) return {rest, {}};
+  const bool crlf = rest[bodyEnd] == '\r' && bodyEnd + 1 < rest.size() && rest[bodyEnd + 1] == '\n';
+  return {rest.substr(0, bodyEnd), rest.substr(bodyEnd, crlf ? 2 : 1)};
 }
 
 std::string NormalizeLineEnds(std::string_view text) {
   std::string normalized;
   normalized.reserve(text.size());
-  for (const Line& line : SplitLines(text)) {
+  for (std::size_t start = 0; start < text.size();) {
+    const Line line = LineAt(text, start);
     normalized.append(line.body);
     if (!line.end.empty()) normalized.push_back('\n');
+    start += line.body.size() + line.end.size();
   }
   return normalized;
 }

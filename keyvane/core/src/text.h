@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace keyvane::text {
 
@@ -23,8 +22,9 @@ struct Line {
   std::string_view body;
   std::string_view end;
 };
-// Every line of `text`, whole, in order; body + end of all lines is `text`.
-std::vector<Line> SplitLines(std::string_view text);
+// The line of `text` that starts at `start` (which must be at most
+// text.size(); at text.size() the line is empty).
+Line LineAt(std::string_view text, std::size_t start);
 // `text` with every line end ("\r\n" or a lone "\r") as "\n".
 std::string NormalizeLineEnds(std::string_view text);
 

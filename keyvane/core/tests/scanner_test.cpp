@@ -73,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The first word must be the keyword and the name an identifier.
         LineCase{"#if (Big) #declare R = 2; #else #declare R = 1; #end", std::nullopt},
         LineCase{"#ifndef (Q) #declare Q = 5; #end", std::nullopt},
-        LineCase{"#declare A[1] = 2;", std::nullopt},
+        LineCase{"#declare A[1] = 2;", Decl{"A[1]", "2;"}},
+        LineCase{"#declare Grid [I][J+1] = 2;", Decl{"Grid [I][J+1]", "2;"}},
+        LineCase{"#declare A[1 = 2;", std::nullopt},
+        LineCase{"#declare A(1) = 2;", std::nullopt},
         LineCase{"#declare 2x = 1;", std::nullopt},
         LineCase{"#declare_X = 1;", std::nullopt},
         LineCase{"#declare Big_2 = 1; // {", Decl{"Big_2", "1; // {"}},

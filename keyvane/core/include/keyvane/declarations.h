@@ -8,8 +8,9 @@
 //  - A line holds declarations only when its first word, after blanks
 //    (spaces and tabs) and compared without case, is "#declare", followed by
 //    blanks, a POV-Ray identifier (a letter or '_', then letters, digits and
-//    '_'), blanks and '='. Every other line holds none: "#if (B) #declare R =
-//    2; #end", "// #declare X = 1" and "#declare A[1] = 2;" are copied as
+//    '_') with the subscripts of an array element if any ("A[1]", "G[I][J]",
+//    which belong to the name), blanks and '='. Every other line holds none:
+//    "#if (B) #declare R = 2; #end" and "// #declare X = 1" are copied as
 //    they stand.
 //  - A value starts after the '=' and its blanks and ends at its statement
 //    end: the first ';' outside (), [], {}, string literals and comments,
@@ -39,7 +40,7 @@ namespace keyvane {
 // One #declare statement of a scene text. The views point into the text
 // that was searched and live as long as it does.
 struct DeclarationSpan {
-  std::string_view name;   // the identifier, case kept
+  std::string_view name;   // the identifier and its subscripts, case kept
   std::string_view value;  // as the rule above cuts it, never empty of its ';'
   std::size_t begin = 0;   // the span the writer replaces: [begin, end) of the text
   std::size_t end = 0;

@@ -2,11 +2,16 @@
 // removed when the save is stopped by a signal. Where permissions matter the
 // save runs as user nobody, so that a test run as root sees what a user sees.
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -31,160 +36,259 @@ using Texts = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 constexpr const char* kEarlier = "earlier";
+constexpr mode_t kUmask = 027;
+
+// What stands in a folder: every entry below it by its relative name, with
+// its type and permission bits, its owner, and a file's bytes or a link's
+// target.
+struct Entry {
+  mode_t mode = 0;
+  uid_t owner = 0;
+  std::string content;
+  bool operator==(const Entry&) const = default;
+};
+using Tree = std::map<std::string, Entry>;
+
+Tree Snapshot(const TempDir& dir) {
+  Tree tree;
+  for (const auto& item : fs::recursive_directory_iterator(dir.path())) {
+    struct stat info {};
+    if (::lstat(item.path().c_str(), &info) != 0) continue;
+    Entry entry{info.st_mode, info.st_uid, {}};
+    if (S_ISREG(info.st_mode)) entry.content = ReadFile(item.path());
+    if (S_ISLNK(info.st_mode)) entry.content = fs::read_symlink(item.path()).string();
+    tree[item.path().string().substr(dir.path().string().size() + 1)] = entry;
+  }
+  return tree;
+}
+
+void PrintTo(const Entry& entry, std::ostream* out) {
+  *out << std::oct << entry.mode << std::dec << " uid " << entry.owner << " " << entry.content.size() << " bytes";
+}
+
+// An earlier file of `mode` at `name`.
+std::function<void(const TempDir&)> File(const char* name, mode_t mode) {
+  return [name, mode](const TempDir& dir) {
+    dir.Write(name, kEarlier);
+    ::chmod((dir / name).c_str(), mode);
+  };
+}
 
 struct ReplaceCase {
-  const char* name;
-  // Prepares the folder; answers the path the save is given.
-  std::function<std::string(const TempDir&)> setUp;
-  const char* message;  // the message of a refused save, or "" for success
-  // The file that holds the new project after a success, or the earlier
-  // text after a refusal (relative to the folder; "" for none).
-  const char* holder;
-  Texts folder;         // what the folder holds afterwards
-  bool asNobody = false;
-  unsigned long fileSizeLimit = 0;  // a full disk, as a file-size limit
+  std::string name;
+  std::function<void(const TempDir&)> prepare;  // what stands at the project's name
+  std::string project = "p.kvd";                // the name the save is given, in the folder
+  std::string message;                          // the message of a refused save; none for a save
+  std::string written;                          // where the new project must stand, or none
+  mode_t writtenMode = 0;
+  std::string keptByRoot;                       // left to root: another user's file
+  unsigned long fileSizeLimit = 0;              // a full disk
 };
 
 void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
 
+const std::string kNotCreated = "Error Creating File";
+const std::string kNotWritten = "Error Writing File";
+
+std::vector<ReplaceCase> ReplaceCases() {
+  using Prepare = std::function<void(const TempDir&)>;
+  // A save that leaves the new project at `written` with `mode`.
+  const auto replaced = [](std::string name, Prepare prepare, std::string written, mode_t mode) {
+    ReplaceCase c;
+    c.name = std::move(name);
+    c.prepare = std::move(prepare);
+    c.written = std::move(written);
+    c.writtenMode = mode;
+    return c;
+  };
+  // A refusal with `message` that leaves everything as it was.
+  const auto stopped = [](std::string name, Prepare prepare, std::string message = kNotCreated) {
+    ReplaceCase c;
+    c.name = std::move(name);
+    c.prepare = std::move(prepare);
+    c.message = std::move(message);
+    return c;
+  };
+  ReplaceCase anotherUsersFile = stopped("another_users_file", File("p.kvd", 0644));
+  anotherUsersFile.keptByRoot = "p.kvd";
+  ReplaceCase readOnlyFolder = stopped("read_only_folder", [](const TempDir& dir) {
+    fs::create_directory(dir / "shut");
+    File("shut/p.kvd", 0666)(dir);
+    ::chmod((dir / "shut").c_str(), 0555);
+  });
+  readOnlyFolder.project = "shut/p.kvd";
+  // The project is 334 bytes and more: the header and two records.
+  ReplaceCase fullDisk = stopped("full_disk", File("p.kvd", 0644), kNotWritten);
+  fullDisk.fileSizeLimit = 100;
+  return {
+      replaced("new_file", [](const TempDir&) {}, "p.kvd", 0640),
+      replaced("existing_file", File("p.kvd", 0606), "p.kvd", 0606),
+      stopped("read_only_file", File("p.kvd", 0444)),
+      anotherUsersFile,
+      readOnlyFolder,
+      replaced("link",
+               [](const TempDir& dir) {
+                 fs::create_directory(dir / "takes");
+                 File("takes/final.kvd", 0660)(dir);
+                 fs::create_symlink("takes/final.kvd", dir / "p.kvd");
+               },
+               "takes/final.kvd", 0660),
+      replaced("link_to_a_missing_file",
+               [](const TempDir& dir) {
+                 fs::create_directory(dir / "takes");
+                 fs::create_symlink("takes/final.kvd", dir / "p.kvd");
+               },
+               "takes/final.kvd", 0640),
+      replaced("link_to_a_link",
+               [](const TempDir& dir) {
+                 fs::create_directory(dir / "takes");
+                 File("takes/final.kvd", 0600)(dir);
+                 fs::create_symlink("final.kvd", dir / "takes/latest.kvd");
+                 fs::create_symlink(dir / "takes/latest.kvd", dir / "p.kvd");
+               },
+               "takes/final.kvd", 0600),
+      stopped("link_loop", [](const TempDir& dir) { fs::create_symlink("p.kvd", dir / "p.kvd"); }),
+      stopped("folder",
+              [](const TempDir& dir) {
+                fs::create_directory(dir / "p.kvd");
+                File("p.kvd/inside", 0644)(dir);
+              }),
+      stopped("fifo", [](const TempDir& dir) { ASSERT_EQ(::mkfifo((dir / "p.kvd").c_str(), 0666), 0); }),
+      stopped("socket",
+              [](const TempDir& dir) {
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                const std::string path = dir / "p.kvd";
+                ASSERT_LT(path.size(), sizeof address.sun_path);
+                std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+                ::close(fd);  // the socket file stays
+              }),
+      replaced("character_device", [](const TempDir& dir) { fs::create_symlink("/dev/null", dir / "p.kvd"); }, "",
+               0),
+      stopped("full_character_device", [](const TempDir& dir) { fs::create_symlink("/dev/full", dir / "p.kvd"); },
+              kNotWritten),
+      fullDisk,
+  };
+}
+
 class ReplaceRuleTest : public ::testing::TestWithParam<ReplaceCase> {};
 
-TEST_P(ReplaceRuleTest, SavesOrRefusesAndKeepsTheEarlierFile) {
+// The save runs as nobody, in a folder of nobody's; afterwards everything
+// stands as before, but for the one file the save must have replaced or
+// created.
+TEST_P(ReplaceRuleTest, FollowsTheReplaceRule) {
   const ReplaceCase& c = GetParam();
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kNobodyGroup = 65534;
+  const bool root = ::geteuid() == 0;
+  if (!c.keptByRoot.empty() && !root) GTEST_SKIP() << "needs root, to give a file to another user";
   TempDir dir;
-  ::chmod(dir.path().c_str(), 0777);
-  const std::string target = c.setUp(dir);
-  AnimDocument doc;
-  doc.sceneText.assign(64 * 1024, 's');
-  const std::string messages = (dir.path().parent_path() / (dir.path().filename().string() + ".messages")).string();
-  const int status = testing::RunInChild([&] {
-    if (c.asNobody && !testing::DropRootRights()) return 2;
-    if (c.fileSizeLimit != 0) testing::LimitFileSize(c.fileSizeLimit);
-    RecordingWindow window(doc);
-    const bool saved = WriteProjectFile(doc, target, window);
-    std::string record;
-    for (const Message& message : window.messages) record += message.text + "|" + message.caption + "\n";
-    testing::LimitFileSize(1 << 20);
-    const bool noted = files::WriteWholeFile(messages, record);
-    return noted ? (saved ? 0 : 1) : 3;
-  });
-  const std::string expected = *c.message ? std::string(c.message) + "|I/O Error\n" : "";
-  EXPECT_EQ(status, *c.message ? 1 : 0);
-  EXPECT_EQ(ReadFile(messages), expected);
-  fs::remove(messages);
-  if (*c.holder) {
-    const std::string held = ReadFile(dir / c.holder);
-    if (*c.message) {
-      EXPECT_EQ(held, kEarlier);
-    } else {
-      EXPECT_EQ(held.size(), 324 + 5 + 5 + doc.sceneText.size());
+  c.prepare(dir);
+  if (root) {
+    ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobodyGroup), 0);
+    for (const auto& item : fs::recursive_directory_iterator(dir.path())) {
+      if (item.path().string().substr(dir.path().string().size() + 1) == c.keptByRoot) continue;
+      ASSERT_EQ(::lchown(item.path().c_str(), kNobody, kNobodyGroup), 0);
     }
   }
-  EXPECT_EQ(test_files::ListFolder(dir.path()), c.folder);
-}
-
-std::string Earlier(const TempDir& dir, const char* name, mode_t mode) {
-  const std::string path = dir.Write(name, kEarlier);
-  ::chmod(path.c_str(), mode);
-  return path;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplaceRuleTest,
-    ::testing::Values(
-        ReplaceCase{"NewFile", [](const TempDir& dir) { return dir / "p.kvd"; }, "", "p.kvd", {"p.kvd"}, true},
-        ReplaceCase{"ExistingFile", [](const TempDir& dir) { return Earlier(dir, "p.kvd", 0666); }, "", "p.kvd",
-                    {"p.kvd"}, true},
-        ReplaceCase{"ReadOnlyFile", [](const TempDir& dir) { return Earlier(dir, "p.kvd", 0444); },
-                    "Error Creating File", "p.kvd", {"p.kvd"}, true},
-        ReplaceCase{"ReadOnlyFolder",
-                    [](const TempDir& dir) {
-                      fs::create_directory(dir / "ro");
-                      Earlier(dir, "ro/p.kvd", 0666);
-                      ::chmod((dir / "ro").c_str(), 0555);
-                      return dir / "ro/p.kvd";
-                    },
-                    "Error Creating File", "ro/p.kvd", {"ro"}, true},
-        ReplaceCase{"Link",
-                    [](const TempDir& dir) {
-                      fs::create_directory(dir / "real");
-                      ::chmod((dir / "real").c_str(), 0777);
-                      Earlier(dir, "real/p.kvd", 0666);
-                      fs::create_symlink("real/p.kvd", dir / "link.kvd");
-                      return dir / "link.kvd";
-                    },
-                    "", "real/p.kvd", {"link.kvd", "real"}, true},
-        ReplaceCase{"LinkToMissingFile",
-                    [](const TempDir& dir) {
-                      fs::create_directory(dir / "real");
-                      ::chmod((dir / "real").c_str(), 0777);
-                      fs::create_symlink("real/p.kvd", dir / "link.kvd");
-                      return dir / "link.kvd";
-                    },
-                    "", "real/p.kvd", {"link.kvd", "real"}, true},
-        ReplaceCase{"Folder",
-                    [](const TempDir& dir) {
-                      fs::create_directory(dir / "p.kvd");
-                      return dir / "p.kvd";
-                    },
-                    "Error Creating File", "", {"p.kvd"}, true},
-        ReplaceCase{"FullDisk", [](const TempDir& dir) { return Earlier(dir, "p.kvd", 0666); }, "Error Writing File",
-                    "p.kvd", {"p.kvd"}, true, 4096}),
-    [](const ::testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
-
-// The new file keeps the old one's permission bits, or has 0666 less the
-// umask when it is new; a link stays a link.
-TEST(ReplaceRuleTest, KeepsModesAndLinks) {
-  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   AnimDocument doc;
-  RecordingWindow window(doc);
-  const std::string kept = Earlier(dir, "kept.kvd", 0640);
-  ASSERT_TRUE(WriteProjectFile(doc, kept, window));
-  EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0640));
-  const mode_t mask = ::umask(027);
-  ASSERT_TRUE(WriteProjectFile(doc, dir / "new.kvd", window));
-  ::umask(mask);
-  EXPECT_EQ(fs::status(dir / "new.kvd").permissions(), fs::perms(0640));
-  fs::create_symlink("new.kvd", dir / "link.kvd");
-  ASSERT_TRUE(WriteProjectFile(doc, dir / "link.kvd", window));
-  EXPECT_TRUE(fs::is_symlink(dir / "link.kvd"));
-  EXPECT_TRUE(window.messages.empty());
+  doc.sceneText.assign(64 * 1024, 's');
+  Tree expected = Snapshot(dir);
+  const std::string project = dir / c.project;
+
+  // The child answers 0 for a save, 1 for a refusal with the one expected
+  // message, 2 for anything else.
+  const int status = testing::RunInChild([&] {
+    if (!testing::DropRootRights()) return 3;
+    ::umask(kUmask);
+    if (c.fileSizeLimit != 0) testing::LimitFileSize(c.fileSizeLimit);
+    RecordingWindow window(doc);
+    const bool saved = WriteProjectFile(doc, project, window);
+    if (saved) return window.messages.empty() ? 0 : 2;
+    const std::vector<Message> refusal = {{c.message, "I/O Error", MessageIcon::Warning}};
+    return window.messages == refusal ? 1 : 2;
+  });
+  EXPECT_EQ(status, c.message.empty() ? 0 : 1);
+
+  const Tree after = Snapshot(dir);
+  if (!c.written.empty()) {
+    ASSERT_EQ(after.count(c.written), 1u) << c.written;
+    const Entry& written = after.at(c.written);
+    EXPECT_EQ(written.mode, S_IFREG | c.writtenMode);
+    EXPECT_EQ(written.content.size(), 324u + 5 + 5 + doc.sceneText.size());
+    expected[c.written] = written;
+  }
+  EXPECT_EQ(after, expected);
+  ::chmod((dir / "shut").c_str(), 0755);  // so that the folder can be removed
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceRuleTest, ::testing::ValuesIn(ReplaceCases()),
+                         [](const ::testing::TestParamInfo<ReplaceCase>& info) { return info.param.name; });
+
+struct StopCase {
+  std::string name;
+  int signal;
+  bool ignored;  // inherited as ignored, as under nohup: the save goes on
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class StoppedSaveTest : public ::testing::TestWithParam<StopCase> {};
 
 // SIGINT, SIGTERM and SIGHUP in the middle of a save: the temporary file is
-// removed, the earlier project stays, and the process ends by the signal.
-class StoppedSaveTest : public ::testing::TestWithParam<int> {};
-
-TEST_P(StoppedSaveTest, LeavesNothingBehind) {
-  const int signal = GetParam();
+// removed, the earlier project stays, and the process ends by the signal. A
+// signal that was ignored stays ignored, and the save completes. The child
+// tells the test when half the project is written and waits for the test's
+// word, so the signal surely comes mid-save.
+TEST_P(StoppedSaveTest, LeavesNoTemporaryFileAndTheEarlierProject) {
+  const StopCase& c = GetParam();
   TempDir dir;
-  const std::string target = Earlier(dir, "p.kvd", 0666);
-  int ready[2];
+  const std::string target = dir.Write("p.kvd", kEarlier);
+  const std::string half(1 << 16, 'h');
+  int ready[2], go[2];
   ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
   const pid_t child = testing::StartInChild([&] {
     ::close(ready[0]);
+    ::close(go[1]);
+    if (c.ignored) std::signal(c.signal, SIG_IGN);
     files::FileReplacement project(target);
     if (!project.Open()) return 2;
-    const std::string half(1 << 16, 'h');
     if (std::fwrite(half.data(), 1, half.size(), project.Stream()) != half.size()) return 3;
     std::fflush(project.Stream());
-    if (::write(ready[1], "x", 1) != 1) return 4;
-    for (;;) ::pause();
+    char word = 0;
+    if (::write(ready[1], "x", 1) != 1 || ::read(go[0], &word, 1) != 1) return 4;
+    return project.Commit() ? 0 : 5;
   });
   ASSERT_GE(child, 0);
   ::close(ready[1]);
+  ::close(go[0]);
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the save did not reach its middle";
-  ::close(ready[0]);
   EXPECT_EQ(test_files::ListFolder(dir.path()).size(), 2u) << "the temporary file is there while the save runs";
-  ::kill(child, signal);
-  EXPECT_EQ(testing::WaitForChild(child), 128 + signal) << "the process ends by the signal";
+  ASSERT_EQ(::kill(child, c.signal), 0);
+  if (c.ignored) EXPECT_EQ(::write(go[1], "x", 1), 1);
+  const int status = testing::WaitForChild(child);
+  ::close(ready[0]);
+  ::close(go[1]);
   EXPECT_EQ(test_files::ListFolder(dir.path()), Texts{"p.kvd"});
-  EXPECT_EQ(ReadFile(target), kEarlier);
+  if (c.ignored) {
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(target), half);
+  } else {
+    EXPECT_EQ(status, 128 + c.signal) << "the process ends by the signal";
+    EXPECT_EQ(ReadFile(target), kEarlier);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StoppedSaveTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedSaveTest,
+                         ::testing::Values(StopCase{"interrupt", SIGINT, false}, StopCase{"terminate", SIGTERM, false},
+                                           StopCase{"hangup", SIGHUP, false},
+                                           StopCase{"hangup_under_nohup", SIGHUP, true}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace keyvane

@@ -18,7 +18,8 @@ namespace keyvane {
 // text is kept in doc.sceneText with every line end ("\r\n", or a lone
 // "\r") as "\n".
 // Returns false, with "Error opening PATH." shown and `doc` unchanged, when
-// the file cannot be opened or read.
+// the file cannot be opened or read, or is no regular file (a FIFO, socket
+// or folder, refused without waiting).
 // Returns true in every other case, also after these two, which show their
 // message and call window.CloseDocument(): the scene declares nothing ("No
 // #declare statements found"), or there is no room for its text ("Error

@@ -23,9 +23,9 @@ std::string SeriesFrameName(std::string_view seriesPath, std::uint64_t frame);
 // " \n"; any other declaration's span alone, the rest of its line copied byte
 // for byte. A variable whose name does not come again after the previous
 // variable's declaration is not written, nor is any variable after it. The
-// scene is the
-// opened file read again, or for a document opened from a project the kept
-// scene text, which is also written to "temp.pov" beside the project. The
+// scene is the opened file read again, or for a document opened from a
+// project (doc.openedFromProject) the kept scene text, which is also written
+// to "temp.pov" beside the project. The
 // window's progress steps once per frame. Variables' values and running
 // vectors are left at the last frame's.
 // When the file that would follow the last frame exists already (left from
@@ -34,8 +34,13 @@ std::string SeriesFrameName(std::string_view seriesPath, std::uint64_t frame);
 // --frames N joins only this one."
 // Returns true when every frame was written whole.
 // On failure a warning names the file, nothing after the failing frame is
-// written, and the frames before it stay. A series that would write over the
-// opened scene is refused before any frame is written.
+// written, and the frames before it stay; a frame that was not written whole
+// is removed. A frame name taken by a FIFO, socket or folder is refused as
+// one that cannot be created, without waiting. For a document opened from a
+// scene, a series one of whose existing frame names is the opened scene
+// (the same device and inode: another spelling, a symbolic or a hard link)
+// is refused before any frame is written: "The series would overwrite the
+// scene PATH.".
 bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWindow& window);
 
 }  // namespace keyvane

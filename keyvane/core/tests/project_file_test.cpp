@@ -1,5 +1,7 @@
 // The project file: its exact bytes, round trips and damaged files.
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,34 @@ TEST_F(ProjectFileTest, MisplacedSceneRecords) {
             (std::vector<Message>{{"Error Original Scene Data.", "File Read Error", MessageIcon::Warning}}));
   EXPECT_EQ(loaded.sceneText, "before");
   EXPECT_EQ(loadWindow.calls.back(), "ShowLoadedDocument");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAllocationFailsAsBadAlloc = false;  // AddressSanitizer reports it and ends the process
+#else
+constexpr bool kAllocationFailsAsBadAlloc = true;
+#endif
+
+// No room for a scene text of 4 GiB (a sparse file, a limited address
+// space): the load fails and leaves the document as it was, open.
+TEST_F(ProjectFileTest, NoRoomForTheSceneLeavesTheDocument) {
+  if (!kAllocationFailsAsBadAlloc) GTEST_SKIP() << "a failed allocation ends a sanitizer build";
+  const std::string path = dir / "huge.kvd";
+  test_files::WriteFile(path, Header(0) + Record('\x40', "") + "\x41" + U32(0xFFFFFFFFu));
+  ASSERT_EQ(::truncate(path.c_str(), 324 + 5 + 5 + 0xFFFFFFFFll), 0);
+  loaded.variables = {Variable("Kept", {"1"}, {"2"})};
+  loaded.sceneText = "before";
+  const int status = testing::RunInChild([&] {
+    const rlimit limit{1ul << 30, 1ul << 30};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    if (ReadProjectFile(loaded, path, loadWindow)) return 2;
+    const std::vector<Message> expected = {
+        {"Error Allocating Memory For Scene Data.", "File Read Error", MessageIcon::Warning}};
+    const bool unchanged = loaded.variables.size() == 1 && loaded.sceneText == "before";
+    const bool notClosed = loadWindow.calls == Texts{"ShowMessage " + expected.front().text};
+    return loadWindow.messages == expected && notClosed && unchanged ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(ProjectFileTest, MissingFile) {

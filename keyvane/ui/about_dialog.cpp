@@ -17,7 +17,7 @@ constexpr int kIconPixels = 32;
 AnimAboutDialog::AnimAboutDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  setFont(DialogFont());
+  setFont(TemplateFont(8));  // "MS Sans Serif" 8
   const DialogUnits units(font());
   setWindowTitle(QStringLiteral("About Keyvane"));
   setWindowIcon(ProgramIcon());

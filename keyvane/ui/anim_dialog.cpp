@@ -48,26 +48,43 @@ std::optional<Number> ParseWhole(const QString& text) {
   return value;
 }
 
-// Open offers the three file types with the project first; the chosen file
-// must exist. A name typed without extension gets ".pov" in lower case, as
+// Open offers scenes and projects together first, then each file type alone;
+// the chosen file must exist. A name typed without extension gets the
+// extension of the selected filter, ".pov" under the first, in lower case as
 // scene files are named: on a case-sensitive file system ".POV" names a file
 // that does not exist.
 FileDialogRequest OpenFileRequest() {
   return {"Open POV File",
-          {{"Keyvane Data File", "*.kvd"}, {"Keyvane Scene File", "*.kvf"}, {"POVRay Scene", "*.pov"}},
+          {{"POVRay Scene or Keyvane Data File", "*.pov *.kvd", "pov"},
+           {"Keyvane Data File", "*.kvd", "kvd"},
+           {"Keyvane Scene File", "*.kvf", "kvf"},
+           {"POVRay Scene", "*.pov", "pov"}},
           0,
           "pov",
           true};
 }
 
 // Save As may name a file that does not exist yet; an existing one is
-// replaced without a question.
+// replaced without a question. A bare name gets the selected filter's
+// extension: a project under the first, a series under the last; under
+// "*.kvf" the name ends in kvf and SaveByName says that nothing was saved.
 FileDialogRequest SaveFileRequest() {
   return {"Save Keyvane File",
-          {{"Keyvane Data File", "*.kvd"}, {"Keyvane Scene File", "*.kvf"}, {"POVRay Series", "*.pov"}},
+          {{"Keyvane Data File", "*.kvd", "kvd"},
+           {"Keyvane Scene File", "*.kvf", "kvf"},
+           {"POVRay Series", "*.pov", "pov"}},
           0,
-          "kvf",
+          "kvd",
           false};
+}
+
+// A value as the fields show it: without the statement's closing ';' and the
+// blanks around it. The stored text keeps them; the series writes it whole.
+QString ShownValue(const std::string& value) {
+  QString shown = QString::fromStdString(value);
+  const QString trimmed = shown.trimmed();
+  if (trimmed.endsWith(u';')) shown = trimmed.chopped(1).trimmed();
+  return shown;
 }
 
 // Up to 6 significant digits, as "%g" prints a float.
@@ -113,7 +130,7 @@ AnimDialog::AnimDialog(AnimDocument& document, Prompts& prompts, QWidget* parent
                           Qt::WindowCloseButtonHint),
       document_(document),
       prompts_(prompts) {
-  setFont(DialogFont());
+  setFont(TemplateFont(8));  // "MS Sans Serif" 8
   const DialogUnits units(font());
   setWindowTitle(QStringLiteral("Keyvane"));
   setWindowIcon(ProgramIcon());
@@ -205,24 +222,25 @@ void AnimDialog::BuildControls(QWidget* client, const DialogUnits& units) {
   connect(addButton_, &QPushButton::clicked, this, &AnimDialog::OnAdd);
 }
 
-QAction* AnimDialog::AddCommand(QMenu* menu, const char* text, int number) {
+QAction* AnimDialog::AddCommand(QMenu* menu, const char* text, int number, QKeySequence shortcut) {
   QAction* action = menu->addAction(QString::fromLatin1(text));
   action->setObjectName(QStringLiteral("command%1").arg(number));
+  action->setShortcut(shortcut);  // shown beside the text in the menu
   return action;
 }
 
 void AnimDialog::BuildMenu() {
   auto* bar = new QMenuBar(this);
   fileMenu_ = bar->addMenu(QStringLiteral("&File"));
-  connect(AddCommand(fileMenu_, "&Open", kCommandOpen), &QAction::triggered, this,
+  connect(AddCommand(fileMenu_, "&Open", kCommandOpen, QKeySequence(QStringLiteral("Ctrl+O"))), &QAction::triggered, this,
           &AnimDialog::OnOpen);
   AddCommand(fileMenu_, "&Save", kCommandSave)->setEnabled(false);
-  connect(AddCommand(fileMenu_, "S&ave As", kCommandSaveAs), &QAction::triggered, this,
+  connect(AddCommand(fileMenu_, "S&ave As", kCommandSaveAs, QKeySequence(QStringLiteral("Ctrl+Shift+S"))), &QAction::triggered, this,
           &AnimDialog::OnSaveAs);
   connect(AddCommand(fileMenu_, "&Close", kCommandClose), &QAction::triggered, this,
           &AnimDialog::CloseDocument);
   fileMenu_->addSeparator();
-  connect(AddCommand(fileMenu_, "E&xit", kCommandExit), &QAction::triggered, this,
+  connect(AddCommand(fileMenu_, "E&xit", kCommandExit, QKeySequence(QStringLiteral("Ctrl+Q"))), &QAction::triggered, this,
           &AnimDialog::accept);
   QMenu* motion = bar->addMenu(QStringLiteral("&Motion"));
   motionItems_ = new QActionGroup(this);
@@ -236,7 +254,9 @@ void AnimDialog::BuildMenu() {
     motionItems_->addAction(item);
     connect(item, &QAction::triggered, this, [this, kind = kind] { SetMotion(kind); });
   }
-  QMenu* about = bar->addMenu(QStringLiteral("&About"));
+  // Alt+A is the Add button's; the menu is reached by Alt+B, so neither
+  // takes the other's key.
+  QMenu* about = bar->addMenu(QStringLiteral("A&bout"));
   connect(AddCommand(about, "&About Keyvane", kCommandAbout), &QAction::triggered, this,
           &AnimDialog::OnAbout);
 }
@@ -246,8 +266,8 @@ QAction* AnimDialog::Command(int number) const {
 }
 
 void AnimDialog::ShowFields() {
-  floatField_->setText(QString::fromStdString(floatText_));
-  stringField_->setText(QString::fromStdString(stringText_));
+  floatField_->setText(ShownValue(floatText_));
+  stringField_->setText(ShownValue(stringText_));
   framesPerSecondField_->setText(QString::number(framesPerSecond_));
   secondsField_->setText(QString::number(seconds_));
   xField_->setText(FloatText(x_));
@@ -337,8 +357,10 @@ void AnimDialog::OnSaveAs() {
     return;
   }
   const std::string path = prompts_.AskSaveFileName(SaveFileRequest());
-  if (!path.empty()) {
-    SaveByName(document_, path, *this);
+  // The series writer leaves the bar at its start; a series written whole
+  // shows it full, so the user sees the work is done.
+  if (!path.empty() && SaveByName(document_, path, *this) && NameEnding(path) == "pov") {
+    progress_->setValue(progress_->maximum());
   }
 }
 
@@ -431,9 +453,11 @@ void AnimDialog::OnAdd() {
   const AddResult result = AddKeyframe(document_, dialog.FrameText(), dialog.ValueText(), *this);
   switch (result.outcome) {
     case AddOutcome::Added:
+      // The new keyframe is selected and its value shown.
       keyframeList_->insertItem(static_cast<int>(result.position),
                                 QString::fromStdString(dialog.FrameText()));
-      ShowFields();
+      keyframeList_->setCurrentIndex(static_cast<int>(result.position));
+      SelectKeyframe(static_cast<int>(result.position));
       break;
     case AddOutcome::AlreadyThere:
       SelectKeyframe(keyframeList_->currentIndex());

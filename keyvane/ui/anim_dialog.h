@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeySequence>
 
 #include <cstdint>
 #include <string>
@@ -94,7 +95,7 @@ class AnimDialog : public QDialog, public AnimWindow {
  private:
   void BuildControls(QWidget* client, const DialogUnits& units);
   void BuildMenu();
-  QAction* AddCommand(QMenu* menu, const char* text, int number);
+  QAction* AddCommand(QMenu* menu, const char* text, int number, QKeySequence shortcut = {});
 
   // Field exchange, in the template's exchange order.
   void ShowFields();

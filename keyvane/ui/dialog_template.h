@@ -1,13 +1,9 @@
 #pragma once
 
-// Dialog templates give positions and sizes in dialog units: a quarter of the
-// dialog font's average character width across, an eighth of its height down.
-// DialogUnits turns them into pixels for one font.
+// Controls of a dialog template, placed at their template position and size
+// and named by their template number.
 
-#include <QFont>
-#include <QRect>
-#include <QSize>
-#include <QString>
+#include "dialog_units.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,27 +11,6 @@ class QPushButton;
 class QWidget;
 
 namespace keyvane::ui {
-
-// The templates' font, 8-point "MS Sans Serif", taken as the desktop's own
-// sans-serif font at 8 points.
-QFont DialogFont();
-
-class DialogUnits {
- public:
-  explicit DialogUnits(const QFont& font);
-
-  int X(int units) const;  // horizontal units to pixels
-  int Y(int units) const;  // vertical units to pixels
-  QRect Rect(int x, int y, int width, int height) const;
-  QSize Size(int width, int height) const;
-
-  // Puts `widget` at the template position and size.
-  void Place(QWidget* widget, int x, int y, int width, int height) const;
-
- private:
-  int baseX_;  // average character width in pixels
-  int baseY_;  // character height in pixels
-};
 
 // A label of the template, top-left aligned as a static text is. Where the
 // desktop font is wider than the template's, the label grows to the right to
@@ -53,12 +28,5 @@ QPushButton* AddButton(QWidget* parent, const DialogUnits& units, int number, co
 
 // An edit that takes the digits 0 to 9 and nothing else.
 void MakeDigitsOnly(QLineEdit* edit);
-
-// Controls are found by their template number: the object name of control
-// 1000 is "control1000".
-QString ControlName(int number);
-
-// Gives `widget` its template number as object name.
-void NameControl(QWidget* widget, int number);
 
 }  // namespace keyvane::ui

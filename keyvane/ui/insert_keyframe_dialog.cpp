@@ -1,5 +1,8 @@
 #include "insert_keyframe_dialog.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -19,6 +22,20 @@ QLineEdit* AddLimitedEdit(QWidget* parent, const DialogUnits& units, int number,
 
 std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
 
+// A window manager writes the title in a bold face beside the window's icon
+// and title buttons; the template's 82 units leave room for only its first
+// letter. The dialog is made as wide as that title needs: the title in the
+// bold template font and, beside it, four square title-bar buttons (icon,
+// minimize, maximize, close) of the bold font's height plus a few pixels.
+int TitleWidth(const QString& title) {
+  QFont bold = TemplateFont(8);
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  constexpr int kTitleButtons = 4;
+  constexpr int kButtonPadding = 8;
+  return metrics.horizontalAdvance(title) + kTitleButtons * (metrics.height() + kButtonPadding);
+}
+
 }  // namespace
 
 // Template 130: 82 x 119 units, a small tool-window caption without system
@@ -28,7 +45,7 @@ InsertKeyframeDialog::InsertKeyframeDialog(ValueKind kind, Prompts& prompts, QWi
       prompts_(prompts),
       kind_(kind) {
   input_.components = components == 2 ? 2 : 3;
-  setFont(DialogFont());
+  setFont(TemplateFont(8));  // "MS Sans Serif" 8
   const DialogUnits units(font());
   setWindowTitle(QStringLiteral("Insert Keyframe"));
 
@@ -54,7 +71,7 @@ InsertKeyframeDialog::InsertKeyframeDialog(ValueKind kind, Prompts& prompts, QWi
   connect(cancel, &QPushButton::clicked, this, &InsertKeyframeDialog::reject);
 
   EnableByKind();
-  setFixedSize(units.Size(82, 119));
+  setFixedSize(std::max(units.X(82), TitleWidth(windowTitle())), units.Y(119));
   ok_->setFocus();
 }
 

@@ -26,14 +26,16 @@ struct MessageBoxRequest {
 
 struct FileFilter {
   std::string label;    // shown as "label (pattern)"
-  std::string pattern;  // e.g. "*.kvd"
+  std::string pattern;  // e.g. "*.kvd", or "*.pov *.kvd" for two kinds
+  std::string suffix;   // added to a name typed without extension while this
+                        // filter is selected; empty: the request's defaultSuffix
 };
 
 struct FileDialogRequest {
   std::string title;
   std::vector<FileFilter> filters;
   std::size_t selectedFilter = 0;  // index into filters
-  std::string defaultSuffix;       // added to a name typed without extension
+  std::string defaultSuffix;       // for a filter without a suffix of its own
   bool mustExist = false;          // the chosen file must exist already
 };
 

@@ -28,7 +28,17 @@ std::string AskFileName(QWidget* parent, const FileDialogRequest& request,
   if (request.selectedFilter < static_cast<std::size_t>(filters.size())) {
     dialog.selectNameFilter(filters.at(static_cast<qsizetype>(request.selectedFilter)));
   }
-  dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
+  // The extension a bare name gets follows the filter the user has selected,
+  // so a name typed under the project filter saves a project.
+  const auto suffixOf = [&request, &filters](const QString& selected) {
+    const qsizetype index = filters.indexOf(selected);
+    const std::string& own =
+        index < 0 ? std::string() : request.filters.at(static_cast<std::size_t>(index)).suffix;
+    return QString::fromStdString(own.empty() ? request.defaultSuffix : own);
+  };
+  dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, &suffixOf](const QString& selected) { dialog.setDefaultSuffix(suffixOf(selected)); });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return {};
   }

@@ -1,6 +1,5 @@
 #include "dialog_units.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -10,7 +9,7 @@ namespace {
 // units * base / divisor, rounded to the nearest pixel.
 int Scale(int units, int base, int divisor) { return (units * base + divisor / 2) / divisor; }
 
-// The average width of the 52 Latin letters, rounded: how the dialog base
+// The average advance of the 52 Latin letters, rounded: how the dialog base
 // unit is measured, and steadier than a font's own average-width field.
 int AverageLetterWidth(const QFontMetrics& metrics) {
   static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -21,7 +20,7 @@ int AverageLetterWidth(const QFontMetrics& metrics) {
 }  // namespace
 
 QFont TemplateFont(int pointSize) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  QFont font(QString::fromLatin1(kTemplateFamily));
   font.setStyleHint(QFont::SansSerif);
   font.setPointSize(pointSize);
   return font;
@@ -37,7 +36,6 @@ int DialogUnits::X(int units) const { return Scale(units, baseX_, 4); }
 
 int DialogUnits::Y(int units) const { return Scale(units, baseY_, 8); }
 
-// Both corners are mapped, so neighbouring controls meet without rounding gaps.
 QRect DialogUnits::Rect(int x, int y, int width, int height) const {
   return {X(x), Y(y), X(x + width) - X(x), Y(y + height) - Y(y)};
 }

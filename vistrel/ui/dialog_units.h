@@ -1,8 +1,9 @@
 #pragma once
 
 // Dialog templates give positions and sizes in dialog units: a quarter of the
-// template font's average character width across, an eighth of its height
-// down. DialogUnits turns them into pixels for one font.
+// dialog base width across, an eighth of the font's height down. The base
+// width is the average advance of the 52 letters A-Z and a-z, as dialog base
+// units are defined. DialogUnits turns units into pixels for one font.
 
 #include <QFont>
 #include <QRect>
@@ -13,16 +14,23 @@ class QWidget;
 
 namespace vistrel::ui {
 
-// A template font ("System" 10, "MS Sans Serif" 8) taken as the desktop's own
-// sans-serif font at that point size.
+// The family every window is laid out with. The templates were drawn for
+// fonts of their own; one pinned family keeps the layout the same on every
+// desktop. Where it is missing, the desktop's sans-serif font stands in.
+inline constexpr const char* kTemplateFamily = "DejaVu Sans";
+
+// A template font ("System" 10, "MS Sans Serif" 8) as kTemplateFamily at
+// that point size.
 QFont TemplateFont(int pointSize);
 
 class DialogUnits {
  public:
   explicit DialogUnits(const QFont& font);
 
-  int X(int units) const;  // horizontal units to pixels
-  int Y(int units) const;  // vertical units to pixels
+  // Units to pixels, rounded to the nearest pixel.
+  int X(int units) const;  // horizontal
+  int Y(int units) const;  // vertical
+  // Both corners are mapped, so neighbouring controls meet without gaps.
   QRect Rect(int x, int y, int width, int height) const;
   QSize Size(int width, int height) const;
 
@@ -30,7 +38,7 @@ class DialogUnits {
   void Place(QWidget* widget, int x, int y, int width, int height) const;
 
  private:
-  int baseX_;  // average width of the letters, in pixels
+  int baseX_;  // the 52 letters' average advance, in pixels
   int baseY_;  // line height, in pixels
 };
 

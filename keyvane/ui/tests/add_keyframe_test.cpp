@@ -98,6 +98,7 @@ struct AcceptedCase {
   Row row;
   std::vector<Typed> typed;
   const char* stored;
+  Strings shown;  // x, String and Float fields after the Add
 };
 
 class AcceptedAddTest : public AddTest, public testing::WithParamInterface<AcceptedCase> {};
@@ -106,8 +107,6 @@ TEST_P(AcceptedAddTest, StoresTheValueAsTypedAndListsTheFrame) {
   const AcceptedCase& accepted = GetParam();
   PickVariable(accepted.row);
   const std::string kind = window_->KindLabel();
-  const Strings before = {Text(AnimDialog::kX), Text(AnimDialog::kStringText),
-                          Text(AnimDialog::kFloatText)};
   Add([&](InsertKeyframeDialog& dialog) {
     // Only the edits of the window's kind are open, and OK has the focus.
     const bool vector = kind == "Vector";
@@ -128,11 +127,13 @@ TEST_P(AcceptedAddTest, StoresTheValueAsTypedAndListsTheFrame) {
   ASSERT_EQ(variable.keyValues.size(), 2u);
   EXPECT_EQ(variable.keyValues[1], accepted.stored);
   EXPECT_EQ(KeyframeListShown(), (Strings{"1", "25"}));
-  // The entry shown and the value fields stay as they were.
-  EXPECT_EQ(Control<QComboBox>(AnimDialog::kKeyframeList)->currentIndex(), 0);
+  // The new keyframe is the entry shown, and the fields show its value.
+  EXPECT_EQ(Control<QComboBox>(AnimDialog::kKeyframeList)->currentIndex(), 1);
+  EXPECT_EQ(Control<QComboBox>(AnimDialog::kKeyframeList)->currentText(), "25");
+  EXPECT_EQ(window_->KeyframeIndex(), 1);
   EXPECT_EQ(window_->KindLabel(), kind);
-  EXPECT_EQ(before, (Strings{Text(AnimDialog::kX), Text(AnimDialog::kStringText),
-                             Text(AnimDialog::kFloatText)}));
+  EXPECT_EQ((Strings{Text(AnimDialog::kX), Text(AnimDialog::kStringText), Text(AnimDialog::kFloatText)}),
+            accepted.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,15 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"Vector", kPos,
                      {{kFrame, "25"}, {InsertKeyframeDialog::kX, "1"}, {InsertKeyframeDialog::kY, "2.5"},
                       {InsertKeyframeDialog::kZ, "-3"}},
-                     "<1,2.5,-3>"},
+                     "<1,2.5,-3>", {"1", "", ""}},
         AcceptedCase{"VectorTextsAsTyped", kPos,
                      {{kFrame, "25"}, {InsertKeyframeDialog::kX, " 1.0 "}, {InsertKeyframeDialog::kY, "a"},
                       {InsertKeyframeDialog::kZ, "3"}},
-                     "< 1.0 ,a,3>"},
-        AcceptedCase{"String", kTitle, {{kFrame, "25"}, {InsertKeyframeDialog::kStringText, "\"abc\""}}, "\"abc\""},
-        AcceptedCase{"OneQuote", kTitle, {{kFrame, "25"}, {InsertKeyframeDialog::kStringText, "\""}}, "\""},
+                     "< 1.0 ,a,3>", {"1", "", ""}},
+        AcceptedCase{"String", kTitle, {{kFrame, "25"}, {InsertKeyframeDialog::kStringText, "\"abc\""}}, "\"abc\"",
+                     {"0", "\"abc\"", ""}},
+        AcceptedCase{"OneQuote", kTitle, {{kFrame, "25"}, {InsertKeyframeDialog::kStringText, "\""}}, "\"",
+                     {"0", "\"", ""}},
         AcceptedCase{"FloatAsTyped", kSpeed, {{kFrame, "25"}, {InsertKeyframeDialog::kFloatText, "clock*2"}},
-                     "clock*2"}),
+                     "clock*2", {"0", "", "clock*2"}}),
     CaseName());
 
 TEST_F(AddTest, PlacesFramesInOrderAndComparesThemAsTexts) {
@@ -228,8 +231,6 @@ TEST_F(AddTest, TheDialogsEditsStopAtTheirLimits) {
     EXPECT_EQ(DialogField(dialog, InsertKeyframeDialog::kFloatText)->maxLength(), 80);
     TypeInto(dialog, kFrame, "1x2");
     EXPECT_EQ(DialogField(dialog, kFrame)->text(), "12") << "the frame takes digits only";
-    const DialogUnits units(dialog.font());
-    EXPECT_EQ(dialog.size(), units.Size(82, 119));
     EXPECT_EQ(dialog.windowTitle(), "Insert Keyframe");
     PressCancel(dialog);
   });
@@ -250,6 +251,28 @@ TEST_F(AddTest, TheDialogCarriesTheTemplatesTexts) {
     EXPECT_EQ(ok->text(), "OK");
     EXPECT_TRUE(ok->isDefault());
     EXPECT_EQ(cancel->text(), "Cancel");
+    PressCancel(dialog);
+  });
+}
+
+// 82 x 119 units in DejaVu Sans 8 (7/4 px across, 13/8 px down), but as wide
+// as a window manager needs to write "Insert Keyframe" in its bold title with
+// four title-bar buttons beside it; the controls keep their places.
+TEST_F(AddTest, TheDialogIsWideEnoughForItsTitle) {
+  if (!PinnedFontInstalled()) GTEST_SKIP() << kNoPinnedFont;
+  PickVariable(kPos);
+  Add([](InsertKeyframeDialog& dialog) {
+    EXPECT_EQ(dialog.size(), QSize(184, 193));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    const std::pair<int, QRect> controls[] = {{InsertKeyframeDialog::kOk, {65, 167, 77, 23}},
+                                              {InsertKeyframeDialog::kCancel, {4, 167, 52, 23}},
+                                              {InsertKeyframeDialog::kX, {19, 24, 30, 22}},
+                                              {kFrame, {86, 141, 38, 20}},
+                                              {InsertKeyframeDialog::kStringText, {19, 68, 102, 20}},
+                                              {InsertKeyframeDialog::kFloatText, {21, 115, 102, 20}}};
+    for (const auto& [number, pixels] : controls) {
+      EXPECT_EQ(dialog.findChild<QWidget*>(ControlName(number))->geometry(), pixels) << "control " << number;
+    }
     PressCancel(dialog);
   });
 }

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 
@@ -13,51 +14,50 @@
 namespace keyvane::ui {
 namespace {
 
+// A control's pixels in DejaVu Sans 8: a dialog unit is 7/4 px across (the
+// 52 letters' average advance is 7 px) and 13/8 px down (line height 13 px).
 struct Placed {
   int number;
-  int x, y, width, height;
+  QRect pixels;
 };
 
 TEST_F(WindowTest, ControlsStandAtTheirTemplatePlacesAndSizes) {
-  const DialogUnits units(window_->font());
+  if (!PinnedFontInstalled()) GTEST_SKIP() << kNoPinnedFont;
   const Placed controls[] = {
-      {AnimDialog::kVariableList, 1, 16, 87, 99}, {AnimDialog::kX, 100, 47, 18, 12},
-      {AnimDialog::kY, 122, 47, 18, 12},          {AnimDialog::kZ, 144, 47, 18, 12},
-      {AnimDialog::kStringText, 100, 72, 62, 12}, {AnimDialog::kFramesPerSecond, 180, 28, 21, 12},
-      {AnimDialog::kSeconds, 180, 56, 21, 12},    {AnimDialog::kTotalFrames, 180, 84, 38, 12},
-      {AnimDialog::kFloatText, 100, 99, 62, 12},  {AnimDialog::kAdd, 137, 17, 29, 13},
-      {AnimDialog::kProgress, 1, 115, 251, 6},
+      {AnimDialog::kVariableList, {2, 26, 152, 161}},   {AnimDialog::kX, {175, 76, 32, 20}},
+      {AnimDialog::kY, {214, 76, 31, 20}},              {AnimDialog::kZ, {252, 76, 32, 20}},
+      {AnimDialog::kStringText, {175, 117, 109, 20}},   {AnimDialog::kFramesPerSecond, {315, 46, 37, 19}},
+      {AnimDialog::kSeconds, {315, 91, 37, 20}},        {AnimDialog::kTotalFrames, {315, 137, 67, 19}},
+      {AnimDialog::kFloatText, {175, 161, 109, 19}},    {AnimDialog::kAdd, {240, 28, 51, 21}},
+      {AnimDialog::kProgress, {2, 187, 439, 10}},
   };
   for (const Placed& control : controls) {
     auto* widget = Control<QWidget>(control.number);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(), units.Rect(control.x, control.y, control.width, control.height))
-        << "control " << control.number;
+    EXPECT_EQ(widget->geometry(), control.pixels) << "control " << control.number;
   }
   // Closed, the drop-down list is one line high; its left, top and width are the template's.
   const QRect keyframes = Control<QWidget>(AnimDialog::kKeyframeList)->geometry();
-  EXPECT_EQ(keyframes.topLeft(), units.Rect(100, 17, 29, 100).topLeft());
-  EXPECT_EQ(keyframes.width(), units.X(29));
+  EXPECT_EQ(keyframes.topLeft(), QPoint(175, 28));
+  EXPECT_EQ(keyframes.width(), 51);
 
   // Labels: the template's place, at least its size (wider where the text needs it).
-  const Placed labels[] = {{1001, 2, 4, 30, 8},    {1005, 92, 48, 8, 12},  {1009, 166, 48, 8, 12},
-                           {1010, 96, 36, 42, 8},  {1012, 97, 62, 39, 8},  {1013, 180, 16, 63, 8},
-                           {1015, 180, 44, 54, 8}, {1017, 180, 72, 42, 8}, {1019, 98, 89, 36, 8}};
+  const Placed labels[] = {{1001, {4, 7, 52, 13}},    {1005, {161, 78, 14, 20}}, {1009, {291, 78, 14, 20}},
+                           {1010, {168, 59, 74, 13}}, {1012, {170, 101, 68, 13}}, {1013, {315, 26, 110, 13}},
+                           {1015, {315, 72, 95, 13}}, {1017, {315, 117, 74, 13}}, {1019, {172, 145, 63, 13}}};
   for (const Placed& label : labels) {
     auto* widget = Control<QLabel>(label.number);
     ASSERT_NE(widget, nullptr);
-    const QRect expected = units.Rect(label.x, label.y, label.width, label.height);
-    EXPECT_EQ(widget->geometry().topLeft(), expected.topLeft()) << "label " << label.number;
-    EXPECT_EQ(widget->height(), expected.height()) << "label " << label.number;
-    EXPECT_GE(widget->width(), expected.width()) << "label " << label.number;
+    EXPECT_EQ(widget->geometry().topLeft(), label.pixels.topLeft()) << "label " << label.number;
+    EXPECT_EQ(widget->height(), label.pixels.height()) << "label " << label.number;
+    EXPECT_GE(widget->width(), label.pixels.width()) << "label " << label.number;
     EXPECT_GE(widget->width(), widget->fontMetrics().horizontalAdvance(widget->text()))
         << "label " << label.number << " cuts its text";
   }
   QStringList groups;
   for (const QGroupBox* group : window_->findChildren<QGroupBox*>()) {
     groups << group->title();
-    EXPECT_TRUE(group->geometry() == units.Rect(174, 4, 79, 107) ||
-                group->geometry() == units.Rect(93, 4, 77, 29))
+    EXPECT_TRUE(group->geometry() == QRect(305, 7, 138, 173) || group->geometry() == QRect(163, 7, 135, 47))
         << group->title().toStdString();
   }
   groups.sort();
@@ -65,8 +65,8 @@ TEST_F(WindowTest, ControlsStandAtTheirTemplatePlacesAndSizes) {
 
   // A fixed window: the client area is 254 x 124 units below the menu bar.
   EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
-  EXPECT_EQ(window_->height() - window_->findChild<QMenuBar*>()->height(), units.Y(124));
-  EXPECT_EQ(window_->width(), units.X(254));
+  EXPECT_EQ(window_->height() - window_->findChild<QMenuBar*>()->height(), 202);
+  EXPECT_EQ(window_->width(), 445);
 }
 
 TEST_F(WindowTest, LabelsAndMenuCarryTheirTextsAndMnemonics) {
@@ -83,13 +83,75 @@ TEST_F(WindowTest, LabelsAndMenuCarryTheirTextsAndMnemonics) {
   for (const QAction* menu : window_->findChild<QMenuBar*>()->actions()) {
     QStringList items;
     for (const QAction* item : menu->menu()->actions()) {
-      items << (item->isSeparator() ? "-" : item->text() + (item->isEnabled() ? "" : " (grayed)"));
+      const QString shortcut = item->shortcut().toString();
+      items << (item->isSeparator() ? "-"
+                                    : item->text() + (shortcut.isEmpty() ? "" : " [" + shortcut + "]") +
+                                          (item->isEnabled() ? "" : " (grayed)"));
     }
     menus << menu->text() + ": " + items.join(", ");
   }
-  EXPECT_EQ(menus, QStringList({"&File: &Open, &Save (grayed), S&ave As, &Close, -, E&xit",
+  EXPECT_EQ(menus, QStringList({"&File: &Open [Ctrl+O], &Save (grayed), S&ave As [Ctrl+Shift+S], &Close, -, "
+                                "E&xit [Ctrl+Q]",
                                 "&Motion: &Linear (grayed), &Ease (grayed), &Smooth (grayed), &Hold (grayed)",
-                                "&About: &About Keyvane"}));
+                                "A&bout: &About Keyvane"}));
+}
+
+// Alt+A presses Add wherever the focus is in the window; the About menu has
+// Alt+B. A mnemonic clicks its button a moment after the key, so the dialog
+// is looked for until it is up.
+TEST_F(WindowTest, AltAPressesAddAndAltBOpensTheAboutMenu) {
+  OpenScene();
+  PickVariable(2);
+  for (int number : {AnimDialog::kKeyframeList, AnimDialog::kFramesPerSecond, AnimDialog::kFloatText}) {
+    FocusOn(number);
+    bool seen = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<InsertKeyframeDialog*>(QApplication::activeModalWidget())) {
+        look.stop();
+        seen = true;
+        PressCancel(*dialog);
+      }
+    });
+    look.start(0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen; })) << "Alt+A in control " << number << " opened no dialog";
+    look.stop();
+  }
+  FocusOn(AnimDialog::kSeconds);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr) << "Alt+B opened no menu";
+  EXPECT_EQ(menu->title(), "A&bout");
+  QTest::keyClick(menu, Qt::Key_Escape);
+}
+
+TEST_F(WindowTest, CtrlOAsksForAFileToOpen) {
+  prompts_.openAnswers.push_back("");
+  FocusOn(AnimDialog::kSeconds);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(prompts_.fileDialogs.size(), 1u);
+  EXPECT_EQ(prompts_.fileDialogs[0].title, "Open POV File");
+}
+
+TEST_F(WindowTest, CtrlShiftSAsksForANameToSaveAs) {
+  OpenScene();
+  FocusOn(AnimDialog::kFramesPerSecond);
+  Retype(AnimDialog::kFramesPerSecond, "2");
+  FocusOn(AnimDialog::kSeconds);
+  Retype(AnimDialog::kSeconds, "2");
+  FocusOn(AnimDialog::kAdd);
+  prompts_.saveAnswers.push_back("");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(prompts_.fileDialogs.size(), 2u);
+  EXPECT_EQ(prompts_.fileDialogs[1].title, "Save Keyvane File");
+}
+
+TEST_F(WindowTest, CtrlQIsExit) {
+  FocusOn(AnimDialog::kSeconds);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(window_->result(), QDialog::Accepted);
 }
 
 TEST_F(WindowTest, TabOrderIsTheTemplateOrder) {
@@ -288,10 +350,21 @@ TEST_F(WindowTest, AboutShowsTheAboutBoxUntilOk) {
     EXPECT_EQ(texts.size(), 4) << "the icon and three labels";
     EXPECT_TRUE(texts.contains("Keyvane Version .9a"));
     EXPECT_TRUE(icon);
-    const DialogUnits units(about.font());
-    EXPECT_EQ(about.size(), units.Size(152, 55));
     auto* ok = about.findChild<QPushButton*>(ControlName(AnimAboutDialog::kOk));
     ASSERT_NE(ok, nullptr);
+    if (PinnedFontInstalled()) {
+      // 152 x 55 units; OK at 113, 7; the version at 40, 10, as wide as its text.
+      EXPECT_EQ(about.size(), QSize(266, 89));
+      EXPECT_EQ(ok->geometry(), QRect(198, 11, 56, 23));
+      const QLabel* version = nullptr;
+      for (const QLabel* label : about.findChildren<QLabel*>()) {
+        if (label->text() == "Keyvane Version .9a") version = label;
+      }
+      ASSERT_NE(version, nullptr);
+      EXPECT_EQ(version->geometry().topLeft(), QPoint(70, 16));
+      EXPECT_GE(version->width(), version->fontMetrics().horizontalAdvance(version->text()));
+      EXPECT_LT(version->geometry().right(), ok->geometry().left()) << "the version runs into OK";
+    }
     EXPECT_TRUE(ok->isDefault());
     EXPECT_EQ(ok->text(), "OK");
     QTest::mouseClick(ok, Qt::LeftButton);

@@ -18,7 +18,7 @@ using Strings = std::vector<std::string>;
 std::string Describe(const FileDialogRequest& request) {
   std::string text = request.title + " |";
   for (const FileFilter& filter : request.filters) {
-    text += " " + filter.label + " (" + filter.pattern + ");";
+    text += " " + filter.label + " (" + filter.pattern + ") ." + filter.suffix + ";";
   }
   return text + " | " + std::to_string(request.selectedFilter) + " | " + request.defaultSuffix +
          (request.mustExist ? " | must exist" : " | may be new");
@@ -79,8 +79,8 @@ TEST_F(FileCommandsTest, OpenScansASceneAndShowsItsNames) {
   Open(path);
   ASSERT_EQ(prompts_.fileDialogs.size(), 1u);
   EXPECT_EQ(Describe(prompts_.fileDialogs[0]),
-            "Open POV File | Keyvane Data File (*.kvd); Keyvane Scene File (*.kvf); "
-            "POVRay Scene (*.pov); | 0 | pov | must exist");
+            "Open POV File | POVRay Scene or Keyvane Data File (*.pov *.kvd) .pov; Keyvane Data File (*.kvd) .kvd; "
+            "Keyvane Scene File (*.kvf) .kvf; POVRay Scene (*.pov) .pov; | 0 | pov | must exist");
 
   EXPECT_EQ(window_->windowTitle(), "Keyvane - Ball.POV");
   EXPECT_EQ(window_->OpenState(), "OPEN");
@@ -124,6 +124,21 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PickVariableTest,
                                          ShownValue{"String", 1, "String", "0", "0", "0", "\"day\"", ""},
                                          ShownValue{"Float", 2, "Float", "0", "0", "0", "", "2"}),
                          CaseName());
+
+// The fields show a value without the ';' that ends its statement; the
+// document keeps it, and so does every frame of the series.
+TEST_F(FileCommandsTest, ValueFieldsShowTheValueWithoutTheStatementEnd) {
+  OpenScene("#declare Title = \"day\";\n#declare Speed = 2 ;\n");
+  PickVariable(0);
+  EXPECT_EQ(Text(AnimDialog::kStringText), "\"day\"");
+  EXPECT_EQ(document_.variables.at(0).keyValues, Strings{"\"day\";"});
+  PickVariable(1);
+  EXPECT_EQ(Text(AnimDialog::kFloatText), "2");
+  EXPECT_EQ(document_.variables.at(1).keyValues, Strings{"2 ;"});
+  SetFrames("1", "1");
+  SaveAs((dir_.path() / "frame.pov").string());
+  EXPECT_EQ(ReadFile(dir_.path() / "frame000001.pov"), "#declare Title = \"day\"; \n#declare Speed = 2 ; \n");
+}
 
 TEST_F(FileCommandsTest, PickingANameThatIsDeclaredTwiceShowsTheFirst) {
   OpenScene("#declare A = 1\n#declare A = 2\n");
@@ -206,8 +221,8 @@ TEST_F(FileCommandsTest, SaveAsWritesTheSeriesTheCoreWrites) {
   SaveAs((dir_.path() / "window" / "anim.pov").string());
   ASSERT_EQ(prompts_.fileDialogs.size(), 2u);
   EXPECT_EQ(Describe(prompts_.fileDialogs[1]),
-            "Save Keyvane File | Keyvane Data File (*.kvd); Keyvane Scene File (*.kvf); "
-            "POVRay Series (*.pov); | 0 | kvf | may be new");
+            "Save Keyvane File | Keyvane Data File (*.kvd) .kvd; Keyvane Scene File (*.kvf) .kvf; "
+            "POVRay Series (*.pov) .pov; | 0 | kvd | may be new");
 
   CoreWrites core(scene, 4);
   InsertKeyframe(core.document.variables.at(0), "3", "<4,5,6>");
@@ -217,11 +232,11 @@ TEST_F(FileCommandsTest, SaveAsWritesTheSeriesTheCoreWrites) {
             (Strings{"anim000001.pov", "anim000002.pov", "anim000003.pov", "anim000004.pov"}));
   ExpectSameFiles(dir_.path() / "window", dir_.path() / "core");
 
-  // The progress bar ran over the whole frame count and is back at its start.
+  // The progress bar ran over the whole frame count and stands full.
   const auto* progress = Control<QProgressBar>(AnimDialog::kProgress);
   EXPECT_EQ(progress->minimum(), 0);
   EXPECT_EQ(progress->maximum(), 4);
-  EXPECT_EQ(progress->value(), 0);
+  EXPECT_EQ(progress->value(), 4);
 }
 
 // Frames left after the last one by an earlier, longer series: an

@@ -2,6 +2,7 @@
 // carry what the window asks for.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
@@ -14,7 +15,7 @@ namespace keyvane::ui {
 namespace {
 
 const FileDialogRequest kRequest{"Open POV File",
-                                 {{"Keyvane Data File", "*.kvd"}, {"POVRay Scene", "*.pov"}},
+                                 {{"Keyvane Data File", "*.kvd", ""}, {"POVRay Scene", "*.pov", ""}},
                                  1,
                                  "pov",
                                  true};
@@ -79,6 +80,46 @@ TEST(QtPromptsTest, TheSaveDialogTakesANewNameAndReplacesWithoutAsking) {
                        });
   EXPECT_EQ(chosen, (dir.path() / "anim.kvf").string()) << "a typed name gets the default extension";
 }
+
+struct SuffixCase {
+  const char* name;
+  int filterSteps;  // Down presses in the file type list from the first filter
+  const char* saved;
+};
+
+class SaveSuffixTest : public testing::TestWithParam<SuffixCase> {};
+
+// A bare name gets the extension of the filter the user picks in the dialog;
+// a filter without one of its own gives the request's default.
+TEST_P(SaveSuffixTest, ABareNameGetsTheSelectedFiltersExtension) {
+  TempDir dir;
+  const FileDialogRequest request{"Save Keyvane File",
+                                  {{"Keyvane Data File", "*.kvd", "kvd"},
+                                   {"Keyvane Scene File", "*.kvf", "kvf"},
+                                   {"POVRay Series", "*.pov", "pov"},
+                                   {"Any Name", "*", ""}},
+                                  0,
+                                  "txt",
+                                  false};
+  QtPrompts prompts;
+  std::string chosen;
+  OnModal<QFileDialog>([&] { chosen = prompts.AskSaveFileName(request); },
+                       [&](QFileDialog& dialog) {
+                         auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                         ASSERT_NE(types, nullptr);
+                         for (int step = 0; step < GetParam().filterSteps; ++step) {
+                           QTest::keyClick(types, Qt::Key_Down);
+                         }
+                         dialog.selectFile(QString::fromStdString((dir.path() / "proj").string()));
+                         static_cast<QDialog&>(dialog).accept();  // the OK button
+                       });
+  EXPECT_EQ(chosen, (dir.path() / GetParam().saved).string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, SaveSuffixTest,
+                         testing::Values(SuffixCase{"Project", 0, "proj.kvd"}, SuffixCase{"SceneFile", 1, "proj.kvf"},
+                                         SuffixCase{"Series", 2, "proj.pov"}, SuffixCase{"NoSuffix", 3, "proj.txt"}),
+                         CaseName());
 
 }  // namespace
 }  // namespace keyvane::ui

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -40,6 +41,14 @@ inline constexpr const char* kThreeKindsScene =
     "#declare Title = \"day\"\n"
     "#declare Speed = 2\n"
     "sphere { Pos, Speed }\n";
+
+// The window tests' pixel tables are those of the font the windows pin,
+// installed by scripts/install-deps.
+inline bool PinnedFontInstalled() {
+  return QFontInfo(TemplateFont(8)).family() == QString::fromLatin1(kTemplateFamily);
+}
+inline constexpr const char* kNoPinnedFont =
+    "DejaVu Sans is not installed (scripts/install-deps installs fonts-dejavu-core)";
 
 class WindowTest : public testing::Test {
  protected:

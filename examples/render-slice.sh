@@ -55,9 +55,10 @@ end=$(((task + 1) * count / tasks))
 slice=("${scenes[@]:first:end-first}")
 echo "render-slice.sh: task $task of $tasks renders ${#slice[@]} of $count frames on $jobs cores" >&2
 
-# reelrender beside this script's build, else on PATH.
+# $REELRENDER if set, else reelrender from this checkout's build, else on PATH.
 here=$(cd "$(dirname "$0")/.." && pwd)
 reelrender=reelrender
 [ -x "$here/build/bin/reelrender" ] && reelrender=$here/build/bin/reelrender
+reelrender=${REELRENDER:-$reelrender}
 # The scenes first: options may follow them, and "--" hands the rest to POV-Ray.
 exec "$reelrender" --jobs "$jobs" "${slice[@]}" "$@"

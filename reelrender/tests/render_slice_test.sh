@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# examples/render-slice.sh shares a series among the tasks of a job array:
+# every scene goes to exactly one task, in order, shares differ by at most
+# one, and the options reach reelrender after the scenes.
+#
+#   render_slice_test.sh SCRIPT
+set -euo pipefail
+
+script=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/render-slice.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A stand-in reelrender that prints each argument on a line.
+cat > "$work/reelrender" <<'STANDIN'
+#!/bin/sh
+for a in "$@"; do printf '%s\n' "$a"; done
+STANDIN
+chmod +x "$work/reelrender"
+mkdir "$work/shot"
+for i in 01 02 03 04 05 06 07; do : > "$work/shot/frame $i.pov"; done
+
+for tasks in 1 2 3 7 9; do
+  : > "$work/all"
+  for ((task = 0; task < tasks; task++)); do
+    REELRENDER=$work/reelrender TASK_ID=$task TASK_COUNT=$tasks JOBS=3 \
+      "$script" "$work/shot" 'frame*.pov' --size 32x24 -- +Q9 > "$work/out" 2> /dev/null ||
+      fail "task $task of $tasks failed"
+    [ -s "$work/out" ] || continue
+    [ "$(sed -n 1,2p "$work/out" | paste -s -d ' ')" = "--jobs 3" ] || fail "task $task of $tasks: no --jobs 3 first"
+    [ "$(tail -n 4 "$work/out" | paste -s -d ' ')" = "--size 32x24 -- +Q9" ] ||
+      fail "task $task of $tasks: the options do not follow the scenes"
+    share=$(grep -c '\.pov$' "$work/out" || true)
+    [ "$share" -ge $((7 / tasks)) ] && [ "$share" -le $(((7 + tasks - 1) / tasks)) ] ||
+      fail "task $task of $tasks renders $share frames"
+    grep '\.pov$' "$work/out" >> "$work/all"
+  done
+  printf '%s\n' "$work/shot/frame "0{1..7}.pov | cmp -s - "$work/all" ||
+    fail "$tasks tasks do not render every frame once, in order: $(cat "$work/all")"
+done
+
+if SLURM_ARRAY_TASK_ID=3 SLURM_ARRAY_TASK_COUNT=3 REELRENDER=$work/reelrender "$script" "$work/shot" 'frame*.pov' \
+  > /dev/null 2>&1; then
+  fail "task 3 of 3 was accepted"
+fi
+if REELRENDER=$work/reelrender "$script" "$work/shot" 'none*.pov' > /dev/null 2>&1; then
+  fail "a pattern that matches nothing was accepted"
+fi
+
+[ $failures -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "render-slice: every share checked"

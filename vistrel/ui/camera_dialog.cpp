@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -73,12 +74,18 @@ bool LeavesField(Qt::FocusReason reason) {
          reason != Qt::MenuBarFocusReason;
 }
 
+// A read-only field shows the beginning of its text: the start vectors' first
+// components are what tells them apart.
 void SetFieldText(QLineEdit* field, const std::string& text) {
   const QString shown = QString::fromStdString(text);
   if (field->text() == shown) return;  // keeps the cursor where the user has it
   const QSignalBlocker quiet(field);
   field->setText(shown);
+  if (field->isReadOnly()) field->setCursorPosition(0);
 }
+
+// A field narrower than the texts it takes shows the whole text as its tooltip.
+void ShowTextAsToolTip(QLineEdit* field) { field->setToolTip(field->text()); }
 
 void AllowDigitsOnly(QLineEdit* field) {
   field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
@@ -201,12 +208,20 @@ QCheckBox* CameraDialog::AddExchangedCheckBox(QWidget* client, const DialogUnits
 // Menu 130. The prompts are the string table's; with no status line they
 // are never shown.
 void CameraDialog::BuildMenu(QMenu* file, QMenu* render, QMenu* help) {
-  connect(AddCommand(file, "&Open", kCommandOpen, "Open A File"), &QAction::triggered, this, &CameraDialog::OnOpen);
-  connect(AddCommand(file, "&Write Series", kCommandWriteSeries, "Write out the file series"), &QAction::triggered,
-          this, &CameraDialog::OnWriteSeries);
+  connect(AddCommand(file, "&Open", kCommandOpen, "Open A File", QKeySequence(QStringLiteral("Ctrl+O"))),
+          &QAction::triggered, this, &CameraDialog::OnOpen);
+  // Ctrl+S is shown beside the item, but pressed in the window it is the
+  // button's: the stop field being edited is checked and accepted first, as
+  // Alt+W does, so a stop just typed is the one the series runs to.
+  QAction* writeSeries = AddCommand(file, "&Write Series", kCommandWriteSeries, "Write out the file series",
+                                    QKeySequence(QStringLiteral("Ctrl+S")));
+  writeSeries->setShortcutContext(Qt::WidgetShortcut);  // only while the menu is open
+  connect(writeSeries, &QAction::triggered, this, &CameraDialog::OnWriteSeries);
+  connect(new QShortcut(writeSeries->shortcut(), this), &QShortcut::activated, this,
+          &CameraDialog::OnWriteSeriesClicked);
   file->addSeparator();
-  connect(AddCommand(file, "E&xit", kCommandExit, "Quit the Program"), &QAction::triggered, this,
-          &CameraDialog::OnExit);
+  connect(AddCommand(file, "E&xit", kCommandExit, "Quit the Program", QKeySequence(QStringLiteral("Ctrl+Q"))),
+          &QAction::triggered, this, &CameraDialog::OnExit);
 
   AddCommand(render, "&Current", kCommandRenderCurrent, "");
   AddCommand(render, "&Free", kCommandRenderFree, "");
@@ -218,9 +233,11 @@ void CameraDialog::BuildMenu(QMenu* file, QMenu* render, QMenu* help) {
   connect(AddCommand(help, "&About", kCommandAbout, ""), &QAction::triggered, this, &CameraDialog::OnAbout);
 }
 
-QAction* CameraDialog::AddCommand(QMenu* menu, const char* text, int number, const char* prompt) {
+QAction* CameraDialog::AddCommand(QMenu* menu, const char* text, int number, const char* prompt,
+                                  QKeySequence shortcut) {
   QAction* action = menu->addAction(QString::fromLatin1(text));
   action->setStatusTip(QString::fromLatin1(prompt));
+  action->setShortcut(shortcut);  // shown beside the text in the menu
   commands_[number] = action;
   return action;
 }
@@ -251,6 +268,11 @@ void CameraDialog::ConnectHandlers() {
 
   connect(writeSeriesButton_, &QPushButton::clicked, this, &CameraDialog::OnWriteSeriesClicked);
   connect(objectsButton_, &QPushButton::clicked, this, &CameraDialog::OnObjects);
+
+  // The prefix field is 26 units wide: while the user types, it scrolls to
+  // the end (the cursor), and its tooltip holds the whole prefix.
+  QLineEdit* prefix = findChild<QLineEdit*>(ControlName(kSeriesPrefix));
+  connect(prefix, &QLineEdit::textChanged, prefix, [prefix] { ShowTextAsToolTip(prefix); });
 }
 
 // Window start: every field empty and every box unchecked but Acceleration,
@@ -274,6 +296,8 @@ void CameraDialog::StartWindow() {
   // No system menu can be reached from here; Help, About stands for its
   // "About Vistrel..." item.
   setWindowIcon(ProgramIcon());
+  // The start fields are read-only: typing begins in the first stop field.
+  stopLocationField_->setFocus();
 }
 
 void CameraDialog::ResetFields() {
@@ -294,6 +318,9 @@ bool CameraDialog::ShowMessage(const std::string& text, const std::string& title
 
 void CameraDialog::RefreshControls() {
   for (const TextExchange& exchange : textExchange_) SetFieldText(exchange.field, state_.fields.*exchange.text);
+  for (const int number : {kStartLocation, kStartLookAt, kSeriesPrefix}) {
+    ShowTextAsToolTip(findChild<QLineEdit*>(ControlName(number)));
+  }
   for (const FlagExchange& exchange : flagExchange_) {
     const QSignalBlocker quiet(exchange.box);
     exchange.box->setChecked(state_.fields.*exchange.flag);

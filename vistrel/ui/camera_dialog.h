@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeySequence>
 
 #include <cstddef>
 #include <map>
@@ -113,7 +114,8 @@ class CameraDialog : public QDialog, public CameraWindow {
   void BuildAnimationControls(QWidget* client, const DialogUnits& units);
   void BuildFileSelections(QWidget* client, const DialogUnits& units);
   void BuildMenu(QMenu* file, QMenu* render, QMenu* help);
-  QAction* AddCommand(QMenu* menu, const char* text, int number, const char* prompt);
+  QAction* AddCommand(QMenu* menu, const char* text, int number, const char* prompt,
+                      QKeySequence shortcut = {});
   QLineEdit* AddExchangedEdit(QWidget* client, const DialogUnits& units, int number, TemplateRect at, int maxLength,
                               std::string CameraFields::*text);
   QCheckBox* AddExchangedCheckBox(QWidget* client, const DialogUnits& units, int number, const char* text,

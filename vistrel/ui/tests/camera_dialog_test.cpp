@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -531,6 +532,102 @@ TEST_F(CameraDialogTest, RotateOrbitsAndRefusesACameraOnItsTarget) {
   EXPECT_EQ(dialog_.windowTitle(), "Vistrel - scene.pov");
 }
 
+// Template 102 in DejaVu Sans 10: a dialog unit is 8/4 px across (the 52
+// letters' average advance is 8 px) and 15/8 px down (line height 15 px).
+TEST_F(CameraDialogTest, ControlsStandAtTheirTemplatePixels) {
+  if (QFontInfo(Find(D::kStopLocation)->font()).family() != "DejaVu Sans") {
+    GTEST_SKIP() << "DejaVu Sans is not installed (scripts/install-deps installs fonts-dejavu-core)";
+  }
+  const std::pair<int, QRect> controls[] = {
+      {D::kStartLocation, {100, 32, 86, 22}},       {D::kStopLocation, {314, 32, 86, 22}},
+      {D::kSeriesPrefix, {106, 336, 52, 22}},       {D::kCommandWriteSeries, {464, 334, 104, 26}},
+      {D::kProgress, {26, 369, 542, 23}},           {D::kTrackbar, {164, 253, 136, 34}},
+      {D::kLoop, {458, 231, 64, 15}}};
+  for (const auto& [number, pixels] : controls) {
+    EXPECT_EQ(Find<QWidget>(number)->geometry(), pixels) << "control " << number;
+  }
+  // 297 x 222 units below the menu bar.
+  EXPECT_EQ(dialog_.width(), 594);
+  EXPECT_EQ(dialog_.height() - dialog_.findChild<QMenuBar*>()->height(), 416);
+
+  // The About box, template 100 in DejaVu Sans 8 (7/4 and 13/8 px).
+  CameraAboutDialog about(&dialog_);
+  EXPECT_EQ(about.size(), QSize(319, 133));
+  EXPECT_EQ(about.findChild<QPushButton*>(ControlName(CameraAboutDialog::kOk))->geometry(), QRect(249, 11, 56, 23));
+}
+
+// A long start vector shows its beginning, the whole text as its tooltip.
+TEST_F(CameraDialogTest, StartFieldsShowTheBeginningAndTheWholeTextAsTooltip) {
+  Open("scene.pov",
+       "camera { location <-12.5000,3.2500,-6.0000> look_at <100.0000,200.0000,-300.0000> cam_angle <0,0,0> }\n");
+  for (const auto& [number, text] : {std::pair{D::kStartLocation, "<-12.5000,3.2500,-6.0000>"},
+                                     std::pair{D::kStartLookAt, "<100.0000,200.0000,-300.0000>"}}) {
+    SCOPED_TRACE(number);
+    QLineEdit* field = Find(number);
+    EXPECT_EQ(field->text(), text);
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_EQ(field->toolTip(), text);
+  }
+  // The written series' last frame is shown the same way.
+  FillSeries(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("b"), QStringLiteral("<10.5,-20.25,30.125>"));
+  ClickWriteSeries();
+  EXPECT_EQ(Text(D::kStartLocation), "<10.5000,-20.2500,30.1250>");
+  EXPECT_EQ(Find(D::kStartLocation)->cursorPosition(), 0);
+  EXPECT_EQ(Find(D::kStartLocation)->toolTip(), "<10.5000,-20.2500,30.1250>");
+}
+
+// The File Series field keeps its 26 units (52 px in DejaVu Sans 10): typing
+// scrolls it to the end, where the cursor is, and the tooltip holds it all.
+TEST_F(CameraDialogTest, FileSeriesFieldShowsTheEndWhileTypingAndTheWholeTextAsTooltip) {
+  QLineEdit* prefix = Find(D::kSeriesPrefix);
+  TypeInto(D::kSeriesPrefix, QStringLiteral("guiorbit"));
+  EXPECT_EQ(prefix->cursorPosition(), 8);
+  EXPECT_EQ(prefix->toolTip(), "guiorbit");
+  prefix->repaint();  // the field scrolls to its cursor as it paints
+  const int cursorX = prefix->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  EXPECT_GT(cursorX, 0);
+  EXPECT_LT(cursorX, prefix->width()) << "the end is out of sight";
+  if (QFontInfo(prefix->font()).family() == "DejaVu Sans") {
+    EXPECT_EQ(prefix->width(), 52);
+  }
+  QTest::keyClick(prefix, Qt::Key_Backspace);
+  EXPECT_EQ(prefix->toolTip(), "guiorbi");
+}
+
+TEST_F(CameraDialogTest, TheFocusStartsInStopCamPos) {
+  EXPECT_EQ(QApplication::focusWidget(), Find(D::kStopLocation));
+}
+
+TEST_F(CameraDialogTest, CtrlOOpensAScene) {
+  WriteFile(Folder() / "scene.pov", kCameraScene);
+  prompts_.openAnswers.push_back((Folder() / "scene.pov").string());
+  QTest::keyClick(Find(D::kFps), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(dialog_.windowTitle(), "Vistrel - scene.pov");
+}
+
+// Ctrl+S in the window is the Write Series button: the stop field being
+// edited is checked first.
+TEST_F(CameraDialogTest, CtrlSChecksTheFieldBeingEditedAndWritesTheSeries) {
+  Open("scene.pov", kCameraScene);
+  FillSeries(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("s"));
+  TypeInto(D::kAngleStop, QStringLiteral("<0,45>"));
+  QTest::keyClick(Find(D::kAngleStop), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_THAT(TakeBoxes(), ElementsAre(kInputError));
+  EXPECT_EQ(FilesInFolder(), std::set<std::string>{"scene.pov"});
+
+  TypeInto(D::kAngleStop, QStringLiteral("<0,90,0>"));
+  QTest::keyClick(Find(D::kAngleStop), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
+  EXPECT_EQ(ReadFile(Folder() / "s000000.pov"), kFrameAtStop);
+}
+
+TEST_F(CameraDialogTest, CtrlQAsksToExit) {
+  prompts_.yesNoAnswers = {false};
+  QTest::keyClick(Find(D::kFps), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_THAT(TakeBoxes(), ElementsAre(QuestionBox("Exit Vistrel", "Are you sure you want to exit?")));
+  EXPECT_TRUE(dialog_.isVisible());
+}
+
 TEST_F(CameraDialogTest, MultiCameraKeepsTheTick) {
   auto* box = Find<QCheckBox>(D::kMultiCamera);
   QTest::mouseClick(box, Qt::LeftButton);
@@ -624,18 +721,20 @@ TEST_F(CameraDialogTest, LabelsGroupBoxesAndMenusHaveTheirTemplateTexts) {
     int command;
     const char* text;
     const char* prompt;
+    const char* shortcut;  // shown beside the text
   };
-  for (const MenuCase& c : {MenuCase{D::kCommandOpen, "&Open", "Open A File"},
-                            {D::kCommandWriteSeries, "&Write Series", "Write out the file series"},
-                            {D::kCommandExit, "E&xit", "Quit the Program"},
-                            {D::kCommandRenderCurrent, "&Current", ""},
-                            {D::kCommandRenderFree, "&Free", ""},
-                            {D::kCommandRenderSeries, "&Series", "Render the series of Images"},
-                            {D::kCommandRenderStop, "S&top", "Render the stop position"},
-                            {D::kCommandAbout, "&About", ""}}) {
+  for (const MenuCase& c : {MenuCase{D::kCommandOpen, "&Open", "Open A File", "Ctrl+O"},
+                            {D::kCommandWriteSeries, "&Write Series", "Write out the file series", "Ctrl+S"},
+                            {D::kCommandExit, "E&xit", "Quit the Program", "Ctrl+Q"},
+                            {D::kCommandRenderCurrent, "&Current", "", ""},
+                            {D::kCommandRenderFree, "&Free", "", ""},
+                            {D::kCommandRenderSeries, "&Series", "Render the series of Images", ""},
+                            {D::kCommandRenderStop, "S&top", "Render the stop position", ""},
+                            {D::kCommandAbout, "&About", "", ""}}) {
     SCOPED_TRACE(c.command);
     EXPECT_EQ(dialog_.Command(c.command)->text(), c.text);
     EXPECT_EQ(dialog_.Command(c.command)->statusTip(), c.prompt);
+    EXPECT_EQ(dialog_.Command(c.command)->shortcut().toString(), c.shortcut);
   }
   QStringList file;
   for (const QAction* item : dialog_.findChild<QMenuBar*>()->actions().constFirst()->menu()->actions()) {

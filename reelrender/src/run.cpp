@@ -115,9 +115,9 @@ class Progress {
   explicit Progress(std::size_t total) : total_(total), start_(std::chrono::steady_clock::now()) {}
 
   void show(const std::string& joblog) {
-    const std::optional<std::string> log = read_file(joblog);
-    if (!log) return;
-    const auto lines = static_cast<std::size_t>(std::count(log->begin(), log->end(), '\n'));
+    // parallel writes the log's first line, the column names, when it starts.
+    const std::string log = read_file(joblog).value_or("");
+    const auto lines = static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
     const std::size_t done = std::min(lines > 0 ? lines - 1 : 0, total_);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     std::string line = "reelrender: " + std::to_string(done) + " of " + frames_text(total_);

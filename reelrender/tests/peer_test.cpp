@@ -205,11 +205,13 @@ TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendere
 TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {
   SKIP_WITHOUT_PEERS();
   if (!test::on_path("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed";
-  // ssh HOST COMMAND...: runs COMMAND in hosts/HOST, which is HOME there.
+  // ssh HOST COMMAND...: runs COMMAND in hosts/HOST, which is HOME there;
+  // the host "down" cannot be reached.
   test::write_script(dir_ / "ssh",
                      "#!/bin/sh\n"
                      "while [ $# -gt 0 ]; do case $1 in -l|-p|-o|-i|-F) shift 2;; -*) shift;; *) break;; esac; done\n"
                      "host=$1; shift; [ \"$1\" = -- ] && shift\n"
+                     "[ \"$host\" = down ] && { echo 'ssh: connect to host down: Connection refused' >&2; exit 255; }\n"
                      "mkdir -p " + test::quoted(dir_ / "hosts") + "/\"$host\" && cd " + test::quoted(dir_ / "hosts") +
                      "/\"$host\" || exit 255\n"
                      "HOME=$PWD exec sh -c \"$*\"\n");
@@ -219,7 +221,8 @@ TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {
     const char* hosts;
     const char* ran_here;  // a start in this folder ran without ssh
   };
-  for (const Case& c : {Case{"2/alpha\n2/beta\n", ""}, Case{"1/:\n2/alpha\n", "shot"}}) {
+  // A frame sent to a machine that is down is tried again on another.
+  for (const Case& c : {Case{"2/alpha\n2/beta\n", ""}, Case{"1/:\n2/alpha\n", "shot"}, Case{"2/down\n2/alpha\n", ""}}) {
     SCOPED_TRACE(c.hosts);
     fs::remove_all(dir_ / "hosts");
     fs::remove(dir_ / "starts");
@@ -248,6 +251,31 @@ TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {
     EXPECT_GT(remote, 0u) << starts_text;
     EXPECT_EQ(test::files_below(dir_ / "hosts"), std::vector<std::string>{}) << "the hosts' copies are cleaned up";
   }
+}
+
+// On a terminal (a pseudo-terminal made by script(1)): the progress line,
+// rewritten in place and cleared at the end, then the count.
+TEST_F(PeerTest, ATerminalShowsProgressAndTheCount) {
+  SKIP_WITHOUT_PEERS();
+  if (!test::on_path("script")) GTEST_SKIP() << "script (bsdutils), which gives the run a terminal, is not installed";
+  write_scenes({"t1.pov", "t2.pov", "t3.pov"});
+  const std::string command = "PATH=" + test::quoted(dir_ / "bin") + ":\"$PATH\" " + test::quoted(REELRENDER_PROGRAM) +
+                              " --size 32x24 shot/t1.pov shot/t2.pov shot/t3.pov";
+  const std::string typescript = dir_ / "typescript";
+  ASSERT_EQ(test::shell("cd " + test::quoted(dir_.path()) + " && script -qec " + test::quoted(command) + " " +
+                        test::quoted(typescript) + " < /dev/null > /dev/null"),
+            0);
+  const std::string screen = test::read_text(typescript);
+  EXPECT_NE(screen.find("\rreelrender: 0 of 3 frames"), std::string::npos) << screen;
+  // The line is blanked before the count is written over it.
+  EXPECT_NE(screen.find("                    \rreelrender: 3 frames rendered\r\n"), std::string::npos) << screen;
+
+  const std::string again = dir_ / "again";
+  ASSERT_EQ(test::shell("cd " + test::quoted(dir_.path()) + " && script -qec " + test::quoted(command) + " " +
+                        test::quoted(again) + " < /dev/null > /dev/null"),
+            0);
+  EXPECT_NE(test::read_text(again).find("reelrender: all 3 frames already rendered\r\n"), std::string::npos)
+      << test::read_text(again);
 }
 
 TEST_F(PeerTest, TheMovieIsJoinedWhenEveryFrameIsRendered) {

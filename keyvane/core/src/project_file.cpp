@@ -186,6 +186,9 @@ class RecordReader {
 
   bool AtEnd() const { return failure_ || in_.Remaining() == 0; }
 
+  // The bytes not read yet.
+  std::uint64_t Remaining() const { return in_.Remaining(); }
+
   // The header's variable count; the rest of the header is not looked at.
   std::optional<std::uint32_t> HeaderCount() {
     std::string header(kHeaderSize, '\0');
@@ -295,6 +298,13 @@ LoadResult ReadStream(RecordReader& reader, AnimDocument& loaded, bool& hasScene
   const std::optional<std::uint32_t> count = reader.HeaderCount();
   if (!count) return LoadResult::Failed;
   std::optional<std::uint8_t> tag = reader.Tag();
+  // Room for the variables the header announces, but no more than the bytes
+  // left could hold (each takes at least its next tag byte) and no more than
+  // a bounded first step: the count of a damaged file takes no room of its
+  // own, and a long list grows as usual from there.
+  constexpr std::uint64_t kMaxReserved = 1 << 16;
+  loaded.variables.reserve(
+      static_cast<std::size_t>(std::min({std::uint64_t{*count}, reader.Remaining() + 1, kMaxReserved})));
   for (std::uint32_t i = 0; tag && i < *count; ++i) {
     AnimVariable var;
     tag = ReadVariable(reader, *tag, var, damage);
@@ -369,7 +379,12 @@ bool ReadProjectFile(AnimDocument& doc, const std::string& path, AnimWindow& win
     case LoadResult::Loaded:
       break;
   }
-  for (AnimVariable& var : loaded.variables) doc.variables.push_back(std::move(var));
+  if (doc.variables.empty()) {
+    doc.variables = std::move(loaded.variables);
+  } else {
+    doc.variables.reserve(doc.variables.size() + loaded.variables.size());
+    for (AnimVariable& var : loaded.variables) doc.variables.push_back(std::move(var));
+  }
   if (hasSceneText) doc.sceneText = std::move(loaded.sceneText);
   window.ShowLoadedDocument();
   return true;

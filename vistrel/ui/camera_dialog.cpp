@@ -4,7 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,8 +28,12 @@
 #include "commands.h"
 #include "dialog_units.h"
 #include "object_settings_dialog.h"
+#include "povray_process.h"
+#include "preview_box.h"
+#include "preview_renderer.h"
 #include "program_icon.h"
 #include "prompts.h"
+#include <vistrel/view.h>
 
 namespace vistrel::ui {
 namespace {
@@ -124,7 +131,8 @@ CameraDialog::CameraDialog(Prompts& prompts, QWidget* parent)
 
 // Template 102 in template order, which is also the tab order.
 void CameraDialog::BuildControls(QWidget* client, const DialogUnits& units) {
-  AddButton(client, units, kRenderScene, QStringLiteral("&Render Scene"), {216, 84, 74, 14})->setEnabled(false);
+  renderSceneButton_ = AddButton(client, units, kRenderScene, QStringLiteral("&Render Scene"), {216, 84, 74, 14});
+  renderSceneButton_->setEnabled(false);
   AddLabel(client, units, QStringLiteral("Cam Pos:"), {14, 18, 32, 10});
   AddLabel(client, units, QStringLiteral("Cam Pos:"), {121, 18, 32, 10});
   AddLabel(client, units, QStringLiteral("Look At:"), {14, 33, 27, 10});
@@ -170,6 +178,9 @@ void CameraDialog::BuildControls(QWidget* client, const DialogUnits& units) {
       ->setEnabled(false);
   AddGroupBox(client, units, QStringLiteral("Camera Angle"), {7, 54, 203, 50});
   AddGroupBox(client, units, QStringLiteral("Preview"), {216, 7, 74, 75});
+  previewBox_ = new PreviewBox(client);
+  previewBox_->setObjectName(QStringLiteral("preview"));
+  units.Place(previewBox_, 220, 17, 66, 61);
 
   progress_ = new QProgressBar(client);
   NameControl(progress_, kProgress);
@@ -223,12 +234,15 @@ void CameraDialog::BuildMenu(QMenu* file, QMenu* render, QMenu* help) {
   connect(AddCommand(file, "E&xit", kCommandExit, "Quit the Program", QKeySequence(QStringLiteral("Ctrl+Q"))),
           &QAction::triggered, this, &CameraDialog::OnExit);
 
-  AddCommand(render, "&Current", kCommandRenderCurrent, "");
+  connect(AddCommand(render, "&Current", kCommandRenderCurrent, ""), &QAction::triggered, this,
+          &CameraDialog::OnRenderCurrent);
   AddCommand(render, "&Free", kCommandRenderFree, "");
   AddCommand(render, "&Series", kCommandRenderSeries, "Render the series of Images");
-  AddCommand(render, "S&top", kCommandRenderStop, "Render the stop position");
+  connect(AddCommand(render, "S&top", kCommandRenderStop, "Render the stop position"), &QAction::triggered, this,
+          &CameraDialog::OnRenderStop);
   for (QAction* item : render->actions()) item->setEnabled(false);
   render->menuAction()->setEnabled(false);
+  renderMenu_ = render;
 
   connect(AddCommand(help, "&About", kCommandAbout, ""), &QAction::triggered, this, &CameraDialog::OnAbout);
 }
@@ -273,6 +287,12 @@ void CameraDialog::ConnectHandlers() {
   // the end (the cursor), and its tooltip holds the whole prefix.
   QLineEdit* prefix = findChild<QLineEdit*>(ControlName(kSeriesPrefix));
   connect(prefix, &QLineEdit::textChanged, prefix, [prefix] { ShowTextAsToolTip(prefix); });
+  connect(renderSceneButton_, &QPushButton::clicked, this, &CameraDialog::OnRenderCurrent);
+
+  previewRenderer_ = new PreviewRenderer(this);
+  previewRenderer_->setObjectName(QStringLiteral("previewRenderer"));
+  connect(previewRenderer_, &PreviewRenderer::Rendered, this, &CameraDialog::OnPreviewRendered);
+  connect(previewRenderer_, &PreviewRenderer::Failed, this, &CameraDialog::OnPreviewFailed);
 }
 
 // Window start: every field empty and every box unchecked but Acceleration,
@@ -325,6 +345,21 @@ void CameraDialog::RefreshControls() {
     const QSignalBlocker quiet(exchange.box);
     exchange.box->setChecked(state_.fields.*exchange.flag);
   }
+  UpdateRenderCommands();
+}
+
+void CameraDialog::UpdateRenderCommands() {
+  const bool found = !FindRenderer().isEmpty();
+  if (!found) {
+    previewBox_->SetText(QStringLiteral("POV-Ray not found"));
+  } else if (previewBox_->Picture().isNull()) {
+    previewBox_->SetText(QString());
+  }
+  const bool viewable = found && state_.scene.loaded == "YES";
+  renderSceneButton_->setEnabled(viewable);
+  renderMenu_->menuAction()->setEnabled(viewable);
+  Command(kCommandRenderCurrent)->setEnabled(viewable);
+  Command(kCommandRenderStop)->setEnabled(viewable);
 }
 
 void CameraDialog::RefreshStateFromControls() {
@@ -368,6 +403,39 @@ void CameraDialog::OnWriteSeriesClicked() {
   writeSeriesButton_->setFocus(Qt::ShortcutFocusReason);
   if (messagesShown_ != shownBefore) return;
   OnWriteSeries();
+}
+
+// The program keeps no file open between commands, so ending is all there is.
+void CameraDialog::OnRenderCurrent() {
+  UpdateRenderCommands();
+  if (!renderSceneButton_->isEnabled()) return;
+  RenderView(StartViewText(state_.scene));
+}
+
+void CameraDialog::OnRenderStop() {
+  UpdateRenderCommands();
+  if (!renderSceneButton_->isEnabled()) return;
+  RefreshStateFromControls();
+  if (const std::optional<std::string> text = StopViewText(state_, *this)) RenderView(*text);
+}
+
+// The view at the box's own size; a request before the last is done replaces it.
+void CameraDialog::RenderView(const std::string& sceneText) {
+  ViewRequest request;
+  request.sceneText = QString::fromStdString(sceneText);
+  request.sceneName = QString::fromStdString(state_.scene.path);
+  // The scene's path is as opened, or a frame's name in the folder of the
+  // scene opened last; POV-Ray runs elsewhere, so its folder goes absolute.
+  const QDir sceneFolder(QString::fromStdString(sceneFolder_.empty() ? std::string(".") : sceneFolder_));
+  request.libraryFolder = QFileInfo(sceneFolder.filePath(QString::fromStdString(state_.scene.path))).absolutePath();
+  request.size = previewBox_->size();
+  previewRenderer_->Render(request);
+}
+
+void CameraDialog::OnPreviewRendered(const QImage& picture) { previewBox_->SetPicture(picture); }
+
+void CameraDialog::OnPreviewFailed(const QString& text) {
+  ShowMessage(text.toStdString(), kRenderErrorTitle, MessageKind::OkWarning);
 }
 
 // The program keeps no file open between commands, so ending is all there is.

@@ -18,6 +18,7 @@
 
 class QAction;
 class QCheckBox;
+class QImage;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
@@ -28,6 +29,8 @@ class QWidget;
 namespace vistrel::ui {
 
 class DialogUnits;
+class PreviewBox;
+class PreviewRenderer;
 class Prompts;
 
 // The main window, template 102 with menu 130: the whole program while it
@@ -38,7 +41,7 @@ class CameraDialog : public QDialog, public CameraWindow {
 
  public:
   // Controls of template 102.
-  static constexpr int kRenderScene = 1001;   // push button, disabled
+  static constexpr int kRenderScene = 1001;   // push button: renders the start view into the Preview box
   static constexpr int kStartLocation = 1003;  // read-only
   static constexpr int kStartLookAt = 1004;    // read-only
   static constexpr int kStopLocation = 1005;
@@ -125,6 +128,14 @@ class CameraDialog : public QDialog, public CameraWindow {
 
   void OnOpen();
   void OnWriteSeries();
+  void OnRenderCurrent();
+  void OnRenderStop();
+  void RenderView(const std::string& sceneText);
+  void OnPreviewRendered(const QImage& picture);
+  void OnPreviewFailed(const QString& text);
+  // Enables the render commands that can run: each needs POV-Ray on PATH
+  // and a loaded scene. Free stays grayed.
+  void UpdateRenderCommands();
   void OnWriteSeriesClicked();
   void OnExit();
   void OnAbout();
@@ -162,6 +173,11 @@ class CameraDialog : public QDialog, public CameraWindow {
   QProgressBar* progress_ = nullptr;
   QPushButton* writeSeriesButton_ = nullptr;
   QPushButton* objectsButton_ = nullptr;
+  QPushButton* renderSceneButton_ = nullptr;
+  QMenu* renderMenu_ = nullptr;
+  // Inside the Preview group box: the latest view, or why there is none.
+  PreviewBox* previewBox_ = nullptr;
+  PreviewRenderer* previewRenderer_ = nullptr;
 };
 
 }  // namespace vistrel::ui

@@ -20,6 +20,7 @@
 #include "vistrel/series.h"
 #include "vistrel/state.h"
 #include "vistrel/vector_text.h"
+#include "vistrel/view.h"
 #include "vistrel/window.h"
 
 namespace vistrel {
@@ -273,12 +274,16 @@ std::string SeriesFileName(std::string_view prefix, std::int64_t frame) {
   return std::string(prefix) + number + ".pov";
 }
 
-bool CheckSeriesInputs(const CameraState& state, CameraWindow& window) {
+namespace {
+
+// The checks before a series in order; the prefix check only when the run
+// writes files.
+bool CheckInputs(const CameraState& state, CameraWindow& window, bool needsPrefix) {
   const CameraFields& f = state.fields;
   const std::array<InputCheck, 8> checks{{
       {state.scene.loaded == "NO", "You must first load a file", "No File Error"},
       {f.frameCount.empty(), "You must first give a number of steps.", "Missing Steps"},
-      {f.seriesPrefix.empty(), "You must first enter a Series Prefix", "Missing Prefix"},
+      {needsPrefix && f.seriesPrefix.empty(), "You must first enter a Series Prefix", "Missing Prefix"},
       {f.startLocation.empty(), "You must first open a .pov file", "File Not Loaded or Invalid Data"},
       {f.stopLocation.empty(), "You must first enter an ending camera location\n<x,y,z>", "Missing Location"},
       {f.startLookAt.empty(), "You must first open a .pov scene file", "File Not Loaded or Invalid Data"},
@@ -297,6 +302,24 @@ bool CheckSeriesInputs(const CameraState& state, CameraWindow& window) {
   return true;
 }
 
+// The frame count of a run, or nothing after showing why there is none.
+std::optional<std::int64_t> CheckedFrameCount(const CameraState& state, CameraWindow& window) {
+  const std::int64_t n = IntegerTextValue(state.fields.frameCount);
+  if (n > std::numeric_limits<int>::max()) {
+    ShowWarning(window, "Too many frames", "Step Size Error");
+    return std::nullopt;
+  }
+  if (n < 1) {
+    ShowWarning(window, "Step Size needs to be larger than 0", "Step Size Error");
+    return std::nullopt;
+  }
+  return n;
+}
+
+}  // namespace
+
+bool CheckSeriesInputs(const CameraState& state, CameraWindow& window) { return CheckInputs(state, window, true); }
+
 bool WriteSeries(CameraState& state, CameraWindow& window, const std::string& folder) {
   return WriteSeriesFromFrame(state, window, 0, folder);
 }
@@ -304,15 +327,9 @@ bool WriteSeries(CameraState& state, CameraWindow& window, const std::string& fo
 bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t firstFrame,
                           const std::string& folder) {
   if (!CheckSeriesInputs(state, window)) return false;
-  const std::int64_t n = IntegerTextValue(state.fields.frameCount);
-  if (n > std::numeric_limits<int>::max()) {
-    ShowWarning(window, "Too many frames", "Step Size Error");
-    return false;
-  }
-  if (n < 1) {
-    ShowWarning(window, "Step Size needs to be larger than 0", "Step Size Error");
-    return false;
-  }
+  const std::optional<std::int64_t> count = CheckedFrameCount(state, window);
+  if (!count) return false;
+  const std::int64_t n = *count;
   const std::string& sceneText = state.scene.sceneText;  // unchanged until the reload
   const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene.lowerText, state.acceptedStopAngle, window);
   if (!spans || !HoldsPlainNumbers(state, *spans, window)) return false;
@@ -368,6 +385,44 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   }
   LoadScene(state, window, lastName, folder, MissingMarker::Quiet);
   return state.scene.loaded == "YES";
+}
+
+}  // namespace vistrel
+
+namespace vistrel {
+
+std::string StartViewText(const CameraScene& scene) {
+  std::string text = scene.sceneText;
+  if (const std::optional<VectorSpan> marker = FindVectorSpan(scene.lowerText, kAngleKeyword)) {
+    text.replace(marker->keyword, kAngleKeyword.size(), kRotateKeyword);
+  }
+  return text;
+}
+
+// The last frame of the run WriteSeries would make: the even straight move
+// accumulates its n steps as the series does, so the view is that frame's.
+std::optional<std::string> StopViewText(const CameraState& state, CameraWindow& window) {
+  if (!CheckInputs(state, window, false)) return std::nullopt;
+  const std::optional<std::int64_t> count = CheckedFrameCount(state, window);
+  if (!count) return std::nullopt;
+  const std::int64_t n = *count;
+  const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene.lowerText, state.acceptedStopAngle, window);
+  if (!spans || !HoldsPlainNumbers(state, *spans, window)) return std::nullopt;
+  const CameraMove move = MoveOfFields(state.fields);
+  std::array<PathRow, kRowCount> path = BuildCameraPath(state, n);
+  if (move.orbit && !CheckOrbitOffsets(path, window)) return std::nullopt;
+  if (IsEvenStraightMove(move)) {
+    for (std::int64_t frame = 0; frame < n; ++frame) {
+      for (PathRow& row : path) AdvanceRow(row);
+    }
+  } else {
+    const CameraPose pose = PoseAtFraction(PathEnd(path, &PathRow::start), PathEnd(path, &PathRow::stop),
+                                           FrameFraction(n - 1, n, move), move.orbit);
+    path[0].start = pose.location;
+    path[1].start = pose.lookAt;
+    path[2].start = pose.angle;
+  }
+  return FrameText(state.scene.sceneText, *spans, path);
 }
 
 }  // namespace vistrel

@@ -1,0 +1,33 @@
+// The scene texts of the camera's views that the window renders: the start
+// view of the loaded scene and the stop view of its move. POV-Ray cannot read
+// the cam_angle marker, so a view is always a scene POV-Ray can parse.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "vistrel/scene.h"
+
+namespace vistrel {
+
+struct CameraState;
+class CameraWindow;
+
+// Returns the loaded scene's text with its first cam_angle marker (the one
+// the scanner took) renamed `rotate`, as every frame of a series carries it;
+// every other byte, the camera's start values included, as the scene has
+// them. A scene without the marker is returned as it is.
+std::string StartViewText(const CameraScene& scene);
+
+// Returns the scene text of the move's last frame: the frame WriteSeries
+// would write last for the fields and accepted stop values as they stand
+// (towards the stop, or back at the start for a loop), without writing any
+// file. Runs the checks of a series that concern the move: a loaded scene, a
+// frame count of 1 .. 2^31-1, the stop location, the stop look_at, the stop
+// angle of a scene with the marker, spans that follow one another, plain
+// numbers, an orbit with its camera off its look_at point; the first that
+// fails is shown as WriteSeries shows it and gives nothing. The series prefix
+// is not needed.
+std::optional<std::string> StopViewText(const CameraState& state, CameraWindow& window);
+
+}  // namespace vistrel

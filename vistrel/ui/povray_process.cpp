@@ -1,0 +1,40 @@
+#include "povray_process.h"
+
+#include <QStandardPaths>
+
+namespace vistrel::ui {
+
+QString FindRenderer() { return QStandardPaths::findExecutable(QStringLiteral("povray")); }
+
+QStringList RenderArguments(const QString& scene, const QString& picture, QSize size,
+                            const QString& libraryFolder) {
+  QStringList arguments{QStringLiteral("+I") + scene,
+                        QStringLiteral("+O") + picture,
+                        QStringLiteral("+FN"),
+                        QStringLiteral("+W%1").arg(size.width()),
+                        QStringLiteral("+H%1").arg(size.height()),
+                        QStringLiteral("-A"),
+                        QStringLiteral("-D"),
+                        QStringLiteral("-P")};
+  if (!libraryFolder.isEmpty()) arguments << QStringLiteral("+L") + libraryFolder;
+  return arguments;
+}
+
+QString FirstErrorLine(const QByteArray& messages, int exitStatus) {
+  const QStringList lines = QString::fromLocal8Bit(messages).split(QLatin1Char('\n'));
+  QString lastLine;
+  for (QString line : lines) {
+    line = line.trimmed();
+    if (line.isEmpty()) continue;
+    if (line.contains(QLatin1String("Error")) || line.contains(QLatin1String("error"))) return line;
+    lastLine = line;
+  }
+  if (!lastLine.isEmpty()) return lastLine;
+  return QStringLiteral("povray ended with status %1").arg(exitStatus);
+}
+
+QString RenderErrorText(const QString& scene, const QString& line) {
+  return QStringLiteral("POV-Ray could not render %1:\n%2").arg(scene, line);
+}
+
+}  // namespace vistrel::ui

@@ -1,0 +1,34 @@
+// What the window's renders have in common: where POV-Ray is, the command
+// line of one picture, and what a failed render says.
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace vistrel::ui {
+
+// Returns the full path of the `povray` program on PATH, empty when there is
+// none. Looked up anew on every call, so a renderer installed or removed
+// while the window is open counts from the next command on.
+QString FindRenderer();
+
+// One picture as POV-Ray renders it here: the scene file `scene`, a PNG
+// `picture` of `size` pixels, no antialiasing, no display window, no pause,
+// and `libraryFolder` (when not empty) on the library path (+L), so that the
+// scene's include files and textures are found wherever it is rendered.
+QStringList RenderArguments(const QString& scene, const QString& picture, QSize size,
+                            const QString& libraryFolder);
+
+// Returns the first line of POV-Ray's messages that names an error ("Error"
+// or "error" in it), else the last line that is not blank, else a line
+// naming the exit status.
+QString FirstErrorLine(const QByteArray& messages, int exitStatus);
+
+// Returns "POV-Ray could not render %s:\n%s" of the scene's name and the line.
+QString RenderErrorText(const QString& scene, const QString& line);
+
+inline constexpr const char* kRenderErrorTitle = "Render Error";
+
+}  // namespace vistrel::ui

@@ -1,0 +1,221 @@
+// The Preview box and the view renders on the offscreen platform, with a
+// stand-in renderer first on PATH: what is rendered and how, a newer request
+// ending the older, a failed render's box, and a machine without POV-Ray.
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "camera_dialog.h"
+#include "dialog_units.h"
+#include "preview_box.h"
+#include "preview_renderer.h"
+#include "recording_prompts.h"
+#include "stand_in_renderer.h"
+#include "template_controls.h"
+#include "test_files.h"
+
+namespace vistrel::ui {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+using D = CameraDialog;
+
+const std::string kScene = "camera { location <0,0,0> look_at <0,0,1> cam_angle <0,0,0> }\nsphere { 0, 1 }\n";
+// Long enough for any machine: a render that is never done fails here, not
+// in ctest's timeout.
+constexpr int kRenderWait = 60000;
+
+struct RendererRun {
+  long pid = 0;
+  std::string folder;
+  std::vector<std::string> arguments;
+};
+
+std::vector<RendererRun> Runs(const std::string& log) {
+  std::vector<RendererRun> runs;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    RendererRun run;
+    words >> run.pid >> run.folder;
+    for (std::string word; words >> word;) run.arguments.push_back(word);
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+class PreviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    dialog_.emplace(prompts_);
+    dialog_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&*dialog_));
+  }
+  void TearDown() override { EXPECT_THAT(prompts_.boxes, IsEmpty()) << "message boxes no step expected"; }
+
+  std::filesystem::path Folder() const { return folder_.path().toStdString(); }
+
+  void Open(const std::string& text = kScene) {
+    WriteFile(Folder() / "scene.pov", text);
+    prompts_.openAnswers.push_back((Folder() / "scene.pov").string());
+    dialog_->Command(D::kCommandOpen)->trigger();
+  }
+
+  PreviewBox* Box() { return dialog_->findChild<PreviewBox*>(QStringLiteral("preview")); }
+  PreviewRenderer* Renderer() { return dialog_->findChild<PreviewRenderer*>(QStringLiteral("previewRenderer")); }
+  QPushButton* RenderScene() { return dialog_->findChild<QPushButton*>(ControlName(D::kRenderScene)); }
+  QAction* RenderMenu() { return dialog_->findChild<QMenuBar*>()->actions().at(1); }
+
+  // Waits for the picture of the request just made.
+  void WaitForPicture() {
+    QSignalSpy rendered(Renderer(), &PreviewRenderer::Rendered);
+    ASSERT_TRUE(rendered.wait(kRenderWait)) << "no picture came";
+  }
+
+  // The colour in the middle of the box as it is painted.
+  QRgb ShownColour() {
+    const QImage shown = Box()->grab().toImage();
+    return shown.pixel(2, 2) & 0xffffff;
+  }
+
+  StandInRenderer standIn_;  // before the dialog: it looks for POV-Ray as it starts
+  QTemporaryDir folder_;
+  RecordingPrompts prompts_;
+  std::optional<CameraDialog> dialog_;
+};
+
+TEST_F(PreviewTest, RenderSceneAndCurrentRenderTheStartViewAtTheBoxSize) {
+  EXPECT_FALSE(RenderScene()->isEnabled()) << "no scene yet";
+  EXPECT_FALSE(RenderMenu()->isEnabled());
+  Open();
+  EXPECT_TRUE(RenderScene()->isEnabled());
+  EXPECT_TRUE(dialog_->Command(D::kCommandRenderCurrent)->isEnabled());
+  EXPECT_TRUE(dialog_->Command(D::kCommandRenderStop)->isEnabled());
+  EXPECT_FALSE(dialog_->Command(D::kCommandRenderFree)->isEnabled());
+  EXPECT_FALSE(dialog_->Command(D::kCommandRenderSeries)->isEnabled()) << "no series written yet";
+
+  QTest::mouseClick(RenderScene(), Qt::LeftButton);
+  WaitForPicture();
+  EXPECT_EQ(ShownColour(), 0x2080c0u);
+  EXPECT_EQ(standIn_.Scene(),
+            "camera { location <0,0,0> look_at <0,0,1> rotate <0,0,0> }\nsphere { 0, 1 }\n");
+  const std::vector<RendererRun> runs = Runs(standIn_.Log());
+  ASSERT_EQ(runs.size(), 1u);
+  const QSize size = Box()->size();
+  EXPECT_THAT(runs[0].arguments,
+              ElementsAre("+Iview.pov", "+Oview.png", "+FN", "+W" + std::to_string(size.width()),
+                          "+H" + std::to_string(size.height()), "-A", "-D", "-P", "+L" + folder_.path().toStdString()));
+  EXPECT_FALSE(std::filesystem::exists(runs[0].folder)) << "the render's folder stays behind";
+
+  standIn_.SetPicture(QColor(0x10, 0xe0, 0x30));
+  dialog_->Command(D::kCommandRenderCurrent)->trigger();
+  WaitForPicture();
+  EXPECT_EQ(ShownColour(), 0x10e030u);
+}
+
+TEST_F(PreviewTest, ANewerRequestEndsTheOlderRenderAndRemovesItsFiles) {
+  Open();
+  standIn_.SetMode(StandInMode::Sleep);
+  QTest::mouseClick(RenderScene(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!standIn_.Log().empty(), kRenderWait);
+  const RendererRun older = Runs(standIn_.Log()).at(0);
+  EXPECT_TRUE(std::filesystem::exists(older.folder));
+  EXPECT_TRUE(Renderer()->Running());
+  EXPECT_TRUE(RenderScene()->isEnabled()) << "the window goes on while POV-Ray works";
+
+  standIn_.SetMode(StandInMode::Picture);
+  QSignalSpy failed(Renderer(), &PreviewRenderer::Failed);
+  QTest::mouseClick(RenderScene(), Qt::LeftButton);
+  EXPECT_NE(::kill(static_cast<pid_t>(older.pid), 0), 0) << "the older render still runs";
+  EXPECT_FALSE(std::filesystem::exists(older.folder));
+  WaitForPicture();
+  EXPECT_EQ(ShownColour(), 0x2080c0u);
+  EXPECT_EQ(failed.count(), 0) << "the ended render is no failure";
+}
+
+TEST_F(PreviewTest, AFailedRenderQuotesPovRaysFirstErrorLine) {
+  Open();
+  standIn_.SetMode(StandInMode::Fail);
+  QSignalSpy failed(Renderer(), &PreviewRenderer::Failed);
+  dialog_->Command(D::kCommandRenderCurrent)->trigger();
+  ASSERT_TRUE(failed.wait(kRenderWait));
+  const std::string path = (Folder() / "scene.pov").string();
+  EXPECT_THAT(std::exchange(prompts_.boxes, {}),
+              ElementsAre(WarningBox("Render Error", "POV-Ray could not render " + path +
+                                                         ":\nFile 'view.pov' line 2: Parse Error: Expected 'object "
+                                                         "or directive', undeclared identifier 'Pilar' found instead")));
+  const RendererRun run = Runs(standIn_.Log()).at(0);
+  EXPECT_FALSE(std::filesystem::exists(run.folder));
+}
+
+TEST_F(PreviewTest, StopRendersTheLastFrameOfTheMove) {
+  Open();
+  for (const auto& [number, text] : std::vector<std::pair<int, QString>>{
+           {D::kFps, "10"}, {D::kTime, "1"}, {D::kStopLocation, "<10,0,0>"}, {D::kStopLookAt, "<0,0,1>"},
+           {D::kAngleStop, "<0,90,0>"}}) {
+    auto* field = dialog_->findChild<QLineEdit*>(ControlName(number));
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+  }
+  dialog_->Command(D::kCommandRenderStop)->trigger();
+  WaitForPicture();
+  EXPECT_EQ(standIn_.Scene(),
+            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate "
+            "<0.0000,90.0000,0.0000> }\nsphere { 0, 1 }\n");
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "000009.pov")) << "a view writes no frame";
+}
+
+TEST_F(PreviewTest, StopWithoutAStopSaysWhatIsMissing) {
+  Open();
+  dialog_->Command(D::kCommandRenderStop)->trigger();
+  EXPECT_THAT(std::exchange(prompts_.boxes, {}),
+              ElementsAre(WarningBox("Missing Steps", "You must first give a number of steps.")));
+  EXPECT_TRUE(standIn_.Log().empty());
+}
+
+TEST(PreviewWithoutPovRay, TheBoxSaysSoAndTheRenderCommandsStayGrayed) {
+  const QByteArray savedPath = qgetenv("PATH");
+  QTemporaryDir empty;
+  qputenv("PATH", empty.path().toLocal8Bit());
+  {
+    RecordingPrompts prompts;
+    CameraDialog dialog(prompts);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    WriteFile(std::filesystem::path(empty.path().toStdString()) / "scene.pov", kScene);
+    prompts.openAnswers.push_back(empty.filePath(QStringLiteral("scene.pov")).toStdString());
+    dialog.Command(D::kCommandOpen)->trigger();
+    EXPECT_EQ(dialog.findChild<PreviewBox*>(QStringLiteral("preview"))->Text(), "POV-Ray not found");
+    EXPECT_FALSE(dialog.findChild<QPushButton*>(ControlName(D::kRenderScene))->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QMenuBar*>()->actions().at(1)->isEnabled());
+    for (const int command : {D::kCommandRenderCurrent, D::kCommandRenderFree, D::kCommandRenderSeries,
+                              D::kCommandRenderStop}) {
+      EXPECT_FALSE(dialog.Command(command)->isEnabled()) << command;
+    }
+    EXPECT_THAT(prompts.boxes, IsEmpty());
+  }
+  qputenv("PATH", savedPath);
+}
+
+}  // namespace
+}  // namespace vistrel::ui

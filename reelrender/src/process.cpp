@@ -126,6 +126,7 @@ ProgramResult run_program(const ProgramRun& run) {
     return result;
   }
   result.started = true;
+  result.pid = child;
   if (waited < 0) {
     result.status = 1;
   } else if (WIFEXITED(wait_status)) {

@@ -195,6 +195,7 @@ class Render {
     if (terminal_) program.while_running = [&] { progress.show(parallel.joblog); };
     const ProgramResult result = run_program(program);
     if (terminal_) progress.finish();
+    if (result.interrupted && result.started && !request_.hosts_file.empty()) remove_remote_copies(result.pid);
     if (!result.started) {
       say(result.problem + " (GNU parallel renders the frames; make deps installs it)");
       return false;
@@ -233,6 +234,30 @@ class Render {
     }
     if (ends.empty() && !result.interrupted) say("GNU parallel ended with status " + std::to_string(result.status));
     return false;
+  }
+
+  // An interrupted parallel leaves the scratch folders of the jobs it stopped
+  // on the machines: ~/.parallel/tmp/HOST-PID-SEQUENCE, named by this host and
+  // parallel's process id. Removes them from every machine of the hosts
+  // file, this one (":") too, as best it can and quietly: a machine that
+  // cannot be reached keeps its copies.
+  void remove_remote_copies(int parallel_pid) const {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return;
+    for (const char* c = host; *c != '\0'; ++c) {
+      const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+                         *c == '-' || *c == '.' || *c == '_';
+      if (!plain) return;  // the name goes into a shell command
+    }
+    const char* home = std::getenv("HOME");
+    const std::string pattern = ".parallel/tmp/" + std::string(host) + "-" + std::to_string(parallel_pid) + "-*";
+    const ProgramRun cleanup{{"parallel", "--will-cite", "--nonall", "--timeout", "60", "--sshloginfile",
+                              request_.hosts_file,
+                              "rm -rf " + pattern + "; rmdir .parallel/tmp .parallel 2> /dev/null; true"},
+                             home != nullptr ? home : "/",
+                             "/dev/null",
+                             {}};
+    run_program(cleanup);
   }
 
   // Writes the output of job `sequence`, POV-Ray's messages, beside the

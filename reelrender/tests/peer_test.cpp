@@ -65,6 +65,19 @@ class PeerTest : public ::testing::Test {
     return program;
   }
 
+  // ssh HOST COMMAND...: runs COMMAND in hosts/HOST, which is HOME there;
+  // the host "down" cannot be reached.
+  void write_ssh_stand_in() {
+    test::write_script(dir_ / "ssh",
+                       "#!/bin/sh\n"
+                       "while [ $# -gt 0 ]; do case $1 in -l|-p|-o|-i|-F) shift 2;; -*) shift;; *) break;; esac; done\n"
+                       "host=$1; shift; [ \"$1\" = -- ] && shift\n"
+                       "[ \"$host\" = down ] && { echo 'ssh: connect to host down: Connection refused' >&2; exit 255; }\n"
+                       "mkdir -p " + test::quoted(dir_ / "hosts") + "/\"$host\" && cd " + test::quoted(dir_ / "hosts") +
+                       "/\"$host\" || exit 255\n"
+                       "HOME=$PWD exec sh -c \"$*\"\n");
+  }
+
   // Scenes shot/NAME with the ball at a different place in each.
   void write_scenes(const std::vector<std::string>& names, const std::string& include = {}) {
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -184,6 +197,37 @@ TEST_F(PeerTest, AnInterruptedRunLeavesNoHalfImageAndTheNextRendersOnlyTheMissin
   }
 }
 
+// Interrupted while frames render on another machine: their scratch folders
+// there are removed too.
+TEST_F(PeerTest, AnInterruptedRunOnHostsLeavesNoCopiesThere) {
+  SKIP_WITHOUT_PEERS();
+  if (!test::on_path("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed";
+  write_ssh_stand_in();
+  const std::vector<std::string> names = {"f1.pov", "f2.pov", "f3-hold.pov", "f4-hold.pov"};
+  write_scenes(names);
+  test::write_text(dir_ / "hosts.slf", "2/alpha\n");
+  Args args = {"--size", "32x24", "--hosts", "hosts.slf"};
+  for (const std::string& name : names) args.push_back("shot/" + name);
+  const test::Invocation first = invocation(args, {"PARALLEL_SSH=" + (dir_ / "ssh")});
+  const pid_t child = test::start(first);
+  const auto both_held = [this] {
+    std::size_t held = 0;
+    for (const std::string& file : test::files_below(dir_ / "hosts")) {
+      held += file.ends_with("/.f3-hold.part.png") || file.ends_with("/.f4-hold.part.png") ? 1 : 0;
+    }
+    return held == 2;
+  };
+  for (int i = 0; i < 6000 && !both_held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(both_held()) << "the held frames never started on the host";
+  ASSERT_EQ(::kill(child, SIGINT), 0);
+  const test::Output stopped = test::finish(child, first);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_NE(stopped.err.find("reelrender: interrupted: 2 of 4 frames rendered"), std::string::npos) << stopped.err;
+  EXPECT_EQ(test::files_below(dir_ / "hosts"), std::vector<std::string>{}) << "no copies left on the host";
+  EXPECT_EQ(test::files_below(dir_ / "shot"),
+            (std::vector<std::string>{"f1.png", "f1.pov", "f2.png", "f2.pov", "f3-hold.pov", "f4-hold.pov"}));
+}
+
 TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendered) {
   SKIP_WITHOUT_PEERS();
   write_scenes({"good1.pov", "bad.pov", "good2.pov"});
@@ -205,16 +249,7 @@ TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendere
 TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {
   SKIP_WITHOUT_PEERS();
   if (!test::on_path("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed";
-  // ssh HOST COMMAND...: runs COMMAND in hosts/HOST, which is HOME there;
-  // the host "down" cannot be reached.
-  test::write_script(dir_ / "ssh",
-                     "#!/bin/sh\n"
-                     "while [ $# -gt 0 ]; do case $1 in -l|-p|-o|-i|-F) shift 2;; -*) shift;; *) break;; esac; done\n"
-                     "host=$1; shift; [ \"$1\" = -- ] && shift\n"
-                     "[ \"$host\" = down ] && { echo 'ssh: connect to host down: Connection refused' >&2; exit 255; }\n"
-                     "mkdir -p " + test::quoted(dir_ / "hosts") + "/\"$host\" && cd " + test::quoted(dir_ / "hosts") +
-                     "/\"$host\" || exit 255\n"
-                     "HOME=$PWD exec sh -c \"$*\"\n");
+  write_ssh_stand_in();
   fs::create_directories(dir_ / "shot/inc");
   test::write_text(dir_ / "shot/inc/ball.inc", "#declare Ball_Pigment = pigment { color rgb <0.2, 0.9, 0.3> }\n");
   struct Case {

@@ -27,6 +27,8 @@ struct ProgramResult {
   std::string problem;
   // Its exit status, or 128 + the signal that ended it.
   int status = 0;
+  // The process id it ran as.
+  int pid = 0;
   // Whether SIGINT, SIGTERM or SIGHUP reached this process while it ran.
   bool interrupted = false;
 };

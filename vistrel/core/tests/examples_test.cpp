@@ -14,11 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -27,7 +22,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,14 +29,13 @@
 #include <tuple>
 #include <vector>
 
-#include "camera_window_recorder.h"
+#include "child_process.h"
+#include "test_files.h"
 #include "vistrel/keyword_search.h"
 #include "vistrel/scene.h"
 #include "vistrel/series.h"
 #include "vistrel/state.h"
 #include "vistrel/window.h"
-
-extern char** environ;
 
 namespace vistrel {
 namespace {
@@ -51,33 +44,11 @@ namespace fs = std::filesystem;
 
 const fs::path kExamples = "/usr/share/povray-3.7/scenes";
 // One render, small, on one thread so radiosity and photons give the same
-// picture every time; a scene that takes longer than this is not quick.
-constexpr const char* kRenderSeconds = "10";
-
-bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs argv in `folder` with standard output and error into `log`; true
-// when it ends with status 0.
-bool Run(const std::vector<std::string>& args, const fs::path& folder, const fs::path& log) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+// picture every time. An original that takes longer than kRenderSeconds is
+// not quick and left out; its frames, which take as long, get kFrameSeconds,
+// so only a frame that hangs fails however busy the machine is.
+constexpr const char* kRenderSeconds = "8";
+constexpr const char* kFrameSeconds = "120";
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -86,13 +57,16 @@ std::string ReadAll(const fs::path& path) {
   return text.str();
 }
 
-// SCENE rendered to STEM.tga in its folder at 16 x 12; true when POV-Ray
-// ends well within the time and reports no parse error.
-bool Render(const fs::path& folder, const std::string& scene, const std::string& stem) {
-  const bool done = Run({"timeout", kRenderSeconds, "povray", "+I" + scene, "+O" + stem + ".tga", "+W16", "+H12",
-                         "-D", "+FT", "+WT1", "-GD", "-GR", "-GS"},
-                        folder, folder / (stem + ".log"));
-  return done && ReadAll(folder / (stem + ".log")).find("Parse Error") == std::string::npos;
+// SCENE rendered to STEM.tga in its folder at 16 x 12, POV-Ray's output in
+// STEM.log. Returns 0 when POV-Ray ends within `seconds` and reports no
+// parse error, 124 when it took longer, another status otherwise.
+int Render(const fs::path& folder, const std::string& scene, const std::string& stem, const char* seconds) {
+  const testing::CommandResult run =
+      testing::RunCommand("cd '" + folder.string() + "' && timeout " + seconds + " povray +I" + scene + " +O" + stem +
+                          ".tga +W16 +H12 -D +FT +WT1 -GD -GR -GS");
+  std::ofstream(folder / (stem + ".log"), std::ios::binary) << run.output;
+  if (run.status == 0 && run.output.find("Parse Error") != std::string::npos) return 1;
+  return run.status;
 }
 
 // The pixels of an uncompressed TGA, without the header and the footer
@@ -135,7 +109,7 @@ std::string ErrorLine(const fs::path& log) {
 }
 
 struct Outcome {
-  std::string word;  // ok, broken, lost, changed, refused, slow, none
+  std::string word;  // ok, broken, lost, changed, refused, slow, unrendered, none
   std::string detail;
 };
 
@@ -179,10 +153,14 @@ Outcome CheckScene(const fs::path& scene, const fs::path& work) {
     }
     return {"refused", reasons};
   }
-  if (!Render(folder, "original.pov", "original")) return {"slow", ""};
+  if (const int status = Render(folder, "original.pov", "original", kRenderSeconds); status != 0) {
+    // POV-Ray cannot render some scenes on their own: they need an .ini
+    // file, an input that is not there, or they fail.
+    return {status == 124 ? "slow" : "unrendered", ""};
+  }
   const std::string frame = ReadAll(folder / "f000000.pov");
   if (ReadAll(folder / "f000001.pov") != frame) return {"changed", "the two frames differ"};
-  if (!Render(folder, "f000000.pov", "frame")) return {"broken", ErrorLine(folder / "frame.log")};
+  if (Render(folder, "f000000.pov", "frame", kFrameSeconds) != 0) return {"broken", ErrorLine(folder / "frame.log")};
   std::string lost;
   const std::set<std::string> kept = Declared(frame);
   for (const std::string& name : Declared(ReadAll(folder / "original.pov"))) {
@@ -194,8 +172,8 @@ Outcome CheckScene(const fs::path& scene, const fs::path& work) {
 }
 
 TEST(ExampleScenes, EveryMoveOfAnExampleCameraParsesKeepsItsNamesAndRendersLikeTheOriginal) {
-  if (!OnPath("povray")) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
-  if (!OnPath("timeout")) GTEST_SKIP() << "timeout (coreutils) is not installed";
+  if (!testing::OnPath("povray")) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
+  if (!testing::OnPath("timeout")) GTEST_SKIP() << "timeout (coreutils) is not installed";
   if (!fs::is_directory(kExamples)) {
     GTEST_SKIP() << "no example scenes in " << kExamples << " (the package povray-examples)";
   }
@@ -206,10 +184,9 @@ TEST(ExampleScenes, EveryMoveOfAnExampleCameraParsesKeepsItsNamesAndRendersLikeT
   }
   std::sort(scenes.begin(), scenes.end());
 
-  // POV-Ray may write only below /tmp or the scene's own folder.
-  std::string pattern = "/tmp/vistrel-examples.XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path work = pattern;
+  // POV-Ray writes where the scene is, which is the work folder.
+  const test_files::TempDir workFolder;
+  const fs::path& work = workFolder.path();
   const char* jobsText = std::getenv("VISTREL_EXAMPLES_JOBS");
   const unsigned jobs = std::max(1, jobsText ? std::atoi(jobsText) : 4);
 
@@ -222,8 +199,6 @@ TEST(ExampleScenes, EveryMoveOfAnExampleCameraParsesKeepsItsNamesAndRendersLikeT
     });
   }
   for (std::thread& worker : workers) worker.join();
-  std::error_code ignored;
-  fs::remove_all(work, ignored);
 
   std::map<std::string, std::size_t> counts;
   for (std::size_t i = 0; i < scenes.size(); ++i) {
@@ -236,8 +211,9 @@ TEST(ExampleScenes, EveryMoveOfAnExampleCameraParsesKeepsItsNamesAndRendersLikeT
       std::cout << "REFUSED: " << line << "\n";
     }
   }
-  std::cout << "example scenes: " << scenes.size() << "; without a camera location: " << counts["none"]
-            << "; not rendered within " << kRenderSeconds << "s at 16x12: " << counts["slow"] << "\n"
+  std::cout << "example scenes: " << scenes.size() << "; not rendered within " << kRenderSeconds
+            << "s at 16x12: " << counts["slow"] << "; not rendered by POV-Ray alone: " << counts["unrendered"]
+            << "; without a camera location: " << counts["none"] << "\n"
             << "moves with stop = start: " << counts["ok"] << " parse, keep every name and render like the original"
             << " (broken " << counts["broken"] << ", lost names " << counts["lost"] << ", changed picture "
             << counts["changed"] << ", refused " << counts["refused"] << ")\n";

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "camera_window_recorder.h"
+#include "child_process.h"
+#include "recording_window.h"
+#include "test_files.h"
 #include "vistrel/scene.h"
 #include "vistrel/series.h"
 #include "vistrel/state.h"
@@ -17,9 +19,10 @@
 namespace vistrel {
 namespace {
 
-using testing::TempFolder;
+using test_files::ReadFile;
+using test_files::TempDir;
 
-bool PovRayIsThere() { return std::system("command -v povray > /dev/null 2>&1") == 0; }
+bool PovRayIsThere() { return testing::OnPath("povray"); }
 
 // A camera move on a headless window: the scene written and loaded, the stop
 // texts accepted, every message kept.
@@ -27,7 +30,7 @@ class PeerMove {
  public:
   explicit PeerMove(const std::string& scene) {
     folder.Write("scene.pov", scene);
-    LoadScene(state, window, folder.File("scene.pov"));
+    LoadScene(state, window, (folder / "scene.pov"));
   }
 
   void Stops(const std::string& location, const std::string& lookAt, const std::string& angle) {
@@ -43,21 +46,21 @@ class PeerMove {
     std::vector<std::string> images;
     for (int frame = 0; frame < frames; ++frame) {
       const std::string stem = "orbit00000" + std::to_string(frame);
-      const std::string command = "cd '" + folder.Path() + "' && povray +I" + stem + ".pov +O" + stem + ".tga +W" +
-                                  std::to_string(width) + " +H" + std::to_string(height) + " -D +FT > /dev/null 2> " +
-                                  stem + ".log";
-      EXPECT_EQ(std::system(command.c_str()), 0) << stem << ": " << folder.Read(stem + ".log");
-      const std::string log = folder.Read(stem + ".log");
+      const testing::CommandResult run =
+          testing::RunCommand("cd '" + folder.path().string() + "' && povray +I" + stem + ".pov +O" + stem + ".tga +W" +
+                              std::to_string(width) + " +H" + std::to_string(height) + " -D +FT");
+      const std::string& log = run.output;
+      EXPECT_EQ(run.status, 0) << stem << ": " << log;
       for (const char* complaint : {"Parse Error", "Parse Warning", "Possible Parse Error"}) {
         EXPECT_EQ(log.find(complaint), std::string::npos) << stem << ": " << log;
       }
-      EXPECT_TRUE(folder.Exists(stem + ".tga")) << stem;
-      images.push_back(folder.Read(stem + ".tga"));
+      EXPECT_TRUE(std::filesystem::exists(folder / stem + ".tga")) << stem;
+      images.push_back(ReadFile(folder / stem + ".tga"));
     }
     return images;
   }
 
-  TempFolder folder;
+  TempDir folder;
   CameraState state;
   std::vector<std::string> messages;
   HeadlessWindow window{state, [this](const std::string& text, const std::string&, MessageKind) {
@@ -77,9 +80,9 @@ TEST(SeriesPeer, EveryFrameRendersInPovRay) {
   ASSERT_TRUE(move.messages.empty());
   move.Stops("<3, 3.5, -6>", "<0, 1.2, 0>", "<0, 35, 0>");
   move.state.fields.frameCount = FrameCountText("2", "2");
-  move.state.fields.seriesPrefix = move.folder.File("orbit");
+  move.state.fields.seriesPrefix = (move.folder / "orbit");
   ASSERT_TRUE(WriteSeries(move.state, move.window));
-  EXPECT_EQ(move.window.Title(), "Vistrel - " + move.folder.File("orbit000003.pov"));
+  EXPECT_EQ(move.window.Title(), "Vistrel - " + (move.folder / "orbit000003.pov"));
   move.Render(4, 8, 6);
 }
 
@@ -112,7 +115,7 @@ TEST(SeriesPeer, AnEasedLoopingOrbitKeepsItsTargetInTheMiddle) {
   move.state.fields.frameCount = "6";
   move.state.fields.acceleration = "-15";
   move.state.fields.rotate = move.state.fields.loop = true;
-  move.state.fields.seriesPrefix = move.folder.File("orbit");
+  move.state.fields.seriesPrefix = (move.folder / "orbit");
   ASSERT_TRUE(WriteSeries(move.state, move.window));
   EXPECT_TRUE(move.messages.empty());
 
@@ -124,7 +127,7 @@ TEST(SeriesPeer, AnEasedLoopingOrbitKeepsItsTargetInTheMiddle) {
   }
   ASSERT_EQ(images.size(), 6u);
   EXPECT_NE(images[0], images[2]) << "the view at the stop is the view near the start";
-  EXPECT_NE(move.folder.Read("orbit000005.pov").find("location <0.0000,1.5000,-7.0000>"), std::string::npos)
+  EXPECT_NE(ReadFile(move.folder / "orbit000005.pov").find("location <0.0000,1.5000,-7.0000>"), std::string::npos)
       << "the loop ends back at the start";
 }
 
@@ -172,9 +175,9 @@ TEST(SeriesPeer, ScenesWrittenByHandRenderInEveryFrame) {
     PeerMove move(c.scene);
     move.Stops("<3, 3.5, -6>", "<0, 1.2, 0>", "");
     move.state.fields.frameCount = "2";
-    move.state.fields.seriesPrefix = move.folder.File("orbit");
+    move.state.fields.seriesPrefix = (move.folder / "orbit");
     ASSERT_TRUE(WriteSeries(move.state, move.window));
-    const std::string last = move.folder.Read("orbit000001.pov");
+    const std::string last = ReadFile(move.folder / "orbit000001.pov");
     EXPECT_NE(last.find(c.lastCamera), std::string::npos) << last;
     move.Render(2, 8, 6);
   }

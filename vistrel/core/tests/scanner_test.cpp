@@ -12,7 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "camera_window_recorder.h"
+#include "recording_window.h"
+#include "test_files.h"
 #include "vistrel/keyword_search.h"
 #include "vistrel/scene.h"
 #include "vistrel/series.h"
@@ -22,9 +23,10 @@
 namespace vistrel {
 namespace {
 
-using testing::CameraWindowRecorder;
-using testing::RecordedMessage;
-using testing::TempFolder;
+using testing::RecordingWindow;
+using testing::Message;
+using test_files::ReadFile;
+using test_files::TempDir;
 
 struct VectorTextCase {
   const char* scene;
@@ -227,11 +229,11 @@ class LoadSceneTest : public ::testing::Test {
  protected:
   void Load(const std::string& text) {
     folder.Write("scene.pov", text);
-    LoadScene(state, window, folder.File("scene.pov"));
+    LoadScene(state, window, (folder / "scene.pov"));
   }
-  TempFolder folder;
+  TempDir folder;
   CameraState state;
-  CameraWindowRecorder window{state};
+  RecordingWindow window{state};
 };
 
 TEST_F(LoadSceneTest, FillsSceneAndStartFields) {
@@ -239,19 +241,19 @@ TEST_F(LoadSceneTest, FillsSceneAndStartFields) {
   EXPECT_EQ(state.scene.loaded, "YES");
   EXPECT_EQ(state.scene.sceneText, "Camera {\n  LOCATION <0, 1.5, -7>\n  Look_At <0,1,0>\n  cam_angle <0,0,0>\n}\n");
   EXPECT_EQ(state.scene.lowerText, "camera {\n  location <0, 1.5, -7>\n  look_at <0,1,0>\n  cam_angle <0,0,0>\n}\n");
-  EXPECT_EQ(state.scene.path, folder.File("scene.pov"));
+  EXPECT_EQ(state.scene.path, (folder / "scene.pov"));
   EXPECT_EQ(state.fields.startLocation, "<0, 1.5, -7>");
   EXPECT_EQ(state.fields.startLookAt, "<0,1,0>");
   EXPECT_EQ(state.fields.angleStart, "<0,0,0>");
   EXPECT_EQ(state.scene.startAngle, "<0,0,0>");
-  const std::vector<std::string> calls = {"ResetFields", "SetTitle Vistrel - " + folder.File("scene.pov"), "Repaint",
+  const std::vector<std::string> calls = {"ResetFields", "SetTitle Vistrel - " + (folder / "scene.pov"), "Repaint",
                                           "RefreshControls"};
   EXPECT_EQ(window.calls, calls);
 }
 
 TEST_F(LoadSceneTest, MissingAngleShowsExactlyOneBox) {
   Load("camera { location <1,2,3> look_at <0,0,0> }");
-  const std::vector<RecordedMessage> boxes = {{"Error looking for cam_angle.", "Parse Error", MessageKind::Ok}};
+  const std::vector<Message> boxes = {{"Error looking for cam_angle.", "Parse Error", MessageKind::Ok}};
   EXPECT_EQ(window.messages, boxes);
   EXPECT_EQ(state.fields.angleStart, "");
   EXPECT_EQ(state.scene.startAngle, "");
@@ -291,22 +293,22 @@ TEST(FindAngleSpan, TakesTheMarkerElseTheCamerasRotateAfterLookAt) {
 
 TEST_F(LoadSceneTest, AWrittenFrameOpensWithItsRotateAsTheStartAngleAndNoBox) {
   Load("camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,9.0000,0.0000> }");
-  EXPECT_EQ(window.messages, std::vector<RecordedMessage>{});
+  EXPECT_EQ(window.messages, std::vector<Message>{});
   EXPECT_EQ(state.fields.angleStart, "<0.0000,9.0000,0.0000>");
   EXPECT_EQ(state.scene.startAngle, "<0.0000,9.0000,0.0000>");
 }
 
 TEST_F(LoadSceneTest, QuietAboutAMissingAngleButNotAboutTheRest) {
   folder.Write("scene.pov", "// location <1,2,3>\ncamera { look_at <0,0,0> }");
-  LoadScene(state, window, folder.File("scene.pov"), {}, MissingMarker::Quiet);
-  EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{"Error looking for location.", "Parse Error", MessageKind::Ok}}));
+  LoadScene(state, window, (folder / "scene.pov"), {}, MissingMarker::Quiet);
+  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error looking for location.", "Parse Error", MessageKind::Ok}}));
 }
 
 // A keyword with something else than a vector after it is not found, and
 // its box says what stands there, in the scene's own case.
 TEST_F(LoadSceneTest, AKeywordWithoutItsVectorSaysWhatFollowsIt) {
   Load("camera {\n  location CamLoc\n  look_at 1.5*y\n}\nlight_source { <1,1,1> color rgb 1 }\ncam_angle");
-  const std::vector<RecordedMessage> boxes = {
+  const std::vector<Message> boxes = {
       {"Error looking for location.\nlocation is followed by CamLoc, not by a vector <x,y,z>.", "Parse Error",
        MessageKind::Ok},
       {"Error looking for look_at.\nlook_at is followed by 1.5*y, not by a vector <x,y,z>.", "Parse Error",
@@ -321,7 +323,7 @@ TEST_F(LoadSceneTest, AKeywordWithoutItsVectorSaysWhatFollowsIt) {
 
 TEST_F(LoadSceneTest, EveryMissingKeywordHasItsBoxInTableOrder) {
   Load("// location <1,2,3>\ncamera { look_at <0,0,0 }");
-  const std::vector<RecordedMessage> boxes = {{"Error looking for location.", "Parse Error", MessageKind::Ok},
+  const std::vector<Message> boxes = {{"Error looking for location.", "Parse Error", MessageKind::Ok},
                                               {"Error looking for look_at.", "Parse Error", MessageKind::Ok},
                                               {"Error looking for cam_angle.", "Parse Error", MessageKind::Ok}};
   EXPECT_EQ(window.messages, boxes);
@@ -356,11 +358,11 @@ TEST_F(LoadSceneTest, AFileThatCannotBeReadLeavesTheStateResetSilently) {
   Load("location <1,2,3> look_at <4,5,6> cam_angle <7,8,9>");
   window.Clear();
   // A FIFO nobody writes to and a socket are refused at once, not waited on.
-  ASSERT_EQ(mkfifo(folder.File("fifo.pov").c_str(), 0600), 0);
-  const int socketFd = testing::MakeSocketFile(folder.File("socket.pov"));
+  ASSERT_EQ(mkfifo((folder / "fifo.pov").c_str(), 0600), 0);
+  const int socketFd = test_files::MakeSocketFile((folder / "socket.pov"));
   ASSERT_GE(socketFd, 0);
   for (const std::string& path :
-       {folder.File("absent.pov"), folder.Path(), folder.File("fifo.pov"), folder.File("socket.pov")}) {
+       {(folder / "absent.pov"), folder.path().string(), (folder / "fifo.pov"), (folder / "socket.pov")}) {
     window.Clear();
     LoadScene(state, window, path);
     EXPECT_EQ(state.scene.loaded, "NO") << path;
@@ -427,7 +429,7 @@ TEST(AcceptStopField, AcceptsWellFormedOrEmptyTextsAndEmptiesRejectedOnes) {
   };
   for (const StopFieldCase& c : cases) {
     CameraState state;
-    CameraWindowRecorder window(state);
+    RecordingWindow window(state);
     std::string* fields[] = {&state.fields.stopLocation, &state.fields.stopLookAt, &state.fields.angleStop};
     std::string* accepted[] = {&state.acceptedStopLocation, &state.acceptedStopLookAt, &state.acceptedStopAngle};
     const auto index = static_cast<std::size_t>(c.field);
@@ -447,7 +449,7 @@ TEST(AcceptStopField, AcceptsWellFormedOrEmptyTextsAndEmptiesRejectedOnes) {
     } else {
       EXPECT_EQ(*accepted[index], "<9,9,9>") << c.text;
       EXPECT_EQ(*fields[index], "") << c.text;
-      const std::vector<RecordedMessage> boxes = {
+      const std::vector<Message> boxes = {
           {"Error with Stop Camera Input format\nie: <x,y,z>", "Input Error", MessageKind::OkWarning}};
       EXPECT_EQ(window.messages, boxes) << c.text;
       EXPECT_EQ(window.calls.back(), "RefreshControls");

@@ -2,19 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "camera_window_recorder.h"
+#include "child_process.h"
+#include "recording_window.h"
+#include "test_files.h"
 #include "series_internal.h"
 #include "vistrel/scene.h"
 #include "vistrel/series.h"
@@ -23,9 +22,10 @@
 namespace vistrel {
 namespace {
 
-using testing::CameraWindowRecorder;
-using testing::RecordedMessage;
-using testing::TempFolder;
+using testing::RecordingWindow;
+using testing::Message;
+using test_files::ReadFile;
+using test_files::TempDir;
 
 constexpr const char* kEdgeScene = "camera { location <0,0,0> look_at <0,0,1> cam_angle <0,0,0> }";
 
@@ -42,7 +42,7 @@ class SeriesTest : public ::testing::Test {
   void Prepare(const std::string& scene, const std::string& frames = "10", const Stops& stops = {},
                const std::string& sceneName = "scene.pov") {
     folder.Write(sceneName, scene);
-    LoadScene(state, window, folder.File(sceneName));
+    LoadScene(state, window, (folder / sceneName));
     state.fields.stopLocation = stops.location;
     state.fields.stopLookAt = stops.lookAt;
     state.fields.angleStop = stops.angle;
@@ -50,13 +50,13 @@ class SeriesTest : public ::testing::Test {
       AcceptStopField(state, window, field);
     }
     state.fields.frameCount = frames;
-    state.fields.seriesPrefix = folder.File("f");
+    state.fields.seriesPrefix = (folder / "f");
     window.Clear();
   }
 
   std::vector<std::string> FilesInFolder() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path().string())) {
       names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -68,31 +68,31 @@ class SeriesTest : public ::testing::Test {
     return names;
   }
 
-  TempFolder folder;
+  TempDir folder;
   CameraState state;
-  CameraWindowRecorder window{state};
+  RecordingWindow window{state};
 };
 
 TEST_F(SeriesTest, TenFramesWithPrefixFThenTheLastIsLoaded) {
   Prepare(kEdgeScene);
   ASSERT_TRUE(WriteSeries(state, window));
 
-  EXPECT_EQ(folder.Read("f000000.pov"),
+  EXPECT_EQ(ReadFile(folder / "f000000.pov"),
             "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,9.0000,0.0000> }");
-  EXPECT_EQ(folder.Read("f000009.pov"),
+  EXPECT_EQ(ReadFile(folder / "f000009.pov"),
             "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }");
   EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "f000000.pov", "f000001.pov", "f000002.pov", "f000003.pov",
                                     "f000004.pov", "f000005.pov", "f000006.pov", "f000007.pov", "f000008.pov",
                                     "f000009.pov"}));
 
-  const std::string last = folder.File("f000009.pov");
+  const std::string last = (folder / "f000009.pov");
   std::vector<std::string> calls = {"SetProgressRange 0 9", "SetProgressStep 1", "SetProgressPosition 0"};
   calls.insert(calls.end(), 10, "StepProgress");
   // The reload is silent: the frame's rotate is the new start angle.
   calls.insert(calls.end(),
                {"SetProgressPosition 0", "ResetFields", "SetTitle Vistrel - " + last, "Repaint", "RefreshControls"});
   EXPECT_EQ(window.calls, calls);
-  EXPECT_EQ(window.messages, std::vector<RecordedMessage>{});
+  EXPECT_EQ(window.messages, std::vector<Message>{});
 
   EXPECT_EQ(state.scene.path, last);
   EXPECT_EQ(state.scene.loaded, "YES");
@@ -110,7 +110,7 @@ TEST_F(SeriesTest, TenFramesWithPrefixFThenTheLastIsLoaded) {
 TEST_F(SeriesTest, OneFrameStandsAtTheStop) {
   Prepare(kEdgeScene, "1");
   ASSERT_TRUE(WriteSeries(state, window));
-  EXPECT_EQ(folder.Read("f000000.pov"),
+  EXPECT_EQ(ReadFile(folder / "f000000.pov"),
             "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }");
   EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "f000000.pov"}));
 }
@@ -119,7 +119,7 @@ TEST_F(SeriesTest, StartEqualToStopGivesTheSameFrameEveryTime) {
   Prepare("location <1,2,3> look_at <4,5,6> cam_angle <7,8,9>", "3", {"<1,2,3>", "<4,5,6>", "<7,8,9>"});
   ASSERT_TRUE(WriteSeries(state, window));
   for (const char* name : {"f000000.pov", "f000001.pov", "f000002.pov"}) {
-    EXPECT_EQ(folder.Read(name), "location <1.0000,2.0000,3.0000> look_at <4.0000,5.0000,6.0000> "
+    EXPECT_EQ(ReadFile(folder / name), "location <1.0000,2.0000,3.0000> look_at <4.0000,5.0000,6.0000> "
                                  "rotate <7.0000,8.0000,9.0000>")
         << name;
   }
@@ -127,7 +127,7 @@ TEST_F(SeriesTest, StartEqualToStopGivesTheSameFrameEveryTime) {
 
 struct CheckCase {
   void (*breakInput)(CameraState&);
-  RecordedMessage message;
+  Message message;
 };
 
 // Breaking check k and every check after it must show check k's message:
@@ -159,7 +159,7 @@ TEST_F(SeriesTest, ChecksRunInOrderAndStopAtTheFirstFailure) {
     for (std::size_t k = first; k < checks.size(); ++k) checks[k].breakInput(state);
     EXPECT_FALSE(CheckSeriesInputs(state, window));
     EXPECT_FALSE(WriteSeries(state, window));
-    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{checks[first].message, checks[first].message}));
+    EXPECT_EQ(window.messages, (std::vector<Message>{checks[first].message, checks[first].message}));
     EXPECT_EQ(window.calls.size(), 2u) << "nothing but the message";
   }
   EXPECT_EQ(FilesInFolder(), Names({"scene.pov"}));
@@ -177,7 +177,7 @@ TEST_F(SeriesTest, FrameCountsOutsideOneToInt32StopBeforeAnyFile) {
   for (const auto& [frames, text] : cases) {
     Prepare(kEdgeScene, frames);
     EXPECT_FALSE(WriteSeries(state, window)) << frames;
-    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{text, "Step Size Error", MessageKind::OkWarning}}))
+    EXPECT_EQ(window.messages, (std::vector<Message>{{text, "Step Size Error", MessageKind::OkWarning}}))
         << frames;
     EXPECT_EQ(FilesInFolder(), Names({"scene.pov"})) << frames;
   }
@@ -187,42 +187,42 @@ TEST_F(SeriesTest, FrameNumbersOfSevenDigitsAreWrittenInFull) {
   Prepare("location <0,0,0> look_at <0,0,1> cam_angle <0,0,0>", "1000001");
   ASSERT_TRUE(WriteSeriesFromFrame(state, window, 999999));
   EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "f999999.pov", "f1000000.pov"}));
-  EXPECT_EQ(state.scene.path, folder.File("f1000000.pov"));
+  EXPECT_EQ(state.scene.path, (folder / "f1000000.pov"));
 }
 
 TEST_F(SeriesTest, APrefixInAMissingFolderCannotBeOpened) {
   Prepare(kEdgeScene);
-  state.fields.seriesPrefix = folder.File("missing/f");
+  state.fields.seriesPrefix = (folder / "missing/f");
   EXPECT_FALSE(WriteSeries(state, window));
-  const std::string name = folder.File("missing/f000000.pov");
-  EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{"Cannot open: " + name, "File Open Error", MessageKind::Ok}}));
+  const std::string name = (folder / "missing/f000000.pov");
+  EXPECT_EQ(window.messages, (std::vector<Message>{{"Cannot open: " + name, "File Open Error", MessageKind::Ok}}));
   EXPECT_EQ(window.calls.back(), "ShowMessage File Open Error");  // no reload, progress left as it was
   EXPECT_EQ(state.frameCounter, 1);
-  EXPECT_EQ(state.scene.path, folder.File("scene.pov"));
+  EXPECT_EQ(state.scene.path, (folder / "scene.pov"));
 }
 
 // f000003.pov is /dev/full: the fourth frame cannot be written.
 TEST_F(SeriesTest, AFailedWriteEndsTheRunAndTheNextRunStartsAtFrameZero) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "/dev/full is not there to fail a write";
   Prepare(kEdgeScene);
-  std::filesystem::create_symlink("/dev/full", folder.File("f000003.pov"));
+  std::filesystem::create_symlink("/dev/full", (folder / "f000003.pov"));
   EXPECT_FALSE(WriteSeries(state, window));
-  const std::string name = folder.File("f000003.pov");
-  EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{"Cannot write: " + name, "File Open Error", MessageKind::Ok}}));
+  const std::string name = (folder / "f000003.pov");
+  EXPECT_EQ(window.messages, (std::vector<Message>{{"Cannot write: " + name, "File Open Error", MessageKind::Ok}}));
   EXPECT_EQ(window.calls.back(), "ShowMessage File Open Error");
   EXPECT_EQ(state.frameCounter, 4);
-  EXPECT_EQ(state.scene.path, folder.File("scene.pov"));
+  EXPECT_EQ(state.scene.path, (folder / "scene.pov"));
   EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "f000000.pov", "f000001.pov", "f000002.pov", "f000003.pov"}));
 
   std::filesystem::remove(name);
   window.Clear();
   ASSERT_TRUE(WriteSeries(state, window));
-  EXPECT_EQ(folder.Read("f000000.pov"),
+  EXPECT_EQ(ReadFile(folder / "f000000.pov"),
             "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,9.0000,0.0000> }");
-  EXPECT_EQ(folder.Read("f000003.pov"),
+  EXPECT_EQ(ReadFile(folder / "f000003.pov"),
             "camera { location <4.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,36.0000,0.0000> }");
-  EXPECT_EQ(state.scene.path, folder.File("f000009.pov"));
-  EXPECT_FALSE(folder.Exists("f000010.pov"));
+  EXPECT_EQ(state.scene.path, (folder / "f000009.pov"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "f000010.pov")));
 }
 
 // Everything outside the three spans passes byte for byte: case, comments,
@@ -235,7 +235,7 @@ TEST_F(SeriesTest, TextOutsideTheSpansIsCopiedByteForByte) {
   Prepare(head + "LOCATION  // start\r\n\t  <0, 2, -10>\r\n\tLook_At <0,0,0> CAM_ANGLE <0,0,0>" + tail, "2",
           {"<0,2,0>", "<0,0,0>", "<0,0,10>"});
   ASSERT_TRUE(WriteSeries(state, window));
-  EXPECT_EQ(folder.Read("f000000.pov"),
+  EXPECT_EQ(ReadFile(folder / "f000000.pov"),
             head + "location <0.0000,2.0000,-5.0000>\r\n\tlook_at <0.0000,0.0000,0.0000> rotate <0.0000,0.0000,5.0000>" +
                 tail);
 }
@@ -244,8 +244,8 @@ TEST_F(SeriesTest, ASceneWithoutTheAngleMarkerMovesOnlyLocationAndLookAt) {
   for (const char* stopAngle : {"", "<0,90,0>"}) {
     Prepare("camera { location <0,0,0> look_at <0,0,1> }", "2", {"<2,0,0>", "<0,0,3>", stopAngle});
     ASSERT_TRUE(WriteSeries(state, window)) << stopAngle;
-    EXPECT_EQ(folder.Read("f000000.pov"), "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,2.0000> }");
-    EXPECT_EQ(folder.Read("f000001.pov"), "camera { location <2.0000,0.0000,0.0000> look_at <0.0000,0.0000,3.0000> }");
+    EXPECT_EQ(ReadFile(folder / "f000000.pov"), "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,2.0000> }");
+    EXPECT_EQ(ReadFile(folder / "f000001.pov"), "camera { location <2.0000,0.0000,0.0000> look_at <0.0000,0.0000,3.0000> }");
   }
 }
 
@@ -260,7 +260,7 @@ TEST_F(SeriesTest, SpansOutOfOrderStopBeforeAnyFile) {
     Prepare(scene);
     EXPECT_FALSE(WriteSeries(state, window)) << scene;
     const std::string text = "Error looking for " + std::string(keyword) + ".";
-    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{text, "Parse Error", MessageKind::Ok}})) << scene;
+    EXPECT_EQ(window.messages, (std::vector<Message>{{text, "Parse Error", MessageKind::Ok}})) << scene;
     EXPECT_EQ(FilesInFolder(), Names({"scene.pov"})) << scene;
   }
 }
@@ -272,23 +272,23 @@ TEST_F(SeriesTest, TheSeriesNeverOverwritesTheLoadedScene) {
     bool clash;
   };
   const std::vector<Case> cases = {
-      {folder.File("f"), "10", true},
-      {folder.Path() + "/./f", "4", true},
-      {folder.File("f"), "3", false},  // f000000..f000002 leave f000003 alone
-      {folder.File("g"), "10", false},
+      {(folder / "f"), "10", true},
+      {folder.path().string() + "/./f", "4", true},
+      {(folder / "f"), "3", false},  // f000000..f000002 leave f000003 alone
+      {(folder / "g"), "10", false},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove_all(folder.Path());
-    std::filesystem::create_directory(folder.Path());
+    std::filesystem::remove_all(folder.path().string());
+    std::filesystem::create_directory(folder.path().string());
     Prepare(kEdgeScene, c.frames, {}, "f000003.pov");
     state.fields.seriesPrefix = c.prefix;
     const bool written = WriteSeries(state, window);
     EXPECT_EQ(written, !c.clash) << c.prefix << " " << c.frames;
     if (c.clash) {
       const std::string text = "Cannot overwrite the open scene: " + c.prefix + "000003.pov";
-      EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{text, "File Open Error", MessageKind::Ok}}));
+      EXPECT_EQ(window.messages, (std::vector<Message>{{text, "File Open Error", MessageKind::Ok}}));
       EXPECT_EQ(FilesInFolder(), Names({"f000003.pov"}));
-      EXPECT_EQ(folder.Read("f000003.pov"), kEdgeScene);
+      EXPECT_EQ(ReadFile(folder / "f000003.pov"), kEdgeScene);
     }
   }
 }
@@ -308,11 +308,11 @@ TEST_F(SeriesTest, AFrameThatIsTheSceneUnderAnotherNameIsRefusedBeforeAnyFrame) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(folder.Path());
-    std::filesystem::create_directory(folder.Path());
+    std::filesystem::remove_all(folder.path().string());
+    std::filesystem::create_directory(folder.path().string());
     folder.Write("take000002.pov", kEdgeScene);
-    c.link(folder.File("take000002.pov"), folder.File("scene.pov"));
-    LoadScene(state, window, folder.File("scene.pov"));
+    c.link((folder / "take000002.pov"), (folder / "scene.pov"));
+    LoadScene(state, window, (folder / "scene.pov"));
     state.fields.stopLocation = "<10,0,0>";
     state.fields.stopLookAt = "<0,0,1>";
     state.fields.angleStop = "<0,90,0>";
@@ -320,14 +320,14 @@ TEST_F(SeriesTest, AFrameThatIsTheSceneUnderAnotherNameIsRefusedBeforeAnyFrame) 
       AcceptStopField(state, window, field);
     }
     state.fields.frameCount = "10";
-    state.fields.seriesPrefix = folder.File("take");
+    state.fields.seriesPrefix = (folder / "take");
     window.Clear();
 
     EXPECT_FALSE(WriteSeries(state, window));
-    const std::string text = "Cannot overwrite the open scene: " + folder.File("take000002.pov");
-    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{text, "File Open Error", MessageKind::Ok}}));
+    const std::string text = "Cannot overwrite the open scene: " + (folder / "take000002.pov");
+    EXPECT_EQ(window.messages, (std::vector<Message>{{text, "File Open Error", MessageKind::Ok}}));
     EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "take000002.pov"}));
-    EXPECT_EQ(folder.Read("take000002.pov"), kEdgeScene);
+    EXPECT_EQ(ReadFile(folder / "take000002.pov"), kEdgeScene);
   }
 }
 
@@ -336,20 +336,20 @@ TEST_F(SeriesTest, AFrameThatIsTheSceneUnderAnotherNameIsRefusedBeforeAnyFrame) 
 TEST_F(SeriesTest, AFifoOrSocketAsAFrameIsRefusedWithoutWaiting) {
   for (const bool fifo : {true, false}) {
     SCOPED_TRACE(fifo ? "FIFO" : "socket");
-    std::filesystem::remove_all(folder.Path());
-    std::filesystem::create_directory(folder.Path());
+    std::filesystem::remove_all(folder.path().string());
+    std::filesystem::create_directory(folder.path().string());
     Prepare(kEdgeScene);
-    const std::string name = folder.File("f000002.pov");
+    const std::string name = (folder / "f000002.pov");
     int socketFd = -1;
     if (fifo) {
       ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
     } else {
-      socketFd = testing::MakeSocketFile(name);
+      socketFd = test_files::MakeSocketFile(name);
       ASSERT_GE(socketFd, 0);
     }
     EXPECT_FALSE(WriteSeries(state, window));
     EXPECT_EQ(window.messages,
-              (std::vector<RecordedMessage>{{"Cannot open: " + name, "File Open Error", MessageKind::Ok}}));
+              (std::vector<Message>{{"Cannot open: " + name, "File Open Error", MessageKind::Ok}}));
     EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "f000000.pov", "f000001.pov", "f000002.pov"}));
     if (socketFd >= 0) close(socketFd);
   }
@@ -361,22 +361,14 @@ TEST_F(SeriesTest, AFifoOrSocketAsAFrameIsRefusedWithoutWaiting) {
 TEST_F(SeriesTest, AFrameNotWrittenWholeIsRemoved) {
   const std::string tail(3000, ' ');
   Prepare(std::string(kEdgeScene) + tail);  // frames of 3,000 bytes and some
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
-    const rlimit limit{2048, 2048};
-    setrlimit(RLIMIT_FSIZE, &limit);
+  const int status = testing::RunInChild([&] {
+    testing::LimitFileSize(2048);
     const bool written = WriteSeries(state, window);
-    const bool said = window.messages ==
-                      std::vector<RecordedMessage>{{"Cannot write: " + folder.File("f000000.pov"), "File Open Error",
-                                                    MessageKind::Ok}};
-    _exit(!written && said ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the run did not fail with \"Cannot write: \"";
+    const bool said = window.messages == std::vector<Message>{{"Cannot write: " + (folder / "f000000.pov"),
+                                                               "File Open Error", MessageKind::Ok}};
+    return !written && said ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0) << "the run did not fail with \"Cannot write: \"";
   EXPECT_EQ(FilesInFolder(), Names({"scene.pov"}));
 }
 
@@ -385,7 +377,7 @@ TEST_F(SeriesTest, AFrameNotWrittenWholeIsRemoved) {
 TEST_F(SeriesTest, LinesEndingInALoneCrAreLines) {
   Prepare("// camera\rcamera {\r  location <0,0,0> // start\r  look_at <0,0,1>\r  cam_angle <0,0,0>\r}\r", "1");
   ASSERT_TRUE(WriteSeries(state, window));
-  EXPECT_EQ(folder.Read("f000000.pov"),
+  EXPECT_EQ(ReadFile(folder / "f000000.pov"),
             "// camera\rcamera {\r  location <10.0000,0.0000,0.0000> // start\r  look_at <0.0000,0.0000,1.0000>\r"
             "  rotate <0.0000,90.0000,0.0000>\r}\r");
 }
@@ -432,8 +424,8 @@ TEST_F(SeriesTest, AccelerationRotateAndLoopPlaceEveryFrame) {
         {"f000003.pov", atStart}}},
   };
   for (const SeriesMoveCase& c : cases) {
-    std::filesystem::remove_all(folder.Path());
-    std::filesystem::create_directory(folder.Path());
+    std::filesystem::remove_all(folder.path().string());
+    std::filesystem::create_directory(folder.path().string());
     Prepare(kMoveScene, c.frames, kMoveStops);
     state.fields.acceleration = c.acceleration;
     state.fields.rotate = c.rotate;
@@ -441,8 +433,8 @@ TEST_F(SeriesTest, AccelerationRotateAndLoopPlaceEveryFrame) {
     const std::string what = std::string("acceleration ") + c.acceleration + (c.rotate ? " rotate" : "") +
                              (c.loop ? " loop" : "");
     ASSERT_TRUE(WriteSeries(state, window)) << what;
-    EXPECT_EQ(window.messages, std::vector<RecordedMessage>{}) << what;
-    for (const auto& [name, text] : c.files) EXPECT_EQ(folder.Read(name), text) << what << ": " << name;
+    EXPECT_EQ(window.messages, std::vector<Message>{}) << what;
+    for (const auto& [name, text] : c.files) EXPECT_EQ(ReadFile(folder / name), text) << what << ": " << name;
   }
 }
 
@@ -456,14 +448,14 @@ TEST_F(SeriesTest, WithoutTheControlsTheStepsAccumulateAsBefore) {
     Prepare(kEdgeScene, "6", stops);
     state.fields.acceleration = acceleration;
     ASSERT_TRUE(WriteSeries(state, window)) << acceleration;
-    EXPECT_EQ(folder.Read("f000005.pov"), "camera { location <0.0002,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+    EXPECT_EQ(ReadFile(folder / "f000005.pov"), "camera { location <0.0002,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
                                           "rotate <0.0000,0.0000,0.0000> }")
         << "acceleration '" << acceleration << "'";
   }
   Prepare(kEdgeScene, "6", stops);
   state.fields.acceleration = "1";
   ASSERT_TRUE(WriteSeries(state, window));
-  EXPECT_EQ(folder.Read("f000005.pov"),
+  EXPECT_EQ(ReadFile(folder / "f000005.pov"),
             "camera { location <0.0001,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,0.0000,0.0000> }");
 }
 
@@ -483,9 +475,9 @@ TEST_F(SeriesTest, RotateRefusesACameraStandingOnItsLookAtPoint) {
     Prepare(c.scene, "4", c.stops);
     state.fields.rotate = true;
     EXPECT_FALSE(WriteSeries(state, window)) << c.scene;
-    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{{c.text, "Rotate Error", MessageKind::OkWarning}}));
+    EXPECT_EQ(window.messages, (std::vector<Message>{{c.text, "Rotate Error", MessageKind::OkWarning}}));
     EXPECT_EQ(FilesInFolder(), Names({"scene.pov"})) << c.scene;
-    EXPECT_EQ(state.scene.path, folder.File("scene.pov"));
+    EXPECT_EQ(state.scene.path, (folder / "scene.pov"));
   }
   Prepare(cases[0].scene, "4", cases[0].stops);  // the same camera moves in a straight line
   EXPECT_TRUE(WriteSeries(state, window));
@@ -496,13 +488,13 @@ TEST_F(SeriesTest, RotateRefusesACameraStandingOnItsLookAtPoint) {
 TEST_F(SeriesTest, AWrittenFrameStartsTheNextMove) {
   Prepare(kEdgeScene, "2");
   ASSERT_TRUE(WriteSeries(state, window));
-  ASSERT_EQ(state.scene.path, folder.File("f000001.pov"));
-  const std::string lastFrame = folder.Read("f000001.pov");
+  ASSERT_EQ(state.scene.path, (folder / "f000001.pov"));
+  const std::string lastFrame = ReadFile(folder / "f000001.pov");
 
   // The window after the reload: the frame loaded, the new stops typed.
   const auto continueTo = [&](const Stops& stops, const char* prefix) {
-    LoadScene(state, window, folder.File("f000001.pov"));
-    EXPECT_EQ(window.messages, std::vector<RecordedMessage>{}) << "the frame has all three values";
+    LoadScene(state, window, (folder / "f000001.pov"));
+    EXPECT_EQ(window.messages, std::vector<Message>{}) << "the frame has all three values";
     EXPECT_EQ(state.fields.angleStart, "<0.0000,90.0000,0.0000>");
     state.fields.stopLocation = stops.location;
     state.fields.stopLookAt = stops.lookAt;
@@ -511,20 +503,20 @@ TEST_F(SeriesTest, AWrittenFrameStartsTheNextMove) {
       AcceptStopField(state, window, field);
     }
     state.fields.frameCount = "2";
-    state.fields.seriesPrefix = folder.File(prefix);
+    state.fields.seriesPrefix = (folder / prefix);
     window.Clear();
     EXPECT_TRUE(WriteSeries(state, window)) << prefix;
-    EXPECT_EQ(window.messages, std::vector<RecordedMessage>{}) << prefix;
+    EXPECT_EQ(window.messages, std::vector<Message>{}) << prefix;
   };
   continueTo({"<10,0,4>", "<0,0,1>", "<0,0,0>"}, "g");
-  EXPECT_EQ(folder.Read("g000000.pov"),
+  EXPECT_EQ(ReadFile(folder / "g000000.pov"),
             "camera { location <10.0000,0.0000,2.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,45.0000,0.0000> }");
-  EXPECT_EQ(folder.Read("g000001.pov"),
+  EXPECT_EQ(ReadFile(folder / "g000001.pov"),
             "camera { location <10.0000,0.0000,4.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,0.0000,0.0000> }");
 
   continueTo({"<10,0,4>", "<0,0,1>", ""}, "h");
-  EXPECT_EQ(folder.Read("f000001.pov"), lastFrame);
-  EXPECT_EQ(folder.Read("h000000.pov"),
+  EXPECT_EQ(ReadFile(folder / "f000001.pov"), lastFrame);
+  EXPECT_EQ(ReadFile(folder / "h000000.pov"),
             "camera { location <10.0000,0.0000,2.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }");
   EXPECT_EQ(state.fields.angleStart, "<0.0000,90.0000,0.0000>");  // h000001's rotate, as written
 }
@@ -535,10 +527,10 @@ TEST_F(SeriesTest, ASceneWithoutAnAngleEndsItsRunSilently) {
   Prepare("camera { location <0,0,0> look_at <0,0,1> } sphere { 0, 1 rotate <0,90,0> }", "2",
           {"<2,0,0>", "<0,0,3>", "<0,45,0>"});
   ASSERT_TRUE(WriteSeries(state, window));
-  EXPECT_EQ(folder.Read("f000001.pov"),
+  EXPECT_EQ(ReadFile(folder / "f000001.pov"),
             "camera { location <2.0000,0.0000,0.0000> look_at <0.0000,0.0000,3.0000> } sphere { 0, 1 rotate <0,90,0> }");
-  EXPECT_EQ(window.messages, std::vector<RecordedMessage>{});
-  EXPECT_EQ(state.scene.path, folder.File("f000001.pov"));
+  EXPECT_EQ(window.messages, std::vector<Message>{});
+  EXPECT_EQ(state.scene.path, (folder / "f000001.pov"));
   EXPECT_EQ(state.fields.angleStart, "");
 }
 
@@ -549,16 +541,16 @@ TEST_F(SeriesTest, ACameraThatIsNotPlainNumbersIsRefusedBeforeAnyFile) {
   struct Case {
     const char* scene;
     Stops stops;
-    RecordedMessage refusal;
+    Message refusal;
   };
   const auto plain = [](const std::string& keyword, const std::string& text) {
-    return RecordedMessage{"The camera's " + keyword + " holds " + text +
+    return Message{"The camera's " + keyword + " holds " + text +
                                ", which vistrel cannot move; write it as plain numbers.",
                            "Parse Error", MessageKind::Ok};
   };
-  const RecordedMessage noLocation{"You must first open a .pov file", "File Not Loaded or Invalid Data",
+  const Message noLocation{"You must first open a .pov file", "File Not Loaded or Invalid Data",
                                    MessageKind::OkWarning};
-  const RecordedMessage noLookAt{"You must first open a .pov scene file", "File Not Loaded or Invalid Data",
+  const Message noLookAt{"You must first open a .pov scene file", "File Not Loaded or Invalid Data",
                                  MessageKind::OkWarning};
   const std::vector<Case> cases = {
       {"camera { location CamLoc look_at <0,0,1> cam_angle <0,0,0> }\nlight_source { <1,1,1> }", {}, noLocation},
@@ -577,7 +569,7 @@ TEST_F(SeriesTest, ACameraThatIsNotPlainNumbersIsRefusedBeforeAnyFile) {
     SCOPED_TRACE(c.scene);
     Prepare(c.scene, "10", c.stops);
     EXPECT_FALSE(WriteSeries(state, window));
-    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{c.refusal}));
+    EXPECT_EQ(window.messages, (std::vector<Message>{c.refusal}));
     EXPECT_EQ(FilesInFolder(), Names({"scene.pov"}));
   }
 }
@@ -588,7 +580,7 @@ TEST_F(SeriesTest, ComponentsSeparatedByBlanksAreRead) {
   Prepare("camera { location <0 1 5> look_at <0, 1 0> cam_angle <0\n0\n0> }", "2",
           {"<2,1,5>", "<0,1,2>", "<0,10,0>"});
   ASSERT_TRUE(WriteSeries(state, window));
-  EXPECT_EQ(folder.Read("f000000.pov"),
+  EXPECT_EQ(ReadFile(folder / "f000000.pov"),
             "camera { location <1.0000,1.0000,5.0000> look_at <0.0000,1.0000,1.0000> rotate <0.0000,5.0000,0.0000> }");
 }
 
@@ -598,25 +590,25 @@ TEST_F(SeriesTest, ComponentsSeparatedByBlanksAreRead) {
 TEST_F(SeriesTest, FramesLeftFromALongerSeriesAreNoted) {
   for (const bool link : {false, true}) {
     SCOPED_TRACE(link ? "a link to nothing" : "a file");
-    std::filesystem::remove_all(folder.Path());
-    std::filesystem::create_directory(folder.Path());
+    std::filesystem::remove_all(folder.path().string());
+    std::filesystem::create_directory(folder.path().string());
     Prepare(kEdgeScene, "3");
     if (link) {
-      std::filesystem::create_symlink(folder.File("gone.tga"), folder.File("f000003.pov"));
+      std::filesystem::create_symlink((folder / "gone.tga"), (folder / "f000003.pov"));
     } else {
       folder.Write("f000003.pov", "left over");
     }
     ASSERT_TRUE(WriteSeries(state, window));
-    EXPECT_EQ(window.messages, (std::vector<RecordedMessage>{
-                                   {"Frames of an earlier series follow " + folder.File("f000002.pov") +
+    EXPECT_EQ(window.messages, (std::vector<Message>{
+                                   {"Frames of an earlier series follow " + (folder / "f000002.pov") +
                                         "; reeljoin --frames 3 joins only this one.",
                                     "Series", MessageKind::OkInformation}}));
-    if (!link) EXPECT_EQ(folder.Read("f000003.pov"), "left over");
+    if (!link) EXPECT_EQ(ReadFile(folder / "f000003.pov"), "left over");
   }
   // Without a file after the last frame, nothing is said.
   Prepare(kEdgeScene, "4");
   ASSERT_TRUE(WriteSeries(state, window));
-  EXPECT_EQ(window.messages, std::vector<RecordedMessage>{});
+  EXPECT_EQ(window.messages, std::vector<Message>{});
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -40,6 +39,8 @@
 namespace vistrel::ui {
 namespace {
 
+using test_files::ReadFile;
+using test_files::WriteFile;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -59,10 +60,9 @@ const MessageBoxRequest kNoMarker = OkBox("Parse Error", "Error looking for cam_
 class CameraDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder_.isValid());
     // A series the window should not have written lands here too.
     savedFolder_ = QDir::currentPath();
-    QDir::setCurrent(folder_.path());
+    QDir::setCurrent(QString::fromStdString(folder_.path().string()));
     dialog_.show();
     dialog_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
@@ -73,7 +73,7 @@ class CameraDialogTest : public ::testing::Test {
     QDir::setCurrent(savedFolder_);
   }
 
-  std::filesystem::path Folder() const { return folder_.path().toStdString(); }
+  const std::filesystem::path& Folder() const { return folder_.path(); }
 
   template <typename Control = QLineEdit>
   Control* Find(int number) {
@@ -89,6 +89,7 @@ class CameraDialogTest : public ::testing::Test {
 
   // File, Open on a scene written at `relative` inside the test folder.
   void Open(const std::string& relative, const std::string& sceneText) {
+    std::filesystem::create_directories((Folder() / relative).parent_path());
     WriteFile(Folder() / relative, sceneText);
     prompts_.openAnswers.push_back((Folder() / relative).string());
     dialog_.Command(D::kCommandOpen)->trigger();
@@ -154,7 +155,7 @@ class CameraDialogTest : public ::testing::Test {
     open();
   }
 
-  QTemporaryDir folder_;
+  test_files::TempDir folder_;
   QString savedFolder_;
   RecordingPrompts prompts_;
   CameraDialog dialog_{prompts_};
@@ -182,7 +183,7 @@ TEST_F(CameraDialogTest, OpenAsksForASceneAndShowsItsStart) {
   Open("scenes/scene.pov", kCameraScene);
   ASSERT_EQ(prompts_.fileRequests.size(), 2u);
   EXPECT_EQ(prompts_.fileRequests.back().folder, (Folder() / "scenes").string());
-  EXPECT_EQ(QDir::currentPath(), folder_.path());
+  EXPECT_EQ(QDir::currentPath().toStdString(), Folder().string());
 }
 
 // A prefix without a folder writes beside the scene, not in the current

@@ -4,26 +4,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "console.h"
 #include "test_files.h"
-
-extern char** environ;
 
 namespace vistrel::ui {
 namespace {
 
+using test_files::ReadFile;
+using test_files::WriteFile;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -36,13 +31,7 @@ const std::string kInputErrorBox = "Input Error: Error with Stop Camera Input fo
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vistrel-console-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    WriteFile(folder_ / "scene.pov", kScene);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void SetUp() override { WriteFile(folder_ / "scene.pov", kScene); }
 
   int Run(std::vector<std::string> args) {
     out_.str("");
@@ -71,7 +60,8 @@ class ConsoleTest : public ::testing::Test {
     return names;
   }
 
-  std::filesystem::path folder_;
+  const test_files::TempDir dir_;
+  const std::filesystem::path& folder_ = dir_.path();
   std::ostringstream out_;
   std::ostringstream err_;
 };
@@ -259,47 +249,27 @@ TEST_F(ConsoleTest, FramesLeftFromALongerSeriesAreNoted) {
   EXPECT_EQ(out_.str(), "");
 }
 
+// A word quoted for the shell.
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 struct ProcessResult {
   int status = -1;
   std::string out;
   std::string err;
 };
 
-// Runs the real program with no display in its environment.
+// Runs the real program with no display in its environment; its standard
+// error goes through a file in `scratch`, so the two outputs stay apart.
 ProcessResult RunProgram(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
-  std::vector<std::string> environment;
-  for (char** variable = environ; *variable; ++variable) {
-    const std::string entry = *variable;
-    if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
-        !entry.starts_with("QT_QPA_PLATFORM=")) {
-      environment.push_back(entry);
-    }
-  }
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argStrings{VISTREL_PROGRAM};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argStrings) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  const std::string outPath = (scratch / "stdout").string();
-  const std::string errPath = (scratch / "stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  ProcessResult result;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return result;
-  int status = 0;
-  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
-  return result;
+  const std::filesystem::path errPath = scratch / "stderr";
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + Quoted(VISTREL_PROGRAM);
+  for (const std::string& arg : args) command += " " + Quoted(arg);
+  const testing::CommandResult run = testing::RunCommand("{ " + command + " 2>" + Quoted(errPath.string()) + "; }");
+  return {run.status, run.output, ReadFile(errPath)};
 }
 
 TEST_F(ConsoleTest, ProgramRunsWithoutADisplay) {

@@ -7,7 +7,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -65,17 +64,16 @@ std::vector<RendererRun> Runs(const std::string& log) {
 class PreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder_.isValid());
     dialog_.emplace(prompts_);
     dialog_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&*dialog_));
   }
   void TearDown() override { EXPECT_THAT(prompts_.boxes, IsEmpty()) << "message boxes no step expected"; }
 
-  std::filesystem::path Folder() const { return folder_.path().toStdString(); }
+  const std::filesystem::path& Folder() const { return folder_.path(); }
 
   void Open(const std::string& text = kScene) {
-    WriteFile(Folder() / "scene.pov", text);
+    test_files::WriteFile(Folder() / "scene.pov", text);
     prompts_.openAnswers.push_back((Folder() / "scene.pov").string());
     dialog_->Command(D::kCommandOpen)->trigger();
   }
@@ -98,7 +96,7 @@ class PreviewTest : public ::testing::Test {
   }
 
   StandInRenderer standIn_;  // before the dialog: it looks for POV-Ray as it starts
-  QTemporaryDir folder_;
+  test_files::TempDir folder_;
   RecordingPrompts prompts_;
   std::optional<CameraDialog> dialog_;
 };
@@ -123,7 +121,7 @@ TEST_F(PreviewTest, RenderSceneAndCurrentRenderTheStartViewAtTheBoxSize) {
   const QSize size = Box()->size();
   EXPECT_THAT(runs[0].arguments,
               ElementsAre("+Iview.pov", "+Oview.png", "+FN", "+W" + std::to_string(size.width()),
-                          "+H" + std::to_string(size.height()), "-A", "-D", "-P", "+L" + folder_.path().toStdString()));
+                          "+H" + std::to_string(size.height()), "-A", "-D", "-P", "+L" + folder_.path().string()));
   EXPECT_FALSE(std::filesystem::exists(runs[0].folder)) << "the render's folder stays behind";
 
   standIn_.SetPicture(QColor(0x10, 0xe0, 0x30));
@@ -195,15 +193,15 @@ TEST_F(PreviewTest, StopWithoutAStopSaysWhatIsMissing) {
 
 TEST(PreviewWithoutPovRay, TheBoxSaysSoAndTheRenderCommandsStayGrayed) {
   const QByteArray savedPath = qgetenv("PATH");
-  QTemporaryDir empty;
-  qputenv("PATH", empty.path().toLocal8Bit());
+  const test_files::TempDir empty;
+  qputenv("PATH", QByteArray::fromStdString(empty.path().string()));
   {
     RecordingPrompts prompts;
     CameraDialog dialog(prompts);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    WriteFile(std::filesystem::path(empty.path().toStdString()) / "scene.pov", kScene);
-    prompts.openAnswers.push_back(empty.filePath(QStringLiteral("scene.pov")).toStdString());
+    test_files::WriteFile(empty.path() / "scene.pov", kScene);
+    prompts.openAnswers.push_back((empty.path() / "scene.pov").string());
     dialog.Command(D::kCommandOpen)->trigger();
     EXPECT_EQ(dialog.findChild<PreviewBox*>(QStringLiteral("preview"))->Text(), "POV-Ray not found");
     EXPECT_FALSE(dialog.findChild<QPushButton*>(ControlName(D::kRenderScene))->isEnabled());

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -82,12 +81,10 @@ TEST(QtPromptsTest, MessageBoxesHaveTheirTitleTextIconAndButtons) {
 }
 
 TEST(QtPromptsTest, TheOpenDialogOffersTheSceneFiltersAndWantsAnExistingFile) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const std::string scene = QDir(folder.path()).filePath(QStringLiteral("scene.pov")).toStdString();
-  WriteFile(scene, "camera { location <0,0,0> }\n");
+  const test_files::TempDir folder;
+  const std::string scene = folder.Write("scene.pov", "camera { location <0,0,0> }\n");
   const FileDialogRequest request{
-      "Open POV File", {{"POVRAY Scene Files", "*.pov"}, {"All Files", "*.*"}}, 0, "pov", true, folder.path().toStdString()};
+      "Open POV File", {{"POVRAY Scene Files", "*.pov"}, {"All Files", "*.*"}}, 0, "pov", true, folder.path().string()};
   QtPrompts prompts;
   std::string chosen;
   OnModal<QFileDialog>([&] { chosen = prompts.AskOpenFileName(request); },
@@ -99,7 +96,7 @@ TEST(QtPromptsTest, TheOpenDialogOffersTheSceneFiltersAndWantsAnExistingFile) {
                          EXPECT_EQ(dialog.defaultSuffix(), "pov");
                          EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
                          EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
-                         EXPECT_EQ(dialog.directory().absolutePath(), folder.path());
+                         EXPECT_EQ(dialog.directory().absolutePath().toStdString(), folder.path().string());
                          dialog.selectFile(QString::fromStdString(scene));
                          static_cast<QDialog&>(dialog).accept();  // the Open button
                        });

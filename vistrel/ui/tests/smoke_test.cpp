@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,11 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "child_process.h"
 
-bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
-}
+namespace {
 
 // Starts the program, waits for its window by name, takes a screenshot of
 // the root window, then presses Escape in the window, which ends the program
@@ -82,7 +79,7 @@ bool ReadScreenshot(const std::filesystem::path& path, Screenshot& shot) {
 
 TEST(VistrelSmokeTest, WindowComesUpInARealXServer) {
   for (const char* tool : {"xvfb-run", "xdotool", "xwd", "timeout"}) {
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, x11-apps)";
+    if (!vistrel::testing::OnPath(tool)) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, x11-apps)";
   }
   const std::filesystem::path session = std::filesystem::current_path() / "vistrel-smoke-session.sh";
   const std::filesystem::path shotPath = std::filesystem::current_path() / "vistrel-smoke.xwd";
@@ -92,7 +89,8 @@ TEST(VistrelSmokeTest, WindowComesUpInARealXServer) {
   // -br: a black root, so whatever else is on the screen is the window.
   const std::string command = "xvfb-run -a -s '-screen 0 800x600x24 -br' sh '" + session.string() + "' '" +
                               VISTREL_PROGRAM + "' '" + shotPath.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "the session failed: " << command;
+  const vistrel::testing::CommandResult run = vistrel::testing::RunCommand(command);
+  ASSERT_EQ(run.status, 0) << "the session failed: " << command << "\n" << run.output;
 
   Screenshot shot;
   ASSERT_TRUE(ReadScreenshot(shotPath, shot)) << "cannot read " << shotPath;

@@ -10,7 +10,6 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -49,9 +48,9 @@ enum class StandInMode { Picture, Fail, Sleep };
 class StandInRenderer {
  public:
   StandInRenderer() : savedPath_(qgetenv("PATH")) {
-    EXPECT_TRUE(folder_.isValid());
     const std::filesystem::path script = Folder() / "bin" / "povray";
-    WriteFile(script, kStandInScript);
+    std::filesystem::create_directories(script.parent_path());
+    test_files::WriteFile(script, kStandInScript);
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     qputenv("PATH", QByteArray::fromStdString((Folder() / "bin").string()) + ':' + savedPath_);
     qputenv("STANDIN_FOLDER", QByteArray::fromStdString(Folder().string()));
@@ -65,7 +64,7 @@ class StandInRenderer {
   StandInRenderer(const StandInRenderer&) = delete;
   StandInRenderer& operator=(const StandInRenderer&) = delete;
 
-  std::filesystem::path Folder() const { return folder_.path().toStdString(); }
+  const std::filesystem::path& Folder() const { return folder_.path(); }
 
   // The picture of every later run that writes one: a single colour.
   void SetPicture(const QColor& colour) {
@@ -80,13 +79,13 @@ class StandInRenderer {
 
   // One line per run so far: "PID FOLDER ARGUMENTS".
   std::string Log() const {
-    return std::filesystem::exists(Folder() / "log") ? ReadFile(Folder() / "log") : std::string();
+    return std::filesystem::exists(Folder() / "log") ? test_files::ReadFile(Folder() / "log") : std::string();
   }
   // The scene text of the latest run.
-  std::string Scene() const { return ReadFile(Folder() / "scene.pov"); }
+  std::string Scene() const { return test_files::ReadFile(Folder() / "scene.pov"); }
 
  private:
-  QTemporaryDir folder_;
+  test_files::TempDir folder_;
   QByteArray savedPath_;
 };
 

@@ -11,20 +11,20 @@
 
 namespace vistrel::testing {
 
-struct RecordedMessage {
+struct Message {
   std::string text;
   std::string title;
   MessageKind kind;
-  bool operator==(const RecordedMessage&) const = default;
+  bool operator==(const Message&) const = default;
 };
 
-inline void PrintTo(const RecordedMessage& message, std::ostream* out) {
+inline void PrintTo(const Message& message, std::ostream* out) {
   *out << "{\"" << message.text << "\", \"" << message.title << "\", kind " << static_cast<int>(message.kind) << "}";
 }
 
-class CameraWindowRecorder : public CameraWindow {
+class RecordingWindow : public CameraWindow {
  public:
-  explicit CameraWindowRecorder(CameraState& state) : state_(state) {}
+  explicit RecordingWindow(CameraState& state) : state_(state) {}
 
   void ResetFields() override {
     ResetState(state_);
@@ -53,32 +53,10 @@ class CameraWindowRecorder : public CameraWindow {
   }
 
   std::vector<std::string> calls;
-  std::vector<RecordedMessage> messages;
+  std::vector<Message> messages;
 
  private:
   CameraState& state_;
-};
-
-// Binds a Unix socket at `path`; returns its descriptor, -1 on failure.
-int MakeSocketFile(const std::string& path);
-
-// A fresh folder under the system's temporary folder, removed with its
-// contents when the object goes.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& text) const;
-  std::string Read(const std::string& name) const;
-  bool Exists(const std::string& name) const;
-
- private:
-  std::string path_;
 };
 
 }  // namespace vistrel::testing

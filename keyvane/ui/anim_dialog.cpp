@@ -22,6 +22,7 @@
 
 #include "about_dialog.h"
 #include "commands.h"
+#include "curve_window.h"
 #include "dialog_template.h"
 #include "insert_keyframe_dialog.h"
 #include "program_icon.h"
@@ -254,6 +255,8 @@ void AnimDialog::BuildMenu() {
     motionItems_->addAction(item);
     connect(item, &QAction::triggered, this, [this, kind = kind] { SetMotion(kind); });
   }
+  motion->addSeparator();
+  connect(AddCommand(motion, "&Curve", kCommandCurve), &QAction::triggered, this, &AnimDialog::OnCurve);
   // Alt+A is the Add button's; the menu is reached by Alt+B, so neither
   // takes the other's key.
   QMenu* about = bar->addMenu(QStringLiteral("A&bout"));
@@ -274,6 +277,25 @@ void AnimDialog::ShowFields() {
   yField_->setText(FloatText(y_));
   zField_->setText(FloatText(z_));
   totalFramesField_->setText(QString::number(document_.frameCount));
+  UpdateCurve();
+}
+
+void AnimDialog::OnCurve() {
+  if (!curveWindow_) {
+    curveWindow_ = new CurveWindow(prompts_, this);
+    curveWindow_->setObjectName(QStringLiteral("curveWindow"));
+  }
+  curveWindow_->show();
+  curveWindow_->raise();
+  curveWindow_->activateWindow();
+  UpdateCurve();
+}
+
+void AnimDialog::UpdateCurve() {
+  if (!curveWindow_) return;
+  const AnimVariable* var =
+      document_.currentVariable ? &VariableAt(document_, *document_.currentVariable) : nullptr;
+  curveWindow_->ShowVariable(var, document_.frameCount);
 }
 
 // Reads in the exchange order and stops at the first field that holds no
@@ -322,6 +344,7 @@ void AnimDialog::SetMotion(Motion motion) {
     VariableAt(document_, *document_.currentVariable).motion = motion;
   }
   ShowMotion();
+  UpdateCurve();
 }
 
 // The selected variable's motion checked; every item grayed and none checked

@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace keyvane::ui {
 
+class CurveWindow;
 class DialogUnits;
 class Prompts;
 class SimpleComboBox;
@@ -59,6 +60,8 @@ class AnimDialog : public QDialog, public AnimWindow {
   static constexpr int kCommandMotionEase = 32781;
   static constexpr int kCommandMotionSmooth = 32782;
   static constexpr int kCommandMotionHold = 32783;
+  // Opens the Curve window of the selected variable (curve_window.h).
+  static constexpr int kCommandCurve = 32784;
 
   static constexpr const char* kStateOpen = "OPEN";
   static constexpr const char* kStateClosed = "CLOSED";
@@ -83,6 +86,8 @@ class AnimDialog : public QDialog, public AnimWindow {
   std::uint32_t Seconds() const { return seconds_; }
   // The menu item of a command of menu 129.
   QAction* Command(int number) const;
+  // The Curve window; nullptr until the Curve command first opens it.
+  CurveWindow* Curve() const { return curveWindow_; }
 
   // Exit (and nothing else) accepts: the fields are read first, and a field
   // that holds no valid number keeps the window open.
@@ -113,6 +118,9 @@ class AnimDialog : public QDialog, public AnimWindow {
   void SetOpenState(const char* state);
   void SetMotion(Motion motion);
   void ShowMotion();
+  void OnCurve();
+  // Redraws the Curve window, once it was opened, for the selected variable.
+  void UpdateCurve();
 
   AnimDocument& document_;
   Prompts& prompts_;
@@ -144,6 +152,7 @@ class AnimDialog : public QDialog, public AnimWindow {
   QLineEdit* floatField_ = nullptr;
   QPushButton* addButton_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  CurveWindow* curveWindow_ = nullptr;  // made on the first Curve command, then kept
 };
 
 }  // namespace keyvane::ui

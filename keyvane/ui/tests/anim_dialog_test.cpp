@@ -92,7 +92,7 @@ TEST_F(WindowTest, LabelsAndMenuCarryTheirTextsAndMnemonics) {
   }
   EXPECT_EQ(menus, QStringList({"&File: &Open [Ctrl+O], &Save (grayed), S&ave As [Ctrl+Shift+S], &Close, -, "
                                 "E&xit [Ctrl+Q]",
-                                "&Motion: &Linear (grayed), &Ease (grayed), &Smooth (grayed), &Hold (grayed)",
+                                "&Motion: &Linear (grayed), &Ease (grayed), &Smooth (grayed), &Hold (grayed), -, &Curve",
                                 "A&bout: &About Keyvane"}));
 }
 

@@ -1,0 +1,49 @@
+// The curve of one variable over the frames of a series: what the window's
+// Curve plot draws, taken from the very value texts the series writer puts
+// into the frames (SampleValues), never computed a second way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <keyvane/document.h>
+
+namespace keyvane {
+
+// One drawn line: a number of the value at every frame 1 .. lastFrame.
+struct CurveLine {
+  std::string label;           // "x", "y", "z"; "1", "2", ... for a shape's numbers; the name for one number
+  std::vector<double> values;  // values[f - 1] is the number at frame f
+};
+
+// Where a value that does not blend takes a new text.
+struct CurveStep {
+  std::uint64_t frame = 0;  // from 1
+  std::string text;         // the value's core (SplitValue), as the frame holds it
+};
+
+struct VariableCurve {
+  std::uint64_t lastFrame = 0;
+  // Numbers to draw as lines: a Vector of plain numbers gives one per
+  // component; a value whose keyframes are all of one shape with numbers
+  // (a plain number, "rgb <1, 0.5, 0>") one per number. Empty otherwise.
+  std::vector<CurveLine> lines;
+  // Without lines: the frames where the written text changes, the first at
+  // frame 1. Empty when there are lines.
+  std::vector<CurveStep> steps;
+  // The frames of the keyframes that lie in 1 .. lastFrame, ascending, each
+  // once (keyframe texts that are no whole number are left out).
+  std::vector<std::uint64_t> keyframes;
+};
+
+// Returns the last frame the curve of `var` shows: `frameCount` when it is
+// not 0, else the greatest keyframe frame (at least 1).
+std::uint64_t CurveLastFrame(const AnimVariable& var, std::uint32_t frameCount);
+
+// Returns the curve of `var` over the frames 1 .. CurveLastFrame(var,
+// frameCount). A variable without keyframes has no lines and no steps.
+// `var` is not changed.
+VariableCurve CurveOf(const AnimVariable& var, std::uint32_t frameCount);
+
+}  // namespace keyvane

@@ -1,0 +1,193 @@
+#include "curve_widget.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace keyvane::ui {
+namespace {
+
+constexpr QRgb kLineColours[] = {0xd62728, 0x2ca02c, 0x1f77b4, 0xff7f0e, 0x9467bd, 0x8c564b, 0xe377c2, 0x17becf};
+constexpr int kTickLength = 4;
+constexpr int kFrameLabelSpacing = 56;  // pixels between frame labels, at least
+constexpr int kValueTicks = 5;
+
+// 1, 2 or 5 times a power of ten, the least of them at least `rough`.
+double NiceStep(double rough) {
+  if (!(rough > 0)) return 1;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+    if (factor * power >= rough) return factor * power;
+  }
+  return 10 * power;
+}
+
+struct Axes {
+  QRectF area;
+  std::uint64_t lastFrame = 1;
+  double low = 0, high = 1;
+
+  double X(double frame) const {
+    if (lastFrame <= 1) return area.center().x();
+    return area.left() + (frame - 1) / static_cast<double>(lastFrame - 1) * area.width();
+  }
+  double Y(double value) const { return area.bottom() - (value - low) / (high - low) * area.height(); }
+};
+
+void DrawFrameAxis(QPainter& painter, const Axes& axes) {
+  painter.drawLine(axes.area.bottomLeft(), axes.area.bottomRight());
+  const double pixelsPerFrame = axes.lastFrame > 1 ? axes.area.width() / static_cast<double>(axes.lastFrame - 1) : 1;
+  const auto step = static_cast<std::uint64_t>(std::max(1.0, NiceStep(kFrameLabelSpacing / pixelsPerFrame)));
+  const QFontMetrics metrics = painter.fontMetrics();
+  for (std::uint64_t frame = 1; frame <= axes.lastFrame;
+       frame = (frame == 1 && step > 1) ? step : frame + step) {
+    const double x = axes.X(static_cast<double>(frame));
+    painter.drawLine(QPointF(x, axes.area.bottom()), QPointF(x, axes.area.bottom() + kTickLength));
+    const QString label = QString::number(frame);
+    painter.drawText(QPointF(x - metrics.horizontalAdvance(label) / 2.0, axes.area.bottom() + kTickLength + metrics.ascent()),
+                     label);
+    if (frame > std::numeric_limits<std::uint64_t>::max() - step) break;
+  }
+}
+
+void DrawValueAxis(QPainter& painter, const Axes& axes) {
+  painter.drawLine(axes.area.bottomLeft(), axes.area.topLeft());
+  const double step = NiceStep((axes.high - axes.low) / kValueTicks);
+  const QFontMetrics metrics = painter.fontMetrics();
+  for (double value = std::ceil(axes.low / step) * step; value <= axes.high + step * 1e-9; value += step) {
+    const double y = axes.Y(value);
+    painter.drawLine(QPointF(axes.area.left() - kTickLength, y), QPointF(axes.area.left(), y));
+    const QString label = QString::number(std::abs(value) < step * 1e-9 ? 0.0 : value, 'g', 6);
+    painter.drawText(QPointF(axes.area.left() - kTickLength - 2 - metrics.horizontalAdvance(label),
+                             y + metrics.ascent() / 2.0 - 1),
+                     label);
+  }
+}
+
+void DrawLegend(QPainter& painter, const VariableCurve& curve, const QRectF& area) {
+  const QFontMetrics metrics = painter.fontMetrics();
+  double x = area.left();
+  for (std::size_t i = 0; i < curve.lines.size(); ++i) {
+    const QString label = QString::fromStdString(curve.lines[i].label);
+    painter.fillRect(QRectF(x, 8, 14, 8), CurveWidget::LineColour(i));
+    painter.drawText(QPointF(x + 18, 8 + metrics.ascent() - 2), label);
+    x += 18 + metrics.horizontalAdvance(label) + 14;
+  }
+}
+
+void DrawLines(QPainter& painter, const VariableCurve& curve, const QRectF& area) {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  for (const CurveLine& line : curve.lines) {
+    for (double v : line.values) {
+      if (!std::isfinite(v)) continue;
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+  }
+  if (!(low <= high)) low = high = 0;
+  if (low == high) {  // a flat curve: drawn across the middle
+    const double pad = low == 0 ? 1 : std::abs(low) / 2;
+    low -= pad;
+    high += pad;
+  }
+  const Axes axes{area, curve.lastFrame, low, high};
+  painter.setPen(Qt::black);
+  DrawFrameAxis(painter, axes);
+  DrawValueAxis(painter, axes);
+  DrawLegend(painter, curve, area);
+
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  for (std::size_t i = 0; i < curve.lines.size(); ++i) {
+    const CurveLine& line = curve.lines[i];
+    QPainterPath path;
+    for (std::size_t f = 0; f < line.values.size(); ++f) {
+      const QPointF point(axes.X(static_cast<double>(f + 1)), axes.Y(line.values[f]));
+      if (f == 0) {
+        path.moveTo(point);
+      } else {
+        path.lineTo(point);
+      }
+    }
+    painter.setPen(QPen(CurveWidget::LineColour(i), 2));
+    painter.drawPath(path);
+  }
+  for (std::size_t i = 0; i < curve.lines.size(); ++i) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(CurveWidget::LineColour(i));
+    for (std::uint64_t frame : curve.keyframes) {
+      const double value = curve.lines[i].values[frame - 1];
+      painter.drawEllipse(QPointF(axes.X(static_cast<double>(frame)), axes.Y(value)), CurveWidget::kDotRadius,
+                          CurveWidget::kDotRadius);
+    }
+  }
+}
+
+// A value that does not blend: a step at every change of its text, the
+// text written beside it, rows taking turns so that neighbours stay legible;
+// the keyframes are dots on the base line.
+void DrawSteps(QPainter& painter, const VariableCurve& curve, const QRectF& area) {
+  const Axes axes{area, curve.lastFrame, 0, 1};
+  painter.setPen(Qt::black);
+  DrawFrameAxis(painter, axes);
+  const QFontMetrics metrics = painter.fontMetrics();
+  const int rows = std::max(1, static_cast<int>(area.height() / (metrics.height() + 4)) - 1);
+  for (std::size_t i = 0; i < curve.steps.size(); ++i) {
+    const CurveStep& step = curve.steps[i];
+    const double x = axes.X(static_cast<double>(step.frame));
+    const double end = i + 1 < curve.steps.size() ? axes.X(static_cast<double>(curve.steps[i + 1].frame)) : area.right();
+    const double y = area.top() + static_cast<double>(static_cast<int>(i) % rows) * (metrics.height() + 4);
+    painter.setPen(CurveWidget::LineColour(0));
+    painter.drawLine(QPointF(x, area.bottom()), QPointF(x, y));
+    painter.drawLine(QPointF(x, y), QPointF(std::max(end, x + 1), y));
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(x + 3, y + metrics.ascent() + 1),
+                     metrics.elidedText(QString::fromStdString(step.text), Qt::ElideRight,
+                                        std::max(40, static_cast<int>(area.right() - x - 3))));
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(CurveWidget::LineColour(0));
+  for (std::uint64_t frame : curve.keyframes) {
+    painter.drawEllipse(QPointF(axes.X(static_cast<double>(frame)), area.bottom()), CurveWidget::kDotRadius,
+                        CurveWidget::kDotRadius);
+  }
+}
+
+}  // namespace
+
+CurveWidget::CurveWidget(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(160, 120);
+}
+
+void CurveWidget::SetCurve(std::optional<VariableCurve> curve) {
+  curve_ = std::move(curve);
+  update();
+}
+
+QColor CurveWidget::LineColour(std::size_t index) {
+  return QColor(kLineColours[index % std::size(kLineColours)]);
+}
+
+void CurveWidget::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  const QRectF area(kLeftMargin, kTopMargin, width() - kLeftMargin - kRightMargin,
+                    height() - kTopMargin - kBottomMargin);
+  if (!curve_ || (curve_->lines.empty() && curve_->steps.empty())) {
+    painter.setPen(Qt::black);
+    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("No variable selected"));
+    return;
+  }
+  if (!curve_->lines.empty()) {
+    DrawLines(painter, *curve_, area);
+  } else {
+    DrawSteps(painter, *curve_, area);
+  }
+}
+
+}  // namespace keyvane::ui

@@ -76,7 +76,6 @@ void ScanPieces(std::string_view text) {
       if (!(span->keyword < span->open && span->open < span->end && span->end <= text.size())) __builtin_trap();
       const std::string_view vector = text.substr(span->open, span->end - span->open);
       (void)ReadPlainVector(vector);
-      (void)ParseVectorText(vector);
       (void)CheckVectorText(vector);
     }
     if (const std::optional<std::string> word = WordAfterKeyword(text, keyword)) {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "text_util.h"
+#include "vector_text_internal.h"
 
 namespace vistrel {
 
@@ -65,9 +66,9 @@ std::string LeadingWord(std::string_view text) {
   return word;
 }
 
-// True when a component, as ParseVectorText delimits them, names infinity or
-// NaN, or holds a number beyond the range of a double (1e400): values that
-// no frame can print for POV-Ray.
+// True when a component, delimited as ParseVectorText delimits them, names
+// infinity or NaN, or holds a number beyond the range of a double (1e400):
+// values that no frame can print for POV-Ray.
 bool HoldsNonFiniteNumber(std::string_view text) {
   std::size_t at = text.find('<');
   if (at == std::string_view::npos) return false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "recording_window.h"
+#include "vector_text_internal.h"
 #include "test_files.h"
 #include "vistrel/keyword_search.h"
 #include "vistrel/scene.h"

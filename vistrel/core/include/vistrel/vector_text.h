@@ -12,13 +12,6 @@ struct CameraVector {
   double x = 0, y = 0, z = 0;
 };
 
-// Returns the three numbers of a Vector text: after the first '<', x runs to
-// the next ',', y to the next ',', z to the next '>'. Each component is read
-// as a decimal number after leading white space, up to the first character
-// that cannot continue it; a component without a number, or whose delimiter
-// is missing (and every one after it), is 0. Never reads past the text.
-CameraVector ParseVectorText(std::string_view text);
-
 // Returns the three numbers of a Vector text written as plain numbers, as
 // POV-Ray reads them: a '<', three decimal numbers (sign, digits, point,
 // exponent) separated by a comma or by blanks, a '>', with blanks and line
@@ -29,9 +22,10 @@ CameraVector ParseVectorText(std::string_view text);
 std::optional<CameraVector> ReadPlainVector(std::string_view text);
 
 // Returns true for the empty text and for a text that holds at least one
-// '<', one '>' and two commas, in any order, and no component (as
-// ParseVectorText delimits them) that is infinity, NaN or a number beyond
-// the range of a double, such as 1e400; false otherwise.
+// '<', one '>' and two commas, in any order, and no component (after the
+// first '<', x runs to the next ',', y to the next ',', z to the next '>')
+// that is infinity, NaN or a number beyond the range of a double, such as
+// 1e400; false otherwise.
 bool CheckVectorText(std::string_view text);
 
 // Returns value printed as "%.4f" would print it in the "C" locale, whatever

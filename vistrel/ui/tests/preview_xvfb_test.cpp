@@ -63,13 +63,13 @@ TEST(PreviewXvfbTest, RenderSceneShowsPovRaysOwnPictureOfTheStartView) {
 
   // POV-Ray's own render of the start view at the box's size.
   QTemporaryDir folder;
-  std::string text = ReadFile(scene);
+  std::string text = test_files::ReadFile(scene);
   text.replace(text.find("cam_angle <"), 9, "rotate");  // the marker, not the comment above it
-  WriteFile(std::filesystem::path(folder.path().toStdString()) / "view.pov", text);
+  test_files::WriteFile(std::filesystem::path(folder.path().toStdString()) / "view.pov", text);
   const std::string command = "cd '" + folder.path().toStdString() + "' && povray +Iview.pov +Oreference.png +FN +W" +
                               std::to_string(box->width()) + " +H" + std::to_string(box->height()) +
                               " -A -D -P > messages.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder.path().toStdString() + "/messages.txt");
+  ASSERT_EQ(std::system(command.c_str()), 0) << test_files::ReadFile(folder.path().toStdString() + "/messages.txt");
   const QImage reference =
       QImage(folder.filePath(QStringLiteral("reference.png"))).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(reference.size(), box->size());

@@ -108,8 +108,14 @@ bool HasEvenBraceCount(std::string_view text) {
   return std::count_if(text.begin(), text.end(), [](char c) { return c == '{' || c == '}'; }) % 2 == 0;
 }
 
+// Blanks and comments alone, up to the end of the line or into a "/*"
+// comment that goes on past it.
 bool IsOnlyComment(std::string_view rest) {
-  rest = text::SkipLeadingBlanks(rest);
+  for (rest = text::SkipLeadingBlanks(rest); rest.starts_with("/*"); rest = text::SkipLeadingBlanks(rest)) {
+    const std::size_t close = rest.find("*/", 2);
+    if (close == std::string_view::npos) return true;
+    rest.remove_prefix(close + 2);
+  }
   return rest.empty() || rest.starts_with("//");
 }
 

@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Alone on its line with at most a comment after it: the whole line, as always.
         StatementCase{"  #declare Count = 5; // frames", {{"Count", "5; // frames", "  #declare Count = 5; // frames", true}}},
+        StatementCase{"#declare A = 1; /* one */ // c", {{"A", "1; /* one */ // c", "#declare A = 1; /* one */ // c", true}}},
+        StatementCase{"#declare A = 1; /* one", {{"A", "1; /* one", "#declare A = 1; /* one", true}}},
+        StatementCase{"#declare A = 1; /* one */ #declare B = 2;", {{"A", "1;", "#declare A = 1;"}}},
         StatementCase{"#declare T = texture { pigment { Red } }", {{"T", "texture { pigment { Red } }", "#declare T = texture { pigment { Red } }", true}}},
         // Several statements: each its own span, up to and with its ';'.
         StatementCase{"#declare Lo = <-1,-1,-1>;  #declare Hi = <1,1,1>;",

@@ -21,8 +21,8 @@
 //  - After a statement, blanks and then a further "#declare NAME =" start the
 //    line's next declaration; anything else ends the line's declarations and
 //    stays as it is.
-//  - A line whose only declaration is followed by nothing but blanks and a
-//    "//" comment is a whole-line declaration: its value runs to the end of
+//  - A line whose only declaration is followed by nothing but blanks and
+//    comments is a whole-line declaration: its value runs to the end of
 //    the line (that comment included, trailing blanks trimmed) and the writer
 //    replaces the whole line with its line end. Any other declaration is
 //    replaced from its "#declare" to its statement end; the text around it

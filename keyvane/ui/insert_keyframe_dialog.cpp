@@ -23,17 +23,18 @@ QLineEdit* AddLimitedEdit(QWidget* parent, const DialogUnits& units, int number,
 std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
 
 // A window manager writes the title in a bold face beside the window's icon
-// and title buttons; the template's 82 units leave room for only its first
-// letter. The dialog is made as wide as that title needs: the title in the
-// bold template font and, beside it, four square title-bar buttons (icon,
-// minimize, maximize, close) of the bold font's height plus a few pixels.
+// and its minimize, maximize and close buttons; the template's 82 units leave
+// room for only its first letters. The dialog is made as wide as the title in
+// the bold template font plus five squares of the bold line height and some
+// padding, for the icon, the three buttons and the frame's margins (openbox's
+// default theme, as measured on its screenshots, needs about 110 px).
 int TitleWidth(const QString& title) {
   QFont bold = TemplateFont(8);
   bold.setBold(true);
   const QFontMetrics metrics(bold);
-  constexpr int kTitleButtons = 4;
-  constexpr int kButtonPadding = 8;
-  return metrics.horizontalAdvance(title) + kTitleButtons * (metrics.height() + kButtonPadding);
+  constexpr int kTitleBarSquares = 5;
+  constexpr int kSquarePadding = 10;
+  return metrics.horizontalAdvance(title) + kTitleBarSquares * (metrics.height() + kSquarePadding);
 }
 
 }  // namespace

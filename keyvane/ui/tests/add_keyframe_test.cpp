@@ -262,7 +262,7 @@ TEST_F(AddTest, TheDialogIsWideEnoughForItsTitle) {
   if (!PinnedFontInstalled()) GTEST_SKIP() << kNoPinnedFont;
   PickVariable(kPos);
   Add([](InsertKeyframeDialog& dialog) {
-    EXPECT_EQ(dialog.size(), QSize(184, 193));
+    EXPECT_EQ(dialog.size(), QSize(215, 193));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     const std::pair<int, QRect> controls[] = {{InsertKeyframeDialog::kOk, {65, 167, 77, 23}},
                                               {InsertKeyframeDialog::kCancel, {4, 167, 52, 23}},

@@ -33,6 +33,8 @@ class AnimDialog : public QDialog, public AnimWindow {
   Q_OBJECT
 
  public:
+  // Template, control and command numbers are those of the first version's
+  // resource script; they name the objects (ControlName) the tests look up.
   // Controls of template 102, in template order (also the tab order).
   static constexpr int kVariableList = 1000;     // simple combo box
   static constexpr int kKeyframeList = 1003;     // drop-down combo box

@@ -41,7 +41,7 @@ void CurveWindow::ShowVariable(const AnimVariable* var, std::uint32_t frameCount
 
 void CurveWindow::SavePicture() {
   const std::string path =
-      prompts_.AskSaveFileName({"Save Picture", {{"PNG Picture", "*.png"}}, 0, "png", false});
+      prompts_.AskSaveFileName({"Save Picture", {{"PNG Picture", "*.png", "png"}}, 0, "png", false});
   if (path.empty()) return;
   const QImage picture = plot_->grab().toImage();
   if (!picture.save(QString::fromStdString(path), "PNG")) {

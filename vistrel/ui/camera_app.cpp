@@ -7,8 +7,8 @@
 
 namespace vistrel::ui {
 
-// The toolkit's styles draw controls in relief already; there is no separate
-// three-dimensional look to ask for.
+// The main window with the real prompts, modal until it ends; the program's
+// status is 0 however it ends.
 int CameraApp::Run(int& argc, char** argv) {
   QApplication application(argc, argv);
   QtPrompts prompts;

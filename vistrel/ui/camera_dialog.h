@@ -40,6 +40,8 @@ class CameraDialog : public QDialog, public CameraWindow {
   Q_OBJECT
 
  public:
+  // Template, control and command numbers are those of the first version's
+  // resource script; they name the objects (ControlName) the tests look up.
   // Controls of template 102.
   static constexpr int kRenderScene = 1001;   // push button: renders the start view into the Preview box
   static constexpr int kStartLocation = 1003;  // read-only

@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,6 +34,7 @@
 #include "preview_renderer.h"
 #include "program_icon.h"
 #include "prompts.h"
+#include "series_renderer.h"
 #include <vistrel/view.h>
 
 namespace vistrel::ui {
@@ -237,7 +239,8 @@ void CameraDialog::BuildMenu(QMenu* file, QMenu* render, QMenu* help) {
   connect(AddCommand(render, "&Current", kCommandRenderCurrent, ""), &QAction::triggered, this,
           &CameraDialog::OnRenderCurrent);
   AddCommand(render, "&Free", kCommandRenderFree, "");
-  AddCommand(render, "&Series", kCommandRenderSeries, "Render the series of Images");
+  connect(AddCommand(render, "&Series", kCommandRenderSeries, "Render the series of Images"), &QAction::triggered,
+          this, &CameraDialog::OnRenderSeries);
   connect(AddCommand(render, "S&top", kCommandRenderStop, "Render the stop position"), &QAction::triggered, this,
           &CameraDialog::OnRenderStop);
   for (QAction* item : render->actions()) item->setEnabled(false);
@@ -293,6 +296,11 @@ void CameraDialog::ConnectHandlers() {
   previewRenderer_->setObjectName(QStringLiteral("previewRenderer"));
   connect(previewRenderer_, &PreviewRenderer::Rendered, this, &CameraDialog::OnPreviewRendered);
   connect(previewRenderer_, &PreviewRenderer::Failed, this, &CameraDialog::OnPreviewFailed);
+  seriesRenderer_ = new SeriesRenderer(this);
+  seriesRenderer_->setObjectName(QStringLiteral("seriesRenderer"));
+  connect(seriesRenderer_, &SeriesRenderer::FrameDone, this, &CameraDialog::OnSeriesFrameDone);
+  connect(seriesRenderer_, &SeriesRenderer::Finished, this, &CameraDialog::OnSeriesFinished);
+  connect(seriesRenderer_, &SeriesRenderer::Failed, this, &CameraDialog::OnSeriesFailed);
 }
 
 // Window start: every field empty and every box unchecked but Acceleration,
@@ -360,6 +368,13 @@ void CameraDialog::UpdateRenderCommands() {
   renderMenu_->menuAction()->setEnabled(viewable);
   Command(kCommandRenderCurrent)->setEnabled(viewable);
   Command(kCommandRenderStop)->setEnabled(viewable);
+  // While a series renders, choosing Series again cancels it; Open and Write
+  // Series would change the very files it renders, so they wait.
+  const bool seriesRuns = seriesRenderer_ && seriesRenderer_->Running();
+  Command(kCommandRenderSeries)->setEnabled(seriesRuns || (found && !seriesScenes_.empty()));
+  Command(kCommandOpen)->setEnabled(!seriesRuns);
+  Command(kCommandWriteSeries)->setEnabled(!seriesRuns);
+  writeSeriesButton_->setEnabled(!seriesRuns);
 }
 
 void CameraDialog::RefreshStateFromControls() {
@@ -383,6 +398,7 @@ void CameraDialog::StepProgress() {
 }
 
 void CameraDialog::OnOpen() {
+  if (seriesRenderer_->Running()) return;  // the series being rendered stays as it is
   const std::string path = prompts_.AskOpenFileName(OpenSceneRequest(sceneFolder_));
   if (path.empty()) return;
   sceneFolder_ = SceneFolder(path);
@@ -390,8 +406,22 @@ void CameraDialog::OnOpen() {
 }
 
 void CameraDialog::OnWriteSeries() {
+  if (seriesRenderer_->Running()) return;
   RefreshStateFromControls();
-  WriteSeries(state_, *this, sceneFolder_);
+  // The run reloads its last frame and empties the fields: the frames it
+  // writes are known from the fields as they stand before it.
+  const std::string prefix = state_.fields.seriesPrefix;
+  const std::int64_t count = IntegerTextValue(state_.fields.frameCount);
+  const QDir folder(QString::fromStdString(sceneFolder_.empty() ? std::string(".") : sceneFolder_));
+  if (WriteSeries(state_, *this, sceneFolder_)) {
+    seriesScenes_.clear();
+    for (std::int64_t frame = 0; frame < count; ++frame) {
+      seriesScenes_.push_back(
+          QFileInfo(folder.filePath(QString::fromStdString(SeriesFileName(prefix, frame)))).absoluteFilePath().toStdString());
+    }
+    seriesPrefixPath_ = QFileInfo(folder.filePath(QString::fromStdString(prefix))).absoluteFilePath().toStdString();
+  }
+  UpdateRenderCommands();
 }
 
 // The button takes the focus before the run, so the stop field being edited
@@ -430,6 +460,47 @@ void CameraDialog::RenderView(const std::string& sceneText) {
   request.libraryFolder = QFileInfo(sceneFolder.filePath(QString::fromStdString(state_.scene.path))).absolutePath();
   request.size = previewBox_->size();
   previewRenderer_->Render(request);
+}
+
+// Series again while it runs is the Cancel: the images done stay.
+void CameraDialog::OnRenderSeries() {
+  if (seriesRenderer_->Running()) {
+    seriesRenderer_->Cancel();
+    EndSeriesRun();
+    return;
+  }
+  UpdateRenderCommands();
+  if (!Command(kCommandRenderSeries)->isEnabled()) return;
+  QStringList scenes;
+  for (const std::string& scene : seriesScenes_) scenes << QString::fromStdString(scene);
+  SetProgressRange(0, static_cast<int>(scenes.size()));
+  SetProgressPosition(0);
+  seriesRenderer_->Start(scenes, std::max(1, QThread::idealThreadCount()));
+  UpdateRenderCommands();
+}
+
+void CameraDialog::OnSeriesFrameDone(int done, int /*total*/) { SetProgressPosition(done); }
+
+void CameraDialog::OnSeriesFinished() {
+  EndSeriesRun();
+  const std::size_t count = seriesScenes_.size();
+  const std::string first = SeriesRenderer::ImageOf(QString::fromStdString(seriesScenes_.front())).toStdString();
+  const std::string last = SeriesRenderer::ImageOf(QString::fromStdString(seriesScenes_.back())).toStdString();
+  const std::string firstName = first.substr(0, first.size() - 4);
+  ShowMessage("Rendered " + std::to_string(count) + (count == 1 ? " image, " : " images, ") + first +
+                  (count == 1 ? "" : " to " + last) + ".\nJoin them into a movie with:\nreeljoin --frames " +
+                  std::to_string(count) + " '" + firstName + "' '" + seriesPrefixPath_ + "'",
+              "Render Series", MessageKind::OkInformation);
+}
+
+void CameraDialog::OnSeriesFailed(const QString& text) {
+  EndSeriesRun();
+  ShowMessage(text.toStdString(), kRenderErrorTitle, MessageKind::OkWarning);
+}
+
+void CameraDialog::EndSeriesRun() {
+  SetProgressPosition(0);
+  UpdateRenderCommands();
 }
 
 void CameraDialog::OnPreviewRendered(const QImage& picture) { previewBox_->SetPicture(picture); }

@@ -32,6 +32,7 @@ class DialogUnits;
 class PreviewBox;
 class PreviewRenderer;
 class Prompts;
+class SeriesRenderer;
 
 // The main window, template 102 with menu 130: the whole program while it
 // runs. It holds the one CameraState, exchanges its fields with the controls,
@@ -132,6 +133,11 @@ class CameraDialog : public QDialog, public CameraWindow {
   void OnWriteSeries();
   void OnRenderCurrent();
   void OnRenderStop();
+  void OnRenderSeries();
+  void OnSeriesFrameDone(int done, int total);
+  void OnSeriesFinished();
+  void OnSeriesFailed(const QString& text);
+  void EndSeriesRun();
   void RenderView(const std::string& sceneText);
   void OnPreviewRendered(const QImage& picture);
   void OnPreviewFailed(const QString& text);
@@ -180,6 +186,11 @@ class CameraDialog : public QDialog, public CameraWindow {
   // Inside the Preview group box: the latest view, or why there is none.
   PreviewBox* previewBox_ = nullptr;
   PreviewRenderer* previewRenderer_ = nullptr;
+  SeriesRenderer* seriesRenderer_ = nullptr;
+  // The frames of the series written last since the window opened, and the
+  // prefix they were written with, as Render, Series renders them.
+  std::vector<std::string> seriesScenes_;
+  std::string seriesPrefixPath_;
 };
 
 }  // namespace vistrel::ui

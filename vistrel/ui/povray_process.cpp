@@ -6,16 +6,14 @@ namespace vistrel::ui {
 
 QString FindRenderer() { return QStandardPaths::findExecutable(QStringLiteral("povray")); }
 
-QStringList RenderArguments(const QString& scene, const QString& picture, QSize size,
+QStringList RenderArguments(const QString& scene, const QString& picture, std::optional<QSize> size,
                             const QString& libraryFolder) {
-  QStringList arguments{QStringLiteral("+I") + scene,
-                        QStringLiteral("+O") + picture,
-                        QStringLiteral("+FN"),
-                        QStringLiteral("+W%1").arg(size.width()),
-                        QStringLiteral("+H%1").arg(size.height()),
-                        QStringLiteral("-A"),
-                        QStringLiteral("-D"),
-                        QStringLiteral("-P")};
+  QStringList arguments{QStringLiteral("+I") + scene, QStringLiteral("+O") + picture, QStringLiteral("+FN")};
+  if (size) {
+    arguments << QStringLiteral("+W%1").arg(size->width()) << QStringLiteral("+H%1").arg(size->height())
+              << QStringLiteral("-A");
+  }
+  arguments << QStringLiteral("-D") << QStringLiteral("-P");
   if (!libraryFolder.isEmpty()) arguments << QStringLiteral("+L") + libraryFolder;
   return arguments;
 }

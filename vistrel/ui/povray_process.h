@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vistrel::ui {
 
 // Returns the full path of the `povray` program on PATH, empty when there is
@@ -15,10 +17,12 @@ namespace vistrel::ui {
 QString FindRenderer();
 
 // One picture as POV-Ray renders it here: the scene file `scene`, a PNG
-// `picture` of `size` pixels, no antialiasing, no display window, no pause,
-// and `libraryFolder` (when not empty) on the library path (+L), so that the
-// scene's include files and textures are found wherever it is rendered.
-QStringList RenderArguments(const QString& scene, const QString& picture, QSize size,
+// `picture`, no display window, no pause, and `libraryFolder` (when not
+// empty) on the library path (+L), so that the scene's include files and
+// textures are found wherever it is rendered. With a size, the picture has
+// that many pixels and no antialiasing (a view); without, POV-Ray's own
+// settings decide both (a series frame, as from the shell).
+QStringList RenderArguments(const QString& scene, const QString& picture, std::optional<QSize> size,
                             const QString& libraryFolder);
 
 // Returns the first line of POV-Ray's messages that names an error ("Error"

@@ -24,6 +24,7 @@
 #include "preview_box.h"
 #include "preview_renderer.h"
 #include "recording_prompts.h"
+#include "series_renderer.h"
 #include "stand_in_renderer.h"
 #include "template_controls.h"
 #include "test_files.h"
@@ -189,6 +190,89 @@ TEST_F(PreviewTest, StopWithoutAStopSaysWhatIsMissing) {
   EXPECT_THAT(std::exchange(prompts_.boxes, {}),
               ElementsAre(WarningBox("Missing Steps", "You must first give a number of steps.")));
   EXPECT_TRUE(standIn_.Log().empty());
+}
+
+// Everything a ten-frame series of kScene needs: 10 FPS for 1 second to
+// <10,0,0>, turning to <0,90,0>, named PREFIX beside the scene.
+void TypeSeries(CameraDialog& dialog, const QString& prefix) {
+  for (const auto& [number, text] : std::vector<std::pair<int, QString>>{{D::kFps, "3"},
+                                                                         {D::kTime, "1"},
+                                                                         {D::kStopLocation, "<10,0,0>"},
+                                                                         {D::kStopLookAt, "<0,0,1>"},
+                                                                         {D::kAngleStop, "<0,90,0>"},
+                                                                         {D::kSeriesPrefix, prefix}}) {
+    auto* field = dialog.findChild<QLineEdit*>(ControlName(number));
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+  }
+}
+
+TEST_F(PreviewTest, SeriesRendersEveryWrittenFrameBesideItsSceneAndNamesTheJoin) {
+  Open();
+  EXPECT_FALSE(dialog_->Command(D::kCommandRenderSeries)->isEnabled());
+  TypeSeries(*dialog_, "orbit");
+  dialog_->Command(D::kCommandWriteSeries)->trigger();
+  ASSERT_TRUE(dialog_->Command(D::kCommandRenderSeries)->isEnabled()) << "a series was written";
+  auto* series = dialog_->findChild<SeriesRenderer*>(QStringLiteral("seriesRenderer"));
+  QSignalSpy finished(series, &SeriesRenderer::Finished);
+  QSignalSpy frames(series, &SeriesRenderer::FrameDone);
+  dialog_->Command(D::kCommandRenderSeries)->trigger();
+  EXPECT_FALSE(dialog_->Command(D::kCommandOpen)->isEnabled()) << "grayed while its files are rendered";
+  EXPECT_FALSE(dialog_->Command(D::kCommandWriteSeries)->isEnabled());
+  ASSERT_TRUE(finished.wait(kRenderWait));
+  EXPECT_EQ(frames.count(), 3);
+  const std::string folder = Folder().string();
+  EXPECT_THAT(std::exchange(prompts_.boxes, {}),
+              ElementsAre(InformationBox("Render Series",
+                                         "Rendered 3 images, " + folder + "/orbit000000.png to " + folder +
+                                             "/orbit000002.png.\nJoin them into a movie with:\nreeljoin --frames 3 '" +
+                                             folder + "/orbit000000' '" + folder + "/orbit'")));
+  for (const char* name : {"orbit000000.png", "orbit000001.png", "orbit000002.png"}) {
+    const QImage image(QString::fromStdString((Folder() / name).string()));
+    ASSERT_FALSE(image.isNull()) << name;
+    EXPECT_EQ(image.pixel(0, 0) & 0xffffff, 0x2080c0u) << name;
+  }
+  const std::vector<RendererRun> runs = Runs(standIn_.Log());
+  ASSERT_EQ(runs.size(), 3u);
+  for (const RendererRun& run : runs) {
+    EXPECT_EQ(run.folder, folder) << "each frame renders beside its scene";
+    EXPECT_THAT(run.arguments, ::testing::Contains("+L" + folder));
+    EXPECT_THAT(run.arguments, ::testing::Not(::testing::Contains("-A"))) << "the user's own quality";
+  }
+  EXPECT_TRUE(dialog_->Command(D::kCommandOpen)->isEnabled());
+}
+
+TEST_F(PreviewTest, SeriesAgainCancelsTheRunAndAFailedFrameIsNamed) {
+  Open();
+  TypeSeries(*dialog_, "orbit");
+  dialog_->Command(D::kCommandWriteSeries)->trigger();
+  standIn_.SetMode(StandInMode::Sleep);
+  dialog_->Command(D::kCommandRenderSeries)->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(Runs(standIn_.Log()).size() >= 1, kRenderWait);
+  auto* series = dialog_->findChild<SeriesRenderer*>(QStringLiteral("seriesRenderer"));
+  EXPECT_TRUE(series->Running());
+  dialog_->Command(D::kCommandRenderSeries)->trigger();  // the Cancel
+  EXPECT_FALSE(series->Running());
+  for (const RendererRun& run : Runs(standIn_.Log())) {
+    EXPECT_NE(::kill(static_cast<pid_t>(run.pid), 0), 0) << "a cancelled frame still renders";
+  }
+  EXPECT_FALSE(std::filesystem::exists(Folder() / "orbit000000.png"));
+  EXPECT_TRUE(dialog_->Command(D::kCommandOpen)->isEnabled());
+  EXPECT_THAT(prompts_.boxes, IsEmpty()) << "a cancel says nothing";
+
+  standIn_.SetMode(StandInMode::Fail);
+  QSignalSpy failed(series, &SeriesRenderer::Failed);
+  dialog_->Command(D::kCommandRenderSeries)->trigger();
+  ASSERT_TRUE(failed.wait(kRenderWait));
+  const std::vector<MessageBoxRequest> boxes = std::exchange(prompts_.boxes, {});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Render Error");
+  EXPECT_THAT(boxes[0].text, ::testing::MatchesRegex(
+                                 "POV-Ray could not render orbit00000[0-2]\\.pov:\nFile 'orbit00000[0-2]\\.pov' line 2: "
+                                 "Parse Error: Expected 'object or directive', undeclared identifier 'Pilar' found "
+                                 "instead"));
+  EXPECT_FALSE(series->Running()) << "the other frames are ended";
 }
 
 TEST(PreviewWithoutPovRay, TheBoxSaysSoAndTheRenderCommandsStayGrayed) {

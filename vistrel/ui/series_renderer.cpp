@@ -1,0 +1,92 @@
+#include "series_renderer.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "povray_process.h"
+
+namespace vistrel::ui {
+
+SeriesRenderer::SeriesRenderer(QObject* parent) : QObject(parent) {}
+
+SeriesRenderer::~SeriesRenderer() { Cancel(); }
+
+QString SeriesRenderer::ImageOf(const QString& scene) {
+  QString image = scene;
+  if (image.endsWith(QLatin1String(".pov"), Qt::CaseInsensitive)) image.chop(4);
+  return image + QStringLiteral(".png");
+}
+
+void SeriesRenderer::Start(const QStringList& scenes, int jobs) {
+  renderer_ = FindRenderer();
+  if (renderer_.isEmpty()) {
+    emit Failed(RenderErrorText(scenes.value(0), QStringLiteral("POV-Ray not found")));
+    return;
+  }
+  scenes_ = scenes;
+  next_ = 0;
+  done_ = 0;
+  for (int i = 0; i < std::max(1, jobs) && next_ < scenes_.size(); ++i) StartNext();
+  if (scenes_.isEmpty()) emit Finished();
+}
+
+void SeriesRenderer::StartNext() {
+  const int frame = next_++;
+  const QFileInfo scene(scenes_[frame]);
+  auto* process = new QProcess(this);
+  process->setWorkingDirectory(scene.absolutePath());
+  process->setProcessChannelMode(QProcess::MergedChannels);
+  running_.push_back({process, frame});
+  connect(process, &QProcess::finished, this, [this, process] { OnFinished(process); });
+  connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) OnFinished(process);
+  });
+  // The image's size and quality are POV-Ray's own settings (povray.ini), as
+  // a render from the shell would have them.
+  process->start(renderer_, RenderArguments(scene.fileName(), QFileInfo(ImageOf(scenes_[frame])).fileName(),
+                                            std::nullopt, scene.absolutePath()));
+}
+
+void SeriesRenderer::OnFinished(QProcess* process) {
+  const auto job = std::find_if(running_.begin(), running_.end(), [process](const Job& j) { return j.process == process; });
+  if (job == running_.end()) return;
+  const int frame = job->frame;
+  running_.erase(job);
+  process->disconnect(this);
+  process->deleteLater();
+  const bool rendered = process->error() != QProcess::FailedToStart && process->exitStatus() == QProcess::NormalExit &&
+                        process->exitCode() == 0 && QFileInfo::exists(ImageOf(scenes_[frame]));
+  if (!rendered) {
+    const QString line = process->error() == QProcess::FailedToStart
+                             ? process->errorString()
+                             : FirstErrorLine(process->readAll(), process->exitCode());
+    QFile::remove(ImageOf(scenes_[frame]));
+    EndAll();
+    emit Failed(RenderErrorText(QFileInfo(scenes_[frame]).fileName(), line));
+    return;
+  }
+  ++done_;
+  emit FrameDone(done_, static_cast<int>(scenes_.size()));
+  if (next_ < scenes_.size()) {
+    StartNext();
+  } else if (running_.empty()) {
+    emit Finished();
+  }
+}
+
+void SeriesRenderer::Cancel() { EndAll(); }
+
+void SeriesRenderer::EndAll() {
+  for (const Job& job : running_) {
+    job.process->disconnect(this);
+    job.process->kill();
+    job.process->waitForFinished(-1);
+    QFile::remove(ImageOf(scenes_[job.frame]));  // unfinished
+    delete job.process;
+  }
+  running_.clear();
+}
+
+}  // namespace vistrel::ui

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,6 +18,7 @@
 #include <string>
 
 #include "camera_dialog.h"
+#include "child_process.h"
 #include "dialog_units.h"
 #include "povray_process.h"
 #include "preview_box.h"
@@ -62,16 +62,16 @@ TEST(PreviewXvfbTest, RenderSceneShowsPovRaysOwnPictureOfTheStartView) {
   EXPECT_TRUE(screen.save(QStringLiteral(VISTREL_ARTEFACTS_DIR "/vistrel-preview.png"), "PNG"));
 
   // POV-Ray's own render of the start view at the box's size.
-  QTemporaryDir folder;
+  const test_files::TempDir folder;
   std::string text = test_files::ReadFile(scene);
   text.replace(text.find("cam_angle <"), 9, "rotate");  // the marker, not the comment above it
-  test_files::WriteFile(std::filesystem::path(folder.path().toStdString()) / "view.pov", text);
-  const std::string command = "cd '" + folder.path().toStdString() + "' && povray +Iview.pov +Oreference.png +FN +W" +
-                              std::to_string(box->width()) + " +H" + std::to_string(box->height()) +
-                              " -A -D -P > messages.txt 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << test_files::ReadFile(folder.path().toStdString() + "/messages.txt");
+  test_files::WriteFile(folder.path() / "view.pov", text);
+  const testing::CommandResult render =
+      testing::RunCommand("cd '" + folder.path().string() + "' && povray +Iview.pov +Oreference.png +FN +W" +
+                          std::to_string(box->width()) + " +H" + std::to_string(box->height()) + " -A -D -P");
+  ASSERT_EQ(render.status, 0) << render.output;
   const QImage reference =
-      QImage(folder.filePath(QStringLiteral("reference.png"))).convertToFormat(QImage::Format_RGB32);
+      QImage(QString::fromStdString(folder / "reference.png")).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(reference.size(), box->size());
 
   int differing = 0;

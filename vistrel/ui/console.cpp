@@ -157,7 +157,7 @@ int RunJob(const ConsoleJob& job, std::ostream& err) {
     return true;
   });
   OpenScene(state, window, *job.input);
-  if (!AcceptStopTexts(job, state, window)) return kConsoleFailed;
+  if (!AcceptStopTexts(job, state, window)) return kExitRefused;
   if (job.frames) {
     state.fields.frameCount = *job.frames;
   } else {
@@ -171,7 +171,7 @@ int RunJob(const ConsoleJob& job, std::ostream& err) {
   if (job.acceleration) state.fields.acceleration = *job.acceleration;
   state.fields.rotate = job.orbit;
   state.fields.loop = job.loop;
-  return WriteSeries(state, window) ? kConsoleDone : kConsoleFailed;
+  return WriteSeries(state, window) ? kExitDone : kExitRefused;
 }
 
 }  // namespace
@@ -221,18 +221,18 @@ namespace {
 int RunArguments(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
     out << ConsoleUsage();
-    return kConsoleDone;
+    return kExitDone;
   }
   if (std::find(args.begin(), args.end(), "--version") != args.end()) {
     out << "vistrel " SUITE_VERSION "\n";
-    return kConsoleDone;
+    return kExitDone;
   }
   ConsoleJob job;
   std::optional<UsageError> problem = ParseArguments(args, job);
   if (!problem) problem = CheckJob(job);
   if (problem) {
     err << "vistrel: " << problem->problem << "\n\n" << ConsoleUsage();
-    return kConsoleUsage;
+    return kExitUsage;
   }
   return RunJob(job, err);
 }
@@ -242,9 +242,9 @@ int RunArguments(const std::vector<std::string>& args, std::ostream& out, std::o
 // A job is done only when what it printed reached the output, too.
 int RunConsole(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const int status = RunArguments(args, out, err);
-  if (status == kConsoleDone && !out.flush()) {
+  if (status == kExitDone && !out.flush()) {
     err << "vistrel: cannot write the output\n";
-    return kConsoleFailed;
+    return kExitRefused;
   }
   return status;
 }

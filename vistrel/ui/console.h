@@ -25,11 +25,9 @@
 
 namespace vistrel::ui {
 
-enum ConsoleStatus : int {
-  kConsoleDone = 0,    // the series was written
-  kConsoleFailed = 1,  // an operation reported failure or a check refused
-  kConsoleUsage = 2,   // the arguments do not make a job; the usage is printed
-};
+inline constexpr int kExitDone = 0;     // the job was done: the series written, or --help or --version
+inline constexpr int kExitRefused = 1;  // an operation reported failure, a check refused, or output was lost
+inline constexpr int kExitUsage = 2;    // the arguments do not make a job; the usage is printed
 
 // args: the command line without the program name. Returns the exit status;
 // a job whose output does not reach `out` has failed.

@@ -68,7 +68,7 @@ class ConsoleTest : public ::testing::Test {
 
 TEST_F(ConsoleTest, FpsAndSecondsWriteTheSeries) {
   std::filesystem::create_directory(folder_ / "out");
-  EXPECT_EQ(Run(Job({"--fps", "2", "--seconds", "2"})), kConsoleDone);
+  EXPECT_EQ(Run(Job({"--fps", "2", "--seconds", "2"})), kExitDone);
 
   EXPECT_EQ(err_.str(), "");  // the reload of the last frame is silent
   EXPECT_EQ(out_.str(), "");
@@ -112,7 +112,7 @@ TEST_F(ConsoleTest, AccelerationOrbitAndLoopPlaceTheFrames) {
     std::filesystem::create_directory(folder_ / "out");
     std::vector<std::string> options = c.options;
     if (options.front() != "--frames") options.insert(options.begin(), {"--frames", "4"});
-    EXPECT_EQ(Run(Job(options)), kConsoleDone);
+    EXPECT_EQ(Run(Job(options)), kExitDone);
     EXPECT_EQ(err_.str(), "");
     EXPECT_EQ(ReadFile(folder_ / "out" / c.name), c.text);
   }
@@ -125,7 +125,7 @@ TEST_F(ConsoleTest, ASceneWithSeveralCamerasSaysWhichIsMoved) {
             "#declare Front = camera {\n  location <0, 1, -5> look_at <0, 1, 0> cam_angle <0, 0, 0> }\n"
             "#declare Side = camera { location <5, 1, 0> look_at <0, 1, 0> }\ncamera { Front }\n");
   std::filesystem::create_directory(folder_ / "out");
-  EXPECT_EQ(Run(Job({"--frames", "1"})), kConsoleDone);
+  EXPECT_EQ(Run(Job({"--frames", "1"})), kExitDone);
   // The reload of the last frame is no Open: it does not say it again.
   EXPECT_EQ(err_.str(), "This scene has 2 cameras; vistrel moves the first, at line 1.\n");
 }
@@ -151,14 +151,14 @@ TEST_F(ConsoleTest, RefusedOrFailedJobsEndWithOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Run(c.args), kConsoleFailed);
+    EXPECT_EQ(Run(c.args), kExitRefused);
     EXPECT_EQ(err_.str(), c.messages);
     EXPECT_EQ(Files(), std::set<std::string>{"scene.pov"});
   }
   // A stop angle refused as its field would refuse it.
   std::vector<std::string> badAngle = Job({"--frames", "4"});
   badAngle[5] = "<0,45>";
-  EXPECT_EQ(Run(badAngle), kConsoleFailed);
+  EXPECT_EQ(Run(badAngle), kExitRefused);
   EXPECT_EQ(err_.str(), kInputErrorBox);
 }
 
@@ -198,7 +198,7 @@ TEST_F(ConsoleTest, UsageErrorsEndWithTwo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);
-    EXPECT_EQ(Run(c.args), kConsoleUsage);
+    EXPECT_EQ(Run(c.args), kExitUsage);
     EXPECT_THAT(err_.str(), StartsWith(std::string("vistrel: ") + c.problem));
     EXPECT_THAT(err_.str(), EndsWith("\n\n" + ConsoleUsage()));  // the block --help prints
     EXPECT_EQ(out_.str(), "");
@@ -208,10 +208,10 @@ TEST_F(ConsoleTest, UsageErrorsEndWithTwo) {
 
 TEST_F(ConsoleTest, AUsageThatCannotBeWrittenIsAFailure) {
   std::ostream broken(nullptr);  // takes nothing
-  EXPECT_EQ(RunConsole({"--help"}, broken, err_), kConsoleFailed);
+  EXPECT_EQ(RunConsole({"--help"}, broken, err_), kExitRefused);
   EXPECT_EQ(err_.str(), "vistrel: cannot write the output\n");
   err_.str("");
-  EXPECT_EQ(RunConsole({"--version"}, broken, err_), kConsoleFailed);
+  EXPECT_EQ(RunConsole({"--version"}, broken, err_), kExitRefused);
   EXPECT_EQ(err_.str(), "vistrel: cannot write the output\n");
 }
 
@@ -230,7 +230,7 @@ TEST_F(ConsoleTest, HelpAndVersionWinOverTheOtherWords) {
   };
   for (const auto& [args, printed] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    EXPECT_EQ(Run(args), kConsoleDone);
+    EXPECT_EQ(Run(args), kExitDone);
     EXPECT_EQ(out_.str(), printed);
     EXPECT_EQ(err_.str(), "");
   }
@@ -241,9 +241,9 @@ TEST_F(ConsoleTest, HelpAndVersionWinOverTheOtherWords) {
 // it stands, and succeeds.
 TEST_F(ConsoleTest, FramesLeftFromALongerSeriesAreNoted) {
   std::filesystem::create_directory(folder_ / "out");
-  ASSERT_EQ(Run(Job({"--frames", "4"})), kConsoleDone);
+  ASSERT_EQ(Run(Job({"--frames", "4"})), kExitDone);
   EXPECT_EQ(err_.str(), "");
-  EXPECT_EQ(Run(Job({"--frames", "2"})), kConsoleDone);
+  EXPECT_EQ(Run(Job({"--frames", "2"})), kExitDone);
   EXPECT_EQ(err_.str(), "Frames of an earlier series follow " + Prefix() +
                             "000001.pov; reeljoin --frames 2 joins only this one.\n");
   EXPECT_EQ(out_.str(), "");

@@ -1,19 +1,19 @@
 // keyvane: the keyframe animator. Without arguments it opens its window; with
 // arguments it runs the same commands on the command line, without a display
-// (console.h).
+// (console.h). The program links no Qt: the window is a module it loads only
+// when it is asked for (window_loader.h).
 
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "anim_app.h"
 #include "console.h"
+#include "window_loader.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {
     return keyvane::ui::RunConsole(std::vector<std::string>(argv + 1, argv + argc), std::cout,
                                    std::cerr);
   }
-  keyvane::ui::AnimApp app(argc, argv);
-  return app.InitInstance();
+  return keyvane::ui::RunWindowModule(argc, argv, std::cerr);
 }

@@ -1,15 +1,16 @@
 // vistrel: the camera animator. Without arguments it is the window; with
-// arguments it does one job on the console (console.h).
+// arguments it does one job on the console (console.h). The program links no
+// Qt: the window is a module it loads only when it is asked for
+// (window_loader.h).
 
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "camera_app.h"
 #include "console.h"
+#include "window_loader.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) return vistrel::ui::RunConsole(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
-  vistrel::ui::CameraApp app;
-  return app.Run(argc, argv);
+  return vistrel::ui::RunWindowModule(argc, argv, std::cerr);
 }

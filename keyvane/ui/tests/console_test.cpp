@@ -287,5 +287,28 @@ TEST_F(ConsoleTest, TheProgramRunsWithoutADisplay) {
   EXPECT_EQ(RunProgram("--frames").status, kExitUsage);
 }
 
+// The program links no Qt: a console run loads none of the toolkit, and the
+// window is a module found as ../lib/keyvane_window.so beside the program.
+TEST_F(ConsoleTest, TheProgramLinksNoQtAndSaysWhenItsWindowIsMissing) {
+  const keyvane::testing::CommandResult needed = keyvane::testing::RunCommand(
+      "readelf -d '" KEYVANE_PROGRAM "' | grep NEEDED");
+  ASSERT_EQ(needed.status, 0) << needed.output;
+  EXPECT_NE(needed.output.find("libc.so"), std::string::npos) << needed.output;
+  EXPECT_EQ(needed.output.find("Qt"), std::string::npos) << needed.output;
+
+  // A copy of the program without its lib/ folder: the console still works,
+  // the window says why it cannot open.
+  std::filesystem::create_directory(dir_.path() / "bin");
+  const std::filesystem::path copy = dir_.path() / "bin" / "keyvane";
+  std::filesystem::copy_file(KEYVANE_PROGRAM, copy);
+  const keyvane::testing::CommandResult version =
+      keyvane::testing::RunCommand("'" + copy.string() + "' --version");
+  EXPECT_EQ(version.status, kExitDone) << version.output;
+  const keyvane::testing::CommandResult window = keyvane::testing::RunCommand("'" + copy.string() + "'");
+  EXPECT_EQ(window.status, 1) << window.output;
+  EXPECT_EQ(window.output.rfind("keyvane: cannot load the window: ", 0), 0u) << window.output;
+  EXPECT_NE(window.output.find("keyvane_window.so"), std::string::npos) << window.output;
+}
+
 }  // namespace
 }  // namespace keyvane::ui

@@ -289,5 +289,26 @@ TEST_F(ConsoleTest, ProgramRunsWithoutADisplay) {
   EXPECT_EQ(RunProgram({"--frames"}, scratch).status, 2);
 }
 
+// The program links no Qt: a console run loads none of the toolkit, and the
+// window is a module found as ../lib/vistrel_window.so beside the program.
+TEST_F(ConsoleTest, TheProgramLinksNoQtAndSaysWhenItsWindowIsMissing) {
+  const testing::CommandResult needed = testing::RunCommand("readelf -d " + Quoted(VISTREL_PROGRAM) + " | grep NEEDED");
+  ASSERT_EQ(needed.status, 0) << needed.output;
+  EXPECT_THAT(needed.output, HasSubstr("libc.so"));
+  EXPECT_THAT(needed.output, ::testing::Not(HasSubstr("Qt")));
+
+  // A copy of the program without its lib/ folder: the console still works,
+  // the window says why it cannot open.
+  std::filesystem::create_directory(folder_ / "bin");
+  const std::filesystem::path copy = folder_ / "bin" / "vistrel";
+  std::filesystem::copy_file(VISTREL_PROGRAM, copy);
+  const testing::CommandResult version = testing::RunCommand(Quoted(copy.string()) + " --version");
+  EXPECT_EQ(version.status, 0) << version.output;
+  const testing::CommandResult window = testing::RunCommand(Quoted(copy.string()));
+  EXPECT_EQ(window.status, 1) << window.output;
+  EXPECT_THAT(window.output, StartsWith("vistrel: cannot load the window: "));
+  EXPECT_THAT(window.output, HasSubstr("vistrel_window.so"));
+}
+
 }  // namespace
 }  // namespace vistrel::ui

@@ -291,8 +291,10 @@ void AnimDialog::OnCurve() {
   UpdateCurve();
 }
 
+// A closed Curve window is not kept up to date: Curve brings it up to date
+// as it opens it again.
 void AnimDialog::UpdateCurve() {
-  if (!curveWindow_) return;
+  if (!curveWindow_ || !curveWindow_->isVisible()) return;
   const AnimVariable* var =
       document_.currentVariable ? &VariableAt(document_, *document_.currentVariable) : nullptr;
   curveWindow_->ShowVariable(var, document_.frameCount);

@@ -402,7 +402,11 @@ void CameraDialog::OnOpen() {
   const std::string path = prompts_.AskOpenFileName(OpenSceneRequest(sceneFolder_));
   if (path.empty()) return;
   sceneFolder_ = SceneFolder(path);
+  // A view of the scene open so far is no view of this one.
+  previewRenderer_->Cancel();
+  previewBox_->SetText(QString());
   OpenScene(state_, *this, path);
+  UpdateRenderCommands();
 }
 
 void CameraDialog::OnWriteSeries() {

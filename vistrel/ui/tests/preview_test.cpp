@@ -129,6 +129,9 @@ TEST_F(PreviewTest, RenderSceneAndCurrentRenderTheStartViewAtTheBoxSize) {
   dialog_->Command(D::kCommandRenderCurrent)->trigger();
   WaitForPicture();
   EXPECT_EQ(ShownColour(), 0x10e030u);
+
+  Open();
+  EXPECT_TRUE(Box()->Picture().isNull()) << "another scene opened: the old view goes";
 }
 
 TEST_F(PreviewTest, ANewerRequestEndsTheOlderRenderAndRemovesItsFiles) {

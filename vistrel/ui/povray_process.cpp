@@ -21,10 +21,16 @@ QStringList RenderArguments(const QString& scene, const QString& picture, std::o
 QString FirstErrorLine(const QByteArray& messages, int exitStatus) {
   const QStringList lines = QString::fromLocal8Bit(messages).split(QLatin1Char('\n'));
   QString lastLine;
-  for (QString line : lines) {
-    line = line.trimmed();
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    QString line = lines[i].trimmed();
     if (line.isEmpty()) continue;
-    if (line.contains(QLatin1String("Error")) || line.contains(QLatin1String("error"))) return line;
+    if (line.contains(QLatin1String("Error")) || line.contains(QLatin1String("error"))) {
+      // POV-Ray wraps a long message; its continuation lines start blank.
+      while (i + 1 < lines.size() && lines[i + 1].startsWith(QLatin1Char(' ')) && !lines[i + 1].trimmed().isEmpty()) {
+        line += QLatin1Char(' ') + lines[++i].trimmed();
+      }
+      return line;
+    }
     lastLine = line;
   }
   if (!lastLine.isEmpty()) return lastLine;

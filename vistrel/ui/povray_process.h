@@ -26,8 +26,9 @@ QStringList RenderArguments(const QString& scene, const QString& picture, std::o
                             const QString& libraryFolder);
 
 // Returns the first line of POV-Ray's messages that names an error ("Error"
-// or "error" in it), else the last line that is not blank, else a line
-// naming the exit status.
+// or "error" in it), with the lines POV-Ray wrapped it onto (those that
+// follow it starting with a blank) joined to it by one space; else the last
+// line that is not blank; else a line naming the exit status.
 QString FirstErrorLine(const QByteArray& messages, int exitStatus);
 
 // Returns "POV-Ray could not render %s:\n%s" of the scene's name and the line.

@@ -3,8 +3,9 @@
 // A stand-in for POV-Ray, put first on PATH as `povray` for as long as it
 // lives: it logs each run (its process id, working folder and arguments) as a
 // line of `Log()`, keeps a copy of the scene it was given, and then does what
-// the mode set before the run asks: copies `Picture()` to its +O file, fails
-// with POV-Ray's kind of messages, or sleeps until it is ended.
+// the mode set before the run asks: copies the picture of SetPicture to its +O file, fails
+// with POV-Ray's kind of messages (its error wrapped onto a second line, as
+// POV-Ray wraps at 80 columns), or sleeps until it is ended.
 
 #include <QByteArray>
 #include <QColor>
@@ -33,7 +34,9 @@ cp "$scene" "$STANDIN_FOLDER/scene.pov"
 case $STANDIN_MODE in
   fail)
     echo "Persistence of Vision(tm) Ray Tracer Version 3.7 stand-in"
-    echo "File '$scene' line 2: Parse Error: Expected 'object or directive', undeclared identifier 'Pilar' found instead" >&2
+    echo "File '$scene' line 2: Parse Error: Expected 'object or directive', undeclared identifier" >&2
+    echo " 'Pilar' found instead" >&2
+    echo "==== [Parsing...] ==========================================================" >&2
     echo "Fatal error in parser: Cannot parse input." >&2
     echo "Render failed" >&2
     exit 1 ;;

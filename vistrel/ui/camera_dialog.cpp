@@ -230,8 +230,10 @@ void CameraDialog::BuildMenu(QMenu* file, QMenu* render, QMenu* help) {
                                     QKeySequence(QStringLiteral("Ctrl+S")));
   writeSeries->setShortcutContext(Qt::WidgetShortcut);  // only while the menu is open
   connect(writeSeries, &QAction::triggered, this, &CameraDialog::OnWriteSeries);
-  connect(new QShortcut(writeSeries->shortcut(), this), &QShortcut::activated, this,
-          &CameraDialog::OnWriteSeriesClicked);
+  // Grayed with the button and the item while a series renders.
+  connect(new QShortcut(writeSeries->shortcut(), this), &QShortcut::activated, this, [this] {
+    if (writeSeriesButton_->isEnabled()) OnWriteSeriesClicked();
+  });
   file->addSeparator();
   connect(AddCommand(file, "E&xit", kCommandExit, "Quit the Program", QKeySequence(QStringLiteral("Ctrl+Q"))),
           &QAction::triggered, this, &CameraDialog::OnExit);

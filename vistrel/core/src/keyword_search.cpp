@@ -1,5 +1,7 @@
 #include "vistrel/keyword_search.h"
 
+#include <vector>
+
 #include "text_util.h"
 
 namespace vistrel {
@@ -74,23 +76,6 @@ std::size_t SkipBlanksAndComments(std::string_view text, std::size_t at) {
   return at;
 }
 
-// One past the '}' that closes the '{' at `open`, outside comments and
-// strings; the text's end when it is never closed.
-std::size_t BlockEnd(std::string_view text, std::size_t open) {
-  std::size_t depth = 0;
-  for (std::size_t at = open; at < text.size();) {
-    const std::size_t skipped = SkipCommentOrString(text, at);
-    if (skipped != at) {
-      at = skipped;
-      continue;
-    }
-    if (text[at] == '{') ++depth;
-    if (text[at] == '}' && --depth == 0) return at + 1;
-    ++at;
-  }
-  return text.size();
-}
-
 // 1 + the line ends before `at`; CR LF is one line end.
 std::size_t LineNumber(std::string_view text, std::size_t at) {
   std::size_t line = 1;
@@ -155,18 +140,57 @@ std::optional<std::string> WordAfterKeyword(std::string_view text, std::string_v
   return std::string(text.substr(first, end - first));
 }
 
+// One pass over the text, so that a scene of nothing but camera blocks
+// costs no more than its length: each camera block open at a '{' is kept
+// with its depth until its '}' closes it, and a location or look_at marks
+// the innermost one (and, once that closes, the block around it).
 CameraCount CountCameras(std::string_view text) {
   constexpr std::string_view kCamera = "camera";
+  struct OpenCamera {
+    std::size_t depth;    // the brace depth inside the block
+    std::size_t keyword;  // where its "camera" stands
+    bool holdsPosition;
+  };
   CameraCount count;
-  std::size_t from = 0;
-  while (const std::optional<std::size_t> at = FindKeyword(text, kCamera, from)) {
-    from = *at + kCamera.size();
-    const std::size_t open = SkipBlanksAndComments(text, from);
-    if (open == text.size() || text[open] != '{') continue;
-    const std::string_view block = text.substr(open, BlockEnd(text, open) - open);
-    if (!FindKeyword(block, "location") && !FindKeyword(block, "look_at")) continue;
-    if (count.cameras++ == 0) count.firstLine = LineNumber(text, *at);
+  std::vector<OpenCamera> open;
+  std::optional<std::size_t> first;
+  std::size_t depth = 0;
+  const auto closeInnermost = [&] {
+    const OpenCamera block = open.back();
+    open.pop_back();
+    if (!block.holdsPosition) return;
+    ++count.cameras;
+    if (!first || block.keyword < *first) first = block.keyword;
+    if (!open.empty()) open.back().holdsPosition = true;
+  };
+  const auto wordAt = [&](std::size_t at, std::string_view word) {
+    return MatchesAt(text, at, word) && IsWholeWord(text, at, word.size());
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t skipped = SkipCommentOrString(text, at);
+    if (skipped != at) {
+      at = skipped;
+      continue;
+    }
+    if (text[at] == '{') {
+      ++depth;
+    } else if (text[at] == '}') {
+      if (depth > 0) --depth;
+      while (!open.empty() && open.back().depth > depth) closeInnermost();
+    } else if (wordAt(at, kCamera)) {
+      const std::size_t brace = SkipBlanksAndComments(text, at + kCamera.size());
+      if (brace < text.size() && text[brace] == '{') {
+        open.push_back({depth + 1, at, false});
+        at = brace;  // the brace itself opens the block
+        continue;
+      }
+    } else if (!open.empty() && (wordAt(at, "location") || wordAt(at, "look_at"))) {
+      open.back().holdsPosition = true;
+    }
+    ++at;
   }
+  while (!open.empty()) closeInnermost();  // blocks the text never closes end with it
+  if (first) count.firstLine = LineNumber(text, *first);
   return count;
 }
 

@@ -145,6 +145,10 @@ TEST(CountCameras, CountsCameraBlocksWithAPositionOfTheirOwn) {
       {"camera { location <0,0,0> } \"camera { location <0,0,0> }\"", 1, 1},
       {"#declare camera_x = 1; camera { }", 0, 0},
       {"camera { location <0,0,0> ", 1, 1},  // never closed: up to the end
+      {"camera { }\ncamera { /* { */ location <0,0,0> }", 1, 2},
+      {"camera { camera {\n location <0,0,0> } } camera { look_at 0 }", 3, 1},  // the outer one holds the inner's
+      {"camera { pigment { location } }", 1, 1},
+      {"camera /* a */ // b\n { look_at 0 } } } camera { look_at 0 }", 2, 1},
   };
   for (const auto& [text, cameras, line] : cases) {
     const CameraCount count = CountCameras(text);

@@ -114,6 +114,12 @@ shoot insert-keyframe "$insert"
 press "$insert" Escape
 
 press "$main" Escape
+tries=0
+while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 300 ]; do
+  tries=$((tries + 1))
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "Escape did not end keyvane" 
 wait "$pid"
 status=$?
 kill "$wm" 2>/dev/null

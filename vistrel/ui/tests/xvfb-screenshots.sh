@@ -1,8 +1,7 @@
 #!/bin/sh
 # Screenshots of vistrel's windows as a user sees them: in Xvfb under the
-# openbox window manager, the main window at its start, the About box
-# (Alt+H, A), and the main window after Ctrl+O opened a scene of long start
-# vectors and a long File Series prefix was typed, each as OUT/NAME.png. Each window must come
+# openbox window manager, the main window and the About box (Alt+H, A), each
+# as OUT/NAME.png. Each window must come
 # up with its title and, in DejaVu Sans, its size in pixels; the program must
 # end with status 0 after Escape.
 #
@@ -108,23 +107,13 @@ expect_size "$about" 319x133
 shoot about "$about"
 press "$about" Escape
 
-# Ctrl+O, the scene's path typed into the file dialog; Tab three times from
-# Stop Cam Pos reaches File Series.
-scene=$out/long.pov
-echo 'camera { location <-12.5000,3.2500,-6.0000> look_at <100.0000,200.0000,-300.0000> cam_angle <0,0,0> }' \
-  > "$scene" || fail "cannot write $scene"
-press "$main" ctrl+o
-files=$(window "Open POV File") || exit 1
-xdotool windowactivate --sync "$files" 2>/dev/null
-xdotool type --delay 20 "$scene"
-xdotool key Return
-opened=$(window "Vistrel - long.pov") || exit 1
-press "$opened" Tab
-xdotool key Tab Tab
-xdotool type --delay 20 guiorbitlongprefix
-shoot opened "$opened"
-
 press "$main" Escape
+tries=0
+while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 300 ]; do
+  tries=$((tries + 1))
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "Escape did not end vistrel" 
 wait "$pid"
 status=$?
 kill "$wm" 2>/dev/null

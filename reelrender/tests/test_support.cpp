@@ -57,10 +57,18 @@ void write_script(const std::string& path, const std::string& text) {
 bool exists(const std::string& path) { return fs::exists(path); }
 
 std::vector<std::string> files_below(const std::string& folder) {
+  // Tests poll folders that GNU parallel and rsync are filling and emptying
+  // at the same time: an entry may vanish between being listed and being
+  // looked at, so nothing here may throw for that, and names are made
+  // relative by their text alone (fs::relative would resolve them on disk).
   std::vector<std::string> names;
-  if (!fs::exists(folder)) return names;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), folder).string());
+  std::error_code error;
+  fs::recursive_directory_iterator entry(folder, error);
+  for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+    std::error_code kind_error;
+    if (entry->is_regular_file(kind_error)) {
+      names.push_back(entry->path().lexically_relative(folder).string());
+    }
   }
   std::sort(names.begin(), names.end());
   return names;

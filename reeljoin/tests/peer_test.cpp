@@ -188,17 +188,15 @@ TEST(PovRay, RenderedSeriesPlaysAsRendered) {
   }
   ASSERT_NE(rendered[0], rendered[2]) << "the ball does not move";
 
-  for (const std::string format : {"+FT", "+FC"}) {
-    SCOPED_TRACE(format);
-    const std::string series = format == "+FT" ? "raw" : "rle";
-    render(dir, series, format);
-    const RunResult run = run_in_process({dir / (series + "1"), dir / series});
-    ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(probe(dir / (series + ".avi")), "8,6,2997/100,3");
-    const Bytes decoded = decode_rgb24(dir / (series + ".avi"), dir / (series + ".rgb"));
-    for (std::size_t k = 0; k < rendered.size(); ++k) {
-      EXPECT_EQ(frame_of(decoded, k, kWidth * kHeight * 3), rendered[k]) << "frame " << k;
-    }
+  // Run-length encoded TGA (+FC) takes the same road in the end-to-end test
+  // (tests/e2e/scene-to-movie.sh), which checks its movie the same way.
+  render(dir, "raw", "+FT");
+  const RunResult run = run_in_process({dir / "raw1", dir / "raw"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(probe(dir / "raw.avi"), "8,6,2997/100,3");
+  const Bytes decoded = decode_rgb24(dir / "raw.avi", dir / "raw.rgb");
+  for (std::size_t k = 0; k < rendered.size(); ++k) {
+    EXPECT_EQ(frame_of(decoded, k, kWidth * kHeight * 3), rendered[k]) << "frame " << k;
   }
   // The PNG render makes the very movie of the TGA render.
   ASSERT_EQ(run_in_process({dir / "png1", dir / "png"}).status, 0);

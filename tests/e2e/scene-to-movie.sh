@@ -2,6 +2,9 @@
 # End to end: scene -> keyvane/vistrel series -> reelrender (POV-Ray through
 # GNU parallel) -> PNG or TGA -> reeljoin -> AVI, at a tiny size, checked against POV-Ray's own PNG render of each
 # scene and against what ffmpeg decodes.
+# It is the one check of the plain road (a keyed series, a camera move with
+# its stop angle, PNG and run-length TGA renders): each program's POV-Ray
+# peer tests check what it does not.
 #
 #   scene-to-movie.sh BINDIR
 #

@@ -34,21 +34,6 @@ std::string Complaints(const std::string& messages) {
   return complaints;
 }
 
-const char* const kScene =
-    "#version 3.7;\n"
-    "global_settings { assumed_gamma 1.0 }\n"
-    "#declare Pos = <0, 0, 0>; // centre\n"
-    "#declare Radius = 0.5;\n"
-    "#declare Sky = \"day\";\n"
-    "camera { location <0, 0, -5> look_at <0, 0, 0> }\n"
-    "light_source { <-4, 8, -6> color rgb 1 }\n"
-    "#if (strcmp(Sky, \"dusk\") = 0)\n"
-    "  background { color rgb <0.3, 0.1, 0.2> }\n"
-    "#else\n"
-    "  background { color rgb <0.4, 0.6, 0.9> }\n"
-    "#end\n"
-    "sphere { Pos, Radius pigment { color rgb <1, 0.4, 0.1> } }\n";
-
 // Renders STEM.pov of `dir` into STEM.tga at `size` ("+W8 +H6"); the exit
 // status and POV-Ray's messages go into the test's failures.
 void Render(const TempDir& dir, const std::string& stem, const std::string& size) {
@@ -88,18 +73,6 @@ class PovrayPeerTest : public ::testing::Test {
   AnimDocument doc;
   testing::RecordingWindow window{doc};
 };
-
-TEST_F(PovrayPeerTest, EveryFrameParsesAndRenders) {
-  Open(kScene);
-  ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Pos"), "4", "<1,1,0>"));
-  ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Radius"), "4", "1.0"));
-  ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Sky"), "3", "\"dusk\""));
-  doc.frameCount = 4;
-  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
-
-  for (std::uint32_t t = 1; t <= doc.frameCount; ++t) Render(dir, FrameStem(t), "+W8 +H6");
-  EXPECT_NE(test_files::ReadFile(dir / "anim000004.pov").find("#declare Sky = \"dusk\"; \n"), std::string::npos);
-}
 
 // Lines keyvane must not take apart: declarations inside one-line
 // conditionals (no variables), and several statements on a line (each its

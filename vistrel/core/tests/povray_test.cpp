@@ -69,23 +69,6 @@ class PeerMove {
                         }};
 };
 
-// Every frame of a small camera move parses and renders in POV-Ray.
-TEST(SeriesPeer, EveryFrameRendersInPovRay) {
-  if (!PovRayIsThere()) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
-  PeerMove move("#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
-                "camera {\n  location <0, 1.5, -7>\n  look_at  <0, 1, 0>\n  cam_angle <0, 0, 0>\n}\n"
-                "light_source { <5, 10, -8> color rgb <1, 1, 1> }\n"
-                "plane { y, 0 pigment { checker color rgb 1 color rgb 0.3 } }\n"
-                "sphere { <0, 1, 0>, 1 pigment { color rgb <0.9, 0.3, 0.2> } }\n");
-  ASSERT_TRUE(move.messages.empty());
-  move.Stops("<3, 3.5, -6>", "<0, 1.2, 0>", "<0, 35, 0>");
-  move.state.fields.frameCount = FrameCountText("2", "2");
-  move.state.fields.seriesPrefix = (move.folder / "orbit");
-  ASSERT_TRUE(WriteSeries(move.state, move.window));
-  EXPECT_EQ(move.window.Title(), "Vistrel - " + (move.folder / "orbit000003.pov"));
-  move.Render(4, 8, 6);
-}
-
 // The pixel at the middle of an odd-sized uncompressed 24-bit TGA image (the
 // same whichever way its rows run), as {red, green, blue}; nothing when the
 // bytes are not such an image.

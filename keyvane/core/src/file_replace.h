@@ -54,8 +54,9 @@ class FileReplacement {
   // this cover.
   bool Open();
 
-  // The stream to write the new contents to, binary, positioned at 0;
-  // valid after a successful Open() until Commit().
+  // The stream to write the new contents to, binary, positioned at 0 and
+  // seekable (except on a character device); valid after a successful
+  // Open() until Commit().
   std::FILE* Stream() const { return stream_; }
 
   // Flushes the stream, syncs the file to disk, closes it, renames it over

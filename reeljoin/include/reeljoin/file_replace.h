@@ -68,10 +68,10 @@ class FileReplacement {
   bool commit();
 
  private:
-  std::string path_;    // as given
-  std::string target_;  // the file that is replaced, links followed
-  std::string temp_;    // the temporary file while it exists
-  bool direct_ = false; // a character device, written in place
+  std::string path_;     // as given
+  std::string target_;   // the file that is replaced, links followed
+  std::string temp_;     // the temporary file while it exists
+  bool direct_ = false;  // a character device, written in place
   bool covered_ = false;
   std::FILE* stream_ = nullptr;
 };

@@ -3,9 +3,7 @@
 // runs in a child under an alarm, so that a wait ends the test as a failure
 // instead of holding it.
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -57,15 +55,10 @@ void Make(Kind kind, const std::string& path, int& peer) {
       ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0) << std::strerror(errno);
       if (kind == Kind::FifoWithPeer) peer = ::open(path.c_str(), O_RDWR);
       return;
-    case Kind::Socket: {
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      ASSERT_LT(path.size(), sizeof address.sun_path);
-      std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-      peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
-      ASSERT_EQ(::bind(peer, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    case Kind::Socket:
+      peer = test_files::MakeSocketFile(path);
+      ASSERT_GE(peer, 0) << path << ": " << std::strerror(errno);
       return;
-    }
     case Kind::Folder:
       fs::create_directory(path);
       return;

@@ -2,13 +2,10 @@
 // removed when the save is stopped by a signal. Where permissions matter the
 // save runs as user nobody, so that a test run as root sees what a user sees.
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -156,13 +153,8 @@ std::vector<ReplaceCase> ReplaceCases() {
       stopped("fifo", [](const TempDir& dir) { ASSERT_EQ(::mkfifo((dir / "p.kvd").c_str(), 0666), 0); }),
       stopped("socket",
               [](const TempDir& dir) {
-                sockaddr_un address{};
-                address.sun_family = AF_UNIX;
-                const std::string path = dir / "p.kvd";
-                ASSERT_LT(path.size(), sizeof address.sun_path);
-                std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+                const int fd = test_files::MakeSocketFile(dir / "p.kvd");
+                ASSERT_GE(fd, 0);
                 ::close(fd);  // the socket file stays
               }),
       replaced("character_device", [](const TempDir& dir) { fs::create_symlink("/dev/null", dir / "p.kvd"); }, "",

@@ -30,6 +30,9 @@ class TempDir {
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // The file's bytes; a file that cannot be read fails the test (and gives "").
 std::string ReadFile(const std::filesystem::path& path);
+// Binds a Unix socket at `path` and leaves it unlistened; its descriptor,
+// -1 when that fails.
+int MakeSocketFile(const std::string& path);
 // The names in a folder, sorted.
 std::vector<std::string> ListFolder(const std::filesystem::path& folder);
 

@@ -110,9 +110,6 @@ std::vector<ReplaceCase> replace_cases() {
   // The movie is 288 bytes; its frame chunk ends at 272.
   ReplaceCase full_disk = stopped("full_disk", file(0644), kNotWritten);
   full_disk.file_size_limit = 100;
-  ReplaceCase character_device =
-      replaced("character_device", [](const TempDir& d) { fs::create_symlink("/dev/null", d / "movie.avi"); },
-               "", 0);
   return {
       replaced("new_file", [](const TempDir&) {}, "movie.avi", 0640),
       replaced("existing_file", file(0606), "movie.avi", 0606),
@@ -148,7 +145,8 @@ std::vector<ReplaceCase> replace_cases() {
               }),
       stopped("fifo", [](const TempDir& d) { ASSERT_EQ(::mkfifo((d / "movie.avi").c_str(), 0666), 0); }),
       stopped("socket", [](const TempDir& d) { make_socket(d / "movie.avi"); }),
-      character_device,
+      replaced("character_device", [](const TempDir& d) { fs::create_symlink("/dev/null", d / "movie.avi"); }, "",
+               0),
       stopped("full_character_device",
               [](const TempDir& d) { fs::create_symlink("/dev/full", d / "movie.avi"); }, kNotWritten),
       full_disk,

@@ -12,27 +12,17 @@
 #include <keyvane/series.h>
 
 #include "recording_window.h"
+#include "scene_fixture.h"
 #include "test_files.h"
 
 namespace keyvane {
 namespace {
 
 using test_files::ReadFile;
-using test_files::TempDir;
-using testing::RecordingWindow;
 
-class CurveTest : public ::testing::Test {
+class CurveTest : public testing::SceneTest {
  protected:
-  void Open(const std::string& scene) {
-    doc.openedPath = dir / "scene.pov";
-    test_files::WriteFile(doc.openedPath, scene);
-    ASSERT_TRUE(ScanScene(doc, doc.openedPath, window));
-    window.calls.clear();
-  }
   AnimVariable& Var(const std::string& name) { return *FindVariable(doc, name); }
-  void Key(const std::string& name, const std::string& frame, const std::string& value) {
-    ASSERT_TRUE(InsertKeyframe(Var(name), frame, value)) << name << " " << frame;
-  }
 
   // The numbers of NAME's declaration in every written frame, as strtod
   // reads them.
@@ -53,10 +43,6 @@ class CurveTest : public ::testing::Test {
     }
     return frames;
   }
-
-  AnimDocument doc;
-  RecordingWindow window{doc};
-  TempDir dir;
 };
 
 TEST_F(CurveTest, PlottedSamplesAreTheWrittenFrames) {

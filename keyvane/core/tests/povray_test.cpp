@@ -14,6 +14,7 @@
 
 #include "child_process.h"
 #include "recording_window.h"
+#include "scene_fixture.h"
 #include "test_files.h"
 
 namespace keyvane {
@@ -57,21 +58,11 @@ std::string FrameStem(std::uint32_t t) {
   return std::filesystem::path(SeriesFrameName("anim.pov", t)).stem().string();
 }
 
-class PovrayPeerTest : public ::testing::Test {
+class PovrayPeerTest : public testing::SceneTest {
  protected:
   void SetUp() override {
     if (!testing::OnPath("povray")) GTEST_SKIP() << "povray is not installed (the Debian package povray provides it)";
   }
-  // Scans `scene` from scene.pov in the test's folder.
-  void Open(const char* scene) {
-    doc.openedPath = dir / "scene.pov";
-    test_files::WriteFile(doc.openedPath, scene);
-    ASSERT_TRUE(ScanScene(doc, doc.openedPath, window));
-  }
-
-  TempDir dir;
-  AnimDocument doc;
-  testing::RecordingWindow window{doc};
 };
 
 // Lines keyvane must not take apart: declarations inside one-line

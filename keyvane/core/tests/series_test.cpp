@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "recording_window.h"
+#include "scene_fixture.h"
 #include "test_files.h"
 
 namespace keyvane {
@@ -22,30 +23,13 @@ using testing::RecordingWindow;
 using test_files::TempDir;
 using Texts = std::vector<std::string>;
 
-class SeriesTest : public ::testing::Test {
+class SeriesTest : public testing::SceneTest {
  protected:
-  // Scans `scene` from scene.pov in the test's folder.
-  void Open(const std::string& scene) {
-    doc.openedPath = dir / "scene.pov";
-    test_files::WriteFile(doc.openedPath, scene);
-    ASSERT_TRUE(ScanScene(doc, doc.openedPath, window));
-    window.calls.clear();
-  }
-
-  void Key(const std::string& name, const std::string& frame, const std::string& value) {
-    ASSERT_NE(FindVariable(doc, name), nullptr) << name;
-    ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, name), frame, value)) << name << " " << frame;
-  }
-
   Texts ReadSeries(const std::string& prefix) {
     Texts files;
     for (std::uint32_t t = 1; t <= doc.frameCount; ++t) files.push_back(ReadFile(SeriesFrameName(prefix, t)));
     return files;
   }
-
-  AnimDocument doc;
-  RecordingWindow window{doc};
-  TempDir dir;
 };
 
 // "%s%06d.pov": the prefix is the path up to its last '.', the number has at

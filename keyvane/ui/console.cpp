@@ -328,7 +328,7 @@ class ConsoleRun {
   bool failed_ = false;
 };
 
-int RunJob(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunArguments(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
     out << kUsage;
     return kExitDone;
@@ -349,7 +349,7 @@ int RunJob(const std::vector<std::string>& arguments, std::ostream& out, std::os
 
 // A job is done only when what it printed reached the output, too.
 int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  const int status = RunJob(arguments, out, err);
+  const int status = RunArguments(arguments, out, err);
   if (status == kExitDone && !out.flush()) {
     err << "keyvane: cannot write the output\n";
     return kExitRefused;

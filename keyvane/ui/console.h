@@ -25,9 +25,9 @@
 
 namespace keyvane::ui {
 
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitRefused = 1;
-inline constexpr int kExitUsage = 2;
+inline constexpr int kExitDone = 0;     // the whole job was done, or --help or --version
+inline constexpr int kExitRefused = 1;  // an operation reported failure, a check refused, or output was lost
+inline constexpr int kExitUsage = 2;    // the arguments do not make a job; the usage is printed
 
 // `arguments` are the command line's words after the program name.
 int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

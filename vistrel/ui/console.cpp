@@ -33,7 +33,7 @@ struct ConsoleJob {
 };
 
 struct UsageError {
-  std::string problem;
+  std::string text;
 };
 
 bool IsDigits(std::string_view text) {
@@ -218,20 +218,20 @@ std::string ConsoleUsage() {
 
 namespace {
 
-int RunArguments(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+int RunArguments(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
     out << ConsoleUsage();
     return kExitDone;
   }
-  if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+  if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
     out << "vistrel " SUITE_VERSION "\n";
     return kExitDone;
   }
   ConsoleJob job;
-  std::optional<UsageError> problem = ParseArguments(args, job);
+  std::optional<UsageError> problem = ParseArguments(arguments, job);
   if (!problem) problem = CheckJob(job);
   if (problem) {
-    err << "vistrel: " << problem->problem << "\n\n" << ConsoleUsage();
+    err << "vistrel: " << problem->text << "\n\n" << ConsoleUsage();
     return kExitUsage;
   }
   return RunJob(job, err);
@@ -240,8 +240,8 @@ int RunArguments(const std::vector<std::string>& args, std::ostream& out, std::o
 }  // namespace
 
 // A job is done only when what it printed reached the output, too.
-int RunConsole(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const int status = RunArguments(args, out, err);
+int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  const int status = RunArguments(arguments, out, err);
   if (status == kExitDone && !out.flush()) {
     err << "vistrel: cannot write the output\n";
     return kExitRefused;

@@ -29,9 +29,9 @@ inline constexpr int kExitDone = 0;     // the job was done: the series written,
 inline constexpr int kExitRefused = 1;  // an operation reported failure, a check refused, or output was lost
 inline constexpr int kExitUsage = 2;    // the arguments do not make a job; the usage is printed
 
-// args: the command line without the program name. Returns the exit status;
-// a job whose output does not reach `out` has failed.
-int RunConsole(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `arguments` are the command line's words after the program name. Returns
+// the exit status; a job whose output does not reach `out` has failed.
+int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 // The usage lines alone, and with what each option means.
 std::string ConsoleSynopsis();

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string_view>
-#include <unordered_map>
 
 #include <keyvane/keyframe_input.h>
 #include <keyvane/motion.h>
@@ -42,19 +42,40 @@ constexpr const char* kUsage =
     "--help prints this text and --version the version, whatever else is given.\n"
     "Exit status: 0 done, 1 an operation failed or a check refused, 2 a usage error.\n";
 
-struct KeyRequest {
-  std::string name;
-  std::string frame;
-  std::string value;
+// The command line's words, read in place: with tens of thousands of keys a
+// copy of them would be one of the run's largest allocations.
+class Words {
+ public:
+  explicit Words(std::span<const char* const> words) : words_(words) {}
+  std::size_t size() const { return words_.size(); }
+  std::string_view operator[](std::size_t i) const { return words_[i]; }
+  bool Contains(std::string_view word) const { return Count(word) != 0; }
+  std::size_t Count(std::string_view word) const {
+    return static_cast<std::size_t>(
+        std::count_if(words_.begin(), words_.end(), [word](const char* w) { return word == w; }));
+  }
+
+ private:
+  std::span<const char* const> words_;
 };
 
+// Requests are views into the words, which outlive the job.
+struct KeyRequest {
+  std::string_view name;
+  std::string_view frame;
+  std::string_view value;
+};
+
+// The key whose NAME is word `at`, FRAME and VALUE the two after it.
+KeyRequest KeyAt(const Words& words, std::size_t at) { return {words[at], words[at + 1], words[at + 2]}; }
+
 struct MotionRequest {
-  std::string name;
+  std::string_view name;
   Motion motion = Motion::Linear;
 };
 
 struct ConsoleJob {
-  std::vector<KeyRequest> keys;
+  std::vector<std::uint32_t> keys;  // where each --key's NAME is among the words
   std::vector<MotionRequest> motions;
   std::optional<std::uint32_t> frames;
   std::optional<std::string> series;
@@ -62,6 +83,7 @@ struct ConsoleJob {
   bool list = false;
   std::string input;
 };
+
 
 struct UsageError {
   std::string text;
@@ -84,14 +106,15 @@ std::optional<std::uint32_t> ParseCount(std::string_view text) {
 // Reads the words into a job, or says what is wrong with them.
 class JobParser {
  public:
-  explicit JobParser(const std::vector<std::string>& words) : words_(words) {}
+  explicit JobParser(Words words) : words_(words) {}
 
   std::optional<UsageError> Parse(ConsoleJob& job) {
+    job.keys.reserve(words_.Count("--key"));
     while (next_ < words_.size()) {
-      const std::string& word = words_[next_++];
-      if (word.rfind("--", 0) != 0) {
+      const std::string_view word = words_[next_++];
+      if (!word.starts_with("--")) {
         if (!job.input.empty()) {
-          return UsageError{"one INPUT only (also got '" + word + "')"};
+          return UsageError{"one INPUT only (also got '" + std::string(word) + "')"};
         }
         job.input = word;
       } else if (std::optional<UsageError> error = ParseOption(word, job)) {
@@ -105,7 +128,7 @@ class JobParser {
   }
 
  private:
-  std::optional<UsageError> ParseOption(const std::string& option, ConsoleJob& job) {
+  std::optional<UsageError> ParseOption(std::string_view option, ConsoleJob& job) {
     if (option == "--list") {
       job.list = true;
       return std::nullopt;
@@ -114,11 +137,10 @@ class JobParser {
       if (!Take(3)) {
         return UsageError{"--key needs NAME FRAME VALUE"};
       }
-      KeyRequest key{words_[next_ - 3], words_[next_ - 2], words_[next_ - 1]};
-      if (std::optional<UsageError> error = CheckKeyTexts(key)) {
+      if (std::optional<UsageError> error = CheckKeyTexts(KeyAt(words_, next_ - 3))) {
         return error;
       }
-      job.keys.push_back(std::move(key));
+      job.keys.push_back(static_cast<std::uint32_t>(next_ - 3));
       return std::nullopt;
     }
     if (option == "--motion") {
@@ -127,7 +149,8 @@ class JobParser {
       }
       const std::optional<Motion> motion = MotionFromName(words_[next_ - 1]);
       if (!motion) {
-        return UsageError{"--motion MODE is linear, ease, smooth or hold (got '" + words_[next_ - 1] + "')"};
+        return UsageError{"--motion MODE is linear, ease, smooth or hold (got '" +
+                          std::string(words_[next_ - 1]) + "')"};
       }
       job.motions.push_back({words_[next_ - 2], *motion});
       return std::nullopt;
@@ -141,7 +164,8 @@ class JobParser {
       }
       job.frames = ParseCount(words_[next_ - 1]);
       if (!job.frames) {
-        return UsageError{"--frames needs an unsigned 32-bit number (got '" + words_[next_ - 1] + "')"};
+        return UsageError{"--frames needs an unsigned 32-bit number (got '" +
+                          std::string(words_[next_ - 1]) + "')"};
       }
       return std::nullopt;
     }
@@ -149,25 +173,25 @@ class JobParser {
       const bool series = option == "--series";
       std::optional<std::string>& target = series ? job.series : job.project;
       if (!Take(1)) {
-        return UsageError{option + " needs a file name"};
+        return UsageError{std::string(option) + " needs a file name"};
       }
       if (target) {
-        return UsageError{option + " given twice"};
+        return UsageError{std::string(option) + " given twice"};
       }
-      target = words_[next_ - 1];
+      target = std::string(words_[next_ - 1]);
       if (NameEnding(*target) != (series ? "pov" : "kvd")) {
-        return UsageError{option + " needs a name ending in " + (series ? ".pov" : ".kvd") +
+        return UsageError{std::string(option) + " needs a name ending in " + (series ? ".pov" : ".kvd") +
                           " (got '" + *target + "')"};
       }
       return std::nullopt;
     }
-    return UsageError{"unknown option " + option};
+    return UsageError{"unknown option " + std::string(option)};
   }
 
   // What the Insert Keyframe dialog's edits could not hold: a frame with
   // other characters than digits, or texts beyond the edits' limits.
   static std::optional<UsageError> CheckKeyTexts(const KeyRequest& key) {
-    const std::string where = "--key " + key.name + " " + key.frame + ": ";
+    const std::string where = "--key " + std::string(key.name) + " " + std::string(key.frame) + ": ";
     if (!key.frame.empty() && !AllDigits(key.frame)) {
       return UsageError{where + "FRAME takes digits only"};
     }
@@ -190,7 +214,7 @@ class JobParser {
     return true;
   }
 
-  const std::vector<std::string>& words_;
+  Words words_;
   std::size_t next_ = 0;
 };
 
@@ -210,7 +234,7 @@ class ConsoleRun {
           failed_ = true;
         }) {}
 
-  int Run(const ConsoleJob& job) {
+  int Run(const ConsoleJob& job, Words words) {
     const bool opened = OpenDocument(document_, job.input, window_);
     if (!opened || (failed_ && !document_.openedFromProject)) {
       return kExitRefused;
@@ -219,8 +243,8 @@ class ConsoleRun {
     // records, as the window does: those were warnings, and the job goes on.
     failed_ = false;
     IndexVariables();
-    for (const KeyRequest& key : job.keys) {
-      if (!Step(ApplyKey(key))) {
+    for (const std::uint32_t key : job.keys) {
+      if (!Step(ApplyKey(KeyAt(words, key)))) {
         return kExitRefused;
       }
     }
@@ -250,9 +274,7 @@ class ConsoleRun {
   // The Add command for the variable picked by name, with the dialog's
   // checks for the kind the window would show for it.
   bool ApplyKey(const KeyRequest& key) {
-    const auto found = variableIndex_.find(key.name);
-    document_.currentVariable =
-        found == variableIndex_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+    document_.currentVariable = FindIndexed(key.name);
     if (!document_.currentVariable) {
       return Refuse(key, "there is no variable of that name");
     }
@@ -266,31 +288,48 @@ class ConsoleRun {
       window_.ShowMessage(error->message, error->caption, MessageIcon::Warning);
       return false;
     }
-    const AddResult result = AddKeyframe(document_, key.frame, key.value, window_);
+    const std::string frame(key.frame);
+    const AddResult result = AddKeyframe(document_, frame, std::string(key.value), window_);
     if (result.outcome == AddOutcome::AlreadyThere) {
-      return Refuse(key, "frame " + key.frame + " is a keyframe already; nothing was added");
+      return Refuse(key, "frame " + frame + " is a keyframe already; nothing was added");
     }
     return result.outcome == AddOutcome::Added;
   }
 
-  // Every name to its first variable, as FindVariableIndex answers, so that
-  // a run of keys costs one lookup each. The variable list does not change
-  // after Open.
+  // The variables' positions ordered by name, and among equal names by
+  // position, so that a run of keys costs a binary search each and a name
+  // finds its first variable, as FindVariableIndex answers. One position a
+  // variable, where a hash map would hold a node and a bucket each. The
+  // variable list does not change after Open.
   void IndexVariables() {
-    variableIndex_.reserve(document_.variables.size());
-    for (std::size_t i = 0; i < document_.variables.size(); ++i) {
-      variableIndex_.emplace(document_.variables[i].name, i);  // keeps the first of a name
+    variableIndex_.resize(document_.variables.size());
+    for (std::size_t i = 0; i < variableIndex_.size(); ++i) {
+      variableIndex_[i] = i;
     }
+    std::stable_sort(variableIndex_.begin(), variableIndex_.end(), [this](std::size_t a, std::size_t b) {
+      return document_.variables[a].name < document_.variables[b].name;
+    });
+  }
+
+  // The position of the first variable named `name`, or none.
+  std::optional<std::size_t> FindIndexed(std::string_view name) const {
+    const auto found = std::lower_bound(
+        variableIndex_.begin(), variableIndex_.end(), name,
+        [this](std::size_t position, std::string_view wanted) { return document_.variables[position].name < wanted; });
+    if (found == variableIndex_.end() || document_.variables[*found].name != name) {
+      return std::nullopt;
+    }
+    return *found;
   }
 
   // The Motion menu's choice for the variable picked by name.
   bool ApplyMotion(const MotionRequest& request) {
-    const auto found = variableIndex_.find(request.name);
-    if (found == variableIndex_.end()) {
+    const std::optional<std::size_t> found = FindIndexed(request.name);
+    if (!found) {
       err_ << "keyvane: --motion " << request.name << ": there is no variable of that name\n";
       return false;
     }
-    VariableAt(document_, found->second).motion = request.motion;
+    VariableAt(document_, *found).motion = request.motion;
     return true;
   }
 
@@ -324,16 +363,16 @@ class ConsoleRun {
   std::ostream& err_;
   AnimDocument document_;
   HeadlessWindow window_;
-  std::unordered_map<std::string_view, std::size_t> variableIndex_;  // views into document_'s names
+  std::vector<std::size_t> variableIndex_;  // see IndexVariables
   bool failed_ = false;
 };
 
-int RunArguments(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+int RunArguments(Words arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.Contains("--help")) {
     out << kUsage;
     return kExitDone;
   }
-  if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+  if (arguments.Contains("--version")) {
     out << "keyvane " SUITE_VERSION "\n";
     return kExitDone;
   }
@@ -342,14 +381,14 @@ int RunArguments(const std::vector<std::string>& arguments, std::ostream& out, s
     err << "keyvane: " << error->text << "\n\n" << kUsage;
     return kExitUsage;
   }
-  return ConsoleRun(out, err).Run(job);
+  return ConsoleRun(out, err).Run(job, arguments);
 }
 
 }  // namespace
 
 // A job is done only when what it printed reached the output, too.
-int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  const int status = RunArguments(arguments, out, err);
+int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  const int status = RunArguments(Words(arguments), out, err);
   if (status == kExitDone && !out.flush()) {
     err << "keyvane: cannot write the output\n";
     return kExitRefused;

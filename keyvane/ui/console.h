@@ -20,8 +20,7 @@
 // what it printed did not reach `out`, 2 for a usage error.
 
 #include <iosfwd>
-#include <string>
-#include <vector>
+#include <span>
 
 namespace keyvane::ui {
 
@@ -29,7 +28,9 @@ inline constexpr int kExitDone = 0;     // the whole job was done, or --help or 
 inline constexpr int kExitRefused = 1;  // an operation reported failure, a check refused, or output was lost
 inline constexpr int kExitUsage = 2;    // the arguments do not make a job; the usage is printed
 
-// `arguments` are the command line's words after the program name.
-int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// `arguments` are the command line's words after the program name, as main
+// receives them; they must stay valid until RunConsole returns (the job
+// reads them in place).
+int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace keyvane::ui

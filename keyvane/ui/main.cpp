@@ -4,16 +4,17 @@
 // when it is asked for (window_loader.h).
 
 #include <iostream>
-#include <string>
-#include <vector>
+#include <span>
 
 #include "console.h"
 #include "window_loader.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {
-    return keyvane::ui::RunConsole(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                                   std::cerr);
+    // argv lives as long as the process and is read in place: no copy of a
+    // long command line (30,000 keys are 120,000 words).
+    return keyvane::ui::RunConsole(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)),
+                                   std::cout, std::cerr);
   }
   return keyvane::ui::RunWindowModule(argc, argv, std::cerr);
 }

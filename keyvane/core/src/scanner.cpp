@@ -22,7 +22,9 @@ bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
     window.ShowMessage("Error opening " + path + ".", "Error:", MessageIcon::Warning);
     return false;
   }
-  for (const DeclarationSpan& declaration : FindDeclarations(*scene)) {
+  const std::vector<DeclarationSpan> declarations = FindDeclarations(*scene);
+  doc.variables.reserve(doc.variables.size() + declarations.size());  // no capacity left over
+  for (const DeclarationSpan& declaration : declarations) {
     AnimVariable variable;
     variable.name = declaration.name;
     variable.value = declaration.value;
@@ -35,6 +37,7 @@ bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
     return true;
   }
   doc.sceneText = text::NormalizeLineEnds(*scene);
+  scene.reset();  // one copy of the scene from here on
   AddBaseKeyframes(doc);
   return true;
 }

@@ -32,12 +32,21 @@ constexpr const char* kScene =
     "#declare Speed = 2\n"
     "sphere { Pos, Speed }\n";
 
+// The words as main passes them; valid while `arguments` is.
+std::vector<const char*> Words(const Strings& arguments) {
+  std::vector<const char*> words;
+  for (const std::string& argument : arguments) {
+    words.push_back(argument.c_str());
+  }
+  return words;
+}
+
 class ConsoleTest : public ::testing::Test {
  protected:
   int Run(Strings arguments) {
     out_.str({});
     err_.str({});
-    return RunConsole(arguments, out_, err_);
+    return RunConsole(Words(arguments), out_, err_);
   }
   std::string Path(const std::string& name) const { return dir_ / name; }
 
@@ -198,10 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConsoleTest, OutputThatCannotBeWrittenExitsOne) {
   std::ostream broken(nullptr);  // every write fails
-  EXPECT_EQ(RunConsole({"--list", scene_}, broken, err_), kExitRefused);
+  EXPECT_EQ(RunConsole(Words({"--list", scene_}), broken, err_), kExitRefused);
   EXPECT_EQ(err_.str(), "keyvane: cannot write the output\n");
   err_.str({});
-  EXPECT_EQ(RunConsole({"--help"}, broken, err_), kExitRefused);
+  EXPECT_EQ(RunConsole(Words({"--help"}), broken, err_), kExitRefused);
   EXPECT_EQ(err_.str(), "keyvane: cannot write the output\n");
 }
 

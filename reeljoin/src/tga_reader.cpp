@@ -87,7 +87,7 @@ class PixelSource {
       const std::size_t count = std::min(left_in_packet_, pixels - done);
       std::uint8_t* const to = row.data() + done * kFramePixelBytes;
       if (run_) {
-        repeat_pixel(to, count);
+        repeat_pixel(to, count, row.size() - done * kFramePixelBytes);
       } else {
         const std::size_t filled = copy_pixels(to, count);
         if (filled < count * kFramePixelBytes) return done * kFramePixelBytes + filled;
@@ -98,21 +98,42 @@ class PixelSource {
     return row.size();
   }
 
-  // Writes the run's pixel `count` (at least 1) times from `to`: eight
-  // pixels (24 bytes) a step while eight fit, then one a store, each store
-  // four bytes wide and its fourth overwritten by the next pixel. The last
-  // pixel gets exactly three, so nothing after the run is touched.
-  void repeat_pixel(std::uint8_t* to, std::size_t count) const {
+  // Writes the run's pixel `count` (at least 1) times from `to`, with `room`
+  // bytes from `to` to the end of the row. Where the room allows, whole
+  // blocks of eight pixels (24 bytes), at least two, past the run's end: the
+  // bytes after it are the row's next pixels, which the next packets (or
+  // the zeroing of a short image) write over, and a store count that hardly
+  // depends on the run's length is what keeps a series of short runs from
+  // paying a mispredicted branch or two each. Near the row's end, blocks
+  // while eight fit and then one pixel a store, each store four bytes wide
+  // and its fourth overwritten by the next pixel; the last pixel gets
+  // exactly three, so nothing after the run is touched.
+  void repeat_pixel(std::uint8_t* to, std::size_t count, std::size_t room) const {
     constexpr std::size_t kBlockPixels = 8;
-    if (std::endian::native == std::endian::little && count >= kBlockPixels) {
-      // The 24 bytes as three 64-bit words built in registers: a block
-      // assembled in memory from 3-byte pieces would stall every load of it.
+    constexpr std::size_t kBlockBytes = kBlockPixels * kFramePixelBytes;
+    if constexpr (std::endian::native == std::endian::little) {
+      // The 24 bytes as three 64-bit words built in registers and stored
+      // one by one: a block assembled in memory from 3-byte pieces would
+      // stall every load of it.
       const std::uint64_t p = run_pixel_[0] | (run_pixel_[1] << 8U) | (std::uint64_t{run_pixel_[2]} << 16U);
-      const std::uint64_t words[3] = {p | (p << 24U) | (p << 48U),                  // bytes 0-7
-                                      (p >> 16U) | (p << 8U) | (p << 32U) | (p << 56U),  // bytes 8-15
-                                      (p >> 8U) | (p << 16U) | (p << 40U)};          // bytes 16-23
-      static_assert(sizeof words == kBlockPixels * kFramePixelBytes);
-      for (; count >= kBlockPixels; count -= kBlockPixels, to += sizeof words) std::memcpy(to, words, sizeof words);
+      const std::uint64_t word0 = p | (p << 24U) | (p << 48U);                  // bytes 0-7
+      const std::uint64_t word1 = (p >> 16U) | (p << 8U) | (p << 32U) | (p << 56U);  // bytes 8-15
+      const std::uint64_t word2 = (p >> 8U) | (p << 16U) | (p << 40U);          // bytes 16-23
+      constexpr std::size_t kWord = sizeof word0;
+      static_assert(3 * kWord == kBlockBytes);
+      const auto store_block = [&](std::uint8_t* at) {
+        std::memcpy(at, &word0, kWord);
+        std::memcpy(at + kWord, &word1, kWord);
+        std::memcpy(at + 2 * kWord, &word2, kWord);
+      };
+      const std::size_t blocks = std::max<std::size_t>(2, (count + kBlockPixels - 1) / kBlockPixels);
+      if (blocks * kBlockBytes <= room) {
+        store_block(to);
+        store_block(to + kBlockBytes);
+        for (std::size_t b = 2; b < blocks; ++b) store_block(to + b * kBlockBytes);
+        return;
+      }
+      for (; count >= kBlockPixels; count -= kBlockPixels, to += kBlockBytes) store_block(to);
       if (count == 0) return;
     }
     const std::uint8_t wide[4] = {run_pixel_[0], run_pixel_[1], run_pixel_[2], 0};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "test_support.h"
@@ -72,6 +73,41 @@ TEST(RunLengthPackets, StopAtTheEndOfTheFrame) {
   const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(read_bytes(dir / "movie.avi"), expected_movie(2, 1, {{1, 2, 3, 1, 2, 3, 0, 0}}));
+}
+
+// Runs short and long, ending anywhere in a row of 43 pixels, next to the
+// row's end and next to each other: each writes its own pixels and no others,
+// in whichever order the rows come.
+TEST(RunLengthPackets, OfEveryLengthFillTheirPixelsOnly) {
+  Picture picture{43, 3, {}};
+  for (std::uint8_t y = 0; y < 3; ++y) {
+    std::uint8_t colour = 0;
+    for (const int length : {1, 2, 7, 8, 9, 16}) {  // 43 pixels
+      ++colour;
+      for (int i = 0; i < length; ++i) picture.bgr.insert(picture.bgr.end(), {colour, y, static_cast<std::uint8_t>(length)});
+    }
+  }
+  for (const Origin origin : {Origin::top_left, Origin::bottom_left, Origin::top_right}) {
+    TempDir dir;
+    write_bytes(dir / "f000001.tga", make_tga(picture, TgaOptions{}.with_type(10).with_origin(origin)));
+    const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(read_bytes(dir / "movie.avi"), expected_movie(43, 3, {bottom_up(picture)}));
+  }
+}
+
+// An image whose data ends after a short run in a wide row is black from
+// the run's end on.
+TEST(RunLengthPackets, EndingAfterAShortRunLeavesTheRestBlack) {
+  TempDir dir;
+  const Bytes tga{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 2, 0, 24, 0x20,  // 40x2, top-down, type 10
+                  0x82, 1, 2, 3};                                              // a run of three, then nothing
+  write_bytes(dir / "f000001.tga", tga);
+  const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  Bytes frame(2 * 120, 0);
+  for (std::size_t i = 0; i < 3; ++i) std::copy_n(Bytes{1, 2, 3}.begin(), 3, frame.begin() + 120 + 3 * i);
+  EXPECT_EQ(read_bytes(dir / "movie.avi"), expected_movie(40, 2, {frame}));
 }
 
 }  // namespace

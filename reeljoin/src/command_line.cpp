@@ -1,5 +1,6 @@
 #include "reeljoin/command_line.h"
 
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -23,16 +24,17 @@ bool has_extension(std::string_view name, std::string_view extension) {
   return true;
 }
 
-std::optional<std::uint32_t> parse_frame_count(std::string_view text) {
+// A whole number from 1 to `largest`, digits only.
+std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t largest) {
   if (text.empty()) return std::nullopt;
-  std::uint64_t count = 0;
+  std::uint64_t value = 0;
   for (char c : text) {
     if (!is_digit(c)) return std::nullopt;
-    count = count * 10 + static_cast<std::uint64_t>(c - '0');
-    if (count > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > largest) return std::nullopt;
   }
-  if (count == 0) return std::nullopt;
-  return static_cast<std::uint32_t>(count);
+  if (value == 0) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
 }
 
 CommandLine usage_error(std::string problem) {
@@ -48,7 +50,7 @@ std::string apply_option(std::string_view name, const std::string& value, JoinRe
     if (!rate) return "\nInvalid frame rate " + value + " \n";
     request.rate = *rate;
   } else {
-    const std::optional<std::uint32_t> count = parse_frame_count(value);
+    const std::optional<std::uint32_t> count = parse_count(value, std::numeric_limits<std::uint32_t>::max());
     if (!count) return "\nInvalid frame count " + value + " \n";
     request.frame_limit = *count;
   }

@@ -39,7 +39,9 @@ class PeerTest : public ::testing::Test {
     fs::create_directories(dir_ / "shot");
     // Counts every start (one line with the folder it ran in) and then is
     // POV-Ray; a scene whose name has "hold" in it writes a partial
-    // temporary image and waits for the file "go" instead.
+    // temporary image and waits for the file "go" instead. A held frame that
+    // outlives its test (a job parallel's ssh stand-in could not end) gives
+    // up once the test's folder is gone, or after two minutes.
     test::write_script(dir_ / "bin/povray",
                        "#!/bin/sh\n"
                        "echo \"$PWD\" >> " + test::quoted(dir_ / "starts") + "\n"
@@ -47,7 +49,11 @@ class PeerTest : public ::testing::Test {
                        "  for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};; esac; done\n"
                        "  printf 'half an image' > \"$out\"\n"
                        "  touch " + test::quoted(dir_ / "held") + "\n"
-                       "  while [ ! -e " + test::quoted(dir_ / "go") + " ]; do sleep 0.05; done;;\n"
+                       "  waited=0\n"
+                       "  while [ ! -e " + test::quoted(dir_ / "go") + " ]; do\n"
+                       "    [ -d " + test::quoted(dir_ / "shot") + " ] && [ $waited -lt 2400 ] || exit 1\n"
+                       "    waited=$((waited + 1)); sleep 0.05\n"
+                       "  done;;\n"
                        "esac\n"
                        "exec " + test::quoted(real_povray_) + " \"$@\"\n");
   }

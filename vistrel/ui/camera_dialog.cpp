@@ -361,7 +361,7 @@ void CameraDialog::RefreshControls() {
 void CameraDialog::UpdateRenderCommands() {
   const bool found = !FindRenderer().isEmpty();
   if (!found) {
-    previewBox_->SetText(QStringLiteral("POV-Ray not found"));
+    previewBox_->SetText(QString::fromLatin1(kPovRayNotFound));
   } else if (previewBox_->Picture().isNull()) {
     previewBox_->SetText(QString());
   }

@@ -35,5 +35,7 @@ QString FirstErrorLine(const QByteArray& messages, int exitStatus);
 QString RenderErrorText(const QString& scene, const QString& line);
 
 inline constexpr const char* kRenderErrorTitle = "Render Error";
+// What the Preview box says, and what a render reports, when no povray is on PATH.
+inline constexpr const char* kPovRayNotFound = "POV-Ray not found";
 
 }  // namespace vistrel::ui

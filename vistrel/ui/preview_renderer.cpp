@@ -24,7 +24,7 @@ void PreviewRenderer::Render(const ViewRequest& request) {
   sceneName_ = request.sceneName;
   const QString renderer = FindRenderer();
   if (renderer.isEmpty()) {
-    emit Failed(RenderErrorText(sceneName_, QStringLiteral("POV-Ray not found")));
+    emit Failed(RenderErrorText(sceneName_, QString::fromLatin1(kPovRayNotFound)));
     return;
   }
   folder_ = std::make_unique<QTemporaryDir>();

@@ -22,7 +22,7 @@ QString SeriesRenderer::ImageOf(const QString& scene) {
 void SeriesRenderer::Start(const QStringList& scenes, int jobs) {
   renderer_ = FindRenderer();
   if (renderer_.isEmpty()) {
-    emit Failed(RenderErrorText(scenes.value(0), QStringLiteral("POV-Ray not found")));
+    emit Failed(RenderErrorText(scenes.value(0), QString::fromLatin1(kPovRayNotFound)));
     return;
   }
   scenes_ = scenes;

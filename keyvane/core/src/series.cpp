@@ -33,16 +33,20 @@ void ReportWarning(AnimWindow& window, const std::string& text, const std::strin
   window.ShowMessage(text, caption, MessageIcon::Warning);
 }
 
-// The scene to copy from: the scene file itself, or for a project the kept
-// scene text, which is also left in "temp.pov" beside the project file.
-std::optional<std::string> LoadSource(const AnimDocument& doc, AnimWindow& window) {
+// Makes the scene to copy from ready: for a project the kept scene text,
+// which is also left in "temp.pov" beside the project file; for a scene its
+// file, read again. `changed` gets the file's text only when it no longer
+// holds the text kept at Open; otherwise the kept text is the source. False,
+// with the message shown, when the source cannot be had.
+bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::string>& changed) {
+  changed.reset();
   if (doc.openedFromProject) {
     const std::string tempPath = files::FolderOf(doc.openedPath) + "temp.pov";
     if (!files::WriteWholeFile(tempPath, doc.sceneText)) {
       window.ShowMessage("Error creating temp file", "Temp File", MessageIcon::None);
-      return std::nullopt;
+      return false;
     }
-    return doc.sceneText;
+    return true;
   }
   std::optional<std::string> scene;
   try {
@@ -50,8 +54,14 @@ std::optional<std::string> LoadSource(const AnimDocument& doc, AnimWindow& windo
   } catch (const std::bad_alloc&) {
     scene.reset();  // no room for the scene counts as a source that cannot be read
   }
-  if (!scene) ReportWarning(window, "Error opening " + doc.openedPath + ".", "Fatal Error:");
-  return scene;
+  if (!scene) {
+    ReportWarning(window, "Error opening " + doc.openedPath + ".", "Fatal Error:");
+    return false;
+  }
+  // The text kept at Open serves when the file still holds exactly it, so a
+  // single copy of the scene is held while the frames are written.
+  if (*scene != doc.sceneText) changed = std::move(scene);
+  return true;
 }
 
 // True when one of the frames 1 to frameCount that exists already is the
@@ -125,12 +135,9 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
     ReportWarning(window, "The series would overwrite the scene " + doc.openedPath + ".", "Error:");
     return false;
   }
-  std::optional<std::string> loaded = LoadSource(doc, window);
-  if (!loaded) return false;
-  // The text kept at Open serves when the file still holds exactly it, so a
-  // single copy of the scene is held while the frames are written.
-  if (*loaded == doc.sceneText) loaded.reset();
-  const std::string_view source = loaded ? std::string_view(*loaded) : std::string_view(doc.sceneText);
+  std::optional<std::string> changed;
+  if (!LoadSource(doc, window, changed)) return false;
+  const std::string_view source = changed ? std::string_view(*changed) : std::string_view(doc.sceneText);
   // The scene is parsed once; each frame is its unchanged spans and the
   // replaced ones, built in one buffer and written with one call.
   const std::vector<DeclarationSpan> declarations = FindDeclarations(source);

@@ -408,6 +408,28 @@ namespace {
   _exit(127);
 }
 
+// argv with its program as the runner can start it. When the runner is
+// another user, the build may sit in a folder only its owner may enter (a
+// checkout cloned into `mktemp -d`, say), so the runner starts a copy kept in
+// a scratch folder anyone may enter, made once per program for this process.
+std::vector<std::string> runnable_argv(std::vector<std::string> argv, const ProcessOptions& options,
+                                       const RunnerUser& runner) {
+  if (!options.as_runner || runner.uid == ::geteuid() || argv.empty() ||
+      argv[0].find('/') == std::string::npos) {
+    return argv;
+  }
+  static TempDir copies;
+  const std::string copy = copies / fs::path(argv[0]).filename().string();
+  if (!fs::exists(copy)) {
+    fs::copy_file(argv[0], copy);
+    if (::chmod(copies.path().c_str(), 0755) != 0 || ::chmod(copy.c_str(), 0755) != 0) {
+      throw std::runtime_error("chmod " + copy);
+    }
+  }
+  argv[0] = copy;
+  return argv;
+}
+
 }  // namespace
 
 RunResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
@@ -416,13 +438,14 @@ RunResult run_process(const std::vector<std::string>& argv, const ProcessOptions
   const std::string err_name = capture / "stderr";
 
   const RunnerUser runner = runner_user();
+  const std::vector<std::string> command = runnable_argv(argv, options, runner);
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     const int out = ::open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int err = ::open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) _exit(126);
-    exec_child(argv, options, runner);
+    exec_child(command, options, runner);
   }
   int wait_status = 0;
   if (::waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");
@@ -438,11 +461,12 @@ StartedProcess start_process(const std::vector<std::string>& argv, const Process
   if (::pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   if (::fcntl(pipe_ends[1], F_SETPIPE_SZ, 4096) < 0) throw std::runtime_error("F_SETPIPE_SZ failed");
   const RunnerUser runner = runner_user();
+  const std::vector<std::string> command = runnable_argv(argv, options, runner);
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     if (::dup2(pipe_ends[1], STDOUT_FILENO) < 0) _exit(126);
-    exec_child(argv, options, runner);
+    exec_child(command, options, runner);
   }
   ::close(pipe_ends[1]);
   return {pid, pipe_ends[0]};

@@ -143,7 +143,7 @@ RunResult run_in_process(const std::vector<std::string>& args);
 struct ProcessOptions {
   std::string workdir;                      // empty: this process's
   std::optional<rlim_t> file_size_limit;    // RLIMIT_FSIZE, with SIGXFSZ ignored
-  bool as_runner = false;                   // run as runner_user() (nobody when root)
+  bool as_runner = false;                   // run as runner_user() (nobody when root), from a copy it can reach
   std::optional<mode_t> umask;
   std::vector<int> ignored_signals;         // set to SIG_IGN, as nohup does
 };

@@ -303,7 +303,10 @@ INSTANTIATE_TEST_SUITE_P(
 // POV-Ray's alpha output (+UA) is 32-bit TGA, raw and run-length: the movie
 // carries the colour bytes as POV-Ray stored them, exactly what ffmpeg
 // decodes from each image. Without its sky the scene's background is
-// transparent.
+// transparent, stored black, so the movie is the very movie of the 24-bit
+// render. (That holds without antialiasing, as here: POV-Ray stores a
+// partly covered edge pixel's colour unweighted by its alpha, which dropping
+// the alpha keeps as stored.)
 TEST(PovRay, AlphaRendersPlayAsStored) {
   SKIP_WITHOUT("povray");
   SKIP_WITHOUT("ffmpeg");
@@ -312,6 +315,8 @@ TEST(PovRay, AlphaRendersPlayAsStored) {
   std::string scene = kScene;
   scene.erase(scene.find("sky_sphere"), scene.find("plane") - scene.find("sky_sphere"));
   write_bytes(dir / "scene.pov", Bytes(scene.begin(), scene.end()));
+  render(dir, "opaque", "+FT");
+  ASSERT_EQ(run_in_process({dir / "opaque1", dir / "opaque"}).status, 0);
   for (const std::string format : {"+FT", "+FC"}) {
     SCOPED_TRACE(format);
     const std::string series = format == "+FT" ? "raw" : "rle";
@@ -326,6 +331,7 @@ TEST(PovRay, AlphaRendersPlayAsStored) {
       const Bytes stored = decode_rgb24(dir / (image + ".tga"), dir / (image + ".rgb"));
       EXPECT_EQ(frame_of(decoded, static_cast<std::size_t>(k - 1), kWidth * kHeight * 3), stored) << image;
     }
+    EXPECT_EQ(read_bytes(dir / (series + ".avi")), read_bytes(dir / "opaque.avi"));
   }
 }
 

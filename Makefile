@@ -9,7 +9,7 @@ FUZZ_RUNS ?= 2000
 deps:
 	@scripts/install-deps
 
-# Release build of the three programs into build/.
+# Release build of the four programs into build/.
 build: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF
 	cmake --build build -j $(JOBS)

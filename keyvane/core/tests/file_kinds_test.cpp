@@ -139,7 +139,7 @@ TEST_P(FileKindTest, FrameIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileKindTest,
                          ::testing::Values(Kind::Fifo, Kind::FifoWithPeer, Kind::Socket, Kind::Folder),
-                         [](const ::testing::TestParamInfo<Kind>& info) { return std::string(KindName(info.param)); });
+                         [](const ::testing::TestParamInfo<Kind>& tested) { return std::string(KindName(tested.param)); });
 
 }  // namespace
 }  // namespace keyvane

@@ -218,7 +218,7 @@ TEST_P(ReplaceRuleTest, FollowsTheReplaceRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceRuleTest, ::testing::ValuesIn(ReplaceCases()),
-                         [](const ::testing::TestParamInfo<ReplaceCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ReplaceCase>& tested) { return tested.param.name; });
 
 struct StopCase {
   std::string name;
@@ -262,7 +262,9 @@ TEST_P(StoppedSaveTest, LeavesNoTemporaryFileAndTheEarlierProject) {
   ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the save did not reach its middle";
   EXPECT_EQ(test_files::ListFolder(dir.path()).size(), 2u) << "the temporary file is there while the save runs";
   ASSERT_EQ(::kill(child, c.signal), 0);
-  if (c.ignored) EXPECT_EQ(::write(go[1], "x", 1), 1);
+  if (c.ignored) {
+    EXPECT_EQ(::write(go[1], "x", 1), 1);
+  }
   const int status = testing::WaitForChild(child);
   ::close(ready[0]);
   ::close(go[1]);
@@ -280,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedSaveTest,
                          ::testing::Values(StopCase{"interrupt", SIGINT, false}, StopCase{"terminate", SIGTERM, false},
                                            StopCase{"hangup", SIGHUP, false},
                                            StopCase{"hangup_under_nohup", SIGHUP, true}),
-                         [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<StopCase>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace keyvane

@@ -603,7 +603,9 @@ TEST_F(SeriesTest, FramesLeftFromALongerSeriesAreNoted) {
                                    {"Frames of an earlier series follow " + (folder / "f000002.pov") +
                                         "; reeljoin --frames 3 joins only this one.",
                                     "Series", MessageKind::OkInformation}}));
-    if (!link) EXPECT_EQ(ReadFile(folder / "f000003.pov"), "left over");
+    if (!link) {
+      EXPECT_EQ(ReadFile(folder / "f000003.pov"), "left over");
+    }
   }
   // Without a file after the last frame, nothing is said.
   Prepare(kEdgeScene, "4");

@@ -104,8 +104,8 @@ void DrawLines(QPainter& painter, const VariableCurve& curve, const QRectF& area
   for (std::size_t i = 0; i < curve.lines.size(); ++i) {
     const CurveLine& line = curve.lines[i];
     QPainterPath path;
-    for (std::size_t f = 0; f < line.values.size(); ++f) {
-      const QPointF point(axes.X(static_cast<double>(f + 1)), axes.Y(line.values[f]));
+    for (std::size_t f = 0; f < line.values.size() && f < curve.drawnFrames.size(); ++f) {
+      const QPointF point(axes.X(static_cast<double>(curve.drawnFrames[f])), axes.Y(line.values[f]));
       if (f == 0) {
         path.moveTo(point);
       } else {
@@ -119,7 +119,10 @@ void DrawLines(QPainter& painter, const VariableCurve& curve, const QRectF& area
     painter.setPen(Qt::NoPen);
     painter.setBrush(CurveWidget::LineColour(i));
     for (std::uint64_t frame : curve.keyframes) {
-      const double value = curve.lines[i].values[frame - 1];
+      // Every keyframe is a drawn frame.
+      const auto at = std::lower_bound(curve.drawnFrames.begin(), curve.drawnFrames.end(), frame);
+      if (at == curve.drawnFrames.end() || *at != frame) continue;
+      const double value = curve.lines[i].values[static_cast<std::size_t>(at - curve.drawnFrames.begin())];
       painter.drawEllipse(QPointF(axes.X(static_cast<double>(frame)), axes.Y(value)), CurveWidget::kDotRadius,
                           CurveWidget::kDotRadius);
     }

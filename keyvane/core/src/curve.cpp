@@ -37,36 +37,81 @@ Drawn DrawnAs(const AnimVariable& var) {
   return vector ? Drawn::Components : Drawn::Numbers;
 }
 
-std::vector<CurveLine> LinesOf(const AnimVariable& var, Drawn drawn, const std::vector<std::string>& samples) {
+// The lines of a variable drawn as `drawn`, labelled, without values.
+std::vector<CurveLine> EmptyLines(const AnimVariable& var, Drawn drawn) {
   std::vector<CurveLine> lines;
   if (drawn == Drawn::Components) {
     const std::size_t count = VectorComponentCount(SplitValue(var.keyValues.front()).core);
     for (const char* label : {"x", "y", "z"}) {
       if (lines.size() < count) lines.push_back({label, {}});
     }
-    for (const std::string& sample : samples) {
-      const VectorValue v = ParseVectorValue(SplitValue(sample).core);
-      const double components[] = {v.x, v.y, v.z};
-      for (std::size_t c = 0; c < lines.size(); ++c) lines[c].values.push_back(components[c]);
-    }
     return lines;
   }
   const std::size_t count = ShapeOf(var.keyValues.front()).numbers.size();
   for (std::size_t n = 0; n < count; ++n) lines.push_back({count == 1 ? var.name : std::to_string(n + 1), {}});
-  for (const std::string& sample : samples) {
-    const ValueShape shape = ShapeOf(sample);
-    if (shape.numbers.size() != count) return {};  // a text the keyframes did not foresee: drawn as texts
-    for (std::size_t n = 0; n < count; ++n) lines[n].values.push_back(shape.numbers[n]);
-  }
   return lines;
 }
 
-std::vector<CurveStep> StepsOf(const std::vector<std::string>& samples) {
-  std::vector<CurveStep> steps;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const std::string core(SplitValue(samples[i]).core);
-    if (steps.empty() || steps.back().text != core) steps.push_back({i + 1, core});
+// Adds the numbers of one written value text to the lines. Returns false
+// for a text the keyframes did not foresee, which leaves the curve to be
+// drawn as texts.
+bool AddNumbers(std::vector<CurveLine>& lines, Drawn drawn, const std::string& text) {
+  if (drawn == Drawn::Components) {
+    const VectorValue v = ParseVectorValue(SplitValue(text).core);
+    const double components[] = {v.x, v.y, v.z};
+    for (std::size_t c = 0; c < lines.size(); ++c) lines[c].values.push_back(components[c]);
+    return true;
   }
+  const ValueShape shape = ShapeOf(text);
+  if (shape.numbers.size() != lines.size()) return false;
+  for (std::size_t n = 0; n < lines.size(); ++n) lines[n].values.push_back(shape.numbers[n]);
+  return true;
+}
+
+// The frames a curve draws its lines at: see VariableCurve::drawnFrames.
+std::vector<std::uint64_t> DrawnFrames(std::uint64_t lastFrame, const std::vector<std::uint64_t>& keyframes) {
+  std::vector<std::uint64_t> frames;
+  if (lastFrame <= kCurveDrawnFrames) {
+    frames.reserve(lastFrame);
+    for (std::uint64_t f = 1; f <= lastFrame; ++f) frames.push_back(f);
+    return frames;
+  }
+  frames.reserve(kCurveDrawnFrames + keyframes.size());
+  // Frame 1 + ⌊j·(lastFrame − 1)/(N − 1)⌋, split so that no product
+  // overflows, since a keyframe may stand near the top of 64 bits.
+  const std::uint64_t gaps = kCurveDrawnFrames - 1;
+  const std::uint64_t whole = (lastFrame - 1) / gaps;
+  const std::uint64_t rest = (lastFrame - 1) % gaps;
+  for (std::uint64_t j = 0; j < kCurveDrawnFrames; ++j) frames.push_back(1 + whole * j + rest * j / gaps);
+  frames.insert(frames.end(), keyframes.begin(), keyframes.end());
+  std::sort(frames.begin(), frames.end());
+  frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+  return frames;
+}
+
+// The numbers of `var` at the drawn frames, or no lines when a written text
+// is not of the keyframes' shape.
+std::vector<CurveLine> LinesOf(const AnimVariable& var, Drawn drawn, std::uint64_t lastFrame,
+                               const std::vector<std::uint64_t>& drawnFrames) {
+  std::vector<CurveLine> lines = EmptyLines(var, drawn);
+  for (CurveLine& line : lines) line.values.reserve(drawnFrames.size());
+  std::size_t next = 0;
+  bool foreseen = true;
+  VisitValues(var, lastFrame, [&](std::uint64_t frame, const std::string& text) {
+    if (!foreseen || next == drawnFrames.size() || drawnFrames[next] != frame) return;
+    ++next;
+    foreseen = AddNumbers(lines, drawn, text);
+  });
+  if (!foreseen) return {};
+  return lines;
+}
+
+std::vector<CurveStep> StepsOf(const AnimVariable& var, std::uint64_t lastFrame) {
+  std::vector<CurveStep> steps;
+  VisitValues(var, lastFrame, [&steps](std::uint64_t frame, const std::string& text) {
+    const std::string_view core = SplitValue(text).core;
+    if (steps.empty() || steps.back().text != core) steps.push_back({frame, std::string(core)});
+  });
   return steps;
 }
 
@@ -90,10 +135,15 @@ VariableCurve CurveOf(const AnimVariable& var, std::uint32_t frameCount) {
   std::sort(curve.keyframes.begin(), curve.keyframes.end());
   curve.keyframes.erase(std::unique(curve.keyframes.begin(), curve.keyframes.end()), curve.keyframes.end());
 
-  const std::vector<std::string> samples = SampleValues(var, curve.lastFrame);
   const Drawn drawn = DrawnAs(var);
-  if (drawn != Drawn::Texts) curve.lines = LinesOf(var, drawn, samples);
-  if (curve.lines.empty()) curve.steps = StepsOf(samples);
+  if (drawn != Drawn::Texts) {
+    curve.drawnFrames = DrawnFrames(curve.lastFrame, curve.keyframes);
+    curve.lines = LinesOf(var, drawn, curve.lastFrame, curve.drawnFrames);
+  }
+  if (curve.lines.empty()) {
+    curve.drawnFrames.clear();
+    curve.steps = StepsOf(var, curve.lastFrame);
+  }
   return curve;
 }
 

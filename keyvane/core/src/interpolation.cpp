@@ -319,15 +319,20 @@ std::vector<VariableTrack> PrepareTracks(AnimDocument& doc) {
   return tracks;
 }
 
-std::vector<std::string> SampleValues(const AnimVariable& var, std::uint64_t lastFrame) {
+void VisitValues(const AnimVariable& var, std::uint64_t lastFrame,
+                 const std::function<void(std::uint64_t frame, const std::string& text)>& each) {
   AnimVariable copy = var;
   const VariableTrack track(copy);
   track.Start(copy);
-  std::vector<std::string> values;
   for (std::uint64_t frame = 1; frame <= lastFrame; ++frame) {
     track.Step(copy, frame);
-    values.push_back(copy.value);
+    each(frame, copy.value);
   }
+}
+
+std::vector<std::string> SampleValues(const AnimVariable& var, std::uint64_t lastFrame) {
+  std::vector<std::string> values;
+  VisitValues(var, lastFrame, [&values](std::uint64_t, const std::string& text) { values.push_back(text); });
   return values;
 }
 

@@ -3,7 +3,9 @@
 // a few are worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <regex>
 
 #include <keyvane/curve.h>
@@ -120,6 +122,41 @@ TEST_F(CurveTest, TextsThatDoNotBlendAreSteps) {
   ASSERT_EQ(uv.lines.size(), 2u) << "two components, two lines";
   EXPECT_NEAR(uv.lines[1].values.back(), 1.8, 1e-6);
   EXPECT_NEAR(uv.lines[0].values[0], 0.2, 1e-6);
+}
+
+// A frame number typed with digits too many: the lines are drawn at a few
+// thousand frames, every keyframe among them, each with its written value,
+// and a text still steps at the very frame it changes.
+TEST_F(CurveTest, ALongCurveIsDrawnAtAFewThousandFrames) {
+  Open(
+      "#declare R = 0;\n"
+      "#declare Sky = \"day\";\n");
+  Key("R", "77777", "77776");
+  Key("R", "100000", "99999");
+  Key("Sky", "77777", "\"night\"");
+  doc.frameCount = 0;  // up to the last keyframe
+
+  const VariableCurve r = CurveOf(Var("R"), doc.frameCount);
+  EXPECT_EQ(r.lastFrame, 100000u);
+  ASSERT_GE(r.drawnFrames.size(), 4096u);
+  ASSERT_LE(r.drawnFrames.size(), 4096u + 3);
+  EXPECT_EQ(r.drawnFrames.front(), 1u);
+  EXPECT_EQ(r.drawnFrames.back(), 100000u);
+  EXPECT_TRUE(std::adjacent_find(r.drawnFrames.begin(), r.drawnFrames.end(), std::greater_equal<>()) ==
+              r.drawnFrames.end())
+      << "ascending, each once";
+  EXPECT_TRUE(std::binary_search(r.drawnFrames.begin(), r.drawnFrames.end(), 77777u));
+  ASSERT_EQ(r.lines.size(), 1u);
+  ASSERT_EQ(r.lines[0].values.size(), r.drawnFrames.size());
+  for (std::size_t i = 0; i < r.drawnFrames.size(); ++i) {
+    ASSERT_NEAR(r.lines[0].values[i], static_cast<double>(r.drawnFrames[i] - 1), 1e-6) << r.drawnFrames[i];
+  }
+
+  const VariableCurve sky = CurveOf(Var("Sky"), doc.frameCount);
+  EXPECT_TRUE(sky.drawnFrames.empty());
+  ASSERT_EQ(sky.steps.size(), 2u);
+  EXPECT_EQ(sky.steps[1].frame, 77777u);
+  EXPECT_EQ(sky.steps[1].text, "\"night\"");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,12 @@ std::vector<VariableTrack> PrepareTracks(AnimDocument& doc);
 // Returns the value texts of `var` for the frames 1 to `lastFrame`, exactly
 // as the series writer puts them into those frames. `var` is not changed.
 std::vector<std::string> SampleValues(const AnimVariable& var, std::uint64_t lastFrame);
+
+// Calls `each(frame, text)` for the frames 1 to `lastFrame` in order, with
+// the value text SampleValues gives for that frame, keeping none of them.
+// `var` is not changed.
+void VisitValues(const AnimVariable& var, std::uint64_t lastFrame,
+                 const std::function<void(std::uint64_t frame, const std::string& text)>& each);
 
 // Starts every variable, as PrepareTracks does, without keeping the tracks.
 void PrepareInterpolation(AnimDocument& doc);

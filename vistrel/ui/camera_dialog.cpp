@@ -142,7 +142,8 @@ void CameraDialog::BuildControls(QWidget* client, const DialogUnits& units) {
   AddLabel(client, units, QStringLiteral("Frm:"), {13, 151, 22, 10});
   AddGroupBox(client, units, QStringLiteral("Start / Current  Position"), {7, 7, 101, 40});
   AddGroupBox(client, units, QStringLiteral("Stop Position"), {115, 7, 94, 40});
-  // A read-only field is never typed into, so it shows its text in full.
+  // A read-only field is never typed into, so it takes its text whole (no
+  // length limit); filled, it shows the text's beginning, the whole as tooltip.
   MakeReadOnly(AddExchangedEdit(client, units, kStartLocation, {50, 17, 43, 12}, kNoLimit,
                                 &CameraFields::startLocation));
   MakeReadOnly(AddExchangedEdit(client, units, kStartLookAt, {50, 31, 43, 12}, kNoLimit,

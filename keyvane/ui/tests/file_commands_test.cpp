@@ -309,7 +309,7 @@ TEST_P(RefusedSaveTest, WritesNothingAndSaysSo) {
 INSTANTIATE_TEST_SUITE_P(
     Names, RefusedSaveTest,
     testing::Values(
-        // A name typed without extension gets the default "kvf".
+        // A bare name saved under the "*.kvf" filter gets ".kvf", which saves nothing.
         RefusedSave{"WithoutExtension", "anim.kvf", "3", true,
                     Box("Nothing was saved. Name a project file .kvd or a scene series .pov",
                         "Save As", BoxIcon::Exclamation)},

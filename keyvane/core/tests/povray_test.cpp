@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -112,14 +114,16 @@ std::array<int, 3> PixelAt(const std::filesystem::path& tga, int x, int y) {
           static_cast<unsigned char>(pixels[at + 2])};
 }
 
-// A colour that blends (a Float of its shape) in the smooth motion and a
-// Vector in the eased one: every frame renders, frame 1 is the scene, and
-// the colour passes between its keyframes instead of jumping.
+// Colours that blend (Floats of their shape), one in the smooth motion and
+// one in the eased, and a Vector eased: every frame renders, frame 1 is the
+// scene, and each colour passes between its keyframes instead of jumping.
 const char* const kColourScene =
     "#version 3.7;\n"
     "global_settings { assumed_gamma 1.0 }\n"
     "#declare Glow = rgb <1, 0.5, 0>; // warm\n"
     "#declare Side = <-2.5, 0, 0>;\n"
+    "#declare Dusk = rgb <0, 1, 0>;\n"
+    "background { color Dusk }\n"
     "camera { location <0, 0, -5> look_at <0, 0, 0> }\n"
     "sphere { <0, 0, 0>, 1 pigment { color Glow } finish { ambient 0 emission 1 diffuse 0 } }\n"
     "sphere { Side, 0.3 pigment { color rgb 1 } finish { emission 1 } }\n";
@@ -133,17 +137,41 @@ TEST_F(PovrayPeerTest, SmoothAndEasedColourSeriesRender) {
   AnimVariable& side = *FindVariable(doc, "Side");
   ASSERT_TRUE(InsertKeyframe(side, "9", "<2.5, 0, 0>"));
   side.motion = Motion::Ease;
+  AnimVariable& dusk = *FindVariable(doc, "Dusk");
+  ASSERT_TRUE(InsertKeyframe(dusk, "9", "rgb <1, 0, 0>"));
+  dusk.motion = Motion::Ease;
   doc.frameCount = 9;
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
   // Frame 3, halfway to the middle keyframe: r 1, 0, 1 has the end tangent
   // -0.5, g 0.5, 0, 1 has -0.3125, b 0, 1, 1 has 0.375; the middle tangents are 0.
   EXPECT_NE(test_files::ReadFile(dir / "anim000003.pov").find("#declare Glow = rgb <0.25000, 0.09375, 0.68750>; // warm \n"),
             std::string::npos);
+  // Eased, a quarter of the way (frame 3 of 1 to 9) is 0.25² · (3 − 0.5) =
+  // 0.15625 of the change, half-way (frame 5) half of it.
+  EXPECT_NE(test_files::ReadFile(dir / "anim000003.pov").find("#declare Dusk = rgb <0.15625, 0.84375, 0.00000>; \n"),
+            std::string::npos);
+  EXPECT_NE(test_files::ReadFile(dir / "anim000005.pov").find("#declare Dusk = rgb <0.50000, 0.50000, 0.00000>; \n"),
+            std::string::npos);
 
   const std::string size = "+W32 +H24";
   Render(dir, "scene", size);
   for (std::uint32_t t = 1; t <= doc.frameCount; ++t) Render(dir, FrameStem(t), size);
   EXPECT_TRUE(Pixels(dir / (FrameStem(1) + ".tga")) == Pixels(dir / "scene.tga")) << "frame 1 renders as the scene";
+  // The background in the top left corner goes from green to red, red
+  // rising and green falling every frame, slowly at the ends.
+  std::vector<std::array<int, 3>> corner;
+  for (std::uint32_t t = 1; t <= doc.frameCount; ++t) corner.push_back(PixelAt(dir / (FrameStem(t) + ".tga"), 0, 0));
+  EXPECT_EQ(corner.front(), (std::array<int, 3>{0, 255, 0}));
+  EXPECT_EQ(corner.back(), (std::array<int, 3>{0, 0, 255}));
+  for (std::size_t k = 1; k < corner.size(); ++k) {
+    EXPECT_GT(corner[k][2], corner[k - 1][2]) << "red at frame " << k + 1;
+    EXPECT_LT(corner[k][1], corner[k - 1][1]) << "green at frame " << k + 1;
+  }
+  // In linear light (POV-Ray encodes its output for a display gamma of
+  // 2.2) the first step is a quarter of the step into the middle frame:
+  // 0.04297 against 0.18359.
+  const auto light = [&corner](std::size_t k) { return std::pow(corner[k][2] / 255.0, 2.2); };
+  EXPECT_LT(2 * (light(1) - light(0)), light(4) - light(3)) << "eased: slow at the start";
   // The middle pixel: orange at 1, blue at 5, white at 9, and in between
   // on the way, each channel between its keyframes' values.
   const auto first = PixelAt(dir / (FrameStem(1) + ".tga"), 16, 12);

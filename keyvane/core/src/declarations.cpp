@@ -104,6 +104,16 @@ ValueEnd FindValueEnd(std::string_view line, std::size_t at) {
   return {Stop::LineEnd, line.size()};
 }
 
+// Past blanks and whole "/* */" comments from `at`.
+std::size_t SkipBlanksAndComments(std::string_view line, std::size_t at) {
+  for (at = SkipBlanks(line, at); line.substr(at).starts_with("/*"); at = SkipBlanks(line, at)) {
+    const std::size_t close = line.find("*/", at + 2);
+    if (close == std::string_view::npos) return at;
+    at = close + 2;
+  }
+  return at;
+}
+
 bool HasEvenBraceCount(std::string_view text) {
   return std::count_if(text.begin(), text.end(), [](char c) { return c == '{' || c == '}'; }) % 2 == 0;
 }
@@ -148,7 +158,7 @@ bool AppendLineDeclarations(std::string_view line, std::size_t offset, std::vect
     span.end = offset + head->valueBegin + value.size();
     out.push_back(span);
     if (end.stop == Stop::LineEnd) return false;
-    at = SkipBlanks(line, end.at);
+    at = SkipBlanksAndComments(line, end.at);
   }
 }
 

@@ -24,25 +24,37 @@ std::optional<ValueKind> KindFromLabel(std::string_view label) {
 
 namespace {
 
-// Where a "//" outside double quotes starts, or the text's size.
-std::size_t CommentStart(std::string_view value) {
+// Where the core of a value ends: after its last character that is neither
+// a blank nor part of a comment ("//" to the end, "/* */", or a "/*" that
+// runs on past the text), outside double quotes; a last such character ';'
+// is not counted, nor what stands before it up to the character before.
+std::size_t CoreEnd(std::string_view value) {
   bool quoted = false;
+  std::size_t end = 0;
+  std::size_t endBefore = 0;  // the end before the last character counted
   for (std::size_t at = 0; at < value.size(); ++at) {
-    if (value[at] == '"') {
-      quoted = !quoted;
-    } else if (!quoted && value[at] == '/' && at + 1 < value.size() && value[at + 1] == '/') {
-      return at;
+    const char c = value[at];
+    if (!quoted && c == '/' && at + 1 < value.size() && (value[at + 1] == '/' || value[at + 1] == '*')) {
+      if (value[at + 1] == '/') break;
+      const std::size_t close = value.find("*/", at + 2);
+      if (close == std::string_view::npos) break;
+      at = close + 1;
+      continue;
+    }
+    if (c == '"') quoted = !quoted;
+    if (quoted || !text::IsBlank(c)) {
+      endBefore = end;
+      end = at + 1;
     }
   }
-  return value.size();
+  return end > 0 && value[end - 1] == ';' ? endBefore : end;
 }
 
 }  // namespace
 
 ValueParts SplitValue(std::string_view value) {
-  std::string_view core = text::TrimTrailingBlanks(value.substr(0, CommentStart(value)));
-  if (!core.empty() && core.back() == ';') core = text::TrimTrailingBlanks(core.substr(0, core.size() - 1));
-  return {core, value.substr(core.size())};
+  const std::size_t end = CoreEnd(value);
+  return {value.substr(0, end), value.substr(end)};
 }
 
 namespace {

@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"  #declare Count = 5; // frames", {{"Count", "5; // frames", "  #declare Count = 5; // frames", true}}},
         StatementCase{"#declare A = 1; /* one */ // c", {{"A", "1; /* one */ // c", "#declare A = 1; /* one */ // c", true}}},
         StatementCase{"#declare A = 1; /* one", {{"A", "1; /* one", "#declare A = 1; /* one", true}}},
-        StatementCase{"#declare A = 1; /* one */ #declare B = 2;", {{"A", "1;", "#declare A = 1;"}}},
+        StatementCase{"#declare A = 1; /* one */ #declare B = 2;", {{"A", "1;", "#declare A = 1;"}, {"B", "2;", "#declare B = 2;"}}},
+        StatementCase{"#declare A = 1; /* a */ /* b */ #declare B = 2; /* c", {{"A", "1;", "#declare A = 1;"}, {"B", "2;", "#declare B = 2;"}}},
+        StatementCase{"#declare A = 1; /* a #declare B = 2;", {{"A", "1; /* a #declare B = 2;", "#declare A = 1; /* a #declare B = 2;", true}}},
         StatementCase{"#declare T = texture { pigment { Red } }", {{"T", "texture { pigment { Red } }", "#declare T = texture { pigment { Red } }", true}}},
         // Several statements: each its own span, up to and with its ';'.
         StatementCase{"#declare Lo = <-1,-1,-1>;  #declare Hi = <1,1,1>;",

@@ -69,9 +69,9 @@ class PovrayPeerTest : public testing::SceneTest {
 
 // Lines keyvane must not take apart: declarations inside one-line
 // conditionals (no variables), and several statements on a line (each its
-// own variable), with CRLF and lone CR line ends. Frame 1 of a keyed series
-// holds every first keyframe, the scene's own values, so it renders the
-// scene's picture.
+// own variable, block comments between and after them), with CRLF and lone
+// CR line ends. Frame 1 of a keyed series holds every first keyframe, the
+// scene's own values, so it renders the scene's picture.
 const char* const kStatementScene =
     "#version 3.7;\n"
     "global_settings { assumed_gamma 1.0 }\n"
@@ -80,20 +80,23 @@ const char* const kStatementScene =
     "#ifndef (Q) #declare Q = 0.5; #end\n"
     "#declare Lo = <-1.25, -0.5, -0.5>;  #declare Hi = <0.25, 0.5, 0.5>; // the box\r\n"
     "\t#declare Col = <1, 0.4, 0.1>; #declare Sky = \"day\";\r"
+    "#declare Shift = <0, 0, 0>; /* moved */ #declare Grow = 1; /* scaled */\n"
     "camera { location <0, 0, -5> look_at <0, 0, 0> }\n"
     "light_source { <-4, 8, -6> color rgb 1 }\n"
     "box { Lo, Hi pigment { color rgb Col } }\n"
-    "sphere { <1, 0, 0>, R * Q pigment { color rgb 1 } }\n"
+    "sphere { <1, 0, 0>, R * Q * Grow pigment { color rgb 1 } translate Shift }\n"
     "#if (strcmp(Sky, \"day\") = 0) background { color rgb <0.4, 0.6, 0.9> } #end\n";
 
 TEST_F(PovrayPeerTest, StatementsAndConditionalsRenderAsTheScene) {
   Open(kStatementScene);
-  EXPECT_EQ(window.names, (std::vector<std::string>{"Big", "Lo", "Hi", "Col", "Sky"}));
+  EXPECT_EQ(window.names, (std::vector<std::string>{"Big", "Lo", "Hi", "Col", "Sky", "Shift", "Grow"}));
   ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Big"), "3", "0"));
   ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Lo"), "3", "<-1,-1,-1>"));
   ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Hi"), "3", "<1,1,1>"));
   ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Col"), "3", "<0,1,0>"));
   ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Sky"), "3", "\"dusk\""));
+  ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Shift"), "3", "<0, 0.5, 0>"));
+  ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Grow"), "3", "1.5"));
   doc.frameCount = 3;
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
 

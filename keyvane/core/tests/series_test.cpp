@@ -104,6 +104,24 @@ TEST_F(SeriesTest, ReplacesEachStatementOfALineAlone) {
                                                  frame("<1.00000,1.00000,1.00000>", "6.00000")}));
 }
 
+// Comments after a value, "/* */" as "//", stay behind its new text with its
+// ';' (a frame without that ';' does not parse), and a declaration after a
+// block comment is keyed like any other.
+TEST_F(SeriesTest, BlockCommentsAfterAValueStayBehindItsNewText) {
+  Open(
+      "#declare Pos = <0,0,0>; /* start */\n"
+      "#declare R = 1; /* a */ #declare S = 2; /* b */\n");
+  EXPECT_EQ(window.names, (std::vector<std::string>{"Pos", "R", "S"}));
+  Key("Pos", "2", "<1,1,1>");
+  Key("R", "2", "3");
+  Key("S", "2", "4");
+  doc.frameCount = 2;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  EXPECT_EQ(ReadFile(dir / "anim000002.pov"),
+            "#declare Pos = <1.00000,1.00000,1.00000>; /* start */ \n"
+            "#declare R = 3.00000; /* a */ #declare S = 4.00000; /* b */\n");
+}
+
 // A lone CR ends a line for the scanner and the writer alike; copied lines
 // keep their bytes.
 TEST_F(SeriesTest, LoneCarriageReturnsEndLines) {

@@ -18,9 +18,9 @@
 //    further "#declare" word outside those, or else at the end of the line
 //    (a block such as "texture { ... }"); such a value is taken only when
 //    its braces '{' and '}' together are an even count.
-//  - After a statement, blanks and then a further "#declare NAME =" start the
-//    line's next declaration; anything else ends the line's declarations and
-//    stays as it is.
+//  - After a statement, blanks and "/* */" comments and then a further
+//    "#declare NAME =" start the line's next declaration; anything else ends
+//    the line's declarations and stays as it is.
 //  - A line whose only declaration is followed by nothing but blanks and
 //    comments is a whole-line declaration: its value runs to the end of
 //    the line (that comment included, trailing blanks trimmed) and the writer

@@ -23,10 +23,11 @@ std::string_view KindLabel(ValueKind kind);
 // text.
 std::optional<ValueKind> KindFromLabel(std::string_view label);
 
-// A value text split at its statement end: the core is the text without a
-// trailing "//" comment (outside double quotes), trailing blanks and one
-// trailing ';'; the tail is the rest. core + tail == the text, and both view
-// the caller's text, which must outlive them.
+// A value text split at its statement end: the core is the text without its
+// trailing comments ("//" and "/* */", outside double quotes), trailing
+// blanks and one trailing ';' (and the comments and blanks before that);
+// the tail is the rest. A comment inside the core stays in it. core + tail
+// == the text, and both view the caller's text, which must outlive them.
 struct ValueParts {
   std::string_view core;
   std::string_view tail;

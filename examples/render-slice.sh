@@ -7,8 +7,9 @@
 #
 #   sbatch --array=0-9 --cpus-per-task=16 examples/render-slice.sh out 'ball*.pov' [REELRENDER-OPTION...]
 #
-# SLURM sets SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_COUNT and
-# SLURM_CPUS_PER_TASK; under another batch system set TASK_ID (0, 1, ...),
+# SLURM sets SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_COUNT, SLURM_ARRAY_TASK_MIN,
+# SLURM_ARRAY_TASK_STEP and SLURM_CPUS_PER_TASK, so the array may be numbered
+# from 0 or 1 or in steps; under another batch system set TASK_ID (0, 1, ...),
 # TASK_COUNT and, if you like, JOBS from its own variables, e.g. for PBS
 # TASK_ID=$PBS_ARRAY_INDEX. Without any of them the script is the whole
 # series as one task on all cores of this machine.
@@ -31,7 +32,19 @@ folder=$1
 pattern=$2
 shift 2
 
-task=${SLURM_ARRAY_TASK_ID:-${TASK_ID:-0}}
+# SLURM numbers an array's tasks as they were submitted (--array=1-10,
+# --array=0-18:2); the slice is the task's place in that range.
+if [ -n "${SLURM_ARRAY_TASK_ID:-}" ]; then
+  offset=$((SLURM_ARRAY_TASK_ID - ${SLURM_ARRAY_TASK_MIN:-0}))
+  step=${SLURM_ARRAY_TASK_STEP:-1}
+  if [ "$offset" -lt 0 ] || [ "$step" -lt 1 ] || [ $((offset % step)) -ne 0 ]; then
+    echo "render-slice.sh: task $SLURM_ARRAY_TASK_ID is not in the array from ${SLURM_ARRAY_TASK_MIN:-0} by $step" >&2
+    exit 2
+  fi
+  task=$((offset / step))
+else
+  task=${TASK_ID:-0}
+fi
 tasks=${SLURM_ARRAY_TASK_COUNT:-${TASK_COUNT:-1}}
 jobs=${SLURM_CPUS_PER_TASK:-${JOBS:-$(nproc)}}
 

@@ -40,6 +40,24 @@ for tasks in 1 2 3 7 9; do
     fail "$tasks tasks do not render every frame once, in order: $(cat "$work/all")"
 done
 
+# SLURM arrays numbered from 1, and in steps of 3 from 2: the same shares.
+for array in "1 1" "2 3"; do
+  read -r min step <<< "$array"
+  : > "$work/all"
+  for ((i = 0; i < 7; i++)); do
+    SLURM_ARRAY_TASK_ID=$((min + i * step)) SLURM_ARRAY_TASK_MIN=$min SLURM_ARRAY_TASK_STEP=$step \
+      SLURM_ARRAY_TASK_COUNT=7 REELRENDER=$work/reelrender "$script" "$work/shot" 'frame*.pov' \
+      > "$work/out" 2> /dev/null || fail "SLURM task $((min + i * step)) from $min by $step failed"
+    grep '\.pov$' "$work/out" >> "$work/all" || true
+  done
+  printf '%s\n' "$work/shot/frame "0{1..7}.pov | cmp -s - "$work/all" ||
+    fail "the array from $min by $step does not render every frame once, in order: $(cat "$work/all")"
+done
+if SLURM_ARRAY_TASK_ID=4 SLURM_ARRAY_TASK_MIN=2 SLURM_ARRAY_TASK_STEP=3 SLURM_ARRAY_TASK_COUNT=7 \
+  REELRENDER=$work/reelrender "$script" "$work/shot" 'frame*.pov' > /dev/null 2>&1; then
+  fail "task 4 of an array from 2 by 3 was accepted"
+fi
+
 if SLURM_ARRAY_TASK_ID=3 SLURM_ARRAY_TASK_COUNT=3 REELRENDER=$work/reelrender "$script" "$work/shot" 'frame*.pov' \
   > /dev/null 2>&1; then
   fail "task 3 of 3 was accepted"

@@ -20,7 +20,6 @@
 #include "vistrel/series.h"
 #include "vistrel/state.h"
 #include "vistrel/vector_text.h"
-#include "vistrel/view.h"
 #include "vistrel/window.h"
 
 namespace vistrel {
@@ -387,21 +386,9 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   return state.scene.loaded == "YES";
 }
 
-}  // namespace vistrel
-
-namespace vistrel {
-
-std::string StartViewText(const CameraScene& scene) {
-  std::string text = scene.sceneText;
-  if (const std::optional<VectorSpan> marker = FindVectorSpan(scene.lowerText, kAngleKeyword)) {
-    text.replace(marker->keyword, kAngleKeyword.size(), kRotateKeyword);
-  }
-  return text;
-}
-
 // The last frame of the run WriteSeries would make: the even straight move
 // accumulates its n steps as the series does, so the view is that frame's.
-std::optional<std::string> StopViewText(const CameraState& state, CameraWindow& window) {
+std::optional<std::string> LastFrameText(const CameraState& state, CameraWindow& window) {
   if (!CheckInputs(state, window, false)) return std::nullopt;
   const std::optional<std::int64_t> count = CheckedFrameCount(state, window);
   if (!count) return std::nullopt;

@@ -1,7 +1,9 @@
-// Test seams of the series writer; not part of the library's interface.
+// Test seams of the series writer, and the last frame the window's stop view
+// shows; not part of the library's interface.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vistrel {
@@ -14,5 +16,9 @@ class CameraWindow;
 // numbers of seven digits without writing a million files.
 bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t firstFrame,
                           const std::string& folder = {});
+
+// Returns the text of the frame WriteSeries would write last, without writing
+// anything; StopViewText's contract (vistrel/view.h) is its contract.
+std::optional<std::string> LastFrameText(const CameraState& state, CameraWindow& window);
 
 }  // namespace vistrel

@@ -4,10 +4,8 @@
 
 namespace vistrel::ui {
 
-// Icon resource 128: the program's icon, for the main window (also when it is
-// minimised) and the About box.
-constexpr int kProgramIconResource = 128;
-
+// Returns the program's icon (the first version's icon resource 128), for the
+// main window, also when it is minimised, and the About box.
 QIcon ProgramIcon();
 
 }  // namespace vistrel::ui

@@ -4,9 +4,12 @@
 #include <array>
 #include <optional>
 #include <ostream>
+#include <span>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <vistrel/series.h>
 #include <vistrel/state.h>
@@ -240,8 +243,9 @@ int RunArguments(const std::vector<std::string>& arguments, std::ostream& out, s
 }  // namespace
 
 // A job is done only when what it printed reached the output, too.
-int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  const int status = RunArguments(arguments, out, err);
+int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  // A move takes a dozen words: they are copied for the parse.
+  const int status = RunArguments(std::vector<std::string>(arguments.begin(), arguments.end()), out, err);
   if (status == kExitDone && !out.flush()) {
     err << "vistrel: cannot write the output\n";
     return kExitRefused;

@@ -20,8 +20,8 @@
 // error prints "vistrel: WHAT IS WRONG", a blank line and the usage on `err`.
 
 #include <iosfwd>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace vistrel::ui {
 
@@ -29,9 +29,10 @@ inline constexpr int kExitDone = 0;     // the job was done: the series written,
 inline constexpr int kExitRefused = 1;  // an operation reported failure, a check refused, or output was lost
 inline constexpr int kExitUsage = 2;    // the arguments do not make a job; the usage is printed
 
-// `arguments` are the command line's words after the program name. Returns
-// the exit status; a job whose output does not reach `out` has failed.
-int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// `arguments` are the command line's words after the program name, as main
+// receives them; they must stay valid until RunConsole returns. Returns the
+// exit status; a job whose output does not reach `out` has failed.
+int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::ostream& err);
 
 // The usage lines alone, and with what each option means.
 std::string ConsoleSynopsis();

@@ -4,13 +4,15 @@
 // (window_loader.h).
 
 #include <iostream>
-#include <string>
-#include <vector>
+#include <span>
 
 #include "console.h"
 #include "window_loader.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1) return vistrel::ui::RunConsole(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  if (argc > 1) {
+    return vistrel::ui::RunConsole(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)),
+                                   std::cout, std::cerr);
+  }
   return vistrel::ui::RunWindowModule(argc, argv, std::cerr);
 }

@@ -29,14 +29,23 @@ const std::string kScene =
     "sphere { 0, 1 }\n";
 const std::string kInputErrorBox = "Input Error: Error with Stop Camera Input format\nie: <x,y,z>\n";
 
+// The words as main passes them; valid while `arguments` is.
+std::vector<const char*> Words(const std::vector<std::string>& arguments) {
+  std::vector<const char*> words;
+  for (const std::string& argument : arguments) {
+    words.push_back(argument.c_str());
+  }
+  return words;
+}
+
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override { WriteFile(folder_ / "scene.pov", kScene); }
 
-  int Run(std::vector<std::string> args) {
+  int Run(const std::vector<std::string>& args) {
     out_.str("");
     err_.str("");
-    return RunConsole(args, out_, err_);
+    return RunConsole(Words(args), out_, err_);
   }
 
   // The scene, the stop values and the series prefix; the frames are the
@@ -208,10 +217,10 @@ TEST_F(ConsoleTest, UsageErrorsEndWithTwo) {
 
 TEST_F(ConsoleTest, AUsageThatCannotBeWrittenIsAFailure) {
   std::ostream broken(nullptr);  // takes nothing
-  EXPECT_EQ(RunConsole({"--help"}, broken, err_), kExitRefused);
+  EXPECT_EQ(RunConsole(Words({"--help"}), broken, err_), kExitRefused);
   EXPECT_EQ(err_.str(), "vistrel: cannot write the output\n");
   err_.str("");
-  EXPECT_EQ(RunConsole({"--version"}, broken, err_), kExitRefused);
+  EXPECT_EQ(RunConsole(Words({"--version"}), broken, err_), kExitRefused);
   EXPECT_EQ(err_.str(), "vistrel: cannot write the output\n");
 }
 

@@ -116,7 +116,12 @@ if [ $# -gt 0 ]; then
 else
   find -L "$examples" -name '*.pov' | sort
 fi > "$work/scenes.txt"
-jobs=${JOBS:-$(($(nproc) > 16 ? 8 : ($(nproc) + 1) / 2))}
+# Half the cores, two at least and eight at most: ctest runs other tests
+# beside this one, and on two cores one render at a time took 12 minutes.
+jobs=$((($(nproc) + 1) / 2))
+((jobs >= 2)) || jobs=2
+((jobs <= 8)) || jobs=8
+jobs=${JOBS:-$jobs}
 xargs -a "$work/scenes.txt" -P "$jobs" -I {} bash -c 'check_scene "$1"' _ {} > "$work/results.txt"
 
 count() { grep -c -E "$1" "$work/results.txt" || true; }

@@ -142,7 +142,7 @@ CameraVector ParseVectorText(std::string_view text) {
 }
 
 bool CheckVectorText(std::string_view text) {
-  if (text.empty()) return true;
+  if (text.empty() || ReadPlainVector(text)) return true;
   std::size_t commas = 0;
   for (char c : text) commas += c == ',';
   const bool shaped = text.find('<') != std::string_view::npos && text.find('>') != std::string_view::npos && commas >= 2;

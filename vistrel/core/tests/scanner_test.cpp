@@ -185,10 +185,14 @@ TEST(ParseVectorText, ReadsThreeComponentsAndZeroForMissingOnes) {
   }
 }
 
-TEST(CheckVectorText, NeedsBothBracketsAndTwoCommas) {
+// Blanks may part plain numbers, as in a scene; anything else needs the
+// brackets and two commas.
+TEST(CheckVectorText, NeedsBothBracketsAndTwoCommasOrPlainNumbers) {
   const std::vector<std::pair<const char*, bool>> cases = {
-      {"", true},       {"<1,2,3>", true}, {",<,>,", true},  {"1,2,3", false},
-      {"<1,2>", false}, {"<1,2,3", false}, {"1,2,3>", false}, {"<0,45>", false},
+      {"", true},          {"<1,2,3>", true},   {",<,>,", true},     {"1,2,3", false},
+      {"<1,2>", false},    {"<1,2,3", false},   {"1,2,3>", false},   {"<0,45>", false},
+      {"<0 20 0>", true},  {" <1\t2 3> ", true}, {"<0 20>", false},   {"<0 -1 0>", false},
+      {"<a b c>", false},  {"<1e400 0 0>", false},
   };
   for (const auto& [text, accepted] : cases) EXPECT_EQ(CheckVectorText(text), accepted) << text;
 }

@@ -90,6 +90,21 @@ TEST_F(ConsoleTest, FpsAndSecondsWriteTheSeries) {
             "sphere { 0, 1 }\n");
 }
 
+// A stop typed as a scene may write it, its numbers parted by blanks, moves
+// the camera as the same numbers parted by commas do. (A sign after blanks
+// stays refused: POV-Ray reads "<0 -1 0>" as <0-1, 0>.)
+TEST_F(ConsoleTest, AStopOfBlankSeparatedNumbersIsTakenAsWithCommas) {
+  std::filesystem::create_directory(folder_ / "out");
+  ASSERT_EQ(Run(Job({"--frames", "2"}, "<3, 3.5, 6>")), kExitDone) << err_.str();
+  const std::string withCommas = ReadFile(folder_ / "out" / "orbit000001.pov");
+  ASSERT_EQ(Run(Job({"--frames", "2"}, "<3 3.5\t6>")), kExitDone) << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(ReadFile(folder_ / "out" / "orbit000001.pov"), withCommas);
+  EXPECT_NE(withCommas.find("location <3.0000,3.5000,6.0000>"), std::string::npos) << withCommas;
+  EXPECT_EQ(Run(Job({"--frames", "2"}, "<3 3.5 -6>")), kExitRefused);
+  EXPECT_EQ(err_.str(), kInputErrorBox);
+}
+
 // The window's Acceleration, Rotate and Loop as options, against positions
 // worked out by hand: four frames from kScene's camera to the stops of Job().
 TEST_F(ConsoleTest, AccelerationOrbitAndLoopPlaceTheFrames) {

@@ -21,11 +21,12 @@ struct CameraVector {
 // double.
 std::optional<CameraVector> ReadPlainVector(std::string_view text);
 
-// Returns true for the empty text and for a text that holds at least one
-// '<', one '>' and two commas, in any order, and no component (after the
-// first '<', x runs to the next ',', y to the next ',', z to the next '>')
-// that is infinity, NaN or a number beyond the range of a double, such as
-// 1e400; false otherwise.
+// Returns true for the empty text, for a text ReadPlainVector reads (so the
+// blank-separated "<0 20 0>" a scene may hold can be typed as a stop too),
+// and for a text that holds at least one '<', one '>' and two commas, in any
+// order, and no component (after the first '<', x runs to the next ',', y to
+// the next ',', z to the next '>') that is infinity, NaN or a number beyond
+// the range of a double, such as 1e400; false otherwise.
 bool CheckVectorText(std::string_view text);
 
 // Returns value printed as "%.4f" would print it in the "C" locale, whatever

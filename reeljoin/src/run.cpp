@@ -196,7 +196,8 @@ class SeriesJoin {
   // image, whose frames an AVI file can hold as many as were counted. The
   // first image starts the movie. The frame buffer is allocated only after
   // this check, so no header can ask for more memory than one frame of a
-  // movie the file can hold.
+  // movie the file can hold. Sides past kLargestSide are refused first, so
+  // that the frame's size, a row times the height, is exact.
   bool accept_size(std::uint32_t width, std::uint32_t height, const std::string& image_name) {
     if (width == 0 || height == 0) {
       std::fprintf(console_, "\nImage %s has no pixels \n", image_name.c_str());
@@ -210,8 +211,8 @@ class SeriesJoin {
     }
     shape_.width = width;
     shape_.height = height;
-    const std::optional<MoviePlan> plan =
-        plan_movie(frame_bytes(width, height), series_length_, part_limit_);
+    std::optional<MoviePlan> plan;
+    if (sides_fit(width, height)) plan = plan_movie(frame_bytes(width, height), series_length_, part_limit_);
     if (!plan) {
       std::fputs("\nSeries too large for an AVI file \n", console_);
       return false;

@@ -93,5 +93,22 @@ TEST(MovieFits, WhileTheRiffSizeFitsIn32Bits) {
   }
 }
 
+struct Sides {
+  std::uint32_t width;
+  std::uint32_t height;
+  bool fit;
+};
+
+// Past 2^31 - 1 a side is refused: there a frame's size can wrap, as that of
+// 1840874246 x 3340214413 pixels, rows of 5522622740 bytes, wraps to 4 bytes.
+TEST(SidesFit, UpTo2To31Less1) {
+  for (const Sides& sides : {Sides{0x7FFFFFFF, 0x7FFFFFFF, true}, Sides{1, 1, true}, Sides{0x80000000, 1, false},
+                             Sides{1, 0x80000000, false}, Sides{1840874246, 3340214413U, false},
+                             Sides{0xFFFFFFFF, 0xFFFFFFFF, false}}) {
+    EXPECT_EQ(sides_fit(sides.width, sides.height), sides.fit) << sides.width << " x " << sides.height;
+  }
+  EXPECT_EQ(frame_bytes(0x7FFFFFFF, 0x7FFFFFFF), 13835058048839712768ULL);
+}
+
 }  // namespace
 }  // namespace reeljoin::test

@@ -62,9 +62,20 @@ constexpr std::uint64_t row_stride(std::uint32_t width) {
   return (3ULL * width + 3) & ~3ULL;
 }
 
+// The largest width or height a movie takes, 2^31 - 1 (PNG's own largest).
+// A row of such a width is below 2^33 bytes, so a frame of such sides is
+// below 2^64 bytes; beyond it the product can wrap (2^32 - 1 squared does).
+inline constexpr std::uint32_t kLargestSide = 0x7FFFFFFF;
+
+// Whether both sides are at most kLargestSide, so that frame_bytes is exact.
+constexpr bool sides_fit(std::uint32_t width, std::uint32_t height) {
+  return width <= kLargestSide && height <= kLargestSide;
+}
+
 // F, the bytes of one frame: row_stride(width) x height. For a width that is
-// a multiple of four this is 3 x width x height. Below 2^64 for any two
-// 32-bit numbers, so the caller can compare it with the limits of the file.
+// a multiple of four this is 3 x width x height. Exact, below 2^64, for sides
+// that sides_fit takes, so the caller can compare it with the limits of the
+// file; the caller asks sides_fit first.
 constexpr std::uint64_t frame_bytes(std::uint32_t width, std::uint32_t height) {
   return row_stride(width) * height;
 }

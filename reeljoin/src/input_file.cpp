@@ -9,6 +9,17 @@
 
 namespace reeljoin {
 
+namespace {
+
+// Takes O_NONBLOCK off again once open() has returned without waiting, so
+// that reads wait as usual.
+bool clear_non_blocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+}  // namespace
+
 InputFile::InputFile(const std::string& path) {
   // O_NONBLOCK: opening a FIFO returns at once instead of waiting for a
   // writer; it is refused below like every other file that is not regular.
@@ -20,7 +31,7 @@ InputFile::InputFile(const std::string& path) {
     result_ = exists && !S_ISREG(info.st_mode) ? Open::not_a_file : Open::missing;
     return;
   }
-  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || !clear_non_blocking(fd_)) {
     ::close(fd_);
     fd_ = -1;
     result_ = Open::not_a_file;

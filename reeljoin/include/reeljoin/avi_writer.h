@@ -146,9 +146,6 @@ class AviWriter {
   // The file is then complete; call it once.
   bool finish();
 
-  // The frames added so far.
-  std::uint32_t frames() const { return shape_.frames; }
-
  private:
   // One RIFF part of an extended movie, as it is written.
   struct Part {

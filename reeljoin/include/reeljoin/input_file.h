@@ -28,7 +28,6 @@ class InputFile {
   ~InputFile();
 
   Open open_result() const { return result_; }
-  bool is_open() const { return fd_ >= 0; }
 
   // The bytes not read yet, from the size the file had when it was opened.
   std::uint64_t remaining() const { return remaining_; }

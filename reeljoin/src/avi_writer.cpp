@@ -17,7 +17,7 @@ constexpr std::uint64_t kLargest32 = std::numeric_limits<std::uint32_t>::max();
 
 // The OpenDML pieces.
 constexpr std::size_t kListHeaderSize = 12;         // "LIST", size, list type
-constexpr std::size_t kPartHeaderSize = 24;         // "RIFF", size, "AVIX", then the movie list's header
+constexpr std::size_t kPartHeaderSize = 24;         // "RIFF", size, form, then its first list's header
 constexpr std::size_t kSuperIndexHeaderSize = 24;   // "indx" body before its entries
 constexpr std::size_t kSuperIndexEntrySize = 16;    // one "indx" entry
 constexpr std::size_t kStandardIndexHeaderSize = 24;  // "ix00" body before its entries
@@ -166,9 +166,9 @@ constexpr Fields<kListHeaderSize> list_header(std::uint32_t size, const char (&t
 
 // "RIFF", its size and form, and the header of its first list: the start of
 // every RIFF part of a movie.
-constexpr Fields<kChunkHeaderSize + kListHeaderSize + 4> riff_start(
-    std::uint32_t riff_size, const char (&form)[5], std::uint32_t list_size, const char (&list_type)[5]) {
-  Fields<kChunkHeaderSize + kListHeaderSize + 4> f;
+constexpr Fields<kPartHeaderSize> riff_start(std::uint32_t riff_size, const char (&form)[5],
+                                             std::uint32_t list_size, const char (&list_type)[5]) {
+  Fields<kPartHeaderSize> f;
   f.append(chunk_header("RIFF", riff_size));   // RIFF and its size
   f.fourcc(form);                              // form type
   f.append(list_header(list_size, list_type)); // first list
@@ -176,15 +176,14 @@ constexpr Fields<kChunkHeaderSize + kListHeaderSize + 4> riff_start(
 }
 
 // The header from "RIFF" to "hdrl", for a header list of `header_list_size`.
-constexpr Fields<kChunkHeaderSize + kListHeaderSize + 4> header_start(std::uint32_t riff,
-                                                                     std::uint32_t header_list_size) {
+constexpr Fields<kPartHeaderSize> header_start(std::uint32_t riff, std::uint32_t header_list_size) {
   return riff_start(riff, "AVI ", header_list_size, "hdrl");
 }
 
 // "avih" and the main header, "LIST" "strl" for a stream list of
 // `stream_list_size`, "strh" and the stream header, "strf" and the format.
-constexpr Fields<196> headers_to_format(const Layout& m, std::uint32_t stream_list_size) {
-  Fields<196> f;
+constexpr Fields<kHeaderListSize - 4> headers_to_format(const Layout& m, std::uint32_t stream_list_size) {
+  Fields<kHeaderListSize - 4> f;
   f.append(chunk_header("avih", kMainHeaderSize));     // main header
   f.append(main_header(m));                            // main header body
   f.append(list_header(stream_list_size, "strl"));     // stream list
@@ -280,7 +279,7 @@ constexpr Layout kSample{2, 2, 12, 1, kDefaultFrameRate, 33367, 359, 1};
 static_assert(main_header(kSample).count == kMainHeaderSize);
 static_assert(stream_header(kSample).count == kStreamHeaderSize);
 static_assert(stream_format(kSample).count == kStreamFormatSize);
-static_assert(headers_to_format(kSample, kStreamListSize).count == 196);
+static_assert(headers_to_format(kSample, kStreamListSize).count == kHeaderListSize - 4);
 static_assert(avi_header(kSample).count == kAviHeaderSize);
 static_assert(riff_start(4, "AVIX", 4, "movi").count == kPartHeaderSize);
 static_assert(chunk_header("00db", 12).count == kChunkHeaderSize);
@@ -314,6 +313,17 @@ bool put_idx1(std::FILE* out, std::uint32_t frames, std::uint32_t frame_size) {
     chunk_offset += static_cast<std::uint32_t>(kChunkHeaderSize) + frame_size;
   }
   return true;
+}
+
+// The bytes of an "ix00" chunk of `frames` entries, its header included.
+constexpr std::uint64_t standard_index_size(std::uint64_t frames) {
+  return kChunkHeaderSize + kStandardIndexHeaderSize + frames * kStandardIndexEntrySize;
+}
+
+// The size field of a movie list whose "movi" code stands at `base` and
+// whose last chunk is the "ix00" of `frames` entries at `index_at`.
+constexpr std::uint32_t movie_list_size(std::uint64_t base, std::uint64_t index_at, std::uint32_t frames) {
+  return static_cast<std::uint32_t>(index_at - base + standard_index_size(frames));
 }
 
 // The bytes of an extended movie's header for `parts` super index entries.
@@ -444,15 +454,13 @@ bool AviWriter::close_part() {
     if (!put(out_, standard_index_entry(data_offset, frame_size))) return false;
     data_offset += static_cast<std::uint32_t>(kChunkHeaderSize) + frame_size;
   }
-  position_ += kChunkHeaderSize + kStandardIndexHeaderSize + part.frames * kStandardIndexEntrySize;
+  position_ += standard_index_size(part.frames);
   if (first) {
     position_ += kChunkHeaderSize + part.frames * kIndexEntrySize;
     return put_idx1(out_, part.frames, frame_size);
   }
   const auto riff = static_cast<std::uint32_t>(position_ - part.start - kChunkHeaderSize);
-  const auto movie_list = static_cast<std::uint32_t>(part.index_at - base) +
-                          static_cast<std::uint32_t>(kChunkHeaderSize + kStandardIndexHeaderSize) +
-                          part.frames * static_cast<std::uint32_t>(kStandardIndexEntrySize);
+  const std::uint32_t movie_list = movie_list_size(base, part.index_at, part.frames);
   return seek(out_, part.start) && put(out_, riff_start(riff, "AVIX", movie_list, "movi")) && seek_end(out_);
 }
 
@@ -472,10 +480,7 @@ bool AviWriter::finish() {
       kChunkHeaderSize + kSuperIndexHeaderSize + entries * kSuperIndexEntrySize);
   const std::uint32_t header_list_size =
       kHeaderListSize + (stream_list_size - kStreamListSize) + kListHeaderSize + kOdmlListSize - 4;
-  const auto movie_list =
-      static_cast<std::uint32_t>(first.index_at - (plan_.header_size - 4)) +
-      static_cast<std::uint32_t>(kChunkHeaderSize + kStandardIndexHeaderSize) +
-      first.frames * static_cast<std::uint32_t>(kStandardIndexEntrySize);
+  const std::uint32_t movie_list = movie_list_size(plan_.header_size - 4, first.index_at, first.frames);
   if (!seek(out_, 0) || !put(out_, header_start(riff, header_list_size)) ||
       !put(out_, headers_to_format(m, stream_list_size)) ||
       !put(out_, super_index_header(entries, static_cast<std::uint32_t>(parts_.size())))) {
@@ -484,9 +489,7 @@ bool AviWriter::finish() {
   for (std::uint32_t k = 0; k < entries; ++k) {
     const Part part = k < parts_.size() ? parts_[k] : Part{};
     const std::uint32_t index_size =
-        part.index_at == 0 ? 0
-                           : static_cast<std::uint32_t>(kChunkHeaderSize + kStandardIndexHeaderSize +
-                                                        part.frames * kStandardIndexEntrySize);
+        part.index_at == 0 ? 0 : static_cast<std::uint32_t>(standard_index_size(part.frames));
     if (!put(out_, super_index_entry(part.index_at, index_size, part.frames))) return false;
   }
   return put(out_, odml_list(shape_.frames)) && put(out_, list_header(movie_list, "movi")) &&

@@ -64,6 +64,7 @@ void set_names(const std::string& first, const std::string& movie, JoinRequest& 
       const std::size_t cut = first.size() - extension.size();
       request.first_image = first.substr(0, cut);
       request.image_extension = first.substr(cut);
+      request.png_extension = extension == ".png";
     }
   }
   request.movie = has_extension(movie, ".avi") ? movie : movie + ".avi";

@@ -45,13 +45,6 @@ void print_usage(std::FILE* console) {
 // Whether everything printed so far reached the console.
 bool console_ok(std::FILE* console) { return std::fflush(console) == 0 && std::ferror(console) == 0; }
 
-std::string lower_case(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // Joins one series into one movie. Each step answers false after printing
 // why the run stops.
 class SeriesJoin {
@@ -68,17 +61,17 @@ class SeriesJoin {
   // Answers whether the movie was written whole.
   bool join() {
     std::string series = request_.first_image;
-    const std::string extension = series_extension();
-    png_ = lower_case(extension) == ".png";
+    const Series kind = series_kind();
+    png_ = kind.png;
     if (!movie_.open()) {
       std::fprintf(console_, "\nError opening %s \n", output_name_.c_str());
       return false;
     }
     // The series is counted first: how the movie is laid out depends on how
     // long it gets. An image that appears after the count is not joined.
-    series_length_ = count_series(series, extension);
+    series_length_ = count_series(series, kind.extension);
     for (std::uint32_t k = 0; k < series_length_; ++k) {
-      const std::string image_name = series + extension;
+      const std::string image_name = series + kind.extension;
       InputFile image(image_name);
       // A name gone since it was counted ends the series here; something
       // there that is no file (a FIFO would make the run wait forever) stops it.
@@ -113,16 +106,23 @@ class SeriesJoin {
     return count;
   }
 
-  // The extension every image of the series carries: FIRST's own, else
-  // ".tga" when FIRST.tga exists, else ".png" when FIRST.png does.
-  std::string series_extension() const {
-    if (!request_.image_extension.empty()) return request_.image_extension;
-    for (const char* extension : {".tga", ".png"}) {
-      if (InputFile(request_.first_image + extension).open_result() != InputFile::Open::missing) {
-        return extension;
+  // The extension every image of the series carries, and whether the
+  // images are PNG.
+  struct Series {
+    std::string extension;
+    bool png = false;
+  };
+
+  // FIRST's own extension, else ".tga" when FIRST.tga exists, else ".png"
+  // when FIRST.png does.
+  Series series_kind() const {
+    if (!request_.image_extension.empty()) return {request_.image_extension, request_.png_extension};
+    for (const Series& kind : {Series{".tga", false}, Series{".png", true}}) {
+      if (InputFile(request_.first_image + kind.extension).open_result() != InputFile::Open::missing) {
+        return kind;
       }
     }
-    return ".tga";
+    return {".tga", false};
   }
 
   bool add_image(InputFile& image, const std::string& image_name) {

@@ -74,6 +74,7 @@ struct LineCase {
   std::string movie = {};
   FrameRate rate = kDefaultFrameRate;
   std::uint32_t frame_limit = 4294967295U;
+  bool png_extension = false;
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
@@ -88,6 +89,7 @@ TEST_P(Lines, AreReadAsTheUserMeantThem) {
   if (c.action != CommandLine::Action::join) return;
   EXPECT_EQ(line.request.first_image, c.first_image);
   EXPECT_EQ(line.request.image_extension, c.image_extension);
+  EXPECT_EQ(line.request.png_extension, c.png_extension);
   EXPECT_EQ(line.request.movie, c.movie);
   EXPECT_EQ(line.request.rate, c.rate);
   EXPECT_EQ(line.request.frame_limit, c.frame_limit);
@@ -104,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "out/movie.avi"},
         LineCase{"extensions_in_any_case", {"shot01.TGA", "movie.Avi"}, A::join, "", "shot01", ".TGA",
                  "movie.Avi"},
-        LineCase{"png_extension", {"shot01.png", "movie"}, A::join, "", "shot01", ".png", "movie.avi"},
+        LineCase{"png_extension", {"shot01.png", "movie"}, A::join, "", "shot01", ".png", "movie.avi",
+                 kDefaultFrameRate, 4294967295U, true},
+        LineCase{"png_extension_in_any_case", {"shot01.PnG", "movie"}, A::join, "", "shot01", ".PnG",
+                 "movie.avi", kDefaultFrameRate, 4294967295U, true},
         LineCase{"other_extensions_kept", {"shot01.jpg", "movie.mp4"}, A::join, "", "shot01.jpg", "",
                  "movie.mp4.avi"},
         LineCase{"a_bare_extension_is_a_name", {"out/.tga", ".avi"}, A::join, "", "out/.tga", "", ".avi.avi"},

@@ -128,6 +128,8 @@ std::vector<SeriesCase> series_cases() {
        {"f000001", "movie"}, 0, "\nWriting Frame 0\nDone", {frame(1)}},
       {"png_extension_chooses_png", {{"f000001.tga", make_tga(make_picture(4, 2, 1))}, {"f000001.png", png(3)}},
        {"f000001.png", "movie"}, 0, "\nWriting Frame 0\nDone", {frame(3)}},
+      {"png_extension_in_any_case", {{"f000001.PNG", png(1)}, {"f000002.PNG", png(2)}}, {"f000001.PNG", "movie"},
+       0, "\nWriting Frame 0\nWriting Frame 1\nDone", {frame(1), frame(2)}},
       {"no_mixing", {{"f000001.png", png(1)}, {"f000002.tga", make_tga(make_picture(4, 2, 2))}},
        {"f000001", "movie"}, 0, "\nWriting Frame 0\nDone", {frame(1)}},
       {"frames_cap", {{"f000001.png", png(1)}, {"f000002.png", png(2)}}, {"--frames", "1", "f000001", "movie"},

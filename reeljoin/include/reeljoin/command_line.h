@@ -28,6 +28,8 @@ struct JoinRequest {
   // every image of the series then carries; empty when FIRST had none, and
   // the series is then found as ".tga" or else ".png".
   std::string image_extension;
+  // Whether that extension is ".png" in any case: the images are PNG, else TGA.
+  bool png_extension = false;
   // The movie's file name: MOVIE as given when it ends in ".avi" (any case),
   // else MOVIE followed by ".avi".
   std::string movie;

@@ -3,6 +3,7 @@
 // parts. It writes about 1.1 GB to /dev/shm and removes it; it skips when
 // there is no room or a tool is missing.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,21 +64,12 @@ Bytes tga_of(const Bytes& bgr) {
 // `take` (the last piece may be shorter); answers the exit status.
 template <typename Take>
 int stream_output(const std::vector<std::string>& argv, std::size_t chunk, Take take) {
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return -1;
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(pipe_ends[1], STDOUT_FILENO);
-    ::close(pipe_ends[0]);
-    ::close(pipe_ends[1]);
-    ::execvp(args[0], args.data());
-    _exit(127);
-  }
-  ::close(pipe_ends[1]);
-  std::FILE* out = ::fdopen(pipe_ends[0], "rb");
+  StartedProcess child = start_process(argv);
+  // Wider than start_process's one page where the system allows, so that a
+  // gigabyte of frames does not take a switch to the child every 4 KiB.
+  ::fcntl(child.out, F_SETPIPE_SZ, 1 << 20);
+  std::FILE* out = ::fdopen(child.out, "rb");
+  if (out == nullptr) throw std::runtime_error("fdopen failed");
   Bytes buffer(chunk);
   for (;;) {
     const std::size_t got = std::fread(buffer.data(), 1, chunk, out);
@@ -86,8 +79,8 @@ int stream_output(const std::vector<std::string>& argv, std::size_t chunk, Take 
     buffer.resize(chunk);
   }
   std::fclose(out);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  child.out = -1;  // closed with the stream
+  const int status = wait_process(child);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -192,9 +192,6 @@ TEST_P(Replace, FollowsTheReplaceRule) {
   EXPECT_EQ(run.out, console);
   const Tree after = snapshot(dir);
   EXPECT_EQ(after, expected);
-  for (const auto& [name, entry] : after) {
-    if (expected.count(name) == 0) ADD_FAILURE() << "left behind: " << name;
-  }
   ::chmod((dir / "shut").c_str(), 0755);  // so that the scratch folder can be removed
 }
 

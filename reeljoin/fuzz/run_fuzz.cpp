@@ -3,9 +3,6 @@
 // four), TGA or PNG as the first byte says, which also picks the command
 // line's options from a small table. The movie is removed after each run.
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +12,7 @@
 
 #include "fuzz_limits.h"
 #include "reeljoin/run.h"
+#include "scratch.h"
 
 namespace {
 
@@ -35,23 +33,6 @@ std::uint64_t u32_be(std::string_view b, std::size_t at) {
 bool small_enough(std::string_view image, bool png) {
   if (png) return image.size() < 24 || reeljoin::fuzz::small_enough(u32_be(image, 16), u32_be(image, 20));
   return image.size() < 18 || reeljoin::fuzz::small_enough(u16_le(image, 12), u16_le(image, 14));
-}
-
-const std::string& scratch_folder() {
-  static const std::string folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/reeljoin-fuzz.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  return folder;
-}
-
-bool write_file(const std::string& name, std::string_view bytes) {
-  std::FILE* const file = std::fopen(name.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace
@@ -77,21 +58,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!small_enough(image, png)) return -1;
   }
 
-  const std::string& folder = scratch_folder();
+  const std::string& folder = reeljoin::fuzz::scratch_folder();
   const char* const extension = png ? ".png" : ".tga";
   std::vector<std::string> names;
   for (std::size_t k = 0; k < images.size(); ++k) {
     char name[32];
-    std::snprintf(name, sizeof name, "/f%06zu", k + 1);
+    std::snprintf(name, sizeof name, "f%06zu", k + 1);
     names.push_back(folder + name + extension);
-    if (!write_file(names.back(), images[k])) std::abort();
+    reeljoin::fuzz::write_scratch_file(names.back(), images[k]);
   }
   std::vector<std::string> args = options;
-  args.push_back(folder + "/f000001");
-  args.push_back(folder + "/movie");
+  args.push_back(folder + "f000001");
+  args.push_back(folder + "movie");
   static std::FILE* const console = std::fopen("/dev/null", "w");
   reeljoin::run(args, console);
   for (const std::string& name : names) std::remove(name.c_str());
-  std::remove((folder + "/movie.avi").c_str());
+  std::remove((folder + "movie.avi").c_str());
   return 0;
 }

@@ -7,6 +7,10 @@
 #
 #   sbatch --array=0-9 --cpus-per-task=16 examples/render-slice.sh out 'ball*.pov' [REELRENDER-OPTION...]
 #
+# It runs $REELRENDER if set, else build/bin/reelrender of this checkout, else
+# that of the folder sbatch was run from ($SLURM_SUBMIT_DIR: submit from the
+# checkout), else reelrender on PATH.
+#
 # SLURM sets SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_COUNT, SLURM_ARRAY_TASK_MIN,
 # SLURM_ARRAY_TASK_STEP and SLURM_CPUS_PER_TASK, so the array may be numbered
 # from 0 or 1 or in steps; under another batch system set TASK_ID (0, 1, ...),
@@ -68,10 +72,16 @@ end=$(((task + 1) * count / tasks))
 slice=("${scenes[@]:first:end-first}")
 echo "render-slice.sh: task $task of $tasks renders ${#slice[@]} of $count frames on $jobs cores" >&2
 
-# $REELRENDER if set, else reelrender from this checkout's build, else on PATH.
+# $REELRENDER if set, else reelrender from this checkout's build, else from the
+# build of the folder sbatch was run from (sbatch runs a copy of this script
+# from its spool folder, so $0 is not in the checkout there), else on PATH.
 here=$(cd "$(dirname "$0")/.." && pwd)
 reelrender=reelrender
-[ -x "$here/build/bin/reelrender" ] && reelrender=$here/build/bin/reelrender
+if [ -x "$here/build/bin/reelrender" ]; then
+  reelrender=$here/build/bin/reelrender
+elif [ -n "${SLURM_SUBMIT_DIR:-}" ] && [ -x "$SLURM_SUBMIT_DIR/build/bin/reelrender" ]; then
+  reelrender=$SLURM_SUBMIT_DIR/build/bin/reelrender
+fi
 reelrender=${REELRENDER:-$reelrender}
 # The scenes first: options may follow them, and "--" hands the rest to POV-Ray.
 exec "$reelrender" --jobs "$jobs" "${slice[@]}" "$@"

@@ -66,5 +66,18 @@ if REELRENDER=$work/reelrender "$script" "$work/shot" 'none*.pov' > /dev/null 2>
   fail "a pattern that matches nothing was accepted"
 fi
 
+# sbatch runs a copy of the script from its spool folder: the reelrender of the
+# folder it was submitted from is used, and $REELRENDER still comes first.
+mkdir -p "$work/spool/slurmd" "$work/checkout/build/bin"
+cp "$script" "$work/spool/slurmd/render-slice.sh"
+printf '#!/bin/sh\necho submit-dir\n' > "$work/checkout/build/bin/reelrender"
+chmod +x "$work/checkout/build/bin/reelrender"
+out=$(SLURM_SUBMIT_DIR=$work/checkout "$work/spool/slurmd/render-slice.sh" "$work/shot" 'frame*.pov' 2> /dev/null) ||
+  fail "the copy in the spool folder failed"
+[ "$out" = submit-dir ] || fail "the copy in the spool folder did not run SLURM_SUBMIT_DIR's reelrender: $out"
+out=$(SLURM_SUBMIT_DIR=$work/checkout REELRENDER=$work/reelrender "$work/spool/slurmd/render-slice.sh" \
+  "$work/shot" 'frame*.pov' 2> /dev/null | head -n 1) || fail "the copy in the spool folder failed with REELRENDER"
+[ "$out" = --jobs ] || fail "SLURM_SUBMIT_DIR's reelrender was run although REELRENDER was set: $out"
+
 [ $failures -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
 echo "render-slice: every share checked"

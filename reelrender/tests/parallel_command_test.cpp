@@ -17,6 +17,11 @@ using Args = std::vector<std::string>;
 const std::string kHostileScene = "it's $(touch owned) `touch owned`; a.pov";
 const std::string kHostileOption = "Declare=Name=\"$(touch owned)'\"";
 
+// Whether argv holds sequence, its words next to one another and in order.
+bool has(const Args& argv, const Args& sequence) {
+  return std::search(argv.begin(), argv.end(), sequence.begin(), sequence.end()) != argv.end();
+}
+
 class ParallelRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,21 +80,18 @@ TEST_F(ParallelRunTest, UserTextReachesTheJobsOnlyThroughInputFiles) {
 TEST_F(ParallelRunTest, OptionsOfAnOrdinaryRun) {
   const ParallelRun run = run_for(request_);
   const Args& argv = run.argv;
-  const auto has = [&argv](const Args& sequence) {
-    return std::search(argv.begin(), argv.end(), sequence.begin(), sequence.end()) != argv.end();
-  };
-  EXPECT_TRUE(has({"--will-cite", "--null", "--link"}));
-  EXPECT_TRUE(has({"--retries", "2"}));
-  EXPECT_TRUE(has({"--joblog", "/scratch/joblog", "--results", "/scratch/results/{#}/"}));
-  EXPECT_FALSE(has({"--jobs"}));
-  EXPECT_FALSE(has({"--bar"}));
+  EXPECT_TRUE(has(argv, {"--will-cite", "--null", "--link"}));
+  EXPECT_TRUE(has(argv, {"--retries", "2"}));
+  EXPECT_TRUE(has(argv, {"--joblog", "/scratch/joblog", "--results", "/scratch/results/{#}/"}));
+  EXPECT_FALSE(has(argv, {"--jobs"}));
+  EXPECT_FALSE(has(argv, {"--bar"}));
   for (const char* remote_only : {"--sshloginfile", "--workdir", "--transferfile", "--return", "--cleanup"}) {
-    EXPECT_FALSE(has({remote_only})) << remote_only;
+    EXPECT_FALSE(has(argv, {remote_only})) << remote_only;
   }
   RenderRequest request = request_;
   request.jobs = 7;
-  EXPECT_TRUE(std::search(run_for(request).argv.begin(), run_for(request).argv.end(), Args{"--jobs", "7"}.begin(),
-                          Args{"--jobs", "7"}.end()) != run_for(request).argv.end());
+  const Args argv_with_jobs = run_for(request).argv;
+  EXPECT_TRUE(has(argv_with_jobs, {"--jobs", "7"}));
 }
 
 TEST_F(ParallelRunTest, HostsSendTheSceneAndTheFilesAndBringTheImageBack) {
@@ -97,12 +99,9 @@ TEST_F(ParallelRunTest, HostsSendTheSceneAndTheFilesAndBringTheImageBack) {
   request.hosts_file = "/home/me/hosts.slf";
   const ParallelRun run = run_for(request);
   const Args& argv = run.argv;
-  const auto has = [&argv](const Args& sequence) {
-    return std::search(argv.begin(), argv.end(), sequence.begin(), sequence.end()) != argv.end();
-  };
-  EXPECT_TRUE(has({"--sshloginfile", "/home/me/hosts.slf", "--workdir", "...", "--transferfile", "{1}",
-                   "--transferfile", "{8}", "--return", "{2}", "--cleanup"}));
-  EXPECT_TRUE(has({"--rsync-opts", "-rlDzR --ignore-missing-args"}));
+  EXPECT_TRUE(has(argv, {"--sshloginfile", "/home/me/hosts.slf", "--workdir", "...", "--transferfile", "{1}",
+                         "--transferfile", "{8}", "--return", "{2}", "--cleanup"}));
+  EXPECT_TRUE(has(argv, {"--rsync-opts", "-rlDzR --ignore-missing-args"}));
 }
 
 TEST(FrameScript, CarriesTheRequestsPovRayOptions) {

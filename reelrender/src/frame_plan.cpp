@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "reelrender/image_check.h"
+#include "reelrender/series_name.h"
 
 namespace reelrender {
 
@@ -142,6 +143,25 @@ bool is_rendered(const Frame& frame, const FramePlan& plan, const RenderRequest&
     if (!older_than_image(with_path)) return false;
   }
   return true;
+}
+
+std::string movie_series_problem(const FramePlan& plan, ImageFormat format) {
+  if (plan.frames.empty()) return {};
+  // reeljoin takes FIRST without its extension as the first name of the series.
+  const std::string extension = image_extension(format);
+  std::string series = plan.frames.front().shown_image;
+  series.resize(series.size() - extension.size());
+  for (std::size_t k = 1; k < plan.frames.size(); ++k) {
+    next_series_name(series);
+    const std::string name = series + extension;
+    const Frame& frame = plan.frames[k];
+    std::error_code error;
+    if (name != frame.shown_image && !fs::equivalent(name, frame.image_path, error)) {
+      return "the images are not one numbered series: after " + plan.frames[k - 1].shown_image + " reeljoin takes " +
+             name + ", not " + frame.shown_image;
+    }
+  }
+  return {};
 }
 
 }  // namespace reelrender

@@ -270,6 +270,13 @@ class Render {
   }
 
   int join_movie() {
+    // reeljoin's --frames is a limit: a series with a gap would give a
+    // shorter movie, or one with an image left from another render.
+    const std::string problem = movie_series_problem(plan_, request_.format);
+    if (!problem.empty()) {
+      say(problem + "; no movie");
+      return kFailure;
+    }
     std::vector<std::string> argv = {reeljoin_program(program_folder_)};
     if (!request_.fps.empty()) argv.insert(argv.end(), {"--fps", request_.fps});
     argv.insert(argv.end(), {"--frames", std::to_string(plan_.frames.size()), plan_.frames.front().shown_image,

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "test_support.h"
@@ -20,6 +21,12 @@ RenderRequest request_for(std::vector<std::string> scenes, std::vector<std::stri
   request.width = 32;
   request.height = 24;
   return request;
+}
+
+// A whole 32x24 PNG as far as the check reads it.
+std::string whole_png() {
+  std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x20\0\0\0\x18\x08\x02\0\0\0CRC!", 33);
+  return png + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
 }
 
 class FramePlanTest : public ::testing::Test {
@@ -119,9 +126,7 @@ TEST_F(FramePlanTest, AFrameIsRenderedWhenItsWholeImageIsNewerThanItsSceneAndIts
   RenderRequest request = request_for({scene}, {include});
   const FramePlan plan = *plan_frames(request).plan;
   const Frame& frame = plan.frames[0];
-  // A whole 32x24 PNG as far as the check reads it.
-  std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x20\0\0\0\x18\x08\x02\0\0\0CRC!", 33);
-  png += std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+  const std::string png = whole_png();
   test::write_text(frame.image_path, png);
   const auto now = fs::file_time_type::clock::now();
   const auto set_time = [](const std::string& path, fs::file_time_type time) { fs::last_write_time(path, time); };
@@ -143,6 +148,70 @@ TEST_F(FramePlanTest, AFrameIsRenderedWhenItsWholeImageIsNewerThanItsSceneAndIts
   test::write_text(frame.image_path, png.substr(0, png.size() - 1));
   set_time(frame.image_path, now - std::chrono::hours(1));
   EXPECT_FALSE(is_rendered(frame, plan, request)) << "an image cut short";
+}
+
+// reeljoin walks the series by name from the first image, so the images must
+// be that walk, in the order given.
+TEST_F(FramePlanTest, AMovieNeedsTheImagesReeljoinWalksFromTheFirst) {
+  struct Case {
+    std::vector<std::string> scenes;  // in shot/a
+    std::string problem;              // after, takes, not; empty when joined
+  };
+  const std::string a = root_ + "/shot/a/";
+  const Case cases[] = {
+      {{"m000001.pov", "m000002.pov", "m000003.pov"}, ""},
+      {{"one.pov"}, ""},
+      {{"s9.pov", "s10.pov", "s11.pov"}, ""},
+      {{"s099.pov", "s100.pov"}, ""},
+      {{"take2_08-hi.pov", "take2_09-hi.pov"}, ""},
+      {{"a001.pov", "a003.pov"}, "a001.png a002.png a003.png"},
+      {{"a002.pov", "a001.pov"}, "a002.png a003.png a001.png"},
+      {{"s09.pov", "s010.pov"}, "s09.png s10.png s010.png"},
+      {{"a.pov", "b.pov"}, "a.png a000001.png b.png"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> scenes;
+    for (const std::string& scene : c.scenes) {
+      test::write_text(a + scene, test::scene_text(0));
+      scenes.push_back(a + scene);
+    }
+    const PlanResult planned = plan_frames(request_for(scenes));
+    ASSERT_TRUE(planned.plan) << planned.problem;
+    std::string expected;
+    if (!c.problem.empty()) {
+      std::istringstream names(c.problem);
+      std::string after, takes, given;
+      names >> after >> takes >> given;
+      expected = "the images are not one numbered series: after " + a + after + " reeljoin takes " + a + takes +
+                 ", not " + a + given;
+    }
+    EXPECT_EQ(movie_series_problem(*planned.plan, ImageFormat::png), expected) << c.scenes.front();
+  }
+
+  // A name spelled otherwise than reeljoin steps it, for the same image.
+  test::write_text(a + "ball1.png", whole_png());
+  test::write_text(a + "ball2.png", whole_png());
+  const PlanResult spelled = plan_frames(request_for({a + "ball1.pov", root_ + "/shot/b/../a/ball2.pov"}));
+  ASSERT_TRUE(spelled.plan) << spelled.problem;
+  EXPECT_EQ(movie_series_problem(*spelled.plan, ImageFormat::png), "");
+}
+
+// With every frame rendered, a movie of scenes that are not one series is
+// refused before reeljoin is started, with status 1.
+TEST_F(FramePlanTest, TheProgramJoinsNoMovieOfImagesThatAreNotOneSeries) {
+  const auto now = fs::file_time_type::clock::now();
+  for (const char* name : {"a001", "a003"}) {
+    test::write_text(root_ + "/shot/a/" + name + ".pov", test::scene_text(0));
+    fs::last_write_time(root_ + "/shot/a/" + name + ".pov", now - std::chrono::hours(2));
+    test::write_text(root_ + "/shot/a/" + name + ".png", whole_png());
+  }
+  const test::Output output =
+      test::run({{"--size", "32x24", "--movie", "film", "a001.pov", "a003.pov"}, root_ + "/shot/a", {}, {}});
+  EXPECT_EQ(output.status, 1);
+  EXPECT_EQ(output.err,
+            "reelrender: the images are not one numbered series: after a001.png reeljoin takes a002.png, not "
+            "a003.png; no movie\n");
+  EXPECT_FALSE(test::exists(root_ + "/shot/a/film.avi"));
 }
 
 }  // namespace

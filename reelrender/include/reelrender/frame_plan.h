@@ -73,4 +73,11 @@ PlanResult plan_frames(const RenderRequest& request);
 // counts as changed.
 bool is_rendered(const Frame& frame, const FramePlan& plan, const RenderRequest& request);
 
+// Whether reeljoin, given the first frame's image and --frames with the
+// number of frames, joins exactly the plan's images in the plan's order: it
+// walks the series by name from that image (next_series_name) and stops at
+// the first name missing. Answers empty when it does; else why not, one line
+// without the program's name, naming the first image it would not take.
+std::string movie_series_problem(const FramePlan& plan, ImageFormat format);
+
 }  // namespace reelrender

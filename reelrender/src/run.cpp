@@ -87,9 +87,11 @@ struct JobEnd {
   bool succeeded() const { return exit_value == 0 && signal == 0; }
 };
 
-std::map<std::size_t, JobEnd> read_joblog(const std::string& path) {
-  std::map<std::size_t, JobEnd> ends;
+// Answers nothing when the log cannot be opened.
+std::optional<std::map<std::size_t, JobEnd>> read_joblog(const std::string& path) {
   std::ifstream in(path);
+  if (!in) return std::nullopt;
+  std::map<std::size_t, JobEnd> ends;
   std::string line;
   std::getline(in, line);  // the column names
   while (std::getline(in, line)) {
@@ -200,7 +202,10 @@ class Render {
       say(result.problem + " (GNU parallel renders the frames; make deps installs it)");
       return false;
     }
-    const std::map<std::size_t, JobEnd> ends = read_joblog(parallel.joblog);
+    // parallel writes its job log when it starts; an interrupted one may not have.
+    const std::optional<std::map<std::size_t, JobEnd>> joblog = read_joblog(parallel.joblog);
+    if (!joblog && !result.interrupted) say("cannot read GNU parallel's job log " + parallel.joblog);
+    const std::map<std::size_t, JobEnd> ends = joblog.value_or(std::map<std::size_t, JobEnd>{});
     std::vector<std::string> failures;
     std::size_t rendered = 0;
     for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -261,11 +266,19 @@ class Render {
   }
 
   // Writes the output of job `sequence`, POV-Ray's messages, beside the
-  // scene; answers the log's name for the summary.
+  // scene; answers the log's name for the summary. Output that cannot be read
+  // keeps no log, and an earlier failure's log is removed, lest it be taken
+  // for this one.
   std::string keep_log(const Frame& frame, const std::string& results, std::size_t sequence) {
     const std::string job = results + "/" + std::to_string(sequence) + "/";
-    const std::string output = read_file(job + "stdout").value_or("") + read_file(job + "stderr").value_or("");
-    if (!write_file(frame.log_path.string(), output)) return "(its log could not be written to " + frame.shown_log + ")";
+    const std::optional<std::string> out = read_file(job + "stdout");
+    const std::optional<std::string> err = read_file(job + "stderr");
+    if (!out || !err) {
+      std::error_code error;
+      fs::remove(frame.log_path, error);
+      return "(its messages could not be read from GNU parallel's output)";
+    }
+    if (!write_file(frame.log_path.string(), *out + *err)) return "(its log could not be written to " + frame.shown_log + ")";
     return frame.shown_log;
   }
 

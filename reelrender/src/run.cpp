@@ -117,10 +117,9 @@ class Progress {
   explicit Progress(std::size_t total) : total_(total), start_(std::chrono::steady_clock::now()) {}
 
   void show(const std::string& joblog) {
+    count_new_lines(joblog);
     // parallel writes the log's first line, the column names, when it starts.
-    const std::string log = read_file(joblog).value_or("");
-    const auto lines = static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
-    const std::size_t done = std::min(lines > 0 ? lines - 1 : 0, total_);
+    const std::size_t done = std::min(lines_ > 0 ? lines_ - 1 : 0, total_);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     std::string line = "reelrender: " + std::to_string(done) + " of " + frames_text(total_);
     if (done > 0 && seconds > 0) {
@@ -140,9 +139,24 @@ class Progress {
   }
 
  private:
+  // Counts the lines the log has completed since the last look: parallel
+  // only appends to it, so what was read once is not read again. A log not
+  // there yet (parallel is starting) counts none.
+  void count_new_lines(const std::string& joblog) {
+    std::ifstream in(joblog, std::ios::binary);
+    if (!in || !in.seekg(read_)) return;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+      lines_ += static_cast<std::size_t>(std::count(buffer, buffer + in.gcount(), '\n'));
+      read_ += in.gcount();
+    }
+  }
+
   const std::size_t total_;
   const std::chrono::steady_clock::time_point start_;
   std::size_t shown_ = 0;
+  std::streamoff read_ = 0;  // how much of the log has been counted
+  std::size_t lines_ = 0;    // the line ends in it
 };
 
 // Where reeljoin is: beside this program, else found on PATH.

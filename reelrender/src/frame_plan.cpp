@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <system_error>
@@ -130,19 +131,22 @@ PlanResult plan_frames(const RenderRequest& request) {
   return result;
 }
 
-bool is_rendered(const Frame& frame, const FramePlan& plan, const RenderRequest& request) {
+std::optional<fs::file_time_type> with_files_changed_at(const FramePlan& plan) {
+  fs::file_time_type newest = fs::file_time_type::min();
+  for (const fs::path& with_path : plan.with_paths) {
+    const std::optional<fs::file_time_type> time = changed_at(with_path);
+    if (!time) return std::nullopt;
+    newest = std::max(newest, *time);
+  }
+  return newest;
+}
+
+bool is_rendered(const Frame& frame, const RenderRequest& request, std::optional<fs::file_time_type> with_changed) {
   if (!is_complete_image(frame.image_path, request.format, request.width, request.height)) return false;
   const std::optional<fs::file_time_type> image_time = changed_at(frame.image_path);
-  if (!image_time) return false;
-  const auto older_than_image = [&image_time](const fs::path& source) {
-    const std::optional<fs::file_time_type> source_time = changed_at(source);
-    return source_time && *source_time < *image_time;
-  };
-  if (!older_than_image(frame.scene_path)) return false;
-  for (const fs::path& with_path : plan.with_paths) {
-    if (!older_than_image(with_path)) return false;
-  }
-  return true;
+  if (!image_time || !with_changed || !(*with_changed < *image_time)) return false;
+  const std::optional<fs::file_time_type> scene_time = changed_at(frame.scene_path);
+  return scene_time && *scene_time < *image_time;
 }
 
 std::string movie_series_problem(const FramePlan& plan, ImageFormat format) {

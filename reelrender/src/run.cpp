@@ -176,8 +176,9 @@ class Render {
 
   int go() {
     std::vector<const Frame*> pending;
+    const std::optional<fs::file_time_type> with_changed = with_files_changed_at(plan_);
     for (const Frame& frame : plan_.frames) {
-      if (request_.force || !is_rendered(frame, plan_, request_)) pending.push_back(&frame);
+      if (request_.force || !is_rendered(frame, request_, with_changed)) pending.push_back(&frame);
     }
     const std::size_t kept = plan_.frames.size() - pending.size();
     if (pending.empty()) {

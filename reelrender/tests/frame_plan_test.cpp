@@ -123,31 +123,43 @@ TEST_F(FramePlanTest, RefusesWhatCannotBeRendered) {
 TEST_F(FramePlanTest, AFrameIsRenderedWhenItsWholeImageIsNewerThanItsSceneAndItsFiles) {
   const std::string scene = root_ + "/shot/a/ball1.pov";
   const std::string include = root_ + "/inc/wood.inc";
-  RenderRequest request = request_for({scene}, {include});
+  const std::string other = root_ + "/inc/oak.inc";
+  test::write_text(other, "");
+  RenderRequest request = request_for({scene}, {other, include});
   const FramePlan plan = *plan_frames(request).plan;
   const Frame& frame = plan.frames[0];
+  const auto rendered = [&] { return is_rendered(frame, request, with_files_changed_at(plan)); };
   const std::string png = whole_png();
   test::write_text(frame.image_path, png);
   const auto now = fs::file_time_type::clock::now();
   const auto set_time = [](const std::string& path, fs::file_time_type time) { fs::last_write_time(path, time); };
   set_time(scene, now - std::chrono::hours(2));
   set_time(include, now - std::chrono::hours(2));
+  set_time(other, now - std::chrono::hours(3));
   set_time(frame.image_path, now - std::chrono::hours(1));
-  EXPECT_TRUE(is_rendered(frame, plan, request));
+  EXPECT_TRUE(rendered());
+  EXPECT_EQ(with_files_changed_at(plan), now - std::chrono::hours(2)) << "the newest --with file's time";
 
   set_time(scene, now);
-  EXPECT_FALSE(is_rendered(frame, plan, request)) << "the scene changed after the render";
+  EXPECT_FALSE(rendered()) << "the scene changed after the render";
   set_time(scene, now - std::chrono::hours(2));
   set_time(include, now);
-  EXPECT_FALSE(is_rendered(frame, plan, request)) << "a --with file changed after the render";
+  EXPECT_FALSE(rendered()) << "a --with file changed after the render";
   set_time(include, now - std::chrono::hours(2));
 
   request.width = 64;
-  EXPECT_FALSE(is_rendered(frame, plan, request)) << "another size";
+  EXPECT_FALSE(rendered()) << "another size";
   request.width = 32;
+  EXPECT_TRUE(is_rendered(frame, request, with_files_changed_at(*plan_frames(request_for({scene})).plan)))
+      << "without --with files";
+  fs::remove(other);
+  EXPECT_EQ(with_files_changed_at(plan), std::nullopt) << "a --with file whose time cannot be read";
+  EXPECT_FALSE(rendered());
+  test::write_text(other, "");
+  set_time(other, now - std::chrono::hours(3));
   test::write_text(frame.image_path, png.substr(0, png.size() - 1));
   set_time(frame.image_path, now - std::chrono::hours(1));
-  EXPECT_FALSE(is_rendered(frame, plan, request)) << "an image cut short";
+  EXPECT_FALSE(rendered()) << "an image cut short";
 }
 
 // reeljoin walks the series by name from the first image, so the images must

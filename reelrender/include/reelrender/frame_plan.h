@@ -67,11 +67,17 @@ struct PlanResult {
 // would render into one image.
 PlanResult plan_frames(const RenderRequest& request);
 
+// When the plan's --with files were last changed: the newest of their times,
+// the earliest time there is when there are none, and nothing when a time
+// cannot be read. Read once for all the frames of a run.
+std::optional<std::filesystem::file_time_type> with_files_changed_at(const FramePlan& plan);
+
 // Whether `frame` is already rendered: its image is complete for the request's
 // format and size (is_complete_image) and was written after its scene and
-// after every --with file was last changed. A file whose time cannot be read
-// counts as changed.
-bool is_rendered(const Frame& frame, const FramePlan& plan, const RenderRequest& request);
+// after `with_changed`, when the --with files were last changed
+// (with_files_changed_at). A file whose time cannot be read counts as changed.
+bool is_rendered(const Frame& frame, const RenderRequest& request,
+                 std::optional<std::filesystem::file_time_type> with_changed);
 
 // Whether reeljoin, given the first frame's image and --frames with the
 // number of frames, joins exactly the plan's images in the plan's order: it

@@ -1,6 +1,5 @@
 #include "reelrender/command_line.h"
 
-#include <limits>
 #include <string_view>
 
 #include "reelrender/frame_rate.h"

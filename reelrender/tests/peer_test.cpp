@@ -28,13 +28,18 @@ using Args = std::vector<std::string>;
   do {                                                                                         \
     if (!test::on_path("povray")) GTEST_SKIP() << "POV-Ray (povray) is not installed";         \
     if (!test::on_path("parallel")) GTEST_SKIP() << "GNU parallel (parallel) is not installed"; \
+  } while (false)
+
+// For the tests that compare images by their decoded pixels.
+#define SKIP_WITHOUT_DECODER()                                                                       \
+  do {                                                                                               \
     if (!test::on_path("ffmpeg")) GTEST_SKIP() << "ffmpeg, which decodes the images, is not installed"; \
   } while (false)
 
 class PeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    real_povray_ = first_on_path("povray");
+    real_povray_ = test::find_on_path("povray");
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "shot");
     // Counts every start (one line with the folder it ran in) and then is
@@ -56,19 +61,6 @@ class PeerTest : public ::testing::Test {
                        "  done;;\n"
                        "esac\n"
                        "exec " + test::quoted(real_povray_) + " \"$@\"\n");
-  }
-
-  static std::string first_on_path(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-      const std::size_t end = std::min(folders.find(':', start), folders.size());
-      const std::string candidate = folders.substr(start, end - start) + "/" + program;
-      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-      start = end + 1;
-    }
-    return program;
   }
 
   // ssh HOST COMMAND...: runs COMMAND in hosts/HOST, which is HOME there;
@@ -122,6 +114,7 @@ class PeerTest : public ::testing::Test {
 
 TEST_F(PeerTest, ALocalSeriesIsPovRaysOwnRenderOfEachSceneOneStartAFrame) {
   SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
   struct Case {
     const char* format;
     const char* option;
@@ -157,6 +150,7 @@ TEST_F(PeerTest, ALocalSeriesIsPovRaysOwnRenderOfEachSceneOneStartAFrame) {
 
 TEST_F(PeerTest, AntialiasAndPovRayOptionsReachPovRay) {
   SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
   write_scenes({"a.pov"});
   const test::Output output = test::run(invocation({"--size", "32x24", "--antialias", "--jobs", "1", "shot/a.pov", "--", "+Q4"}));
   ASSERT_EQ(output.status, 0) << output.err;
@@ -254,6 +248,7 @@ TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendere
 
 TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {
   SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
   if (!test::on_path("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed";
   write_ssh_stand_in();
   fs::create_directories(dir_ / "shot/inc");

@@ -88,9 +88,20 @@ std::string scene_text(double position, const std::string& include) {
   return scene.str();
 }
 
-bool on_path(const std::string& program) {
-  return shell("command -v " + quoted(program) + " > /dev/null 2>&1") == 0;
+std::string find_on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  const std::string folders = path != nullptr ? path : "";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string candidate = folders.substr(start, end - start) + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate)) return candidate;
+    start = end + 1;
+  }
+  return {};
 }
+
+bool on_path(const std::string& program) { return !find_on_path(program).empty(); }
 
 pid_t start(const Invocation& invocation) {
   std::vector<std::string> argv = {REELRENDER_PROGRAM};

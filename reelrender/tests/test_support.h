@@ -39,6 +39,9 @@ std::vector<std::string> files_below(const std::string& folder);
 // declares Ball_Pigment.
 std::string scene_text(double position, const std::string& include = {});
 
+// Where a program is found on PATH: the first folder of PATH that holds it
+// as an executable file; empty when none does.
+std::string find_on_path(const std::string& program);
 // Whether a program is found on PATH.
 bool on_path(const std::string& program);
 

@@ -96,6 +96,19 @@ void SetFieldText(QLineEdit* field, const std::string& text) {
 // A field narrower than the texts it takes shows the whole text as its tooltip.
 void ShowTextAsToolTip(QLineEdit* field) { field->setToolTip(field->text()); }
 
+// The absolute folder and prefix of a series written to `folder` (the
+// current folder when empty), such that SeriesFileName of it and a frame is
+// that frame's absolute path: frame 0's folder made absolute, followed by
+// the part of the prefix within that folder.
+std::string SeriesPrefixPath(const std::string& folder, const std::string& prefix) {
+  const QDir base(QString::fromStdString(folder.empty() ? std::string(".") : folder));
+  const QFileInfo first(base.filePath(QString::fromStdString(SeriesFileName(prefix, 0))));
+  QString path = first.absolutePath();
+  if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  const QString frameName = first.fileName();
+  return (path + frameName.left(frameName.size() - QStringLiteral("000000.pov").size())).toStdString();
+}
+
 void AllowDigitsOnly(QLineEdit* field) {
   field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
 }
@@ -374,7 +387,7 @@ void CameraDialog::UpdateRenderCommands() {
   // While a series renders, choosing Series again cancels it; Open and Write
   // Series would change the very files it renders, so they wait.
   const bool seriesRuns = seriesRenderer_ && seriesRenderer_->Running();
-  Command(kCommandRenderSeries)->setEnabled(seriesRuns || (found && !seriesScenes_.empty()));
+  Command(kCommandRenderSeries)->setEnabled(seriesRuns || (found && seriesFrames_ > 0));
   Command(kCommandOpen)->setEnabled(!seriesRuns);
   Command(kCommandWriteSeries)->setEnabled(!seriesRuns);
   writeSeriesButton_->setEnabled(!seriesRuns);
@@ -419,14 +432,9 @@ void CameraDialog::OnWriteSeries() {
   // writes are known from the fields as they stand before it.
   const std::string prefix = state_.fields.seriesPrefix;
   const std::int64_t count = IntegerTextValue(state_.fields.frameCount);
-  const QDir folder(QString::fromStdString(sceneFolder_.empty() ? std::string(".") : sceneFolder_));
   if (WriteSeries(state_, *this, sceneFolder_)) {
-    seriesScenes_.clear();
-    for (std::int64_t frame = 0; frame < count; ++frame) {
-      seriesScenes_.push_back(
-          QFileInfo(folder.filePath(QString::fromStdString(SeriesFileName(prefix, frame)))).absoluteFilePath().toStdString());
-    }
-    seriesPrefixPath_ = QFileInfo(folder.filePath(QString::fromStdString(prefix))).absoluteFilePath().toStdString();
+    seriesPrefixPath_ = SeriesPrefixPath(sceneFolder_, prefix);
+    seriesFrames_ = static_cast<int>(count);  // WriteSeries runs no more than 2^31-1 frames
   }
   UpdateRenderCommands();
 }
@@ -478,11 +486,10 @@ void CameraDialog::OnRenderSeries() {
   }
   UpdateRenderCommands();
   if (!Command(kCommandRenderSeries)->isEnabled()) return;
-  QStringList scenes;
-  for (const std::string& scene : seriesScenes_) scenes << QString::fromStdString(scene);
-  SetProgressRange(0, static_cast<int>(scenes.size()));
+  SetProgressRange(0, seriesFrames_);
   SetProgressPosition(0);
-  seriesRenderer_->Start(scenes, std::max(1, QThread::idealThreadCount()));
+  seriesRenderer_->Start(QString::fromStdString(seriesPrefixPath_), seriesFrames_,
+                         std::max(1, QThread::idealThreadCount()));
   UpdateRenderCommands();
 }
 
@@ -490,9 +497,12 @@ void CameraDialog::OnSeriesFrameDone(int done, int /*total*/) { SetProgressPosit
 
 void CameraDialog::OnSeriesFinished() {
   EndSeriesRun();
-  const std::size_t count = seriesScenes_.size();
-  const std::string first = SeriesRenderer::ImageOf(QString::fromStdString(seriesScenes_.front())).toStdString();
-  const std::string last = SeriesRenderer::ImageOf(QString::fromStdString(seriesScenes_.back())).toStdString();
+  const int count = seriesFrames_;
+  const auto imageOf = [this](int frame) {
+    return SeriesRenderer::ImageOf(QString::fromStdString(SeriesFileName(seriesPrefixPath_, frame))).toStdString();
+  };
+  const std::string first = imageOf(0);
+  const std::string last = imageOf(count - 1);
   const std::string firstName = first.substr(0, first.size() - 4);
   ShowMessage("Rendered " + std::to_string(count) + (count == 1 ? " image, " : " images, ") + first +
                   (count == 1 ? "" : " to " + last) + ".\nJoin them into a movie with:\nreeljoin --frames " +

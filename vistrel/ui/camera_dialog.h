@@ -187,10 +187,11 @@ class CameraDialog : public QDialog, public CameraWindow {
   PreviewBox* previewBox_ = nullptr;
   PreviewRenderer* previewRenderer_ = nullptr;
   SeriesRenderer* seriesRenderer_ = nullptr;
-  // The frames of the series written last since the window opened, and the
-  // prefix they were written with, as Render, Series renders them.
-  std::vector<std::string> seriesScenes_;
+  // The series written last since the window opened, as Render, Series
+  // renders it: its absolute folder and prefix, and its number of frames
+  // (none before the first).
   std::string seriesPrefixPath_;
+  int seriesFrames_ = 0;
 };
 
 }  // namespace vistrel::ui

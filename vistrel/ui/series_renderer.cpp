@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "povray_process.h"
+#include <vistrel/series.h>
 
 namespace vistrel::ui {
 
@@ -19,22 +20,28 @@ QString SeriesRenderer::ImageOf(const QString& scene) {
   return image + QStringLiteral(".png");
 }
 
-void SeriesRenderer::Start(const QStringList& scenes, int jobs) {
+QString SeriesRenderer::SceneOf(int frame) const {
+  return QString::fromStdString(SeriesFileName(prefixPath_.toStdString(), frame));
+}
+
+void SeriesRenderer::Start(const QString& prefixPath, int frames, int jobs) {
+  prefixPath_ = prefixPath;
+  frames_ = frames;
   renderer_ = FindRenderer();
   if (renderer_.isEmpty()) {
-    emit Failed(RenderErrorText(scenes.value(0), QString::fromLatin1(kPovRayNotFound)));
+    emit Failed(RenderErrorText(frames_ > 0 ? SceneOf(0) : QString(), QString::fromLatin1(kPovRayNotFound)));
     return;
   }
-  scenes_ = scenes;
   next_ = 0;
   done_ = 0;
-  for (int i = 0; i < std::max(1, jobs) && next_ < scenes_.size(); ++i) StartNext();
-  if (scenes_.isEmpty()) emit Finished();
+  for (int i = 0; i < std::max(1, jobs) && next_ < frames_; ++i) StartNext();
+  if (frames_ == 0) emit Finished();
 }
 
 void SeriesRenderer::StartNext() {
   const int frame = next_++;
-  const QFileInfo scene(scenes_[frame]);
+  const QString path = SceneOf(frame);
+  const QFileInfo scene(path);
   auto* process = new QProcess(this);
   process->setWorkingDirectory(scene.absolutePath());
   process->setProcessChannelMode(QProcess::MergedChannels);
@@ -45,7 +52,7 @@ void SeriesRenderer::StartNext() {
   });
   // The image's size and quality are POV-Ray's own settings (povray.ini), as
   // a render from the shell would have them.
-  process->start(renderer_, RenderArguments(scene.fileName(), QFileInfo(ImageOf(scenes_[frame])).fileName(),
+  process->start(renderer_, RenderArguments(scene.fileName(), QFileInfo(ImageOf(path)).fileName(),
                                             std::nullopt, scene.absolutePath()));
 }
 
@@ -56,20 +63,21 @@ void SeriesRenderer::OnFinished(QProcess* process) {
   running_.erase(job);
   process->disconnect(this);
   process->deleteLater();
+  const QString image = ImageOf(SceneOf(frame));
   const bool rendered = process->error() != QProcess::FailedToStart && process->exitStatus() == QProcess::NormalExit &&
-                        process->exitCode() == 0 && QFileInfo::exists(ImageOf(scenes_[frame]));
+                        process->exitCode() == 0 && QFileInfo::exists(image);
   if (!rendered) {
     const QString line = process->error() == QProcess::FailedToStart
                              ? process->errorString()
                              : FirstErrorLine(process->readAll(), process->exitCode());
-    QFile::remove(ImageOf(scenes_[frame]));
+    QFile::remove(image);
     EndAll();
-    emit Failed(RenderErrorText(QFileInfo(scenes_[frame]).fileName(), line));
+    emit Failed(RenderErrorText(QFileInfo(SceneOf(frame)).fileName(), line));
     return;
   }
   ++done_;
-  emit FrameDone(done_, static_cast<int>(scenes_.size()));
-  if (next_ < scenes_.size()) {
+  emit FrameDone(done_, frames_);
+  if (next_ < frames_) {
     StartNext();
   } else if (running_.empty()) {
     emit Finished();
@@ -83,7 +91,7 @@ void SeriesRenderer::EndAll() {
     job.process->disconnect(this);
     job.process->kill();
     job.process->waitForFinished(-1);
-    QFile::remove(ImageOf(scenes_[job.frame]));  // unfinished
+    QFile::remove(ImageOf(SceneOf(job.frame)));  // unfinished
     delete job.process;
   }
   running_.clear();

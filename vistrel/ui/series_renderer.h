@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QProcess>
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 
@@ -19,14 +18,16 @@ class SeriesRenderer : public QObject {
   // Ends the processes still running and removes their unfinished images.
   ~SeriesRenderer() override;
 
-  // Starts rendering `scenes` (paths of .pov frames, in order) with the
-  // `povray` on PATH, at most `jobs` processes at a time; each image is the
-  // scene's path with ".png" in place of ".pov", and the scene's folder is
-  // on the library path. Emits FrameDone per finished frame and then
-  // Finished, or Failed for the first frame that fails (the others are then
-  // ended). Without a renderer emits Failed at once.
-  // REQUIRES: !Running(), jobs >= 1.
-  void Start(const QStringList& scenes, int jobs);
+  // Starts rendering the `frames` frames of the series at `prefixPath`
+  // (folder and prefix; frame k is SeriesFileName(prefixPath, k)) in order
+  // with the `povray` on PATH, at most `jobs` processes at a time; each
+  // frame's name is made as its render starts. Each image is the scene's
+  // path with ".png" in place of ".pov", and the scene's folder is on the
+  // library path. Emits FrameDone per finished frame and then Finished, or
+  // Failed for the first frame that fails (the others are then ended).
+  // Without a renderer emits Failed at once.
+  // REQUIRES: !Running(), frames >= 0, jobs >= 1.
+  void Start(const QString& prefixPath, int frames, int jobs);
 
   // Ends every running process and removes the images they were writing;
   // the images already done stay. No signal comes for the run.
@@ -51,8 +52,10 @@ class SeriesRenderer : public QObject {
   void StartNext();
   void OnFinished(QProcess* process);
   void EndAll();
+  QString SceneOf(int frame) const;
 
-  QStringList scenes_;
+  QString prefixPath_;
+  int frames_ = 0;
   QString renderer_;
   int next_ = 0;
   int done_ = 0;

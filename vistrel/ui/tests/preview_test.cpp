@@ -211,6 +211,13 @@ void TypeSeries(CameraDialog& dialog, const QString& prefix) {
   }
 }
 
+// The box that ends the render of a three-frame series at `prefix`.
+MessageBoxRequest ThreeFramesRendered(const std::string& prefix) {
+  return InformationBox("Render Series", "Rendered 3 images, " + prefix + "000000.png to " + prefix +
+                                             "000002.png.\nJoin them into a movie with:\nreeljoin --frames 3 '" +
+                                             prefix + "000000' '" + prefix + "'");
+}
+
 TEST_F(PreviewTest, SeriesRendersEveryWrittenFrameBesideItsSceneAndNamesTheJoin) {
   Open();
   EXPECT_FALSE(dialog_->Command(D::kCommandRenderSeries)->isEnabled());
@@ -226,11 +233,7 @@ TEST_F(PreviewTest, SeriesRendersEveryWrittenFrameBesideItsSceneAndNamesTheJoin)
   ASSERT_TRUE(finished.wait(kRenderWait));
   EXPECT_EQ(frames.count(), 3);
   const std::string folder = Folder().string();
-  EXPECT_THAT(std::exchange(prompts_.boxes, {}),
-              ElementsAre(InformationBox("Render Series",
-                                         "Rendered 3 images, " + folder + "/orbit000000.png to " + folder +
-                                             "/orbit000002.png.\nJoin them into a movie with:\nreeljoin --frames 3 '" +
-                                             folder + "/orbit000000' '" + folder + "/orbit'")));
+  EXPECT_THAT(std::exchange(prompts_.boxes, {}), ElementsAre(ThreeFramesRendered(folder + "/orbit")));
   for (const char* name : {"orbit000000.png", "orbit000001.png", "orbit000002.png"}) {
     const QImage image(QString::fromStdString((Folder() / name).string()));
     ASSERT_FALSE(image.isNull()) << name;
@@ -244,6 +247,24 @@ TEST_F(PreviewTest, SeriesRendersEveryWrittenFrameBesideItsSceneAndNamesTheJoin)
     EXPECT_THAT(run.arguments, ::testing::Not(::testing::Contains("-A"))) << "the user's own quality";
   }
   EXPECT_TRUE(dialog_->Command(D::kCommandOpen)->isEnabled());
+}
+
+// A prefix that is a folder of its own: the frames, images and join are in it.
+TEST_F(PreviewTest, SeriesWithAFolderPrefixRendersInThatFolder) {
+  Open();
+  std::filesystem::create_directory(Folder() / "frames");
+  TypeSeries(*dialog_, "frames/");
+  dialog_->Command(D::kCommandWriteSeries)->trigger();
+  auto* series = dialog_->findChild<SeriesRenderer*>(QStringLiteral("seriesRenderer"));
+  QSignalSpy finished(series, &SeriesRenderer::Finished);
+  dialog_->Command(D::kCommandRenderSeries)->trigger();
+  ASSERT_TRUE(finished.wait(kRenderWait));
+  const std::string folder = Folder().string() + "/frames";
+  EXPECT_THAT(std::exchange(prompts_.boxes, {}), ElementsAre(ThreeFramesRendered(folder + "/")));
+  for (const char* name : {"000000.png", "000001.png", "000002.png"}) {
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "frames" / name)) << name;
+  }
+  for (const RendererRun& run : Runs(standIn_.Log())) EXPECT_EQ(run.folder, folder);
 }
 
 TEST_F(PreviewTest, SeriesAgainCancelsTheRunAndAFailedFrameIsNamed) {

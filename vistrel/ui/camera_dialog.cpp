@@ -336,6 +336,7 @@ void CameraDialog::StartWindow() {
   }
   state_.fields.acceleration = "0";
   RefreshControls();
+  LookForRenderer();
 
   // No system menu can be reached from here; Help, About stands for its
   // "About Vistrel..." item.
@@ -372,8 +373,13 @@ void CameraDialog::RefreshControls() {
   UpdateRenderCommands();
 }
 
+void CameraDialog::LookForRenderer() {
+  rendererFound_ = !FindRenderer().isEmpty();
+  UpdateRenderCommands();
+}
+
 void CameraDialog::UpdateRenderCommands() {
-  const bool found = !FindRenderer().isEmpty();
+  const bool found = rendererFound_;
   if (!found) {
     previewBox_->SetText(QString::fromLatin1(kPovRayNotFound));
   } else if (previewBox_->Picture().isNull()) {
@@ -422,7 +428,7 @@ void CameraDialog::OnOpen() {
   previewRenderer_->Cancel();
   previewBox_->SetText(QString());
   OpenScene(state_, *this, path);
-  UpdateRenderCommands();
+  LookForRenderer();
 }
 
 void CameraDialog::OnWriteSeries() {
@@ -436,7 +442,7 @@ void CameraDialog::OnWriteSeries() {
     seriesPrefixPath_ = SeriesPrefixPath(sceneFolder_, prefix);
     seriesFrames_ = static_cast<int>(count);  // WriteSeries runs no more than 2^31-1 frames
   }
-  UpdateRenderCommands();
+  LookForRenderer();
 }
 
 // The button takes the focus before the run, so the stop field being edited
@@ -452,13 +458,13 @@ void CameraDialog::OnWriteSeriesClicked() {
 
 // The program keeps no file open between commands, so ending is all there is.
 void CameraDialog::OnRenderCurrent() {
-  UpdateRenderCommands();
+  LookForRenderer();
   if (!renderSceneButton_->isEnabled()) return;
   RenderView(StartViewText(state_.scene));
 }
 
 void CameraDialog::OnRenderStop() {
-  UpdateRenderCommands();
+  LookForRenderer();
   if (!renderSceneButton_->isEnabled()) return;
   RefreshStateFromControls();
   if (const std::optional<std::string> text = StopViewText(state_, *this)) RenderView(*text);
@@ -484,7 +490,7 @@ void CameraDialog::OnRenderSeries() {
     EndSeriesRun();
     return;
   }
-  UpdateRenderCommands();
+  LookForRenderer();
   if (!Command(kCommandRenderSeries)->isEnabled()) return;
   SetProgressRange(0, seriesFrames_);
   SetProgressPosition(0);
@@ -517,7 +523,7 @@ void CameraDialog::OnSeriesFailed(const QString& text) {
 
 void CameraDialog::EndSeriesRun() {
   SetProgressPosition(0);
-  UpdateRenderCommands();
+  LookForRenderer();
 }
 
 void CameraDialog::OnPreviewRendered(const QImage& picture) { previewBox_->SetPicture(picture); }

@@ -142,8 +142,13 @@ class CameraDialog : public QDialog, public CameraWindow {
   void OnPreviewRendered(const QImage& picture);
   void OnPreviewFailed(const QString& text);
   // Enables the render commands that can run: each needs POV-Ray on PATH
-  // and a loaded scene. Free stays grayed.
+  // (as last looked up) and a loaded scene. Free stays grayed.
   void UpdateRenderCommands();
+  // Looks for POV-Ray on PATH and updates the render commands. PATH is read
+  // at window start and at each command that can change what is renderable
+  // (Open, Write Series, every render, the end of a series run), not at
+  // every keystroke that refreshes the controls.
+  void LookForRenderer();
   void OnWriteSeriesClicked();
   void OnExit();
   void OnAbout();
@@ -167,6 +172,7 @@ class CameraDialog : public QDialog, public CameraWindow {
   std::map<int, QAction*> commands_;
   std::size_t messagesShown_ = 0;
   int progressStep_ = 10;  // a progress bar's own step until the series sets one
+  bool rendererFound_ = false;  // POV-Ray on PATH when LookForRenderer last looked
 
   QLineEdit* stopLocationField_ = nullptr;
   QLineEdit* stopLookAtField_ = nullptr;

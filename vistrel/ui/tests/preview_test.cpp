@@ -299,28 +299,62 @@ TEST_F(PreviewTest, SeriesAgainCancelsTheRunAndAFailedFrameIsNamed) {
   EXPECT_FALSE(series->Running()) << "the other frames are ended";
 }
 
+// PATH holds only an empty folder while it lives, which a scene is written to.
+class EmptyPath {
+ public:
+  EmptyPath() : savedPath_(qgetenv("PATH")) { qputenv("PATH", QByteArray::fromStdString(Folder().string())); }
+  ~EmptyPath() { qputenv("PATH", savedPath_); }
+  EmptyPath(const EmptyPath&) = delete;
+  EmptyPath& operator=(const EmptyPath&) = delete;
+
+  const std::filesystem::path& Folder() const { return folder_.path(); }
+
+ private:
+  QByteArray savedPath_;
+  test_files::TempDir folder_;
+};
+
 TEST(PreviewWithoutPovRay, TheBoxSaysSoAndTheRenderCommandsStayGrayed) {
-  const QByteArray savedPath = qgetenv("PATH");
-  const test_files::TempDir empty;
-  qputenv("PATH", QByteArray::fromStdString(empty.path().string()));
-  {
-    RecordingPrompts prompts;
-    CameraDialog dialog(prompts);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    test_files::WriteFile(empty.path() / "scene.pov", kScene);
-    prompts.openAnswers.push_back((empty.path() / "scene.pov").string());
-    dialog.Command(D::kCommandOpen)->trigger();
-    EXPECT_EQ(dialog.findChild<PreviewBox*>(QStringLiteral("preview"))->Text(), "POV-Ray not found");
-    EXPECT_FALSE(dialog.findChild<QPushButton*>(ControlName(D::kRenderScene))->isEnabled());
-    EXPECT_FALSE(dialog.findChild<QMenuBar*>()->actions().at(1)->isEnabled());
-    for (const int command : {D::kCommandRenderCurrent, D::kCommandRenderFree, D::kCommandRenderSeries,
-                              D::kCommandRenderStop}) {
-      EXPECT_FALSE(dialog.Command(command)->isEnabled()) << command;
-    }
-    EXPECT_THAT(prompts.boxes, IsEmpty());
+  const EmptyPath empty;
+  RecordingPrompts prompts;
+  CameraDialog dialog(prompts);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  test_files::WriteFile(empty.Folder() / "scene.pov", kScene);
+  prompts.openAnswers.push_back((empty.Folder() / "scene.pov").string());
+  dialog.Command(D::kCommandOpen)->trigger();
+  EXPECT_EQ(dialog.findChild<PreviewBox*>(QStringLiteral("preview"))->Text(), "POV-Ray not found");
+  EXPECT_FALSE(dialog.findChild<QPushButton*>(ControlName(D::kRenderScene))->isEnabled());
+  EXPECT_FALSE(dialog.findChild<QMenuBar*>()->actions().at(1)->isEnabled());
+  for (const int command : {D::kCommandRenderCurrent, D::kCommandRenderFree, D::kCommandRenderSeries,
+                            D::kCommandRenderStop}) {
+    EXPECT_FALSE(dialog.Command(command)->isEnabled()) << command;
   }
-  qputenv("PATH", savedPath);
+  EXPECT_THAT(prompts.boxes, IsEmpty());
+}
+
+// PATH is read anew at each Open and each render command: a renderer put on
+// it while the window is open counts from the next Open, one taken off it
+// grays the commands at the next render.
+TEST(PreviewWithoutPovRay, ARendererPutOnPathCountsFromTheNextCommand) {
+  const EmptyPath empty;
+  RecordingPrompts prompts;
+  CameraDialog dialog(prompts);
+  test_files::WriteFile(empty.Folder() / "scene.pov", kScene);
+  auto* renderScene = dialog.findChild<QPushButton*>(ControlName(D::kRenderScene));
+  auto* box = dialog.findChild<PreviewBox*>(QStringLiteral("preview"));
+  EXPECT_EQ(box->Text(), "POV-Ray not found");
+  {
+    const StandInRenderer standIn;
+    prompts.openAnswers.push_back((empty.Folder() / "scene.pov").string());
+    dialog.Command(D::kCommandOpen)->trigger();
+    EXPECT_TRUE(renderScene->isEnabled());
+    EXPECT_EQ(box->Text(), "");
+  }
+  dialog.Command(D::kCommandRenderCurrent)->trigger();
+  EXPECT_FALSE(renderScene->isEnabled());
+  EXPECT_EQ(box->Text(), "POV-Ray not found");
+  EXPECT_THAT(prompts.boxes, IsEmpty());
 }
 
 }  // namespace

@@ -315,6 +315,39 @@ std::optional<std::int64_t> CheckedFrameCount(const CameraState& state, CameraWi
   return n;
 }
 
+// What a run has found and checked before its first frame: the frame count,
+// the spans it replaces, the move, and the rows at the start.
+struct PreparedRun {
+  std::int64_t frameCount;
+  SeriesSpans spans;
+  CameraMove move;
+  std::array<PathRow, kRowCount> path;
+};
+
+// The checks of a run in order (the prefix only when it writes files), the
+// frame count, the spans, plain numbers, the move, the path and an orbit's
+// offsets; nothing after showing the first that fails.
+std::optional<PreparedRun> PrepareRun(const CameraState& state, CameraWindow& window, bool needsPrefix) {
+  if (!CheckInputs(state, window, needsPrefix)) return std::nullopt;
+  const std::optional<std::int64_t> count = CheckedFrameCount(state, window);
+  if (!count) return std::nullopt;
+  const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene.lowerText, state.acceptedStopAngle, window);
+  if (!spans || !HoldsPlainNumbers(state, *spans, window)) return std::nullopt;
+  PreparedRun run{*count, *spans, MoveOfFields(state.fields), BuildCameraPath(state, *count)};
+  if (run.move.orbit && !CheckOrbitOffsets(run.path, window)) return std::nullopt;
+  return run;
+}
+
+// Places the rows at frame k's fraction of a move that is not the even
+// straight one.
+void PlaceRows(std::array<PathRow, kRowCount>& path, const CameraPose& start, const CameraPose& stop,
+               std::int64_t k, std::int64_t n, const CameraMove& move) {
+  const CameraPose pose = PoseAtFraction(start, stop, FrameFraction(k, n, move), move.orbit);
+  path[0].start = pose.location;
+  path[1].start = pose.lookAt;
+  path[2].start = pose.angle;
+}
+
 }  // namespace
 
 bool CheckSeriesInputs(const CameraState& state, CameraWindow& window) { return CheckInputs(state, window, true); }
@@ -325,16 +358,12 @@ bool WriteSeries(CameraState& state, CameraWindow& window, const std::string& fo
 
 bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t firstFrame,
                           const std::string& folder) {
-  if (!CheckSeriesInputs(state, window)) return false;
-  const std::optional<std::int64_t> count = CheckedFrameCount(state, window);
-  if (!count) return false;
-  const std::int64_t n = *count;
+  std::optional<PreparedRun> run = PrepareRun(state, window, true);
+  if (!run) return false;
+  const std::int64_t n = run->frameCount;
+  const CameraMove& move = run->move;
+  std::array<PathRow, kRowCount>& path = run->path;
   const std::string& sceneText = state.scene.sceneText;  // unchanged until the reload
-  const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene.lowerText, state.acceptedStopAngle, window);
-  if (!spans || !HoldsPlainNumbers(state, *spans, window)) return false;
-  const CameraMove move = MoveOfFields(state.fields);
-  std::array<PathRow, kRowCount> path = BuildCameraPath(state, n);
-  if (move.orbit && !CheckOrbitOffsets(path, window)) return false;
   const std::string prefix = state.fields.seriesPrefix;
   if (const auto scene = SeriesNameOfScene(folder, prefix, firstFrame, n, state.scene.path)) {
     ShowFileError(window, "Cannot overwrite the open scene: " + *scene);
@@ -360,12 +389,9 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
     if (IsEvenStraightMove(move)) {
       for (PathRow& row : path) AdvanceRow(row);
     } else {
-      const CameraPose pose = PoseAtFraction(start, stop, FrameFraction(frame - firstFrame, n, move), move.orbit);
-      path[0].start = pose.location;
-      path[1].start = pose.lookAt;
-      path[2].start = pose.angle;
+      PlaceRows(path, start, stop, frame - firstFrame, n, move);
     }
-    if (!out.Write(FrameText(sceneText, *spans, path)) || !out.Close()) {
+    if (!out.Write(FrameText(sceneText, run->spans, path)) || !out.Close()) {
       out.Discard();  // a frame is whole or not there
       ShowFileError(window, "Cannot write: " + name);
       return false;
@@ -389,27 +415,18 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
 // The last frame of the run WriteSeries would make: the even straight move
 // accumulates its n steps as the series does, so the view is that frame's.
 std::optional<std::string> LastFrameText(const CameraState& state, CameraWindow& window) {
-  if (!CheckInputs(state, window, false)) return std::nullopt;
-  const std::optional<std::int64_t> count = CheckedFrameCount(state, window);
-  if (!count) return std::nullopt;
-  const std::int64_t n = *count;
-  const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene.lowerText, state.acceptedStopAngle, window);
-  if (!spans || !HoldsPlainNumbers(state, *spans, window)) return std::nullopt;
-  const CameraMove move = MoveOfFields(state.fields);
-  std::array<PathRow, kRowCount> path = BuildCameraPath(state, n);
-  if (move.orbit && !CheckOrbitOffsets(path, window)) return std::nullopt;
-  if (IsEvenStraightMove(move)) {
+  std::optional<PreparedRun> run = PrepareRun(state, window, false);
+  if (!run) return std::nullopt;
+  const std::int64_t n = run->frameCount;
+  std::array<PathRow, kRowCount>& path = run->path;
+  if (IsEvenStraightMove(run->move)) {
     for (std::int64_t frame = 0; frame < n; ++frame) {
       for (PathRow& row : path) AdvanceRow(row);
     }
   } else {
-    const CameraPose pose = PoseAtFraction(PathEnd(path, &PathRow::start), PathEnd(path, &PathRow::stop),
-                                           FrameFraction(n - 1, n, move), move.orbit);
-    path[0].start = pose.location;
-    path[1].start = pose.lookAt;
-    path[2].start = pose.angle;
+    PlaceRows(path, PathEnd(path, &PathRow::start), PathEnd(path, &PathRow::stop), n - 1, n, run->move);
   }
-  return FrameText(state.scene.sceneText, *spans, path);
+  return FrameText(state.scene.sceneText, run->spans, path);
 }
 
 }  // namespace vistrel

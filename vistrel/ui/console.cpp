@@ -177,8 +177,7 @@ int RunJob(const ConsoleJob& job, std::ostream& err) {
   return WriteSeries(state, window) ? kExitDone : kExitRefused;
 }
 
-}  // namespace
-
+// The usage lines alone.
 std::string ConsoleSynopsis() {
   return "usage: vistrel --stop-location V --stop-look-at V [--stop-angle V]\n"
          "               (--frames N | --fps F --seconds S) --series PREFIX\n"
@@ -187,6 +186,8 @@ std::string ConsoleSynopsis() {
          "       vistrel --version\n"
          "       vistrel                (no arguments: the window)\n";
 }
+
+}  // namespace
 
 std::string ConsoleUsage() {
   return ConsoleSynopsis() +

@@ -34,8 +34,7 @@ inline constexpr int kExitUsage = 2;    // the arguments do not make a job; the 
 // exit status; a job whose output does not reach `out` has failed.
 int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::ostream& err);
 
-// The usage lines alone, and with what each option means.
-std::string ConsoleSynopsis();
+// The usage lines and what each option means.
 std::string ConsoleUsage();
 
 }  // namespace vistrel::ui

@@ -10,10 +10,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <utility>
 
 #include "text_util.h"
-#include "vector_text_internal.h"
 
 namespace vistrel {
 
@@ -66,9 +64,11 @@ std::string LeadingWord(std::string_view text) {
   return word;
 }
 
-// True when a component, delimited as ParseVectorText delimits them, names
-// infinity or NaN, or holds a number beyond the range of a double (1e400):
-// values that no frame can print for POV-Ray.
+// True when a component names infinity or NaN, or holds a number beyond the
+// range of a double (1e400): values that no frame can print for POV-Ray. The
+// components are those after the first '<': x runs to the next ',', y to the
+// next ',', z to the next '>'; a component whose delimiter is missing, and
+// every one after it, is not looked at.
 bool HoldsNonFiniteNumber(std::string_view text) {
   std::size_t at = text.find('<');
   if (at == std::string_view::npos) return false;
@@ -122,23 +122,6 @@ std::optional<CameraVector> ReadPlainVector(std::string_view text) {
   at = SkipBlanks(text, at);
   if (at == text.size() || text[at] != '>' || SkipBlanks(text, at + 1) != text.size()) return std::nullopt;
   return CameraVector{values[0], values[1], values[2]};
-}
-
-CameraVector ParseVectorText(std::string_view text) {
-  CameraVector result;
-  std::size_t at = text.find('<');
-  if (at == std::string_view::npos) return result;
-  ++at;
-  // Each component runs to its own delimiter; a missing delimiter leaves the
-  // component (and the ones after it) at 0.
-  const std::array<std::pair<double*, char>, 3> components{{{&result.x, ','}, {&result.y, ','}, {&result.z, '>'}}};
-  for (const auto& [value, delimiter] : components) {
-    const std::size_t end = text.find(delimiter, at);
-    if (end == std::string_view::npos) break;
-    *value = DecimalTextValue(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return result;
 }
 
 bool CheckVectorText(std::string_view text) {

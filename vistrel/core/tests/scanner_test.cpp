@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "recording_window.h"
-#include "vector_text_internal.h"
 #include "test_files.h"
 #include "vistrel/keyword_search.h"
 #include "vistrel/scene.h"
@@ -154,34 +153,6 @@ TEST(CountCameras, CountsCameraBlocksWithAPositionOfTheirOwn) {
     const CameraCount count = CountCameras(text);
     EXPECT_EQ(count.cameras, cameras) << text;
     EXPECT_EQ(count.firstLine, line) << text;
-  }
-}
-
-struct ParseCase {
-  const char* text;
-  double x, y, z;
-};
-
-TEST(ParseVectorText, ReadsThreeComponentsAndZeroForMissingOnes) {
-  const std::vector<ParseCase> cases = {
-      {"<1, 2.5, -3>", 1, 2.5, -3},
-      {"<a,2,3>", 0, 2, 3},
-      {"<1,2,3,4>", 1, 2, 3},
-      {"<1e2, +.5, -2.5E-1>", 100, 0.5, -0.25},
-      {"< 1.5e , 0x10 , inf >", 1.5, 0, 0},
-      {"<1.00000000000000000001,22222222222222.5,3>", 1, 22222222222222.5, 3},
-      {"<1,2>", 1, 0, 0},   // no second comma: y and z not found
-      {"<1,2,3", 1, 2, 0},  // no '>': z not found
-      {",<,>,", 0, 0, 0},
-      {"1,2,3", 0, 0, 0},
-      {"", 0, 0, 0},
-      {"<", 0, 0, 0},
-  };
-  for (const ParseCase& c : cases) {
-    const CameraVector v = ParseVectorText(c.text);
-    EXPECT_EQ(v.x, c.x) << c.text;
-    EXPECT_EQ(v.y, c.y) << c.text;
-    EXPECT_EQ(v.z, c.z) << c.text;
   }
 }
 

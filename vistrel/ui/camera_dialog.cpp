@@ -456,7 +456,6 @@ void CameraDialog::OnWriteSeriesClicked() {
   OnWriteSeries();
 }
 
-// The program keeps no file open between commands, so ending is all there is.
 void CameraDialog::OnRenderCurrent() {
   LookForRenderer();
   if (!renderSceneButton_->isEnabled()) return;

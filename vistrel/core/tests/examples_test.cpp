@@ -41,6 +41,7 @@ namespace vistrel {
 namespace {
 
 namespace fs = std::filesystem;
+using test_files::ReadFile;
 
 const fs::path kExamples = "/usr/share/povray-3.7/scenes";
 // One render, small, on one thread so radiosity and photons give the same
@@ -49,13 +50,6 @@ const fs::path kExamples = "/usr/share/povray-3.7/scenes";
 // so only a frame that hangs fails however busy the machine is.
 constexpr const char* kRenderSeconds = "8";
 constexpr const char* kFrameSeconds = "120";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // SCENE rendered to STEM.tga in its folder at 16 x 12, POV-Ray's output in
 // STEM.log. Returns 0 when POV-Ray ends within `seconds` and reports no
@@ -72,7 +66,7 @@ int Render(const fs::path& folder, const std::string& scene, const std::string& 
 // The pixels of an uncompressed TGA, without the header and the footer
 // (which holds the time of the render).
 std::string TgaPixels(const fs::path& path) {
-  const std::string bytes = ReadAll(path);
+  const std::string bytes = ReadFile(path);
   if (bytes.size() < 18) return {};
   const auto byte = [&](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])); };
   const std::size_t start = 18 + byte(0);
@@ -101,7 +95,7 @@ std::string FirstLine(const std::string& text) {
 
 // The first line of the log that tells of an error.
 std::string ErrorLine(const fs::path& log) {
-  std::istringstream lines(ReadAll(log));
+  std::istringstream lines(ReadFile(log));
   for (std::string line; std::getline(lines, line);) {
     if (line.find("rror") != std::string::npos) return FirstLine(line);
   }
@@ -158,12 +152,12 @@ Outcome CheckScene(const fs::path& scene, const fs::path& work) {
     // file, an input that is not there, or they fail.
     return {status == 124 ? "slow" : "unrendered", ""};
   }
-  const std::string frame = ReadAll(folder / "f000000.pov");
-  if (ReadAll(folder / "f000001.pov") != frame) return {"changed", "the two frames differ"};
+  const std::string frame = ReadFile(folder / "f000000.pov");
+  if (ReadFile(folder / "f000001.pov") != frame) return {"changed", "the two frames differ"};
   if (Render(folder, "f000000.pov", "frame", kFrameSeconds) != 0) return {"broken", ErrorLine(folder / "frame.log")};
   std::string lost;
   const std::set<std::string> kept = Declared(frame);
-  for (const std::string& name : Declared(ReadAll(folder / "original.pov"))) {
+  for (const std::string& name : Declared(ReadFile(folder / "original.pov"))) {
     if (!kept.count(name)) lost += name + " ";
   }
   if (!lost.empty()) return {"lost", lost};

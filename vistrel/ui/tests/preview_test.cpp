@@ -90,7 +90,7 @@ class PreviewTest : public ::testing::Test {
     ASSERT_TRUE(rendered.wait(kRenderWait)) << "no picture came";
   }
 
-  // The colour in the middle of the box as it is painted.
+  // The colour near the box's top left corner (pixel 2,2) as it is painted.
   QRgb ShownColour() {
     const QImage shown = Box()->grab().toImage();
     return shown.pixel(2, 2) & 0xffffff;
@@ -195,7 +195,7 @@ TEST_F(PreviewTest, StopWithoutAStopSaysWhatIsMissing) {
   EXPECT_TRUE(standIn_.Log().empty());
 }
 
-// Everything a ten-frame series of kScene needs: 10 FPS for 1 second to
+// Everything a three-frame series of kScene needs: 3 FPS for 1 second to
 // <10,0,0>, turning to <0,90,0>, named PREFIX beside the scene.
 void TypeSeries(CameraDialog& dialog, const QString& prefix) {
   for (const auto& [number, text] : std::vector<std::pair<int, QString>>{{D::kFps, "3"},

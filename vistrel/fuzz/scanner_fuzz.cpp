@@ -6,7 +6,6 @@
 // scene's length, a run that succeeds wrote every frame, and a frame holds
 // the scene's text before its first span byte for byte.
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "scratch.h"
 #include "vistrel/keyword_search.h"
 #include "vistrel/scene.h"
 #include "vistrel/series.h"
@@ -40,23 +40,6 @@ constexpr std::array<Stops, 4> kStops{{
 }};
 
 constexpr std::array<const char*, 3> kAccelerations{"0", "30", "-17"};
-
-const std::string& ScratchFolder() {
-  static const std::string folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/vistrel-fuzz.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  return folder;
-}
-
-bool WriteFile(const std::string& name, std::string_view bytes) {
-  std::FILE* const file = std::fopen(name.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
 
 std::string ReadFile(const std::string& name) {
   std::string bytes;
@@ -96,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view scene(reinterpret_cast<const char*>(data + 1), size - 1);
   ScanPieces(scene);
 
-  const std::string& folder = ScratchFolder();
-  const std::string scenePath = folder + "/scene.pov";
-  if (!WriteFile(scenePath, scene)) std::abort();
+  const std::string& folder = fuzz::ScratchFolder();
+  const std::string scenePath = folder + "scene.pov";
+  fuzz::WriteScratchFile(scenePath, scene);
 
   CameraState state;
   HeadlessWindow window(state);
@@ -118,11 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.fields.acceleration = kAccelerations[(control >> 4) % kAccelerations.size()];
   state.fields.rotate = (control & 0x40) != 0;
   state.fields.loop = (control & 0x80) != 0;
-  state.fields.seriesPrefix = folder + "/f";
+  state.fields.seriesPrefix = folder + "f";
 
   const bool written = WriteSeries(state, window);
   for (unsigned frame = 0; frame < frames; ++frame) {
-    const std::string name = SeriesFileName(folder + "/f", frame);
+    const std::string name = SeriesFileName(folder + "f", frame);
     const bool exists = ::access(name.c_str(), F_OK) == 0;
     if (written && !exists) __builtin_trap();
     if (written && frame == 0) {

@@ -35,6 +35,7 @@ until [ -e "$out/.wm-ready" ]; do
   [ "$tries" -lt 300 ] || fail "openbox never started"
   sleep 0.1
 done
+rm -f "$out/.wm-ready"
 
 # The window titled exactly $1.
 window() {
@@ -73,7 +74,7 @@ shoot() {
 
 # Window $1's inside is $2 (WIDTHxHEIGHT, or WIDTHx for the width alone) in DejaVu Sans.
 expect_size() {
-  case "$(fc-match -f '%{family}' sans-serif)" in DejaVu\ Sans*) ;; *) return ;; esac
+  [ "$(fc-match -f '%{family}' 'DejaVu Sans')" = "DejaVu Sans" ] || return
   size=$(xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
   case "$size" in $2*) ;; *) fail "window $1 is $size, not $2" ;; esac
 }
@@ -113,7 +114,7 @@ while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 300 ]; do
   tries=$((tries + 1))
   sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "Escape did not end vistrel" 
+kill -0 "$pid" 2>/dev/null && fail "Escape did not end vistrel"
 wait "$pid"
 status=$?
 kill "$wm" 2>/dev/null

@@ -1,9 +1,8 @@
 #!/bin/sh
 # Screenshots of vistrel's windows as a user sees them: in Xvfb under the
 # openbox window manager, the main window and the About box (Alt+H, A), each
-# as OUT/NAME.png. Each window must come
-# up with its title and, in DejaVu Sans, its size in pixels; the program must
-# end with status 0 after Escape.
+# as OUT/NAME.png. Each window must come up with its title and, in DejaVu
+# Sans, its size in pixels; the program must end with status 0 after Escape.
 #
 #   xvfb-screenshots.sh VISTREL OUT
 # Exit status 77 (skipped) where a tool is missing.
@@ -74,7 +73,7 @@ shoot() {
 
 # Window $1's inside is $2 (WIDTHxHEIGHT, or WIDTHx for the width alone) in DejaVu Sans.
 expect_size() {
-  [ "$(fc-match -f '%{family}' 'DejaVu Sans')" = "DejaVu Sans" ] || return
+  [ "$(fc-match -f '%{family}' 'DejaVu Sans')" = "DejaVu Sans" ] || return 0
   size=$(xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
   case "$size" in $2*) ;; *) fail "window $1 is $size, not $2" ;; esac
 }

@@ -79,13 +79,11 @@ FileDialogRequest SaveFileRequest() {
           false};
 }
 
-// A value as the fields show it: without the statement's closing ';' and the
-// blanks around it. The stored text keeps them; the series writes it whole.
+// A value as the fields show it: its core (SplitValue), without the
+// statement's closing ';', the comments after it and the blanks around it.
+// The stored text keeps them; the series writes it whole.
 QString ShownValue(const std::string& value) {
-  QString shown = QString::fromStdString(value);
-  const QString trimmed = shown.trimmed();
-  if (trimmed.endsWith(u';')) shown = trimmed.chopped(1).trimmed();
-  return shown;
+  return QString::fromStdString(std::string(SplitValue(value).core)).trimmed();
 }
 
 // Up to 6 significant digits, as "%g" prints a float.

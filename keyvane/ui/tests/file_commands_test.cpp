@@ -125,19 +125,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PickVariableTest,
                                          ShownValue{"Float", 2, "Float", "0", "0", "0", "", "2"}),
                          CaseName());
 
-// The fields show a value without the ';' that ends its statement; the
-// document keeps it, and so does every frame of the series.
+// The fields show a value without the ';' that ends its statement and the
+// comment after it; the document keeps them, and so does every frame of the
+// series.
 TEST_F(FileCommandsTest, ValueFieldsShowTheValueWithoutTheStatementEnd) {
-  OpenScene("#declare Title = \"day\";\n#declare Speed = 2 ;\n");
+  OpenScene("#declare Title = \"day\";\n#declare Speed = 2 ;\n#declare Note = \"day\"; // morning\n");
   PickVariable(0);
   EXPECT_EQ(Text(AnimDialog::kStringText), "\"day\"");
   EXPECT_EQ(document_.variables.at(0).keyValues, Strings{"\"day\";"});
   PickVariable(1);
   EXPECT_EQ(Text(AnimDialog::kFloatText), "2");
   EXPECT_EQ(document_.variables.at(1).keyValues, Strings{"2 ;"});
+  PickVariable(2);
+  EXPECT_EQ(Text(AnimDialog::kStringText), "\"day\"");
+  EXPECT_EQ(document_.variables.at(2).keyValues, Strings{"\"day\"; // morning"});
   SetFrames("1", "1");
   SaveAs((dir_.path() / "frame.pov").string());
-  EXPECT_EQ(ReadFile(dir_.path() / "frame000001.pov"), "#declare Title = \"day\"; \n#declare Speed = 2 ; \n");
+  EXPECT_EQ(ReadFile(dir_.path() / "frame000001.pov"),
+            "#declare Title = \"day\"; \n#declare Speed = 2 ; \n#declare Note = \"day\"; // morning \n");
 }
 
 TEST_F(FileCommandsTest, PickingANameThatIsDeclaredTwiceShowsTheFirst) {

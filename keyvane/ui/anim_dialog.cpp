@@ -275,7 +275,6 @@ void AnimDialog::ShowFields() {
   yField_->setText(FloatText(y_));
   zField_->setText(FloatText(z_));
   totalFramesField_->setText(QString::number(document_.frameCount));
-  UpdateCurve();
 }
 
 void AnimDialog::OnCurve() {
@@ -289,8 +288,11 @@ void AnimDialog::OnCurve() {
   UpdateCurve();
 }
 
-// A closed Curve window is not kept up to date: Curve brings it up to date
-// as it opens it again.
+// The curve costs time in proportion to Total Frames, so it is drawn again
+// only where what it shows changes: a variable selected, a keyframe added, a
+// motion set, the frame count changed, the document closed or loaded. A
+// closed Curve window is not kept up to date: Curve brings it up to date as
+// it opens it again.
 void AnimDialog::UpdateCurve() {
   if (!curveWindow_ || !curveWindow_->isVisible()) return;
   const AnimVariable* var =
@@ -402,6 +404,7 @@ void AnimDialog::CloseDocument() {
   ClearVariables(document_);
   ShowFields();
   SetOpenState(kStateClosed);
+  UpdateCurve();
 }
 
 void AnimDialog::ShowLoadedDocument() {
@@ -413,6 +416,7 @@ void AnimDialog::ShowLoadedDocument() {
   if (variableList_->Count() == 0) {
     document_.currentVariable.reset();
     ShowMotion();
+    UpdateCurve();
     return;
   }
   variableList_->SetCurrentRow(0);
@@ -439,6 +443,7 @@ void AnimDialog::SelectVariable(int row) {
   }
   ShowFields();
   ShowMotion();
+  UpdateCurve();
 }
 
 void AnimDialog::SelectKeyframe(int row) {
@@ -481,6 +486,7 @@ void AnimDialog::OnAdd() {
                                 QString::fromStdString(dialog.FrameText()));
       keyframeList_->setCurrentIndex(static_cast<int>(result.position));
       SelectKeyframe(static_cast<int>(result.position));
+      UpdateCurve();
       break;
     case AddOutcome::AlreadyThere:
       SelectKeyframe(keyframeList_->currentIndex());
@@ -494,6 +500,7 @@ void AnimDialog::OnAdd() {
 
 // Leaving the frames-per-second or the seconds field sets the frame count.
 void AnimDialog::OnAnimationBaseLeft() {
+  const std::uint32_t frameCount = document_.frameCount;
   if (!ReadFields()) {
     return;  // the refused text stays for the user to mend
   }
@@ -501,6 +508,7 @@ void AnimDialog::OnAnimationBaseLeft() {
     document_.frameCount = framesPerSecond_ * seconds_;  // unsigned 32-bit product
   }
   ShowFields();
+  if (document_.frameCount != frameCount) UpdateCurve();
 }
 
 // Only a focus that moves to another control of the window leaves a field: a

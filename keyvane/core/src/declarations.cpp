@@ -13,9 +13,6 @@ using text::IsBlank;
 
 constexpr std::string_view kKeyword = "#declare";
 
-bool IsIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || text::IsDigit(c); }
-
 std::size_t SkipBlanks(std::string_view line, std::size_t at) {
   while (at < line.size() && IsBlank(line[at])) ++at;
   return at;
@@ -37,9 +34,9 @@ std::optional<Head> ParseHead(std::string_view line, std::size_t at) {
   std::size_t next = at + kKeyword.size();
   if (!IsBlank(line[next])) return std::nullopt;
   next = SkipBlanks(line, next);
-  if (next >= line.size() || !IsIdentifierStart(line[next])) return std::nullopt;
+  if (next >= line.size() || !text::IsNameStart(line[next])) return std::nullopt;
   const std::size_t nameBegin = next;
-  while (next < line.size() && IsIdentifierChar(line[next])) ++next;
+  while (next < line.size() && text::IsNameChar(line[next])) ++next;
   std::size_t nameEnd = next;
   // An array element, "A[1]" or "Grid[I][J]": the subscripts belong to the name.
   for (next = SkipBlanks(line, next); next < line.size() && line[next] == '[';
@@ -72,11 +69,8 @@ ValueEnd FindValueEnd(std::string_view line, std::size_t at) {
   for (std::size_t i = at; i < line.size(); ++i) {
     switch (line[i]) {
       case '"':
-        // A string literal; '\' escapes the character after it.
-        for (++i; i < line.size() && line[i] != '"'; ++i) {
-          if (line[i] == '\\') ++i;
-        }
-        if (i >= line.size()) return {Stop::LineEnd, line.size()};
+        // A string literal, escapes and all; an unclosed one runs to the end.
+        i = text::StringEnd(line, i) - 1;
         break;
       case '(':
       case '[':
@@ -85,12 +79,8 @@ ValueEnd FindValueEnd(std::string_view line, std::size_t at) {
       case ']':
       case '}': --depth; break;
       case '/':
-        if (i + 1 < line.size() && line[i + 1] == '/') return {Stop::LineEnd, line.size()};
-        if (i + 1 < line.size() && line[i + 1] == '*') {
-          const std::size_t close = line.find("*/", i + 2);
-          if (close == std::string_view::npos) return {Stop::LineEnd, line.size()};
-          i = close + 1;
-        }
+        // A comment; "//" and an unclosed "/*" run to the end.
+        if (const std::size_t end = text::CommentEnd(line, i); end != i) i = end - 1;
         break;
       case ';':
         if (depth <= 0) return {Stop::Semicolon, i + 1};

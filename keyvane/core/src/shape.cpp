@@ -7,9 +7,6 @@ namespace keyvane {
 
 namespace {
 
-bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsNameChar(char c) { return IsNameStart(c) || text::IsDigit(c); }
-
 // True when a number starts at `at`: a digit, or '.' before a digit.
 bool NumberStartsAt(std::string_view text, std::size_t at) {
   if (at >= text.size()) return false;
@@ -32,28 +29,6 @@ std::size_t NumberEnd(std::string_view text, std::size_t at) {
     if (exponent < text.size() && text::IsDigit(text[exponent])) at = SkipDigits(text, exponent);
   }
   return at;
-}
-
-// The end of the string literal opening at `at`; a backslash escapes the
-// next character. An unclosed literal runs to the end.
-std::size_t StringEnd(std::string_view text, std::size_t at) {
-  for (++at; at < text.size(); ++at) {
-    if (text[at] == '\\') {
-      ++at;
-    } else if (text[at] == '"') {
-      return at + 1;
-    }
-  }
-  return text.size();
-}
-
-// The end of the comment starting at `at` ("//" to the end, "/*" to "*/"),
-// or `at` when none starts there.
-std::size_t CommentEnd(std::string_view text, std::size_t at) {
-  if (text.substr(at, 2) == "//") return text.size();
-  if (text.substr(at, 2) != "/*") return at;
-  const std::size_t close = text.find("*/", at + 2);
-  return close == std::string_view::npos ? text.size() : close + 2;
 }
 
 bool IsOperandClose(char c) { return c == ')' || c == ']' || c == '}' || c == '>'; }
@@ -82,13 +57,13 @@ ValueShape CutShape(std::string_view text) {
       shape.numbers.push_back(text::ToFloat(text::LeadingNumber(text.substr(at, end - at))));
       pieceStart = at = end;
       operandEnded = true;
-    } else if (IsNameStart(c)) {
-      while (at < text.size() && IsNameChar(text[at])) ++at;
+    } else if (text::IsNameStart(c)) {
+      while (at < text.size() && text::IsNameChar(text[at])) ++at;
       operandEnded = true;
     } else if (c == '"') {
-      at = StringEnd(text, at);
+      at = text::StringEnd(text, at);
       operandEnded = true;
-    } else if (const std::size_t end = CommentEnd(text, at); end != at) {
+    } else if (const std::size_t end = text::CommentEnd(text, at); end != at) {
       at = end;
     } else {
       if (!text::IsBlank(c)) operandEnded = IsOperandClose(c);

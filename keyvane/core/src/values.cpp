@@ -26,25 +26,26 @@ namespace {
 
 // Where the core of a value ends: after its last character that is neither
 // a blank nor part of a comment ("//" to the end, "/* */", or a "/*" that
-// runs on past the text), outside double quotes; a last such character ';'
-// is not counted, nor what stands before it up to the character before.
+// runs on past the text), string literals counted whole (text::StringEnd,
+// escapes and all); a last such character ';' is not counted, nor what
+// stands before it up to the character before.
 std::size_t CoreEnd(std::string_view value) {
-  bool quoted = false;
   std::size_t end = 0;
   std::size_t endBefore = 0;  // the end before the last character counted
-  for (std::size_t at = 0; at < value.size(); ++at) {
-    const char c = value[at];
-    if (!quoted && c == '/' && at + 1 < value.size() && (value[at + 1] == '/' || value[at + 1] == '*')) {
-      if (value[at + 1] == '/') break;
-      const std::size_t close = value.find("*/", at + 2);
-      if (close == std::string_view::npos) break;
-      at = close + 1;
-      continue;
-    }
-    if (c == '"') quoted = !quoted;
-    if (quoted || !text::IsBlank(c)) {
-      endBefore = end;
-      end = at + 1;
+  for (std::size_t at = 0; at < value.size();) {
+    if (const std::size_t comment = text::CommentEnd(value, at); comment != at) {
+      at = comment;
+    } else if (value[at] == '"') {
+      // Every character of the literal counts; the last is at close - 1.
+      const std::size_t close = text::StringEnd(value, at);
+      endBefore = close - at >= 2 ? close - 1 : end;
+      end = at = close;
+    } else {
+      if (!text::IsBlank(value[at])) {
+        endBefore = end;
+        end = at + 1;
+      }
+      ++at;
     }
   }
   return end > 0 && value[end - 1] == ';' ? endBefore : end;
@@ -61,14 +62,13 @@ namespace {
 
 std::size_t VectorCoreComponents(std::string_view core) {
   if (core.size() < 2 || core.front() != '<' || core.back() != '>') return 0;
+  const std::string_view inner = core.substr(1, core.size() - 2);
   int depth = 0;
-  bool quoted = false;
   std::size_t commas = 0;
-  for (char c : core.substr(1, core.size() - 2)) {
-    if (quoted) {
-      quoted = c != '"';
-    } else if (c == '"') {
-      quoted = true;
+  for (std::size_t at = 0; at < inner.size(); ++at) {
+    const char c = inner[at];
+    if (c == '"') {
+      at = text::StringEnd(inner, at) - 1;
     } else if (c == '(' || c == '[' || c == '{') {
       ++depth;
     } else if (c == ')' || c == ']' || c == '}') {

@@ -62,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"#declare A = 1; #declare B = 2", {{"A", "1;", "#declare A = 1;"}, {"B", "2", "#declare B = 2"}}},
         // A ';' inside brackets, strings or a block comment ends nothing.
         StatementCase{"#declare F = f(1; 2)[3;4]; #declare G = 3;", {{"F", "f(1; 2)[3;4];", "#declare F = f(1; 2)[3;4];"}, {"G", "3;", "#declare G = 3;"}}},
+        StatementCase{"#declare S = \"a\\\" // b\";", {{"S", "\"a\\\" // b\";", "#declare S = \"a\\\" // b\";", true}}},
         StatementCase{"#declare S = \"a;b \\\" c;\"; #declare T = 1;", {{"S", "\"a;b \\\" c;\";", "#declare S = \"a;b \\\" c;\";"}, {"T", "1;", "#declare T = 1;"}}},
         StatementCase{"#declare C = <1,2,3> /* ; */ ; #declare D = 4;", {{"C", "<1,2,3> /* ; */ ;", "#declare C = <1,2,3> /* ; */ ;"}, {"D", "4;", "#declare D = 4;"}}},
         StatementCase{"#declare U = union { sphere { 0, 1 } #declare Q = 2; }", {{"U", "union { sphere { 0, 1 } #declare Q = 2; }", "#declare U = union { sphere { 0, 1 } #declare Q = 2; }", true}}},

@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"\"", ValueKind::String, "\"", {}},
                       ValueCase{"\"day\"", ValueKind::String, "\"day\"", {}},
                       ValueCase{"\"a // b\"; // not the text", ValueKind::String, "\"a // b\"", {}},
+                      // '\"' does not close a string, so the "//" after it is in the string.
+                      ValueCase{"\"a\\\" // b\";", ValueKind::String, "\"a\\\" // b\"", {}},
                       ValueCase{"<1,2,3>", ValueKind::Vector, "<1,2,3>", {1, 2, 3}},
                       ValueCase{"<1,2,3>;", ValueKind::Vector, "<1,2,3>", {1, 2, 3}},
                       ValueCase{"<1,2,3>; // start", ValueKind::Vector, "<1,2,3>", {1, 2, 3}},
@@ -143,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClassifyValueTest, VectorComponentCount) {
   for (const auto& [text, count] : std::vector<std::pair<std::string, std::size_t>>{
            {"<1,2,3>;", 3}, {"<0.2, 0.8>", 2}, {"<AspectRatio, 1>", 2}, {"<f(1, 2), \"a,b\", 3>", 3},
-           {"<1,2,3,4>", 0}, {"<5>", 0}, {"<1,2> * <1,1>", 0}, {"2", 0}, {"\"<1,2>\"", 0}}) {
+           {"<1,2,3,4>", 0}, {"<5>", 0}, {"<1,2> * <1,1>", 0}, {"2", 0}, {"\"<1,2>\"", 0},
+           {"<\"a\\\",\", 1, 2>", 3}}) {
     EXPECT_EQ(VectorComponentCount(text), count) << text;
   }
   EXPECT_EQ(DescribeValue("<0.2, 0.8>").components, 2u);

@@ -24,10 +24,11 @@ std::string_view KindLabel(ValueKind kind);
 std::optional<ValueKind> KindFromLabel(std::string_view label);
 
 // A value text split at its statement end: the core is the text without its
-// trailing comments ("//" and "/* */", outside double quotes), trailing
-// blanks and one trailing ';' (and the comments and blanks before that);
-// the tail is the rest. A comment inside the core stays in it. core + tail
-// == the text, and both view the caller's text, which must outlive them.
+// trailing comments ("//" and "/* */", outside string literals, which a '\"'
+// does not close), trailing blanks and one trailing ';' (and the comments and
+// blanks before that); the tail is the rest. A comment inside the core stays
+// in it. core + tail == the text, and both view the caller's text, which
+// must outlive them.
 struct ValueParts {
   std::string_view core;
   std::string_view tail;

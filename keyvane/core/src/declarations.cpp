@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "declarations_internal.h"
 #include "text.h"
 
 namespace keyvane {

@@ -336,13 +336,4 @@ std::vector<std::string> SampleValues(const AnimVariable& var, std::uint64_t las
   return values;
 }
 
-void PrepareInterpolation(AnimDocument& doc) {
-  for (AnimVariable& var : doc.variables) VariableTrack(var).Start(var);
-}
-
-void StepVariable(AnimDocument& doc, std::uint64_t frame, std::size_t index) {
-  AnimVariable& var = VariableAt(doc, index);
-  VariableTrack(var).Step(var, frame);
-}
-
 }  // namespace keyvane

@@ -4,6 +4,8 @@
 
 #include <keyvane/declarations.h>
 
+#include "declarations_internal.h"
+
 namespace keyvane {
 namespace {
 

@@ -20,9 +20,9 @@ struct InterpolationCase {
 
 Texts ValuesPerFrame(AnimDocument& doc) {
   Texts values;
-  PrepareInterpolation(doc);
+  const std::vector<VariableTrack> tracks = PrepareTracks(doc);
   for (std::uint64_t t = 1; t <= doc.frameCount; ++t) {
-    StepVariable(doc, t, 0);
+    tracks[0].Step(doc.variables[0], t);
     values.push_back(doc.variables[0].value);
   }
   return values;
@@ -208,7 +208,7 @@ TEST(InterpolationTest, SampledValuesAreTheSteppedOnes) {
 
 TEST(InterpolationTest, ComponentsEnterTheSumsWithThirtyTwoBits) {
   AnimDocument doc = OneVariable({"", {"1", "2"}, {"<0.1,0,0>", "<0.1,0,0>"}, "", {"", ""}});
-  PrepareInterpolation(doc);
+  PrepareTracks(doc);
   EXPECT_EQ(doc.variables[0].runX, 0.100000001490116119384765625);
 }
 

@@ -12,6 +12,7 @@
 #include <keyvane/window.h>
 
 #include "child_process.h"
+#include "declarations_internal.h"
 #include "recording_window.h"
 #include "test_files.h"
 

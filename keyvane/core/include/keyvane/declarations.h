@@ -30,8 +30,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,18 +48,5 @@ struct DeclarationSpan {
 // Every declaration of `scene`, in text order. Never fails; a text without
 // declarations gives none.
 std::vector<DeclarationSpan> FindDeclarations(std::string_view scene);
-
-// Every declaration of one line (`line` without its line end; a line end
-// inside it ends the search). Offsets are into `line`; a whole-line
-// declaration ends at line.size().
-std::vector<DeclarationSpan> FindLineDeclarations(std::string_view line);
-
-// The first declaration of one line, its name and value copied; none when
-// the line holds no declaration.
-struct Declaration {
-  std::string name;
-  std::string value;
-};
-std::optional<Declaration> ParseDeclarationLine(std::string_view line);
 
 }  // namespace keyvane

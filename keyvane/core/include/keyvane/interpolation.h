@@ -26,7 +26,6 @@
 // from the two keyframes of its interval.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,14 +78,5 @@ std::vector<std::string> SampleValues(const AnimVariable& var, std::uint64_t las
 // `var` is not changed.
 void VisitValues(const AnimVariable& var, std::uint64_t lastFrame,
                  const std::function<void(std::uint64_t frame, const std::string& text)>& each);
-
-// Starts every variable, as PrepareTracks does, without keeping the tracks.
-void PrepareInterpolation(AnimDocument& doc);
-
-// Brings variable `index` to `frame`, as its track's Step does; reads the
-// variable's keyframes afresh on every call (the series writer keeps the
-// tracks of PrepareTracks instead).
-// REQUIRES: index < doc.variables.size().
-void StepVariable(AnimDocument& doc, std::uint64_t frame, std::size_t index);
 
 }  // namespace keyvane

@@ -1,6 +1,6 @@
 // The project reader on one file. What loads is saved again and read back,
-// and must come back the same: the variables with their keyframes and the
-// scene text.
+// and must come back the same: the variables with their keyframes and
+// motions, and the scene text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +20,9 @@ bool SameVariables(const keyvane::AnimDocument& a, const keyvane::AnimDocument& 
   for (std::size_t i = 0; i < a.variables.size(); ++i) {
     const keyvane::AnimVariable& x = a.variables[i];
     const keyvane::AnimVariable& y = b.variables[i];
-    if (x.name != y.name || x.keyFrames != y.keyFrames || x.keyValues != y.keyValues) return false;
+    if (x.name != y.name || x.keyFrames != y.keyFrames || x.keyValues != y.keyValues || x.motion != y.motion) {
+      return false;
+    }
   }
   return a.sceneText == b.sceneText;
 }

@@ -59,8 +59,9 @@ bool InputFile::ReadExact(char* into, std::size_t size) {
   size -= buffered;
   if (size == 0) return true;
   std::size_t got = 0;
-  if (size >= kBufferSize) {
-    // A large read goes straight to its place.
+  if (size >= kBufferSize || size == remaining_) {
+    // A large read, or one that takes the rest of the file (a whole file
+    // read at once), goes straight to its place.
     if (!ReadAtLeast(into, size, size, got)) return false;
     remaining_ -= size;
     return true;
@@ -136,12 +137,6 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   if (out.Write(bytes) && out.Close()) return true;
   out.Discard();
   return false;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
 }
 
 std::string FolderOf(std::string_view path) {

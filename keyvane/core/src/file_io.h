@@ -3,8 +3,6 @@
 // file is read, and a FIFO or socket where one is written.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -82,9 +80,6 @@ class OutputFile {
 // when the file cannot be created, written or closed; a regular file that
 // was not written whole is then removed.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
-
-// Returns the mode a newly created file gets: 0666 less the process's umask.
-mode_t NewFileMode();
 
 // Returns the folder part of a path: up to and including its last '/', or
 // empty.

@@ -20,6 +20,14 @@ namespace {
 // As many links as the kernel follows before it answers ELOOP.
 constexpr int kMaxLinks = 40;
 
+// The mode a newly created file would get: 0666 less the process's umask;
+// mkstemp's 0600 would otherwise make the new file private.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
 bool SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;

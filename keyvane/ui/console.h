@@ -3,8 +3,10 @@
 // keyvane with arguments: the window's Open, Add and Save As on the command
 // line, with no window and no display.
 //
-//   keyvane [--key NAME FRAME VALUE]... [--frames N] [--series OUT.pov]
-//           [--project OUT.kvd] [--list] INPUT
+//   keyvane [--key NAME FRAME VALUE]... [--motion NAME MODE]... [--frames N]
+//           [--series OUT.pov] [--project OUT.kvd] [--list] INPUT
+//   keyvane --help
+//   keyvane --version
 //
 // Every message box the window would show is printed on `err` as
 // "TITLE: TEXT" (a title that ends in ':' takes no second one). The messages

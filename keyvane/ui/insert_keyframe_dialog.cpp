@@ -22,12 +22,12 @@ QLineEdit* AddLimitedEdit(QWidget* parent, const DialogUnits& units, int number,
 
 std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
 
-// A window manager writes the title in a bold face beside the window's icon
-// and its minimize, maximize and close buttons; the template's 82 units leave
-// room for only its first letters. The dialog is made as wide as the title in
-// the bold template font plus five squares of the bold line height and some
-// padding, for the icon, the three buttons and the frame's margins (openbox's
-// default theme, as measured on its screenshots, needs about 110 px).
+// The template's 82 units leave room for only the first letters of the
+// title, which a window manager writes in a bold face. The dialog is made as
+// wide as the title in the bold template font plus five squares, each the
+// bold line height and 10 px across: room for what the window manager puts
+// beside the title on the bar, such as the window's icon, and for the
+// frame's margins.
 int TitleWidth(const QString& title) {
   QFont bold = TemplateFont(8);
   bold.setBold(true);

@@ -82,8 +82,9 @@ struct VariableTrack::Keys {
     const Key& k = keys[to];
     if (kind == ValueKind::String) return Blend::Switch;
     if (kind == ValueKind::Vector && (!p.vectorText || !k.vectorText)) return Blend::Nothing;
-    // Only Linear takes numbers beyond the float range in, as it always has;
-    // no curve is drawn through an infinity.
+    // Numbers beyond the float range blend only under Linear, whose running
+    // sums take them in; under the other motions such an interval switches,
+    // so that no curve is drawn through an infinity.
     const bool finite = p.finite && k.finite;
     if (p.plain && k.plain) return motion == Motion::Linear || finite ? Blend::Numbers : Blend::Switch;
     return finite && SameShape(p.shape, k.shape) ? Blend::Shape : Blend::Switch;

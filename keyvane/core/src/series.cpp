@@ -35,9 +35,11 @@ void ReportWarning(AnimWindow& window, const std::string& text, const std::strin
 
 // Makes the scene to copy from ready: for a project the kept scene text,
 // which is also left in "temp.pov" beside the project file; for a scene its
-// file, read again. `changed` gets the file's text only when it no longer
-// holds the text kept at Open; otherwise the kept text is the source. False,
-// with the message shown, when the source cannot be had.
+// file, read again. `changed` gets the file's text when it differs from the
+// text kept at Open: when the file changed since, or when its lines end in
+// "\r\n" or a lone "\r", which the kept text holds as "\n". Otherwise the
+// kept text is the source. False, with the message shown, when the source
+// cannot be had.
 bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::string>& changed) {
   changed.reset();
   if (doc.openedFromProject) {
@@ -58,8 +60,9 @@ bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::
     ReportWarning(window, "Error opening " + doc.openedPath + ".", "Fatal Error:");
     return false;
   }
-  // The text kept at Open serves when the file still holds exactly it, so a
-  // single copy of the scene is held while the frames are written.
+  // The text kept at Open serves when the file holds exactly it, so that a
+  // scene with "\n" line ends that did not change since Open is held once
+  // while the frames are written; any other is held twice.
   if (*scene != doc.sceneText) changed = std::move(scene);
   return true;
 }

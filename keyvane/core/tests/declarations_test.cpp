@@ -48,7 +48,7 @@ TEST_P(StatementTest, EachStatementIsADeclarationOfItsOwn) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, StatementTest,
     ::testing::Values(
-        // Alone on its line with at most a comment after it: the whole line, as always.
+        // Alone on its line with at most a comment after it: the span is the whole line.
         StatementCase{"  #declare Count = 5; // frames", {{"Count", "5; // frames", "  #declare Count = 5; // frames", true}}},
         StatementCase{"#declare A = 1; /* one */ // c", {{"A", "1; /* one */ // c", "#declare A = 1; /* one */ // c", true}}},
         StatementCase{"#declare A = 1; /* one", {{"A", "1; /* one", "#declare A = 1; /* one", true}}},

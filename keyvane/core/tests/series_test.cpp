@@ -259,7 +259,7 @@ TEST_F(SeriesTest, NeverOverwritesItsSceneThroughALink) {
     EXPECT_EQ(test_files::ListFolder(dir.path()), (Texts{"hard.pov", "scene.pov", "take000002.pov"}));
     EXPECT_EQ(ReadFile(take2), scene);
   }
-  // Frames that exist but are other files are written over as before.
+  // Frames that exist but are other files are written over.
   dir.Write("take000001.pov", "old frame");
   doc.frameCount = 1;
   EXPECT_TRUE(WriteSceneSeries(doc, dir / "take.pov", window));

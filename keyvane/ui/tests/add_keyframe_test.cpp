@@ -256,8 +256,8 @@ TEST_F(AddTest, TheDialogCarriesTheTemplatesTexts) {
 }
 
 // 82 x 119 units in DejaVu Sans 8 (7/4 px across, 13/8 px down), but as wide
-// as a window manager needs to write "Insert Keyframe" in its bold title with
-// four title-bar buttons beside it; the controls keep their places.
+// as the title "Insert Keyframe" in bold DejaVu Sans 8 and five squares of
+// its line height and 10 px beside it; the controls keep their places.
 TEST_F(AddTest, TheDialogIsWideEnoughForItsTitle) {
   if (!PinnedFontInstalled()) GTEST_SKIP() << kNoPinnedFont;
   PickVariable(kPos);

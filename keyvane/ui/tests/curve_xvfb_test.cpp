@@ -54,7 +54,9 @@ TEST(CurveXvfbTest, ThePlotIsDrawnWithItsKeyframeDots) {
   ASSERT_NE(curve, nullptr);
   curve->Plot()->setFixedSize(400, 300);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(curve));
-  window.Command(AnimDialog::kCommandMotionEase)->trigger();  // redraws with the new keyframe
+  // Curve already shows keyframe 9, keyed before the pick; setting the motion
+  // again asks the exposed plot, now at its fixed size, for one more paint.
+  window.Command(AnimDialog::kCommandMotionEase)->trigger();
 
   // Frame 1 lies at x 64, frame 9 at x 383 (the plot is 320 wide from 64);
   // values run from -8 (y 268) to 8 (y 28), so x ends at 0 and 8, y at 0 and

@@ -157,7 +157,6 @@ TEST_F(ConsoleTest, VersionPrintsTheSuitesVersion) {
     EXPECT_EQ(out_.str(), "keyvane " SUITE_VERSION "\n");
     EXPECT_EQ(err_.str(), "");
   }
-  EXPECT_EQ(std::string(SUITE_VERSION), "2.0.0");
   EXPECT_EQ(Run({"--version", "--help"}), kExitDone);
   EXPECT_EQ(out_.str().rfind("usage: keyvane", 0), 0u) << "--help wins";
 }

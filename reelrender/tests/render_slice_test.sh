@@ -75,8 +75,11 @@ chmod +x "$work/checkout/build/bin/reelrender"
 out=$(SLURM_SUBMIT_DIR=$work/checkout "$work/spool/slurmd/render-slice.sh" "$work/shot" 'frame*.pov' 2> /dev/null) ||
   fail "the copy in the spool folder failed"
 [ "$out" = submit-dir ] || fail "the copy in the spool folder did not run SLURM_SUBMIT_DIR's reelrender: $out"
+# (The whole output is taken before its first line: a `head` in the pipe would
+# end the stand-in early, and pipefail would count its SIGPIPE as a failure.)
 out=$(SLURM_SUBMIT_DIR=$work/checkout REELRENDER=$work/reelrender "$work/spool/slurmd/render-slice.sh" \
-  "$work/shot" 'frame*.pov' 2> /dev/null | head -n 1) || fail "the copy in the spool folder failed with REELRENDER"
+  "$work/shot" 'frame*.pov' 2> /dev/null) || fail "the copy in the spool folder failed with REELRENDER"
+out=${out%%$'\n'*}
 [ "$out" = --jobs ] || fail "SLURM_SUBMIT_DIR's reelrender was run although REELRENDER was set: $out"
 
 [ $failures -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }

@@ -11,7 +11,7 @@
 #include <keyvane/project_file.h>
 #include <keyvane/window.h>
 
-#include "scratch.h"
+#include "suite/testing/fuzz_scratch.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ bool SameVariables(const keyvane::AnimDocument& a, const keyvane::AnimDocument& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& folder = keyvane::fuzz::ScratchFolder();
+  const std::string& folder = suite::fuzz::ScratchFolder();
   const std::string input = folder + "in.kvd";
-  keyvane::fuzz::WriteScratchFile(input, std::string_view(reinterpret_cast<const char*>(data), size));
+  suite::fuzz::WriteScratchFile(input, std::string_view(reinterpret_cast<const char*>(data), size));
 
   keyvane::AnimDocument loaded;
   keyvane::HeadlessWindow window(loaded);

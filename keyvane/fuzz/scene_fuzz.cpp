@@ -16,7 +16,7 @@
 #include <keyvane/values.h>
 #include <keyvane/window.h>
 
-#include "scratch.h"
+#include "suite/testing/fuzz_scratch.h"
 
 namespace {
 
@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     values.push_back(rest);
   }
 
-  const std::string& folder = keyvane::fuzz::ScratchFolder();
+  const std::string& folder = suite::fuzz::ScratchFolder();
   const std::string scenePath = folder + "scene.pov";
-  keyvane::fuzz::WriteScratchFile(scenePath, scene);
+  suite::fuzz::WriteScratchFile(scenePath, scene);
 
   keyvane::AnimDocument doc;
   keyvane::HeadlessWindow window(doc);

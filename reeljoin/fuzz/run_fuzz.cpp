@@ -12,7 +12,7 @@
 
 #include "fuzz_limits.h"
 #include "reeljoin/run.h"
-#include "scratch.h"
+#include "suite/testing/fuzz_scratch.h"
 
 namespace {
 
@@ -58,14 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!small_enough(image, png)) return -1;
   }
 
-  const std::string& folder = reeljoin::fuzz::scratch_folder();
+  const std::string& folder = suite::fuzz::ScratchFolder();
   const char* const extension = png ? ".png" : ".tga";
   std::vector<std::string> names;
   for (std::size_t k = 0; k < images.size(); ++k) {
     char name[32];
     std::snprintf(name, sizeof name, "f%06zu", k + 1);
     names.push_back(folder + name + extension);
-    reeljoin::fuzz::write_scratch_file(names.back(), images[k]);
+    suite::fuzz::WriteScratchFile(names.back(), images[k]);
   }
   std::vector<std::string> args = options;
   args.push_back(folder + "f000001");

@@ -87,7 +87,7 @@ Layout layout_of(const MovieShape& shape, std::uint32_t first_part_frames) {
           static_cast<std::uint32_t>(frame_size),
           shape.frames,
           shape.rate,
-          static_cast<std::uint32_t>(microseconds_per_frame(shape.rate)),
+          static_cast<std::uint32_t>(MicrosecondsPerFrame(shape.rate)),
           max_bytes_per_second(frame_size, shape.rate),
           first_part_frames};
 }

@@ -46,7 +46,7 @@ CommandLine usage_error(std::string problem) {
 // Sets the option `name` from `value`; answers the problem, empty when none.
 std::string apply_option(std::string_view name, const std::string& value, JoinRequest& request) {
   if (name == "--fps") {
-    const std::optional<FrameRate> rate = parse_frame_rate(value);
+    const std::optional<FrameRate> rate = ParseFrameRate(value);
     if (!rate) return "\nInvalid frame rate " + value + " \n";
     request.rate = *rate;
   } else {

@@ -17,7 +17,7 @@
 #include "reeljoin/file_replace.h"
 #include "reeljoin/input_file.h"
 #include "reeljoin/png_reader.h"
-#include "reeljoin/series_name.h"
+#include "suite/series_name.h"
 #include "reeljoin/tga_reader.h"
 
 namespace reeljoin {
@@ -81,7 +81,7 @@ class SeriesJoin {
         return false;
       }
       if (!add_image(image, image_name)) return false;
-      next_series_name(series);
+      suite::NextSeriesName(series);
     }
     if (shape_.frames == 0) {
       std::fputs("\nRecheck the name - no files to process\n", console_);
@@ -101,7 +101,7 @@ class SeriesJoin {
     while (count < request_.frame_limit &&
            InputFile(series + extension).open_result() != InputFile::Open::missing) {
       ++count;
-      next_series_name(series);
+      suite::NextSeriesName(series);
     }
     return count;
   }

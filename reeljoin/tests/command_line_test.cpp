@@ -24,12 +24,12 @@ class Rates : public testing::TestWithParam<RateCase> {};
 
 TEST_P(Rates, AreReadExactlyAsTyped) {
   const RateCase& c = GetParam();
-  const std::optional<FrameRate> rate = parse_frame_rate(c.text);
+  const std::optional<FrameRate> rate = ParseFrameRate(c.text);
   ASSERT_EQ(rate.has_value(), c.rate.has_value());
   if (!rate) return;
   EXPECT_EQ(rate->rate, c.rate->rate);
   EXPECT_EQ(rate->scale, c.rate->scale);
-  EXPECT_EQ(microseconds_per_frame(*rate), c.microseconds);
+  EXPECT_EQ(MicrosecondsPerFrame(*rate), c.microseconds);
   EXPECT_EQ(max_bytes_per_second(230400, *rate), c.max_bytes_per_second);
 }
 

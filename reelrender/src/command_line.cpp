@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "reelrender/frame_rate.h"
+#include "suite/frame_rate.h"
 
 namespace reelrender {
 
@@ -65,7 +65,7 @@ std::string apply_option(std::string_view name, const std::string& value, Render
     if (!jobs) return invalid;
     request.jobs = *jobs;
   } else if (name == "--fps") {
-    if (!parse_frame_rate(value)) return invalid;
+    if (!suite::ParseFrameRate(value)) return invalid;
     request.fps = value;
   } else if (value.empty()) {
     return invalid;  // a file name

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "reelrender/image_check.h"
-#include "reelrender/series_name.h"
+#include "suite/series_name.h"
 
 namespace reelrender {
 
@@ -156,7 +156,7 @@ std::string movie_series_problem(const FramePlan& plan, ImageFormat format) {
   std::string series = plan.frames.front().shown_image;
   series.resize(series.size() - extension.size());
   for (std::size_t k = 1; k < plan.frames.size(); ++k) {
-    next_series_name(series);
+    suite::NextSeriesName(series);
     const std::string name = series + extension;
     const Frame& frame = plan.frames[k];
     std::error_code error;

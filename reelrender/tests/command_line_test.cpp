@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "reelrender/frame_rate.h"
 #include "test_support.h"
 
 namespace reelrender {
@@ -130,55 +129,6 @@ TEST(CommandLine, AcceptedRates) {
     EXPECT_EQ(line.request.fps, rate);
   }
 }
-
-// --fps is read as reeljoin reads it, so the same table as reeljoin's.
-struct RateCase {
-  std::string text;
-  std::optional<FrameRate> rate;  // none: refused
-  std::uint64_t microseconds = 0;
-};
-
-void PrintTo(const RateCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
-
-class Rates : public testing::TestWithParam<RateCase> {};
-
-TEST_P(Rates, AreReadExactlyAsTyped) {
-  const RateCase& c = GetParam();
-  const std::optional<FrameRate> rate = parse_frame_rate(c.text);
-  ASSERT_EQ(rate.has_value(), c.rate.has_value());
-  if (!rate) return;
-  EXPECT_EQ(rate->rate, c.rate->rate);
-  EXPECT_EQ(rate->scale, c.rate->scale);
-  EXPECT_EQ(microseconds_per_frame(*rate), c.microseconds);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Typed, Rates,
-    testing::Values(RateCase{"29.97", FrameRate{2997, 100}, 33367}, RateCase{"24", FrameRate{24, 1}, 41667},
-                    RateCase{"23.976", FrameRate{23976, 1000}, 41708},
-                    RateCase{"30000/1001", FrameRate{30000, 1001}, 33367},
-                    RateCase{"24000/1001", FrameRate{24000, 1001}, 41708},
-                    RateCase{"25.0", FrameRate{250, 10}, 40000}, RateCase{"0.5", FrameRate{5, 10}, 2000000},
-                    RateCase{"060", FrameRate{60, 1}, 16667},
-                    // Too long for 32 bits as typed: reduced.
-                    RateCase{"29.9700000000", FrameRate{2997, 100}, 33367},
-                    RateCase{"60000000000/2000000000", FrameRate{30, 1}, 33333},
-                    // The largest rate; a frame then takes no whole microsecond.
-                    RateCase{"4294967295", FrameRate{4294967295U, 1}, 0},
-                    // The slowest rate whose frame time fits in 32 bits.
-                    RateCase{"1/4294", FrameRate{1, 4294}, 4294000000U},
-                    RateCase{"1/4295", std::nullopt}, RateCase{"0", std::nullopt},
-                    RateCase{"0.0", std::nullopt}, RateCase{"0/1", std::nullopt},
-                    RateCase{"24/0", std::nullopt}, RateCase{"4294967296", std::nullopt},
-                    RateCase{"4294967296/3", std::nullopt}, RateCase{"-24", std::nullopt},
-                    RateCase{"+24", std::nullopt}, RateCase{" 24", std::nullopt},
-                    RateCase{"24 ", std::nullopt}, RateCase{"24fps", std::nullopt},
-                    RateCase{"2.4e1", std::nullopt}, RateCase{"inf", std::nullopt},
-                    RateCase{"nan", std::nullopt}, RateCase{"", std::nullopt},
-                    RateCase{".5", std::nullopt}, RateCase{"5.", std::nullopt},
-                    RateCase{"29,97", std::nullopt}, RateCase{"1/2/3", std::nullopt},
-                    RateCase{"1.5/2", std::nullopt}, RateCase{"/2", std::nullopt},
-                    RateCase{"99999999999999999999", std::nullopt}));
 
 // The program itself: what it prints where, and its exit status.
 TEST(Program, HelpVersionAndUsageErrors) {

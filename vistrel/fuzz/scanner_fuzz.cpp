@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "scratch.h"
+#include "suite/testing/fuzz_scratch.h"
 #include "vistrel/keyword_search.h"
 #include "vistrel/scene.h"
 #include "vistrel/series.h"
@@ -79,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view scene(reinterpret_cast<const char*>(data + 1), size - 1);
   ScanPieces(scene);
 
-  const std::string& folder = fuzz::ScratchFolder();
+  const std::string& folder = suite::fuzz::ScratchFolder();
   const std::string scenePath = folder + "scene.pov";
-  fuzz::WriteScratchFile(scenePath, scene);
+  suite::fuzz::WriteScratchFile(scenePath, scene);
 
   CameraState state;
   HeadlessWindow window(state);

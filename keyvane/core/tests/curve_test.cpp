@@ -15,12 +15,12 @@
 
 #include "recording_window.h"
 #include "scene_fixture.h"
-#include "test_files.h"
+#include "suite/testing/test_files.h"
 
 namespace keyvane {
 namespace {
 
-using test_files::ReadFile;
+using suite::test_files::ReadFile;
 
 class CurveTest : public testing::SceneTest {
  protected:

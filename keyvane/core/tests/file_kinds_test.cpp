@@ -18,16 +18,16 @@
 #include <keyvane/series.h>
 #include <keyvane/window.h>
 
-#include "child_process.h"
+#include "suite/testing/child_process.h"
 #include "recording_window.h"
-#include "test_files.h"
+#include "suite/testing/test_files.h"
 
 namespace keyvane {
 namespace {
 
 using testing::Message;
 using testing::RecordingWindow;
-using test_files::TempDir;
+using suite::test_files::TempDir;
 namespace fs = std::filesystem;
 
 constexpr unsigned kAlarmSeconds = 20;
@@ -56,7 +56,7 @@ void Make(Kind kind, const std::string& path, int& peer) {
       if (kind == Kind::FifoWithPeer) peer = ::open(path.c_str(), O_RDWR);
       return;
     case Kind::Socket:
-      peer = test_files::MakeSocketFile(path);
+      peer = suite::test_files::MakeSocketFile(path);
       ASSERT_GE(peer, 0) << path << ": " << std::strerror(errno);
       return;
     case Kind::Folder:
@@ -68,7 +68,7 @@ void Make(Kind kind, const std::string& path, int& peer) {
 // Runs `body` (which answers the messages shown) in a child under the alarm;
 // answers the child's status, with the messages compared there.
 int RunGuarded(const std::function<std::vector<Message>()>& body, const std::vector<Message>& expected) {
-  return testing::RunInChild([&] {
+  return suite::test_process::RunInChild([&] {
     ::alarm(kAlarmSeconds);
     return body() == expected ? 0 : 1;
   });
@@ -133,7 +133,7 @@ TEST_P(FileKindTest, FrameIsRefused) {
       {{"Error opening " + frame2 + ".", "Error:", MessageIcon::Warning}});
   EXPECT_NE(status, kTimedOut) << "the writer waited on the file";
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(test_files::ReadFile(dir_ / "anim000001.pov"), "#declare A = 1; \n");
+  EXPECT_EQ(suite::test_files::ReadFile(dir_ / "anim000001.pov"), "#declare A = 1; \n");
   EXPECT_FALSE(fs::exists(dir_ / "anim000003.pov"));
 }
 

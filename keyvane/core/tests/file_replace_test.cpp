@@ -16,19 +16,19 @@
 #include <keyvane/project_file.h>
 #include <keyvane/window.h>
 
-#include "child_process.h"
+#include "suite/testing/child_process.h"
 #include "file_io.h"
 #include "file_replace.h"
 #include "recording_window.h"
-#include "test_files.h"
+#include "suite/testing/test_files.h"
 
 namespace keyvane {
 namespace {
 
 using testing::Message;
-using test_files::ReadFile;
+using suite::test_files::ReadFile;
 using testing::RecordingWindow;
-using test_files::TempDir;
+using suite::test_files::TempDir;
 using Texts = std::vector<std::string>;
 namespace fs = std::filesystem;
 
@@ -153,7 +153,7 @@ std::vector<ReplaceCase> ReplaceCases() {
       stopped("fifo", [](const TempDir& dir) { ASSERT_EQ(::mkfifo((dir / "p.kvd").c_str(), 0666), 0); }),
       stopped("socket",
               [](const TempDir& dir) {
-                const int fd = test_files::MakeSocketFile(dir / "p.kvd");
+                const int fd = suite::test_files::MakeSocketFile(dir / "p.kvd");
                 ASSERT_GE(fd, 0);
                 ::close(fd);  // the socket file stays
               }),
@@ -193,10 +193,10 @@ TEST_P(ReplaceRuleTest, FollowsTheReplaceRule) {
 
   // The child answers 0 for a save, 1 for a refusal with the one expected
   // message, 2 for anything else.
-  const int status = testing::RunInChild([&] {
-    if (!testing::DropRootRights()) return 3;
+  const int status = suite::test_process::RunInChild([&] {
+    if (!suite::test_process::DropRootRights()) return 3;
     ::umask(kUmask);
-    if (c.fileSizeLimit != 0) testing::LimitFileSize(c.fileSizeLimit);
+    if (c.fileSizeLimit != 0) suite::test_process::LimitFileSize(c.fileSizeLimit);
     RecordingWindow window(doc);
     const bool saved = WriteProjectFile(doc, project, window);
     if (saved) return window.messages.empty() ? 0 : 2;
@@ -243,7 +243,7 @@ TEST_P(StoppedSaveTest, LeavesNoTemporaryFileAndTheEarlierProject) {
   int ready[2], go[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(go), 0);
-  const pid_t child = testing::StartInChild([&] {
+  const pid_t child = suite::test_process::StartInChild([&] {
     ::close(ready[0]);
     ::close(go[1]);
     if (c.ignored) std::signal(c.signal, SIG_IGN);
@@ -260,15 +260,15 @@ TEST_P(StoppedSaveTest, LeavesNoTemporaryFileAndTheEarlierProject) {
   ::close(go[0]);
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the save did not reach its middle";
-  EXPECT_EQ(test_files::ListFolder(dir.path()).size(), 2u) << "the temporary file is there while the save runs";
+  EXPECT_EQ(suite::test_files::ListFolder(dir.path()).size(), 2u) << "the temporary file is there while the save runs";
   ASSERT_EQ(::kill(child, c.signal), 0);
   if (c.ignored) {
     EXPECT_EQ(::write(go[1], "x", 1), 1);
   }
-  const int status = testing::WaitForChild(child);
+  const int status = suite::test_process::WaitForChild(child);
   ::close(ready[0]);
   ::close(go[1]);
-  EXPECT_EQ(test_files::ListFolder(dir.path()), Texts{"p.kvd"});
+  EXPECT_EQ(suite::test_files::ListFolder(dir.path()), Texts{"p.kvd"});
   if (c.ignored) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadFile(target), half);

@@ -14,15 +14,15 @@
 #include <keyvane/scanner.h>
 #include <keyvane/series.h>
 
-#include "child_process.h"
+#include "suite/testing/child_process.h"
 #include "recording_window.h"
 #include "scene_fixture.h"
-#include "test_files.h"
+#include "suite/testing/test_files.h"
 
 namespace keyvane {
 namespace {
 
-using test_files::TempDir;
+using suite::test_files::TempDir;
 
 
 // The lines of POV-Ray's messages that report a problem with the scene; its
@@ -42,8 +42,8 @@ std::string Complaints(const std::string& messages) {
 void Render(const TempDir& dir, const std::string& stem, const std::string& size) {
   const std::string command = "cd '" + dir.path().string() + "' && povray +I" + stem + ".pov +O" + stem + ".tga " +
                               size + " -D +FT > " + stem + ".out 2> " + stem + ".err";
-  const int status = testing::RunCommand(command).status;
-  const std::string errors = test_files::ReadFile(dir / (stem + ".err"));
+  const int status = suite::test_process::RunCommand(command).status;
+  const std::string errors = suite::test_files::ReadFile(dir / (stem + ".err"));
   EXPECT_EQ(status, 0) << stem << ":\n" << errors;
   EXPECT_EQ(Complaints(errors), "") << stem;
   EXPECT_TRUE(std::filesystem::exists(dir / (stem + ".tga"))) << stem;
@@ -53,7 +53,7 @@ void Render(const TempDir& dir, const std::string& stem, const std::string& size
 // area after them carries the time of the render.
 std::string Pixels(const std::filesystem::path& tga) {
   constexpr std::size_t kHeaderBytes = 18, kPixelBytes = 32 * 24 * 3;
-  return test_files::ReadFile(tga).substr(0, kHeaderBytes + kPixelBytes);
+  return suite::test_files::ReadFile(tga).substr(0, kHeaderBytes + kPixelBytes);
 }
 
 std::string FrameStem(std::uint32_t t) {
@@ -63,7 +63,7 @@ std::string FrameStem(std::uint32_t t) {
 class PovrayPeerTest : public testing::SceneTest {
  protected:
   void SetUp() override {
-    if (!testing::OnPath("povray")) GTEST_SKIP() << "povray is not installed (the Debian package povray provides it)";
+    if (!suite::test_process::OnPath("povray")) GTEST_SKIP() << "povray is not installed (the Debian package povray provides it)";
   }
 };
 
@@ -147,13 +147,13 @@ TEST_F(PovrayPeerTest, SmoothAndEasedColourSeriesRender) {
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
   // Frame 3, halfway to the middle keyframe: r 1, 0, 1 has the end tangent
   // -0.5, g 0.5, 0, 1 has -0.3125, b 0, 1, 1 has 0.375; the middle tangents are 0.
-  EXPECT_NE(test_files::ReadFile(dir / "anim000003.pov").find("#declare Glow = rgb <0.25000, 0.09375, 0.68750>; // warm \n"),
+  EXPECT_NE(suite::test_files::ReadFile(dir / "anim000003.pov").find("#declare Glow = rgb <0.25000, 0.09375, 0.68750>; // warm \n"),
             std::string::npos);
   // Eased, a quarter of the way (frame 3 of 1 to 9) is 0.25² · (3 − 0.5) =
   // 0.15625 of the change, half-way (frame 5) half of it.
-  EXPECT_NE(test_files::ReadFile(dir / "anim000003.pov").find("#declare Dusk = rgb <0.15625, 0.84375, 0.00000>; \n"),
+  EXPECT_NE(suite::test_files::ReadFile(dir / "anim000003.pov").find("#declare Dusk = rgb <0.15625, 0.84375, 0.00000>; \n"),
             std::string::npos);
-  EXPECT_NE(test_files::ReadFile(dir / "anim000005.pov").find("#declare Dusk = rgb <0.50000, 0.50000, 0.00000>; \n"),
+  EXPECT_NE(suite::test_files::ReadFile(dir / "anim000005.pov").find("#declare Dusk = rgb <0.50000, 0.50000, 0.00000>; \n"),
             std::string::npos);
 
   const std::string size = "+W32 +H24";
@@ -217,13 +217,13 @@ TEST_F(PovrayPeerTest, ExpressionsAndShapesRenderAsTheSceneAtFrameOne) {
   ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "Tint"), "3", "rgbft <0, 1, 0, 0.5, 0>"));
   doc.frameCount = 3;
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
-  const std::string first = test_files::ReadFile(dir / "anim000001.pov");
+  const std::string first = suite::test_files::ReadFile(dir / "anim000001.pov");
   for (const char* line : {"#declare Lo = <-Spread, -0.5, -0.5>; \n", "#declare Hi = <Spread, 0.5, 0.5>; \n",
                            "#declare Jit = <-0.2+rand(R1)*0.4, 0, 0>; \n", "#declare UV = <0.200000,0.800000>; \n",
                            "#declare Tint = rgbft <1, 0.4, 0.1, 0, 0>; \n"}) {
     EXPECT_NE(first.find(line), std::string::npos) << line << "in\n" << first;
   }
-  const std::string second = test_files::ReadFile(dir / "anim000002.pov");
+  const std::string second = suite::test_files::ReadFile(dir / "anim000002.pov");
   for (const char* line : {"#declare Lo = <-Spread, -0.75000, -0.50000>; \n", "#declare Hi = <Spread, 0.5, 0.5>; \n",
                            "#declare Jit = <-0.20000+rand(R1)*0.40000, 0.25000, 0.00000>; \n",
                            "#declare UV = <-0.15000,0.65000>; \n",

@@ -9,17 +9,17 @@
 #include <keyvane/project_file.h>
 #include <keyvane/window.h>
 
-#include "child_process.h"
+#include "suite/testing/child_process.h"
 #include "recording_window.h"
-#include "test_files.h"
+#include "suite/testing/test_files.h"
 
 namespace keyvane {
 namespace {
 
 using testing::Message;
-using test_files::ReadFile;
+using suite::test_files::ReadFile;
 using testing::RecordingWindow;
-using test_files::TempDir;
+using suite::test_files::TempDir;
 using Texts = std::vector<std::string>;
 using namespace std::string_literals;
 
@@ -53,7 +53,7 @@ class ProjectFileTest : public ::testing::Test {
  protected:
   // A document loaded from `bytes` into `loaded`.
   bool Load(const std::string& bytes) {
-    test_files::WriteFile(dir / "in.kvd", bytes);
+    suite::test_files::WriteFile(dir / "in.kvd", bytes);
     return ReadProjectFile(loaded, dir / "in.kvd", loadWindow);
   }
 
@@ -248,11 +248,11 @@ constexpr bool kAllocationFailsAsBadAlloc = true;
 TEST_F(ProjectFileTest, NoRoomForTheSceneLeavesTheDocument) {
   if (!kAllocationFailsAsBadAlloc) GTEST_SKIP() << "a failed allocation ends a sanitizer build";
   const std::string path = dir / "huge.kvd";
-  test_files::WriteFile(path, Header(0) + Record('\x40', "") + "\x41" + U32(0xFFFFFFFFu));
+  suite::test_files::WriteFile(path, Header(0) + Record('\x40', "") + "\x41" + U32(0xFFFFFFFFu));
   ASSERT_EQ(::truncate(path.c_str(), 324 + 5 + 5 + 0xFFFFFFFFll), 0);
   loaded.variables = {Variable("Kept", {"1"}, {"2"})};
   loaded.sceneText = "before";
-  const int status = testing::RunInChild([&] {
+  const int status = suite::test_process::RunInChild([&] {
     const rlimit limit{1ul << 30, 1ul << 30};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) return 3;
     if (ReadProjectFile(loaded, path, loadWindow)) return 2;
@@ -284,8 +284,8 @@ TEST_F(ProjectFileTest, ReadOnlyProjectIsNotReplaced) {
   ::chmod(target.c_str(), 0444);
   ::chmod(dir.path().c_str(), 0777);
   doc.sceneText = "changed";
-  const int status = testing::RunInChild([&] {
-    if (!testing::DropRootRights()) return 2;
+  const int status = suite::test_process::RunInChild([&] {
+    if (!suite::test_process::DropRootRights()) return 2;
     RecordingWindow child(doc);
     const bool saved = WriteProjectFile(doc, target, child);
     const std::vector<Message> expected = {{"Error Creating File", "I/O Error", MessageIcon::Warning}};
@@ -293,7 +293,7 @@ TEST_F(ProjectFileTest, ReadOnlyProjectIsNotReplaced) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadFile(target), earlier);
-  EXPECT_EQ(test_files::ListFolder(dir.path()), Texts{"p.kvd"});
+  EXPECT_EQ(suite::test_files::ListFolder(dir.path()), Texts{"p.kvd"});
 
   window.messages.clear();
   EXPECT_FALSE(WriteProjectFile(doc, dir.path().string(), window)) << "a folder is no project file";
@@ -304,12 +304,12 @@ TEST_F(ProjectFileTest, ReadOnlyProjectIsNotReplaced) {
 TEST_F(ProjectFileTest, SaveThroughALinkKeepsTheLink) {
   std::filesystem::create_directory(dir / "real");
   const std::string real = dir / "real/p.kvd";
-  test_files::WriteFile(real, "earlier");
+  suite::test_files::WriteFile(real, "earlier");
   std::filesystem::create_symlink(real, dir / "link.kvd");
   ASSERT_TRUE(WriteProjectFile(doc, dir / "link.kvd", window));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.kvd"));
   EXPECT_EQ(ReadFile(real), Header(0) + Record('\x40', "") + Record('\x41', ""));
-  EXPECT_EQ(test_files::ListFolder(dir / "real"), Texts{"p.kvd"});
+  EXPECT_EQ(suite::test_files::ListFolder(dir / "real"), Texts{"p.kvd"});
 }
 
 // A save that fails partway leaves the earlier file as it was and no
@@ -321,20 +321,20 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheEarlierFile) {
   const std::string earlier = ReadFile(target);
   doc.sceneText.assign(64 * 1024, 's');
   const std::string messagesPath = dir / "messages";
-  const int status = testing::RunInChild([&] {
-    testing::LimitFileSize(4096);
+  const int status = suite::test_process::RunInChild([&] {
+    suite::test_process::LimitFileSize(4096);
     RecordingWindow child(doc);
     const bool saved = WriteProjectFile(doc, target, child);
     std::string record;
     for (const Message& message : child.messages) record += message.text + "|" + message.caption + "\n";
-    testing::LimitFileSize(1 << 20);
-    test_files::WriteFile(messagesPath, record);
+    suite::test_process::LimitFileSize(1 << 20);
+    suite::test_files::WriteFile(messagesPath, record);
     return saved ? 1 : 0;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadFile(messagesPath), "Error Writing File|I/O Error\n");
   EXPECT_EQ(ReadFile(target), earlier);
-  EXPECT_EQ(test_files::ListFolder(dir / "save"), Texts{"p.kvd"});
+  EXPECT_EQ(suite::test_files::ListFolder(dir / "save"), Texts{"p.kvd"});
 }
 
 }  // namespace

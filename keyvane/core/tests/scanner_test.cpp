@@ -11,17 +11,17 @@
 #include <keyvane/values.h>
 #include <keyvane/window.h>
 
-#include "child_process.h"
+#include "suite/testing/child_process.h"
 #include "declarations_internal.h"
 #include "recording_window.h"
-#include "test_files.h"
+#include "suite/testing/test_files.h"
 
 namespace keyvane {
 namespace {
 
 using testing::Message;
 using testing::RecordingWindow;
-using test_files::TempDir;
+using suite::test_files::TempDir;
 
 struct LineCase {
   std::string line;
@@ -182,7 +182,7 @@ TEST_F(ScanSceneTest, TakesEveryDeclarationItCanHandle) {
       "#declare Pos = 4;\r\n"
       "#declare Broken\n"
       "#declare Title = \"x\"";
-  test_files::WriteFile(dir / "scene.pov", scene);
+  suite::test_files::WriteFile(dir / "scene.pov", scene);
   ASSERT_TRUE(ScanScene(doc, dir / "scene.pov", window));
 
   const std::vector<std::pair<std::string, std::string>> expected = {
@@ -204,7 +204,7 @@ TEST_F(ScanSceneTest, TakesEveryDeclarationItCanHandle) {
 
 TEST_F(ScanSceneTest, SceneWithoutDeclarationsClosesTheDocument) {
   doc.sceneText = "kept";
-  test_files::WriteFile(dir / "plain.pov", "sphere { 0, 1 }\n// #declare X = 1\n#declare Y\n");
+  suite::test_files::WriteFile(dir / "plain.pov", "sphere { 0, 1 }\n// #declare X = 1\n#declare Y\n");
   EXPECT_TRUE(ScanScene(doc, dir / "plain.pov", window));
   EXPECT_EQ(window.messages, (std::vector<Message>{{"No #declare statements found", "Error", MessageIcon::Warning}}));
   EXPECT_EQ(window.calls.back(), "CloseDocument");
@@ -226,13 +226,13 @@ TEST_F(ScanSceneTest, MissingFileIsReportedAndChangesNothing) {
 TEST_F(ScanSceneTest, ReadOnlySceneIsScannedAndAnimated) {
   const std::string scene = dir / "scene.pov";
   const std::string out = dir / "out";
-  test_files::WriteFile(scene, "#declare A = 1;\n");
+  suite::test_files::WriteFile(scene, "#declare A = 1;\n");
   ::chmod(scene.c_str(), 0444);
   std::filesystem::create_directory(out);
   ::chmod(out.c_str(), 0777);
   ::chmod(dir.path().c_str(), 0755);
-  const int status = testing::RunInChild([&] {
-    if (!testing::DropRootRights()) return 2;
+  const int status = suite::test_process::RunInChild([&] {
+    if (!suite::test_process::DropRootRights()) return 2;
     AnimDocument child;
     HeadlessWindow headless(child);
     child.openedPath = scene;
@@ -241,7 +241,7 @@ TEST_F(ScanSceneTest, ReadOnlySceneIsScannedAndAnimated) {
     return WriteSceneSeries(child, out + "/anim.pov", headless) ? 0 : 4;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(test_files::ReadFile(out + "/anim000001.pov"), "#declare A = 1; \n");
+  EXPECT_EQ(suite::test_files::ReadFile(out + "/anim000001.pov"), "#declare A = 1; \n");
 }
 
 }  // namespace

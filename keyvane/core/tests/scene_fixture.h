@@ -11,7 +11,7 @@
 #include <keyvane/scanner.h>
 
 #include "recording_window.h"
-#include "test_files.h"
+#include "suite/testing/test_files.h"
 
 namespace keyvane::testing {
 
@@ -21,7 +21,7 @@ class SceneTest : public ::testing::Test {
   // window calls of the scan are forgotten, its names kept.
   void Open(const std::string& scene) {
     doc.openedPath = dir / "scene.pov";
-    test_files::WriteFile(doc.openedPath, scene);
+    suite::test_files::WriteFile(doc.openedPath, scene);
     ASSERT_TRUE(ScanScene(doc, doc.openedPath, window));
     window.calls.clear();
   }
@@ -34,7 +34,7 @@ class SceneTest : public ::testing::Test {
 
   AnimDocument doc;
   RecordingWindow window{doc};
-  test_files::TempDir dir;
+  suite::test_files::TempDir dir;
 };
 
 }  // namespace keyvane::testing

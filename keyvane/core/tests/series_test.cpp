@@ -9,18 +9,18 @@
 #include <keyvane/series.h>
 #include <keyvane/window.h>
 
-#include "child_process.h"
+#include "suite/testing/child_process.h"
 #include "recording_window.h"
 #include "scene_fixture.h"
-#include "test_files.h"
+#include "suite/testing/test_files.h"
 
 namespace keyvane {
 namespace {
 
 using testing::Message;
-using test_files::ReadFile;
+using suite::test_files::ReadFile;
 using testing::RecordingWindow;
-using test_files::TempDir;
+using suite::test_files::TempDir;
 using Texts = std::vector<std::string>;
 
 class SeriesTest : public testing::SceneTest {
@@ -73,7 +73,7 @@ TEST_F(SeriesTest, WritesEveryFrameWithItsValues) {
                           frame("<1.00000,2.00000,3.00000>", "\"dusk\""),
                           frame("<2.00000,4.00000,6.00000>", "\"dusk\"")};
   EXPECT_EQ(ReadSeries(series), expected);
-  EXPECT_EQ(test_files::ListFolder(dir / "out"), (Texts{"anim000001.pov", "anim000002.pov", "anim000003.pov"}));
+  EXPECT_EQ(suite::test_files::ListFolder(dir / "out"), (Texts{"anim000001.pov", "anim000002.pov", "anim000003.pov"}));
   EXPECT_EQ(window.calls, (Texts{"SetProgressRange 0 2", "SetProgressPosition 0", "SetProgressStep 1", "StepProgress",
                                  "StepProgress", "StepProgress", "SetProgressPosition 0"}));
 
@@ -180,7 +180,7 @@ TEST_F(SeriesTest, MissingSceneIsFatal) {
   EXPECT_FALSE(WriteSceneSeries(doc, dir / "anim.pov", window));
   EXPECT_EQ(window.messages,
             (std::vector<Message>{{"Error opening " + doc.openedPath + ".", "Fatal Error:", MessageIcon::Warning}}));
-  EXPECT_TRUE(test_files::ListFolder(dir.path()).empty());
+  EXPECT_TRUE(suite::test_files::ListFolder(dir.path()).empty());
 }
 
 TEST_F(SeriesTest, TempFileThatCannotBeCreated) {
@@ -220,7 +220,7 @@ TEST_F(SeriesTest, FailedWriteIsReported) {
 TEST_F(SeriesTest, NeverOverwritesItsOwnScene) {
   const std::string scene = "#declare A = 1;\n";
   doc.openedPath = dir / "anim000002.pov";
-  test_files::WriteFile(doc.openedPath, scene);
+  suite::test_files::WriteFile(doc.openedPath, scene);
   ASSERT_TRUE(ScanScene(doc, doc.openedPath, window));
   std::filesystem::create_directory(dir / "sub");
   doc.frameCount = 2;
@@ -229,7 +229,7 @@ TEST_F(SeriesTest, NeverOverwritesItsOwnScene) {
     EXPECT_FALSE(WriteSceneSeries(doc, series, window)) << series;
     EXPECT_EQ(window.messages, (std::vector<Message>{{"The series would overwrite the scene " + doc.openedPath + ".",
                                                       "Error:", MessageIcon::Warning}}));
-    EXPECT_EQ(test_files::ListFolder(dir.path()), (Texts{"anim000002.pov", "sub"}));
+    EXPECT_EQ(suite::test_files::ListFolder(dir.path()), (Texts{"anim000002.pov", "sub"}));
     EXPECT_EQ(ReadFile(doc.openedPath), scene);
   }
   doc.frameCount = 1;
@@ -256,7 +256,7 @@ TEST_F(SeriesTest, NeverOverwritesItsSceneThroughALink) {
     EXPECT_EQ(window.messages,
               (std::vector<Message>{{"The series would overwrite the scene " + opened + ".", "Error:",
                                      MessageIcon::Warning}}));
-    EXPECT_EQ(test_files::ListFolder(dir.path()), (Texts{"hard.pov", "scene.pov", "take000002.pov"}));
+    EXPECT_EQ(suite::test_files::ListFolder(dir.path()), (Texts{"hard.pov", "scene.pov", "take000002.pov"}));
     EXPECT_EQ(ReadFile(take2), scene);
   }
   // Frames that exist but are other files are written over.
@@ -288,8 +288,8 @@ TEST_F(SeriesTest, AFrameNotWrittenWholeIsRemoved) {
   // Frame 1 of an earlier series is emptied by the new frame 1, and goes
   // with it.
   dir.Write("anim000001.pov", "an earlier frame");
-  const int status = testing::RunInChild([&] {
-    testing::LimitFileSize(16384);
+  const int status = suite::test_process::RunInChild([&] {
+    suite::test_process::LimitFileSize(16384);
     RecordingWindow child(doc);
     const bool written = WriteSceneSeries(doc, dir / "anim.pov", child);
     const std::vector<Message> expected = {
@@ -297,7 +297,7 @@ TEST_F(SeriesTest, AFrameNotWrittenWholeIsRemoved) {
     return !written && child.messages == expected ? 0 : 1;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(test_files::ListFolder(dir.path()), Texts{"scene.pov"});
+  EXPECT_EQ(suite::test_files::ListFolder(dir.path()), Texts{"scene.pov"});
 }
 
 }  // namespace

@@ -29,8 +29,8 @@
 #include <tuple>
 #include <vector>
 
-#include "child_process.h"
-#include "test_files.h"
+#include "suite/testing/child_process.h"
+#include "suite/testing/test_files.h"
 #include "vistrel/keyword_search.h"
 #include "vistrel/scene.h"
 #include "vistrel/series.h"
@@ -41,7 +41,7 @@ namespace vistrel {
 namespace {
 
 namespace fs = std::filesystem;
-using test_files::ReadFile;
+using suite::test_files::ReadFile;
 
 const fs::path kExamples = "/usr/share/povray-3.7/scenes";
 // One render, small, on one thread so radiosity and photons give the same
@@ -55,8 +55,8 @@ constexpr const char* kFrameSeconds = "120";
 // STEM.log. Returns 0 when POV-Ray ends within `seconds` and reports no
 // parse error, 124 when it took longer, another status otherwise.
 int Render(const fs::path& folder, const std::string& scene, const std::string& stem, const char* seconds) {
-  const testing::CommandResult run =
-      testing::RunCommand("cd '" + folder.string() + "' && timeout " + seconds + " povray +I" + scene + " +O" + stem +
+  const suite::test_process::CommandResult run =
+      suite::test_process::RunCommand("cd '" + folder.string() + "' && timeout " + seconds + " povray +I" + scene + " +O" + stem +
                           ".tga +W16 +H12 -D +FT +WT1 -GD -GR -GS");
   std::ofstream(folder / (stem + ".log"), std::ios::binary) << run.output;
   if (run.status == 0 && run.output.find("Parse Error") != std::string::npos) return 1;
@@ -166,8 +166,8 @@ Outcome CheckScene(const fs::path& scene, const fs::path& work) {
 }
 
 TEST(ExampleScenes, EveryMoveOfAnExampleCameraParsesKeepsItsNamesAndRendersLikeTheOriginal) {
-  if (!testing::OnPath("povray")) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
-  if (!testing::OnPath("timeout")) GTEST_SKIP() << "timeout (coreutils) is not installed";
+  if (!suite::test_process::OnPath("povray")) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
+  if (!suite::test_process::OnPath("timeout")) GTEST_SKIP() << "timeout (coreutils) is not installed";
   if (!fs::is_directory(kExamples)) {
     GTEST_SKIP() << "no example scenes in " << kExamples << " (the package povray-examples)";
   }
@@ -179,7 +179,7 @@ TEST(ExampleScenes, EveryMoveOfAnExampleCameraParsesKeepsItsNamesAndRendersLikeT
   std::sort(scenes.begin(), scenes.end());
 
   // POV-Ray writes where the scene is, which is the work folder.
-  const test_files::TempDir workFolder;
+  const suite::test_files::TempDir workFolder;
   const fs::path& work = workFolder.path();
   const char* jobsText = std::getenv("VISTREL_EXAMPLES_JOBS");
   const unsigned jobs = std::max(1, jobsText ? std::atoi(jobsText) : 4);

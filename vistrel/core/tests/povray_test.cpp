@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "suite/testing/child_process.h"
 #include "recording_window.h"
-#include "test_files.h"
+#include "suite/testing/test_files.h"
 #include "vistrel/scene.h"
 #include "vistrel/series.h"
 #include "vistrel/state.h"
@@ -19,10 +19,10 @@
 namespace vistrel {
 namespace {
 
-using test_files::ReadFile;
-using test_files::TempDir;
+using suite::test_files::ReadFile;
+using suite::test_files::TempDir;
 
-bool PovRayIsThere() { return testing::OnPath("povray"); }
+bool PovRayIsThere() { return suite::test_process::OnPath("povray"); }
 
 // A camera move on a headless window: the scene written and loaded, the stop
 // texts accepted, every message kept.
@@ -46,8 +46,8 @@ class PeerMove {
     std::vector<std::string> images;
     for (int frame = 0; frame < frames; ++frame) {
       const std::string stem = "orbit00000" + std::to_string(frame);
-      const testing::CommandResult run =
-          testing::RunCommand("cd '" + folder.path().string() + "' && povray +I" + stem + ".pov +O" + stem + ".tga +W" +
+      const suite::test_process::CommandResult run =
+          suite::test_process::RunCommand("cd '" + folder.path().string() + "' && povray +I" + stem + ".pov +O" + stem + ".tga +W" +
                               std::to_string(width) + " +H" + std::to_string(height) + " -D +FT");
       const std::string& log = run.output;
       EXPECT_EQ(run.status, 0) << stem << ": " << log;

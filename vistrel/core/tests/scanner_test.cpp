@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "recording_window.h"
-#include "test_files.h"
+#include "suite/testing/test_files.h"
 #include "vistrel/keyword_search.h"
 #include "vistrel/scene.h"
 #include "vistrel/series.h"
@@ -25,8 +25,8 @@ namespace {
 
 using testing::RecordingWindow;
 using testing::Message;
-using test_files::ReadFile;
-using test_files::TempDir;
+using suite::test_files::ReadFile;
+using suite::test_files::TempDir;
 
 struct VectorTextCase {
   const char* scene;
@@ -339,7 +339,7 @@ TEST_F(LoadSceneTest, AFileThatCannotBeReadLeavesTheStateResetSilently) {
   window.Clear();
   // A FIFO nobody writes to and a socket are refused at once, not waited on.
   ASSERT_EQ(mkfifo((folder / "fifo.pov").c_str(), 0600), 0);
-  const int socketFd = test_files::MakeSocketFile((folder / "socket.pov"));
+  const int socketFd = suite::test_files::MakeSocketFile((folder / "socket.pov"));
   ASSERT_GE(socketFd, 0);
   for (const std::string& path :
        {(folder / "absent.pov"), folder.path().string(), (folder / "fifo.pov"), (folder / "socket.pov")}) {

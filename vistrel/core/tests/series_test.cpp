@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "suite/testing/child_process.h"
 #include "recording_window.h"
-#include "test_files.h"
+#include "suite/testing/test_files.h"
 #include "series_internal.h"
 #include "vistrel/scene.h"
 #include "vistrel/series.h"
@@ -22,8 +22,8 @@ namespace {
 
 using testing::RecordingWindow;
 using testing::Message;
-using test_files::ReadFile;
-using test_files::TempDir;
+using suite::test_files::ReadFile;
+using suite::test_files::TempDir;
 
 constexpr const char* kEdgeScene = "camera { location <0,0,0> look_at <0,0,1> cam_angle <0,0,0> }";
 
@@ -342,7 +342,7 @@ TEST_F(SeriesTest, AFifoOrSocketAsAFrameIsRefusedWithoutWaiting) {
     if (fifo) {
       ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
     } else {
-      socketFd = test_files::MakeSocketFile(name);
+      socketFd = suite::test_files::MakeSocketFile(name);
       ASSERT_GE(socketFd, 0);
     }
     EXPECT_FALSE(WriteSeries(state, window));
@@ -359,8 +359,8 @@ TEST_F(SeriesTest, AFifoOrSocketAsAFrameIsRefusedWithoutWaiting) {
 TEST_F(SeriesTest, AFrameNotWrittenWholeIsRemoved) {
   const std::string tail(3000, ' ');
   Prepare(std::string(kEdgeScene) + tail);  // frames of 3,000 bytes and some
-  const int status = testing::RunInChild([&] {
-    testing::LimitFileSize(2048);
+  const int status = suite::test_process::RunInChild([&] {
+    suite::test_process::LimitFileSize(2048);
     const bool written = WriteSeries(state, window);
     const bool said = window.messages == std::vector<Message>{{"Cannot write: " + (folder / "f000000.pov"),
                                                                "File Open Error", MessageKind::Ok}};

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QDialog>
+#include <QKeySequence>
+
+#include <cstdint>
+#include <string>
+
+#include <keyvane/document.h>
+#include <keyvane/motion.h>
+#include <keyvane/values.h>
+#include <keyvane/window.h>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+
+namespace suite::qt {
+class DialogUnits;
+}  // namespace suite::qt
+
+namespace keyvane::ui {
+
+class CurveWindow;
+class Prompts;
+class SimpleComboBox;
+
+// The main window, template 102 with menu 129: the whole program while it
+// runs. It edits the one document it was given and asks every question
+// through the Prompts it was given.
+class AnimDialog : public QDialog, public AnimWindow {
+  Q_OBJECT
+
+ public:
+  // Template, control and command numbers are those of the first version's
+  // resource script; they name the objects (suite::qt::ControlName) the tests look up.
+  // Controls of template 102, in template order (also the tab order).
+  static constexpr int kVariableList = 1000;     // simple combo box
+  static constexpr int kKeyframeList = 1003;     // drop-down combo box
+  static constexpr int kX = 1006;                // read-only
+  static constexpr int kY = 1007;                // read-only
+  static constexpr int kZ = 1008;                // read-only
+  static constexpr int kStringText = 1011;       // read-only
+  static constexpr int kFramesPerSecond = 1014;  // digits only
+  static constexpr int kSeconds = 1016;          // digits only
+  static constexpr int kTotalFrames = 1018;      // read-only, the document's frameCount
+  static constexpr int kFloatText = 1020;        // read-only
+  static constexpr int kAdd = 1022;              // push button
+  static constexpr int kProgress = 1024;         // progress bar
+
+  // Commands of menu 129.
+  static constexpr int kCommandOpen = 32771;
+  static constexpr int kCommandSaveAs = 32772;
+  static constexpr int kCommandExit = 32773;
+  static constexpr int kCommandAbout = 32774;
+  static constexpr int kCommandClose = 32775;
+  static constexpr int kCommandSave = 32777;  // always grayed
+  // The Motion menu's radio items for the selected variable, in the order of
+  // Motion (linear, ease, smooth, hold); grayed while none is selected.
+  static constexpr int kCommandMotionLinear = 32780;
+  static constexpr int kCommandMotionEase = 32781;
+  static constexpr int kCommandMotionSmooth = 32782;
+  static constexpr int kCommandMotionHold = 32783;
+  // Opens the Curve window of the selected variable (curve_window.h).
+  static constexpr int kCommandCurve = 32784;
+
+  static constexpr const char* kStateOpen = "OPEN";
+  static constexpr const char* kStateClosed = "CLOSED";
+
+  AnimDialog(AnimDocument& document, Prompts& prompts, QWidget* parent = nullptr);
+
+  // What the core asks of the window.
+  void AppendVariableName(const std::string& name) override;
+  void CloseDocument() override;
+  void ShowLoadedDocument() override;
+  void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
+  void SetProgressRange(std::uint32_t low, std::uint32_t high) override;
+  void SetProgressPosition(std::uint32_t position) override;
+  void SetProgressStep(std::uint32_t step) override;
+  void StepProgress() override;
+
+  const std::string& OpenState() const { return openState_; }
+  // "Vector", "String" or "Float": the kind of the value shown.
+  std::string KindLabel() const { return std::string(keyvane::KindLabel(kind_)); }
+  int KeyframeIndex() const { return keyframeIndex_; }
+  std::uint32_t FramesPerSecond() const { return framesPerSecond_; }
+  std::uint32_t Seconds() const { return seconds_; }
+  // The menu item of a command of menu 129.
+  QAction* Command(int number) const;
+  // The Curve window; nullptr until the Curve command first opens it.
+  CurveWindow* Curve() const { return curveWindow_; }
+
+  // Exit (and nothing else) accepts: the fields are read first, and a field
+  // that holds no valid number keeps the window open.
+  void accept() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void BuildControls(QWidget* client, const suite::qt::DialogUnits& units);
+  void BuildMenu();
+  QAction* AddCommand(QMenu* menu, const char* text, int number, QKeySequence shortcut = {});
+
+  // Field exchange, in the template's exchange order.
+  void ShowFields();
+  bool ReadFields();
+  bool RefuseField(QLineEdit* field, const char* message);
+
+  void OnOpen();
+  void OnSaveAs();
+  void OnAbout();
+  void OnAdd();
+  void SelectVariable(int row);
+  void SelectKeyframe(int row);
+  void ShowValue(const std::string& valueText);
+  void OnAnimationBaseLeft();
+  void SetOpenState(const char* state);
+  void SetMotion(Motion motion);
+  void ShowMotion();
+  void OnCurve();
+  // Redraws the Curve window, once it was opened, for the selected variable.
+  void UpdateCurve();
+
+  AnimDocument& document_;
+  Prompts& prompts_;
+
+  std::string openState_ = kStateClosed;
+  ValueKind kind_ = ValueKind::Vector;  // the kind label
+  std::string floatText_;
+  std::string stringText_;
+  float x_ = 0;
+  float y_ = 0;
+  float z_ = 0;
+  std::uint32_t framesPerSecond_ = 0;
+  std::uint32_t seconds_ = 0;
+  int keyframeIndex_ = 0;
+  std::uint32_t progressStep_ = 10;  // the progress bar's own default step
+  bool readingAnimationBase_ = false;  // guards the focus-lost recomputation against re-entry
+
+  QMenu* fileMenu_ = nullptr;
+  QActionGroup* motionItems_ = nullptr;
+  SimpleComboBox* variableList_ = nullptr;
+  QComboBox* keyframeList_ = nullptr;
+  QLineEdit* xField_ = nullptr;
+  QLineEdit* yField_ = nullptr;
+  QLineEdit* zField_ = nullptr;
+  QLineEdit* stringField_ = nullptr;
+  QLineEdit* framesPerSecondField_ = nullptr;
+  QLineEdit* secondsField_ = nullptr;
+  QLineEdit* totalFramesField_ = nullptr;
+  QLineEdit* floatField_ = nullptr;
+  QPushButton* addButton_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  CurveWindow* curveWindow_ = nullptr;  // made on the first Curve command, then kept
+};
+
+}  // namespace keyvane::ui

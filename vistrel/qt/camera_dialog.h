@@ -1,0 +1,206 @@
+#pragma once
+
+#include <QDialog>
+#include <QKeySequence>
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <vistrel/camera_path.h>
+#include <vistrel/series.h>
+#include <vistrel/state.h>
+#include <vistrel/window.h>
+
+#include "template_controls.h"
+
+class QAction;
+class QCheckBox;
+class QImage;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QWidget;
+
+namespace suite::qt {
+class DialogUnits;
+}  // namespace suite::qt
+
+namespace vistrel::ui {
+
+class PreviewBox;
+class PreviewRenderer;
+class Prompts;
+class SeriesRenderer;
+
+// The main window, template 102 with menu 130: the whole program while it
+// runs. It holds the one CameraState, exchanges its fields with the controls,
+// and asks every question through the Prompts it was given.
+class CameraDialog : public QDialog, public CameraWindow {
+  Q_OBJECT
+
+ public:
+  // Template, control and command numbers are those of the first version's
+  // resource script; they name the objects (suite::qt::ControlName) the tests look up.
+  // Controls of template 102.
+  static constexpr int kRenderScene = 1001;   // push button: renders the start view into the Preview box
+  static constexpr int kStartLocation = 1003;  // read-only
+  static constexpr int kStartLookAt = 1004;    // read-only
+  static constexpr int kStopLocation = 1005;
+  static constexpr int kStopLookAt = 1006;
+  static constexpr int kFrameCount = 1007;  // read-only, FPS x Time
+  static constexpr int kSeriesPrefix = 1012;
+  static constexpr int kDefault = 1013;  // hidden default push button, no handler
+  static constexpr int kFps = 1014;      // digits only
+  static constexpr int kTime = 1015;     // digits only
+  static constexpr int kLoop = 1021;     // check box: out to the stop and back
+  static constexpr int kRotate = 1022;   // check box: orbit around the look_at point
+  static constexpr int kAngleStart = 1024;
+  static constexpr int kAngleStop = 1025;
+  static constexpr int kFocalPoint = 1027;  // disabled
+  static constexpr int kProgress = 1030;
+  static constexpr int kTrackbar = 1031;  // acceleration, kTrackbarLow..kTrackbarHigh
+  static constexpr int kAcceleration = 1032;
+  static constexpr int kVelocity = 1033;
+  static constexpr int kMultiCamera = 1034;  // check box
+  static constexpr int kObjects = 1038;      // push button
+
+  // Commands of menu 130; 32778 is also the "&Write Series" button.
+  static constexpr int kCommandOpen = 57601;
+  static constexpr int kCommandWriteSeries = 32778;
+  static constexpr int kCommandExit = 1002;
+  static constexpr int kCommandRenderCurrent = 32774;
+  static constexpr int kCommandRenderFree = 32775;
+  static constexpr int kCommandRenderSeries = 32776;
+  static constexpr int kCommandRenderStop = 32777;
+  static constexpr int kCommandAbout = 32771;
+
+  // The trackbar's range is the range of a move's acceleration.
+  static constexpr int kTrackbarLow = kMinAcceleration;
+  static constexpr int kTrackbarHigh = kMaxAcceleration;
+
+  explicit CameraDialog(Prompts& prompts, QWidget* parent = nullptr);
+
+  // What the core asks of the window.
+  void ResetFields() override;
+  void SetTitle(const std::string& title) override;
+  void Repaint() override;
+  bool ShowMessage(const std::string& text, const std::string& title, MessageKind kind) override;
+  void RefreshControls() override;
+  void SetProgressRange(int low, int high) override;
+  void SetProgressStep(int step) override;
+  void SetProgressPosition(int position) override;
+  void StepProgress() override;
+
+  // Every edit's text and check box into the state.
+  void RefreshStateFromControls();
+
+  const CameraState& State() const { return state_; }
+  // The menu item of a command of menu 130.
+  QAction* Command(int number) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  struct TextExchange {
+    QLineEdit* field;
+    std::string CameraFields::*text;
+  };
+  struct FlagExchange {
+    QCheckBox* box;
+    bool CameraFields::*flag;
+  };
+
+  void BuildControls(QWidget* client, const suite::qt::DialogUnits& units);
+  void BuildStartAndStop(QWidget* client, const suite::qt::DialogUnits& units);
+  void BuildCameraAngle(QWidget* client, const suite::qt::DialogUnits& units);
+  void BuildAnimationControls(QWidget* client, const suite::qt::DialogUnits& units);
+  void BuildFileSelections(QWidget* client, const suite::qt::DialogUnits& units);
+  void BuildMenu(QMenu* file, QMenu* render, QMenu* help);
+  QAction* AddCommand(QMenu* menu, const char* text, int number, const char* prompt,
+                      QKeySequence shortcut = {});
+  QLineEdit* AddExchangedEdit(QWidget* client, const suite::qt::DialogUnits& units, int number, TemplateRect at, int maxLength,
+                              std::string CameraFields::*text);
+  QCheckBox* AddExchangedCheckBox(QWidget* client, const suite::qt::DialogUnits& units, int number, const char* text,
+                                  TemplateRect at, bool CameraFields::*flag);
+  void ConnectHandlers();
+  void StartWindow();
+
+  void OnOpen();
+  void OnWriteSeries();
+  void OnRenderCurrent();
+  void OnRenderStop();
+  void OnRenderSeries();
+  void OnSeriesFrameDone(int done, int total);
+  void OnSeriesFinished();
+  void OnSeriesFailed(const QString& text);
+  void EndSeriesRun();
+  void RenderView(const std::string& sceneText);
+  void OnPreviewRendered(const QImage& picture);
+  void OnPreviewFailed(const QString& text);
+  // Enables the render commands that can run: each needs POV-Ray on PATH
+  // (as last looked up) and a loaded scene. Free stays grayed.
+  void UpdateRenderCommands();
+  // Looks for POV-Ray on PATH and updates the render commands. PATH is read
+  // at window start and at each command that can change what is renderable
+  // (Open, Write Series, every render, the end of a series run), not at
+  // every keystroke that refreshes the controls.
+  void LookForRenderer();
+  void OnWriteSeriesClicked();
+  void OnExit();
+  void OnAbout();
+  void OnObjects();
+  void OnFrameRateChanged();
+  void OnAccelerationChanged();
+  void OnTrackbarMoved(int position);
+  void OnCheckBoxClicked();
+  void CheckStopField(StopField field);
+  void ReleaseAfterPress(QWidget* next);
+  std::optional<StopField> StopFieldOf(const QObject* watched) const;
+  void MoveTrackbar(int position);
+
+  CameraState state_;
+  // The folder of the scene chosen last in Open: where a series prefix
+  // without a folder is written, and where the next Open starts.
+  std::string sceneFolder_;
+  Prompts& prompts_;
+  std::vector<TextExchange> textExchange_;
+  std::vector<FlagExchange> flagExchange_;
+  std::map<int, QAction*> commands_;
+  std::size_t messagesShown_ = 0;
+  int progressStep_ = 10;  // a progress bar's own step until the series sets one
+  bool rendererFound_ = false;  // POV-Ray on PATH when LookForRenderer last looked
+
+  QLineEdit* stopLocationField_ = nullptr;
+  QLineEdit* stopLookAtField_ = nullptr;
+  QLineEdit* angleStopField_ = nullptr;
+  QLineEdit* fpsField_ = nullptr;
+  QLineEdit* timeField_ = nullptr;
+  QLineEdit* accelerationField_ = nullptr;
+  QCheckBox* loopBox_ = nullptr;
+  QCheckBox* rotateBox_ = nullptr;
+  QCheckBox* multiCameraBox_ = nullptr;
+  QSlider* trackbar_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QPushButton* writeSeriesButton_ = nullptr;
+  QPushButton* objectsButton_ = nullptr;
+  QPushButton* renderSceneButton_ = nullptr;
+  QMenu* renderMenu_ = nullptr;
+  // Inside the Preview group box: the latest view, or why there is none.
+  PreviewBox* previewBox_ = nullptr;
+  PreviewRenderer* previewRenderer_ = nullptr;
+  SeriesRenderer* seriesRenderer_ = nullptr;
+  // The series written last since the window opened, as Render, Series
+  // renders it: its absolute folder and prefix, and its number of frames
+  // (none before the first).
+  std::string seriesPrefixPath_;
+  int seriesFrames_ = 0;
+};
+
+}  // namespace vistrel::ui

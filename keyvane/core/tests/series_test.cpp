@@ -156,6 +156,17 @@ TEST_F(SeriesTest, ReplacesOnlyTheExactName) {
                    "#declare Ball = sphere {\n  0, 1 } \n#declare B = 4.00000 \n#declare b = 3 \n"}));
 }
 
+// A declaration over several lines is replaced whole, each of its lines.
+TEST_F(SeriesTest, ReplacesABlockOverSeveralLinesWhole) {
+  Open("#declare T = texture {\n  pigment { rgb 1 }\n}\nsphere { 0, 1 texture { T } }\n");
+  Key("T", "2", "texture { pigment { rgb <1,0,0> } }");
+  doc.frameCount = 2;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  EXPECT_EQ(ReadSeries(dir / "anim.pov"),
+            (Texts{"#declare T = texture {\n  pigment { rgb 1 }\n} \nsphere { 0, 1 texture { T } }\n",
+                   "#declare T = texture { pigment { rgb <1,0,0> } } \nsphere { 0, 1 texture { T } }\n"}));
+}
+
 // From a project the scene text is the source, left in temp.pov beside the
 // project. Each variable is searched from where the previous one stopped.
 TEST_F(SeriesTest, ProjectSourceAndTheOrderedWalk) {

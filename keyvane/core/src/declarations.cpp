@@ -21,6 +21,17 @@ std::size_t SkipBlanks(std::string_view line, std::size_t at) {
   return at;
 }
 
+// "#declare" in any case.
+bool IsDeclareWord(std::string_view word) {
+  if (word.size() != kKeyword.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = word[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kKeyword[i]) return false;
+  }
+  return true;
+}
+
 // "#declare NAME =" at `at`, the keyword in any case and followed by a blank.
 struct Head {
   std::string_view name;
@@ -28,12 +39,7 @@ struct Head {
 };
 
 std::optional<Head> ParseHead(std::string_view line, std::size_t at) {
-  if (line.size() - at <= kKeyword.size()) return std::nullopt;
-  for (std::size_t i = 0; i < kKeyword.size(); ++i) {
-    char c = line[at + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kKeyword[i]) return std::nullopt;
-  }
+  if (line.size() - at <= kKeyword.size() || !IsDeclareWord(line.substr(at, kKeyword.size()))) return std::nullopt;
   std::size_t next = at + kKeyword.size();
   if (!IsBlank(line[next])) return std::nullopt;
   next = SkipBlanks(line, next);
@@ -55,16 +61,6 @@ std::optional<Head> ParseHead(std::string_view line, std::size_t at) {
   const std::string_view name = line.substr(nameBegin, nameEnd - nameBegin);
   if (next >= line.size() || line[next] != '=') return std::nullopt;
   return Head{name, SkipBlanks(line, next + 1)};
-}
-
-bool IsDeclareWord(std::string_view word) {
-  if (word.size() != kKeyword.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kKeyword[i]) return false;
-  }
-  return true;
 }
 
 // Where the line that holds `at` ends: its first '\n' or '\r' at or after

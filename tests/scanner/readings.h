@@ -1,7 +1,8 @@
 // Scene texts that keyvane's declaration finder and vistrel's keyword search
 // read differently, or unlike POV-Ray, before they shared one tokenizer
-// (suite/scene_tokens.h), with what POV-Ray 3.7 reads in each: the names it
-// declares and where its camera stands. readings_test.cpp holds the finders
+// (suite/scene_tokens.h), and two that both read as POV-Ray does (an escaped
+// quote, lone CR line ends), with what POV-Ray 3.7 reads in each: the names
+// it declares and where its camera stands. readings_test.cpp holds the finders
 // to these readings, povray_readings_test.cpp holds POV-Ray to them.
 #pragma once
 

@@ -90,6 +90,6 @@ TEST_P(PovRayReadingsTest, PovRayReadsTheTextAsTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PovRayReadingsTest, ::testing::ValuesIn(scanner_readings::Readings()),
-                         [](const auto& info) { return "Text" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<Reading>& row) { return "Text" + std::to_string(row.index); });
 
 }  // namespace

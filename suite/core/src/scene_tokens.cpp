@@ -69,39 +69,71 @@ bool SceneTokenizer::Next(SceneToken& token) {
   next.begin = at;
   const char c = text[at];
   const char after = at + 1 < text.size() ? text[at + 1] : '\0';
-  if (IsSceneBlank(c)) {
-    next.kind = SceneTokenKind::Blank;
-    while (at < text.size() && IsSceneBlank(text[at])) ++at;
-  } else if (c == '\n') {
-    next.kind = SceneTokenKind::LineEnd;
-    ++at;
-  } else if (c == '\r') {
-    next.kind = SceneTokenKind::LineEnd;
-    at += after == '\n' ? 2 : 1;
-  } else if (c == '/' && after == '/') {
-    next.kind = SceneTokenKind::LineComment;
-    while (at < text.size() && !IsSceneLineEnd(text[at])) ++at;
-  } else if (c == '/' && after == '*') {
-    next.kind = SceneTokenKind::BlockComment;
-    at = BlockCommentEnd(text, at, next.closed);
-  } else if (c == '"') {
-    next.kind = SceneTokenKind::String;
-    at = StringEnd(text, at, next.closed);
-  } else if (const std::size_t number = SceneNumberEnd(text, at); number != at) {
-    next.kind = SceneTokenKind::Number;
-    at = number;
-  } else if (IsSceneNameStart(c) || (c == '#' && IsSceneNameStart(after))) {
-    next.kind = c == '#' ? SceneTokenKind::Directive : SceneTokenKind::Identifier;
-    for (++at; at < text.size() && IsSceneNameChar(text[at]);) ++at;
-  } else if (c == '(' || c == '[' || c == '{') {
-    next.kind = SceneTokenKind::OpenBracket;
-    ++at;
-  } else if (c == ')' || c == ']' || c == '}') {
-    next.kind = SceneTokenKind::CloseBracket;
-    ++at;
-  } else {
-    next.kind = SceneTokenKind::Other;
-    ++at;
+  // One switch on the first byte, the most frequent kinds first.
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '\f':
+    case '\v':
+      next.kind = SceneTokenKind::Blank;
+      while (++at < text.size() && IsSceneBlank(text[at])) {
+      }
+      break;
+    case '\n':
+      next.kind = SceneTokenKind::LineEnd;
+      ++at;
+      break;
+    case '\r':
+      next.kind = SceneTokenKind::LineEnd;
+      at += after == '\n' ? 2 : 1;
+      break;
+    case '/':
+      if (after == '/') {
+        next.kind = SceneTokenKind::LineComment;
+        while (at < text.size() && !IsSceneLineEnd(text[at])) ++at;
+      } else if (after == '*') {
+        next.kind = SceneTokenKind::BlockComment;
+        at = BlockCommentEnd(text, at, next.closed);
+      } else {
+        next.kind = SceneTokenKind::Other;
+        ++at;
+      }
+      break;
+    case '"':
+      next.kind = SceneTokenKind::String;
+      at = StringEnd(text, at, next.closed);
+      break;
+    case '(':
+    case '[':
+    case '{':
+      next.kind = SceneTokenKind::OpenBracket;
+      ++at;
+      break;
+    case ')':
+    case ']':
+    case '}':
+      next.kind = SceneTokenKind::CloseBracket;
+      ++at;
+      break;
+    case '#':
+      next.kind = IsSceneNameStart(after) ? SceneTokenKind::Directive : SceneTokenKind::Other;
+      while (++at < text.size() && next.kind == SceneTokenKind::Directive && IsSceneNameChar(text[at])) {
+      }
+      break;
+    default:
+      if (IsSceneNameStart(c)) {
+        next.kind = SceneTokenKind::Identifier;
+        while (++at < text.size() && IsSceneNameChar(text[at])) {
+        }
+      } else if (const std::size_t number = IsSceneDigit(c) || c == '.' ? SceneNumberEnd(text, at) : at;
+                 number != at) {
+        next.kind = SceneTokenKind::Number;
+        at = number;
+      } else {
+        next.kind = SceneTokenKind::Other;
+        ++at;
+      }
+      break;
   }
   next.end = at;
   at_ = at;

@@ -42,6 +42,13 @@ std::size_t SkipBlanksAndComments(std::string_view text, std::size_t at) {
   return suite::NextSceneCode(text, at).begin;
 }
 
+// One past the last position of a code token at which a whole word can
+// start: an identifier's first character only, since every later one follows
+// a word character; any position of other tokens.
+std::size_t WordStartsEnd(const suite::SceneToken& token) {
+  return token.kind == suite::SceneTokenKind::Identifier ? token.begin + 1 : token.end;
+}
+
 // 1 + the line ends before `at`; CR LF is one line end.
 std::size_t LineNumber(std::string_view text, std::size_t at) {
   std::size_t line = 1;
@@ -64,7 +71,7 @@ std::optional<std::size_t> FindKeyword(std::string_view text, std::string_view k
   suite::SceneTokenizer tokens(text);
   for (suite::SceneToken token; tokens.Next(token);) {
     if (token.IsOpaque() || token.end <= from) continue;
-    for (std::size_t at = std::max(token.begin, from); at < token.end; ++at) {
+    for (std::size_t at = std::max(token.begin, from); at < WordStartsEnd(token); ++at) {
       if (MatchesAt(text, at, keyword) && IsWholeWord(text, at, keyword.size())) return at;
     }
   }
@@ -133,7 +140,7 @@ CameraCount CountCameras(std::string_view text) {
   suite::SceneTokenizer tokens(text);
   for (suite::SceneToken token; tokens.Next(token);) {
     if (token.IsOpaque()) continue;
-    for (std::size_t at = token.begin; at < token.end; ++at) {
+    for (std::size_t at = token.begin; at < WordStartsEnd(token); ++at) {
       if (text[at] == '{') {
         ++depth;
       } else if (text[at] == '}') {

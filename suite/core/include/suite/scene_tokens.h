@@ -20,8 +20,9 @@
 //    an optional exponent ("1e3", "1.5E-2") when digits follow the 'e'. A
 //    sign is a token of its own (POV-Ray reads "-2" as minus and 2).
 //  - Identifiers: a letter or '_', then letters, digits and '_' (ASCII).
-//  - Directives: '#' directly followed by an identifier's characters
-//    ("#declare", "#if"); a '#' without them is an Other token.
+//  - Directives: '#' directly followed by an identifier ("#declare", "#if");
+//    a '#' before anything else is an Other token ("# declare" is '#', a
+//    blank and the identifier "declare").
 //  - Brackets: '(', '[', '{' open, ')', ']', '}' close. '<' and '>' are Other
 //    tokens: POV-Ray reads them as vector brackets or comparisons by context.
 //  - Everything else is one Other token per byte (operators, ',', ';',
@@ -114,8 +115,8 @@ class SceneTokenizer {
 };
 
 // The first token at or after `at` that is no white space (SceneToken::
-// IsSpace); its begin is text.size() and its kind Other when only white
-// space follows. `at` is read as the start of a token.
+// IsSpace). When only white space follows, a token of kind Other whose begin
+// and end are both text.size(). `at` is read as the start of a token.
 SceneToken NextSceneCode(std::string_view text, std::size_t at);
 
 }  // namespace suite

@@ -82,6 +82,7 @@ struct ValueEnd {
   Stop stop = Stop::LineEnd;
   std::size_t at = 0;  // one past the ';', the next "#declare", or the line's body end
   bool read = true;    // false: the value cannot be read across lines (see FindValueEnd)
+  std::size_t code = std::string_view::npos;  // where its first token that is no white space begins
 };
 
 // The value's statement end: the first ';' outside brackets of any kind,
@@ -89,42 +90,46 @@ struct ValueEnd {
 // else the end of the line its brackets, strings and comments are closed on.
 // With `acrossLines` false `text` is one line, and a value still open at its
 // end ends there. With it true a value runs on over the line ends inside its
-// brackets, strings and comments; it cannot be read so (read false) when the
-// text ends before they close, when a string or comment is left open, or
-// when one of the lines it runs over starts with "#declare", a declaration
-// of its own in the line-by-line reading.
+// brackets, strings and comments, and over those before its first token
+// that is no white space ("#declare T =" with the block on the next line);
+// it cannot be read so (read false) when the text ends before they close or
+// before that token, when a string or comment is left open, or when one of
+// the lines it runs over starts with "#declare", a declaration of its own in
+// the line-by-line reading.
 ValueEnd FindValueEnd(std::string_view text, std::size_t at, bool acrossLines) {
   constexpr ValueEnd kUnread{Stop::LineEnd, 0, false};
   int depth = 0;
   bool lineStart = false;
   std::size_t lineEnd = 0;  // the body end of a line at or before the token's
+  std::size_t code = std::string_view::npos;
   suite::SceneTokenizer tokens(text, at);
   for (suite::SceneToken token; tokens.Next(token);) {
     if (acrossLines && !token.closed) return kUnread;
+    if (code == std::string_view::npos && !token.IsSpace()) code = token.begin;
     switch (token.kind) {
       case suite::SceneTokenKind::LineEnd:
-        if (depth <= 0) return {Stop::LineEnd, token.begin};
+        if (depth <= 0 && (!acrossLines || code != std::string_view::npos)) return {Stop::LineEnd, token.begin, true, code};
         lineStart = true;
         continue;
       case suite::SceneTokenKind::Blank: continue;
       case suite::SceneTokenKind::OpenBracket: ++depth; break;
       case suite::SceneTokenKind::CloseBracket: --depth; break;
       case suite::SceneTokenKind::Other:
-        if (depth <= 0 && text[token.begin] == ';') return {Stop::Semicolon, token.end};
+        if (depth <= 0 && text[token.begin] == ';') return {Stop::Semicolon, token.end, true, code};
         break;
       case suite::SceneTokenKind::Directive:
         if (lineStart && IsDeclareWord(tokens.TextOf(token))) return kUnread;
         if (depth <= 0) {
           if (lineEnd < token.begin) lineEnd = BodyEnd(text, token.begin);
-          if (ParseHead(text.substr(0, lineEnd), token.begin)) return {Stop::NextDeclaration, token.begin};
+          if (ParseHead(text.substr(0, lineEnd), token.begin)) return {Stop::NextDeclaration, token.begin, true, code};
         }
         break;
       default: break;
     }
     lineStart = false;
   }
-  if (acrossLines && depth > 0) return kUnread;
-  return {Stop::LineEnd, text.size()};
+  if (acrossLines && (depth > 0 || code == std::string_view::npos)) return kUnread;
+  return {Stop::LineEnd, text.size(), true, code};
 }
 
 // Past blanks and whole "/* */" comments of `line` from `at`.
@@ -180,10 +185,12 @@ Resume AppendDeclarations(std::string_view scene, std::size_t lineBegin, std::si
       end = FindValueEnd(line, head->valueBegin, false);
     }
     const bool acrossLines = end.at > lineEnd;
+    // A value that starts on a later line starts with its first token there.
+    const std::size_t valueBegin = end.code != std::string_view::npos && end.code > lineEnd ? end.code : head->valueBegin;
     DeclarationSpan span;
     span.name = head->name;
     span.begin = at;
-    std::string_view value = scene.substr(head->valueBegin, end.at - head->valueBegin);
+    std::string_view value = scene.substr(valueBegin, end.at - valueBegin);
     if (end.stop != Stop::Semicolon) {
       value = text::TrimTrailingBlanks(value);
       if (!acrossLines && !HasEvenBraceCount(value)) return stop(at);
@@ -192,7 +199,7 @@ Resume AppendDeclarations(std::string_view scene, std::size_t lineBegin, std::si
     const bool lastOnLine = end.stop == Stop::LineEnd ||
                             (end.stop == Stop::Semicolon && IsOnlyComment(scene.substr(end.at, lineEnd - end.at)));
     if (first && lastOnLine) {
-      span.value = text::TrimTrailingBlanks(scene.substr(head->valueBegin, lineEnd - head->valueBegin));
+      span.value = text::TrimTrailingBlanks(scene.substr(valueBegin, lineEnd - valueBegin));
       span.begin = lineBegin;
       span.end = lineEnd + LineEndLength(scene, lineEnd);
       span.wholeLine = true;
@@ -200,7 +207,7 @@ Resume AppendDeclarations(std::string_view scene, std::size_t lineBegin, std::si
       return stop(end.at);
     }
     span.value = value;
-    span.end = head->valueBegin + value.size();
+    span.end = valueBegin + value.size();
     out.push_back(span);
     if (end.stop == Stop::LineEnd) return stop(end.at);
     at = SkipBlanksAndComments(scene.substr(0, lineEnd), end.at);

@@ -106,6 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
         SceneCase{"#declare A = max(1,\n  2);\n", {{"A", "max(1,\n  2);", "#declare A = max(1,\n  2);\n", true}}},
         SceneCase{"#declare T = text {\n  ttf \"a.ttf\" \"{\" 1, 0\n}\n",
                   {{"T", "text {\n  ttf \"a.ttf\" \"{\" 1, 0\n}", "#declare T = text {\n  ttf \"a.ttf\" \"{\" 1, 0\n}\n", true}}},
+        // A value that starts on a later line starts with its first token there.
+        SceneCase{"#declare Rectangle =\n   box {\n      <-1, -1, -1>, <1, 1, 1>\n   }\n",
+                  {{"Rectangle", "box {\n      <-1, -1, -1>, <1, 1, 1>\n   }", "#declare Rectangle =\n   box {\n      <-1, -1, -1>, <1, 1, 1>\n   }\n", true}}},
+        SceneCase{"#declare Tex = /* map */\r\n// next\r\ntexture { T }\r\n",
+                  {{"Tex", "texture { T }", "#declare Tex = /* map */\r\n// next\r\ntexture { T }\r\n", true}}},
+        SceneCase{"#declare P =\n  <1,2,3>; // p\nx", {{"P", "<1,2,3>; // p", "#declare P =\n  <1,2,3>; // p\n", true}}},
+        SceneCase{"#declare A =\n#declare B = 2;", {{"A", "", "#declare A =\n", true}, {"B", "2;", "#declare B = 2;", true}}},
+        SceneCase{"#declare A = // c\n", {{"A", "// c", "#declare A = // c\n", true}}},
         // The line it ends on goes on as a line does.
         SceneCase{"#declare A = union {\n  sphere { 0, 1 }\n}; #declare B = 2;\n",
                   {{"A", "union {\n  sphere { 0, 1 }\n};", "#declare A = union {\n  sphere { 0, 1 }\n};"}, {"B", "2;", "#declare B = 2;"}}},

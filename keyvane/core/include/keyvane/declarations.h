@@ -19,10 +19,16 @@
 //    belongs to the value. A value without such a ';' ends before a further
 //    "#declare" word outside those, or else at the end of the line on which
 //    its brackets, strings and comments are closed: a block such as
-//    "texture {" ... "}" on later lines is one value, line ends and all.
+//    "texture {" ... "}" on later lines is one value, line ends and all. A
+//    line that holds nothing but blanks and comments after the '=' does not
+//    end the value either: it starts with its first token on a later line
+//    ("#declare R =" and "box { ... }" on the next lines give "box { ... }";
+//    the comments and line ends between are left out of the value and of a
+//    rewritten declaration).
 //  - A value that would run on over a line end is read on its first line
 //    alone instead (as if that line were the whole text) when the text ends
-//    before its brackets close, when it leaves a string or comment open, or
+//    before its brackets close or before the value starts, when it leaves a
+//    string or comment open, or
 //    when one of the lines it runs over starts with "#declare" (that line is
 //    a declaration of its own). A value read on one line, without its ';',
 //    is taken only when its braces '{' and '}' together are an even count.

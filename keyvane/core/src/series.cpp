@@ -2,14 +2,15 @@
 // with each variable's declaration replaced by its value for the frame.
 #include <keyvane/series.h>
 
-#include <sys/stat.h>
-
 #include <new>
 
 #include <keyvane/interpolation.h>
 #include <keyvane/declarations.h>
 
-#include "file_io.h"
+#include "suite/files.h"
+#include "suite/frame_file.h"
+#include "suite/paths.h"
+#include "suite/series_guard.h"
 #include "text.h"
 
 namespace keyvane {
@@ -43,8 +44,8 @@ void ReportWarning(AnimWindow& window, const std::string& text, const std::strin
 bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::string>& changed) {
   changed.reset();
   if (doc.openedFromProject) {
-    const std::string tempPath = files::FolderOf(doc.openedPath) + "temp.pov";
-    if (!files::WriteWholeFile(tempPath, doc.sceneText)) {
+    const std::string tempPath = suite::FolderOf(doc.openedPath) + "temp.pov";
+    if (!suite::WriteWholeFile(tempPath, doc.sceneText)) {
       window.ShowMessage("Error creating temp file", "Temp File", MessageIcon::None);
       return false;
     }
@@ -52,7 +53,7 @@ bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::
   }
   std::optional<std::string> scene;
   try {
-    scene = files::ReadWholeFile(doc.openedPath);
+    scene = suite::ReadWholeFile(doc.openedPath);
   } catch (const std::bad_alloc&) {
     scene.reset();  // no room for the scene counts as a source that cannot be read
   }
@@ -65,21 +66,6 @@ bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::
   // while the frames are written; any other is held twice.
   if (*scene != doc.sceneText) changed = std::move(scene);
   return true;
-}
-
-// True when one of the frames 1 to frameCount that exists already is the
-// file `scenePath` under another name: the same name however spelled, a
-// symbolic link to it or a hard link of it. Names that do not exist yet
-// cannot be the scene, and no frame is created before this is known.
-bool SeriesCoversScene(std::string_view seriesPath, std::uint32_t frameCount, const std::string& scenePath) {
-  struct stat scene {};
-  if (::stat(scenePath.c_str(), &scene) != 0) return false;
-  for (std::uint64_t frame = 1; frame <= frameCount; ++frame) {
-    struct stat output {};
-    if (::stat(SeriesFrameName(seriesPath, frame).c_str(), &output) != 0) continue;
-    if (output.st_dev == scene.st_dev && output.st_ino == scene.st_ino) return true;
-  }
-  return false;
 }
 
 // Which declaration of the source each variable rewrites, the same in every
@@ -134,7 +120,9 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   window.SetProgressPosition(0);
   window.SetProgressStep(1);
   const std::vector<VariableTrack> tracks = PrepareTracks(doc);
-  if (!doc.openedFromProject && SeriesCoversScene(seriesPath, doc.frameCount, doc.openedPath)) {
+  const auto frameName = [&](std::int64_t frame) { return SeriesFrameName(seriesPath, static_cast<std::uint64_t>(frame)); };
+  if (!doc.openedFromProject &&
+      suite::FrameThatIsScene(doc.openedPath, 1, std::int64_t{doc.frameCount} + 1, frameName)) {
     ReportWarning(window, "The series would overwrite the scene " + doc.openedPath + ".", "Error:");
     return false;
   }
@@ -147,16 +135,15 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   const std::vector<Replacement> plan = PlanReplacements(doc, declarations);
   std::string frameText;
   frameText.reserve(source.size() + plan.size() * 64);
+  suite::SeriesFrames frames;  // each frame whole, or not there
   for (std::uint64_t frame = 1; frame <= doc.frameCount; ++frame) {
     const std::string name = SeriesFrameName(seriesPath, frame);
-    files::OutputFile out(name);
-    if (!out.IsOpen()) {
+    if (!frames.Open(name)) {
       ReportWarning(window, "Error opening " + name + ".", "Error:");
       return false;
     }
     BuildFrame(doc, tracks, source, plan, frame, frameText);
-    if (!out.Write(frameText) || !out.Close()) {
-      out.Discard();  // a frame is whole or not there
+    if (!frames.Write(frameText)) {
       ReportWarning(window, "Error writing " + name + ".", "Error:");
       return false;
     }
@@ -165,13 +152,9 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   window.SetProgressPosition(0);
   // A file after the last frame is left from an earlier, longer series; a
   // join from frame 1 would take it too.
-  const std::string next = SeriesFrameName(seriesPath, std::uint64_t{doc.frameCount} + 1);
-  struct stat leftover {};
-  if (doc.frameCount > 0 && ::lstat(next.c_str(), &leftover) == 0) {
-    window.ShowMessage("Frames of an earlier series follow " + SeriesFrameName(seriesPath, doc.frameCount) +
-                           "; reeljoin --frames " +
-                           std::to_string(doc.frameCount) + " joins only this one.",
-                       "Series", MessageIcon::Information);
+  if (doc.frameCount > 0 && suite::EarlierSeriesFollows(SeriesFrameName(seriesPath, std::uint64_t{doc.frameCount} + 1))) {
+    window.ShowMessage(suite::EarlierSeriesNote(SeriesFrameName(seriesPath, doc.frameCount), doc.frameCount), "Series",
+                       MessageIcon::Information);
   }
   return true;
 }

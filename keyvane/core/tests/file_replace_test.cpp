@@ -1,11 +1,9 @@
-// The replace rule of the project save, case by case, and the temporary file
-// removed when the save is stopped by a signal. Where permissions matter the
+// The replace rule of the project save, case by case (a save stopped by a
+// signal is suite/tests/file_replace_test.cpp's). Where permissions matter the
 // save runs as user nobody, so that a test run as root sees what a user sees.
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,8 +15,6 @@
 #include <keyvane/window.h>
 
 #include "suite/testing/child_process.h"
-#include "file_io.h"
-#include "file_replace.h"
 #include "recording_window.h"
 #include "suite/testing/test_files.h"
 
@@ -219,70 +215,6 @@ TEST_P(ReplaceRuleTest, FollowsTheReplaceRule) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceRuleTest, ::testing::ValuesIn(ReplaceCases()),
                          [](const ::testing::TestParamInfo<ReplaceCase>& tested) { return tested.param.name; });
-
-struct StopCase {
-  std::string name;
-  int signal;
-  bool ignored;  // inherited as ignored, as under nohup: the save goes on
-};
-
-void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
-
-class StoppedSaveTest : public ::testing::TestWithParam<StopCase> {};
-
-// SIGINT, SIGTERM and SIGHUP in the middle of a save: the temporary file is
-// removed, the earlier project stays, and the process ends by the signal. A
-// signal that was ignored stays ignored, and the save completes. The child
-// tells the test when half the project is written and waits for the test's
-// word, so the signal surely comes mid-save.
-TEST_P(StoppedSaveTest, LeavesNoTemporaryFileAndTheEarlierProject) {
-  const StopCase& c = GetParam();
-  TempDir dir;
-  const std::string target = dir.Write("p.kvd", kEarlier);
-  const std::string half(1 << 16, 'h');
-  int ready[2], go[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  const pid_t child = suite::test_process::StartInChild([&] {
-    ::close(ready[0]);
-    ::close(go[1]);
-    if (c.ignored) std::signal(c.signal, SIG_IGN);
-    files::FileReplacement project(target);
-    if (!project.Open()) return 2;
-    if (std::fwrite(half.data(), 1, half.size(), project.Stream()) != half.size()) return 3;
-    std::fflush(project.Stream());
-    char word = 0;
-    if (::write(ready[1], "x", 1) != 1 || ::read(go[0], &word, 1) != 1) return 4;
-    return project.Commit() ? 0 : 5;
-  });
-  ASSERT_GE(child, 0);
-  ::close(ready[1]);
-  ::close(go[0]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the save did not reach its middle";
-  EXPECT_EQ(suite::test_files::ListFolder(dir.path()).size(), 2u) << "the temporary file is there while the save runs";
-  ASSERT_EQ(::kill(child, c.signal), 0);
-  if (c.ignored) {
-    EXPECT_EQ(::write(go[1], "x", 1), 1);
-  }
-  const int status = suite::test_process::WaitForChild(child);
-  ::close(ready[0]);
-  ::close(go[1]);
-  EXPECT_EQ(suite::test_files::ListFolder(dir.path()), Texts{"p.kvd"});
-  if (c.ignored) {
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(ReadFile(target), half);
-  } else {
-    EXPECT_EQ(status, 128 + c.signal) << "the process ends by the signal";
-    EXPECT_EQ(ReadFile(target), kEarlier);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, StoppedSaveTest,
-                         ::testing::Values(StopCase{"interrupt", SIGINT, false}, StopCase{"terminate", SIGTERM, false},
-                                           StopCase{"hangup", SIGHUP, false},
-                                           StopCase{"hangup_under_nohup", SIGHUP, true}),
-                         [](const ::testing::TestParamInfo<StopCase>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace keyvane

@@ -88,6 +88,8 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   bool IsOpen() const { return fd_ >= 0; }
+  // Whether what opened is a regular file (and not a device).
+  bool IsRegular() const { return regular_; }
   // Writes all of `bytes`. Returns false when not every byte was written.
   bool Write(std::string_view bytes);
   // Closes the file. Returns true when every write so far succeeded and the

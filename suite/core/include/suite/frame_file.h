@@ -1,23 +1,18 @@
-// The frames of a series, each written whole: a frame is written under a
-// hidden temporary name in its own folder (".NAME.XXXXXX", which no "*.pov"
-// takes) and renamed to its name only when every byte is there. So a
-// renderer or a join that reads a frame never sees half of one, and a series
-// stopped by SIGINT, SIGTERM or SIGHUP leaves its whole frames, removes the
-// temporary file and then ends by that signal. (SIGKILL cannot be caught:
-// it can leave one hidden temporary file, never a torn frame.)
+// The frames of a series, each whole or not there: a frame is written at
+// its name as suite::OutputFile writes a file (links followed, an earlier
+// frame's mode kept, a new one 0666 less the umask, a character device
+// written, a folder, FIFO or socket refused), and while it is being written
+// SIGINT, SIGTERM and SIGHUP remove it before they take their course. So a
+// series stopped by one of them leaves only whole frames and then ends by
+// that signal; a frame whose write fails is removed too.
 //
-// A frame name is treated as creating it with open(O_TRUNC) would treat it:
-//   - a symbolic link is followed, the file it leads to is replaced and the
-//     link stays;
-//   - an existing frame the user may not write is refused, one that may be
-//     written keeps its permission bits; a new one gets 0666 less the umask;
-//   - what is no regular file is written as suite::OutputFile writes it (a
-//     character device directly; a folder, FIFO or socket refused).
-// The frames are not synced to disk one by one: the rename is what makes a
-// frame whole for its readers, and a series is cheap to write again.
+// Why not a temporary name renamed when whole: on ext4 the rename and the
+// extra names cost a small frame half again its writing (vistrel's 1000
+// frames went from 0.8 to 1.4-1.6 times `cp -r`), and a series is the one
+// place the suite writes many small files. What this leaves open is a
+// reader that looks at a frame while it is written, and SIGKILL or a crash
+// in the middle of a frame; neither is a stop the suite can catch.
 #pragma once
-
-#include <sys/types.h>
 
 #include <memory>
 #include <string>
@@ -29,39 +24,32 @@ namespace suite {
 
 class SeriesFrames {
  public:
-  // Takes the process's signal cover for the series, when no file
+  // Takes the process's signal cover for the series when no file
   // replacement or other series holds it (suite/file_replace.h); without it
-  // the frames are still renamed whole, but a signal leaves the temporary
-  // file of the frame it stops. Until the object is dropped, SIGINT, SIGTERM
-  // and SIGHUP remove the frame being written, give the signal back its
-  // previous action and raise it again; a signal that was ignored stays
-  // ignored.
+  // the frames are written all the same, uncovered. Until the object is
+  // dropped, SIGINT, SIGTERM and SIGHUP remove the frame being written,
+  // give the signal back its previous action and raise it again; a signal
+  // that was ignored (nohup) stays ignored.
   SeriesFrames();
   SeriesFrames(const SeriesFrames&) = delete;
   SeriesFrames& operator=(const SeriesFrames&) = delete;
-  // Removes the temporary file of a frame opened and not written.
+  // Removes a frame opened and not written.
   ~SeriesFrames();
 
-  // Starts the frame `name` by the rule above: its temporary file is made.
-  // Returns false, with nothing changed, when the name is refused or no
-  // temporary file can be made (a missing or read-only folder).
+  // Creates or empties the frame `name` as OutputFile does. Returns false,
+  // with nothing created, when it does not open (a missing folder, a
+  // read-only frame, what is no file).
   bool Open(const std::string& name);
 
-  // Writes `bytes` as the whole frame opened last and gives it its name.
-  // Returns true when the frame stands whole at its name; false when a
-  // write, the close or the rename failed: the temporary file is then gone,
-  // and so is any earlier file at the name (a frame is whole or not there).
-  // Call it once after each Open() that succeeded.
+  // Writes `bytes` as the whole frame opened last and closes it. Returns
+  // true when every byte is there; false when a write or the close failed,
+  // and the frame (a regular file) is then removed. Call it once after each
+  // Open() that succeeded.
   bool Write(std::string_view bytes);
 
  private:
   bool covered_ = false;
-  mode_t newMode_ = 0;
-  std::string target_;  // the frame's file, links followed
-  std::string temp_;    // its temporary file while it exists
-  bool exists_ = false;
-  int fd_ = -1;
-  std::unique_ptr<OutputFile> inPlace_;  // what is no regular file
+  std::unique_ptr<OutputFile> frame_;
 };
 
 }  // namespace suite

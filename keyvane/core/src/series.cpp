@@ -2,6 +2,9 @@
 // with each variable's declaration replaced by its value for the frame.
 #include <keyvane/series.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <new>
 
 #include <keyvane/interpolation.h>
@@ -34,8 +37,34 @@ void ReportWarning(AnimWindow& window, const std::string& text, const std::strin
   window.ShowMessage(text, caption, MessageIcon::Warning);
 }
 
+// The file a project's kept scene is left in: "temp.pov" in `folder` when
+// it is keyvane's own, that is missing or holding this very scene text
+// (what a series from the project left there); else the first of
+// "temp-1.pov", "temp-2.pov" ... that is. Anything else at those names (a
+// user's notes, a link, a folder) is not keyvane's and is never replaced.
+// Empty when none of the first thousand names is free.
+std::string KeptSceneFile(const std::string& folder, const std::string& sceneText) {
+  constexpr int kNames = 1000;
+  for (int n = 0; n < kNames; ++n) {
+    const std::string path = folder + (n == 0 ? std::string("temp.pov") : "temp-" + std::to_string(n) + ".pov");
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+      if (errno == ENOENT) return path;
+      continue;
+    }
+    if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) != sceneText.size()) continue;
+    std::optional<std::string> text;
+    try {
+      text = suite::ReadWholeFile(path);
+    } catch (const std::bad_alloc&) {
+    }
+    if (text && *text == sceneText) return path;
+  }
+  return std::string();
+}
+
 // Makes the scene to copy from ready: for a project the kept scene text,
-// which is also left in "temp.pov" beside the project file; for a scene its
+// which is also left beside the project file (KeptSceneFile); for a scene its
 // file, read again. `changed` gets the file's text when it differs from the
 // text kept at Open: when the file changed since, or when its lines end in
 // "\r\n" or a lone "\r", which the kept text holds as "\n". Otherwise the
@@ -44,10 +73,15 @@ void ReportWarning(AnimWindow& window, const std::string& text, const std::strin
 bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::string>& changed) {
   changed.reset();
   if (doc.openedFromProject) {
-    const std::string tempPath = suite::FolderOf(doc.openedPath) + "temp.pov";
-    if (!suite::WriteWholeFile(tempPath, doc.sceneText)) {
+    const std::string folder = suite::FolderOf(doc.openedPath);
+    const std::string tempPath = KeptSceneFile(folder, doc.sceneText);
+    if (tempPath.empty() || !suite::WriteWholeFile(tempPath, doc.sceneText)) {
       window.ShowMessage("Error creating temp file", "Temp File", MessageIcon::None);
       return false;
+    }
+    if (tempPath != folder + "temp.pov") {
+      window.ShowMessage(folder + "temp.pov is not keyvane's; the project's scene is left in " + tempPath + ".",
+                         "Temp File", MessageIcon::Information);
     }
     return true;
   }

@@ -1,6 +1,10 @@
 // The scene series as whole files, and the writer's failures.
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <keyvane/document.h>
@@ -25,6 +29,21 @@ using Texts = std::vector<std::string>;
 
 class SeriesTest : public testing::SceneTest {
  protected:
+  // Every name in the folder with a file's bytes, a link's target or
+  // "folder".
+  std::map<std::string, std::string> FolderTexts() const {
+    std::map<std::string, std::string> texts;
+    for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = item.path().filename().string();
+      if (item.is_symlink()) {
+        texts[name] = "-> " + std::filesystem::read_symlink(item.path()).string();
+      } else {
+        texts[name] = item.is_directory() ? "folder" : ReadFile(item.path());
+      }
+    }
+    return texts;
+  }
+
   Texts ReadSeries(const std::string& prefix) {
     Texts files;
     for (std::uint32_t t = 1; t <= doc.frameCount; ++t) files.push_back(ReadFile(SeriesFrameName(prefix, t)));
@@ -173,6 +192,75 @@ TEST_F(SeriesTest, ProjectSourceAndTheOrderedWalk) {
   EXPECT_EQ(ReadFile(dir / "anim000001.pov"), "#declare A = 1;\n#declare B = 5; \nend\n");
   EXPECT_EQ(ReadFile(dir / "temp.pov"), doc.sceneText);
 }
+
+// The kept scene never replaces a temp.pov that is not keyvane's own: one
+// holding other text, a link or a folder stays as it is, and the scene goes
+// to the first free temp-N.pov (or one holding this scene), which a notice
+// names. One that holds this scene text, from an earlier series, is reused
+// without a word.
+struct TempCase {
+  std::string name;
+  std::function<void(const TempDir&)> prepare;
+  std::string keptIn;  // where the scene text is left
+};
+
+void PrintTo(const TempCase& c, std::ostream* out) { *out << c.name; }
+
+class KeptSceneTest : public SeriesTest, public ::testing::WithParamInterface<TempCase> {};
+
+TEST_P(KeptSceneTest, NeverReplacesAFileThatIsNotKeyvanes) {
+  const TempCase& c = GetParam();
+  doc.openedPath = dir / "work.kvd";
+  doc.openedFromProject = true;
+  doc.sceneText = "#declare A = 1;\nend\n";
+  doc.variables.resize(1);
+  doc.variables[0].name = "A";
+  doc.variables[0].value = "6;";
+  AddBaseKeyframes(doc);
+  doc.frameCount = 1;
+  c.prepare(dir);
+  const std::map<std::string, std::string> before = FolderTexts();
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim", window));
+  EXPECT_EQ(ReadFile(dir / "anim000001.pov"), "#declare A = 6; \nend\n");
+  std::map<std::string, std::string> expected = before;
+  expected[c.keptIn] = doc.sceneText;
+  expected["anim000001.pov"] = ReadFile(dir / "anim000001.pov");
+  EXPECT_EQ(FolderTexts(), expected);
+  const std::vector<Message> notice{{dir / "temp.pov is not keyvane's; the project's scene is left in " +
+                                         (dir / c.keptIn) + ".",
+                                     "Temp File", MessageIcon::Information}};
+  EXPECT_EQ(window.messages, c.keptIn == "temp.pov" ? std::vector<Message>{} : notice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptSceneTest,
+    ::testing::Values(
+        TempCase{"none", [](const TempDir&) {}, "temp.pov"},
+        TempCase{"keyvanes_own", [](const TempDir& d) { d.Write("temp.pov", "#declare A = 1;\nend\n"); }, "temp.pov"},
+        TempCase{"users_notes", [](const TempDir& d) { d.Write("temp.pov", "// my own notes\n"); }, "temp-1.pov"},
+        TempCase{"users_file_of_the_same_size",
+                 [](const TempDir& d) { d.Write("temp.pov", "#declare A = 2;\nend\n"); }, "temp-1.pov"},
+        TempCase{"users_notes_and_keyvanes_own_after",
+                 [](const TempDir& d) {
+                   d.Write("temp.pov", "// my own notes\n");
+                   d.Write("temp-1.pov", "// more notes\n");
+                   d.Write("temp-2.pov", "#declare A = 1;\nend\n");
+                 },
+                 "temp-2.pov"},
+        TempCase{"link_to_the_users_file",
+                 [](const TempDir& d) {
+                   d.Write("notes.txt", "// my own notes\n");
+                   std::filesystem::create_symlink("notes.txt", d / "temp.pov");
+                 },
+                 "temp-1.pov"},
+        TempCase{"link_to_the_same_text",
+                 [](const TempDir& d) {
+                   d.Write("copy.pov", "#declare A = 1;\nend\n");
+                   std::filesystem::create_symlink("copy.pov", d / "temp.pov");
+                 },
+                 "temp-1.pov"},
+        TempCase{"folder", [](const TempDir& d) { std::filesystem::create_directory(d / "temp.pov"); }, "temp-1.pov"}),
+    [](const ::testing::TestParamInfo<TempCase>& tested) { return tested.param.name; });
 
 TEST_F(SeriesTest, MissingSceneIsFatal) {
   doc.openedPath = dir / "gone.pov";

@@ -12,6 +12,7 @@
 
 #include "suite/files.h"
 #include "suite/frame_file.h"
+#include "suite/include_paths.h"
 #include "suite/paths.h"
 #include "suite/series_guard.h"
 #include "text.h"
@@ -162,7 +163,18 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   }
   std::optional<std::string> changed;
   if (!LoadSource(doc, window, changed)) return false;
-  const std::string_view source = changed ? std::string_view(*changed) : std::string_view(doc.sceneText);
+  std::string_view source = changed ? std::string_view(*changed) : std::string_view(doc.sceneText);
+  // A series into a folder that does not exist makes it; one away from the
+  // scene names the scene's include files from its own folder.
+  const std::string frameFolder = suite::FolderOf(SeriesFrameName(seriesPath, 1));
+  suite::MakeFolders(frameFolder);  // a folder that cannot be made fails the first frame's open
+  const std::vector<suite::TextEdit> includes =
+      suite::IncludeEdits(source, suite::FolderOf(doc.openedPath), frameFolder);
+  std::string relocated;
+  if (!includes.empty()) {
+    relocated = suite::ApplyEdits(source, includes);
+    source = relocated;
+  }
   // The scene is parsed once; each frame is its unchanged spans and the
   // replaced ones, built in one buffer and written with one call.
   const std::vector<DeclarationSpan> declarations = FindDeclarations(source);

@@ -280,14 +280,42 @@ TEST_F(SeriesTest, TempFileThatCannotBeCreated) {
 }
 
 // The progress range carries the whole frame count, beyond 16 bits.
+// (A folder below a file cannot be made.)
 TEST_F(SeriesTest, OutputThatCannotBeCreated) {
   Open("#declare A = 1;\n");
   doc.frameCount = 70000;
-  const std::string series = dir / "nowhere/anim.pov";
+  dir.Write("file", "");
+  const std::string series = dir / "file/nowhere/anim.pov";
   EXPECT_FALSE(WriteSceneSeries(doc, series, window));
-  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error opening " + dir / "nowhere/anim000001.pov" + ".", "Error:",
-                                                    MessageIcon::Warning}}));
+  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error opening " + dir / "file/nowhere/anim000001.pov" + ".",
+                                                    "Error:", MessageIcon::Warning}}));
   EXPECT_EQ(window.calls.front(), "SetProgressRange 0 69999");
+}
+
+// A series into folders that do not exist makes them. A series away from
+// its scene names the scene's own include files from the frames' folder,
+// and only those: "colors.inc", found on POV-Ray's library path, one in a
+// comment or a string, and every other byte stay. Beside the scene the
+// frame is the scene with its declaration replaced, byte for byte.
+TEST_F(SeriesTest, MakesMissingFoldersAndFindsTheScenesIncludesFromThere) {
+  dir.Write("mycolors.inc", "#declare MyRed = rgb <1,0,0>;\n");
+  std::filesystem::create_directory(dir / "inc");
+  dir.Write("inc/wood.inc", "");
+  const std::string scene =
+      "#include \"colors.inc\"\n#include \"mycolors.inc\" // \"mycolors.inc\"\n# include\n\"inc/wood.inc\"\n"
+      "/* #include \"mycolors.inc\" */ #declare Note = \"#include \\\"mycolors.inc\\\"\";\n#declare A = 1;\n";
+  Open(scene);
+  doc.frameCount = 1;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "out/frames/anim.pov", window));
+  EXPECT_EQ(ReadFile(dir / "out/frames/anim000001.pov"),
+            "#include \"colors.inc\"\n#include \"../../mycolors.inc\" // \"mycolors.inc\"\n# include\n"
+            "\"../../inc/wood.inc\"\n/* #include \"mycolors.inc\" */ #declare Note = \"#include \\\"mycolors.inc\\\"\";\n"
+            "#declare A = 1; \n");
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  std::string beside = scene;
+  beside.replace(beside.size() - 1, 1, " \n");
+  EXPECT_EQ(ReadFile(dir / "anim000001.pov"), beside);
+  EXPECT_EQ(window.messages, std::vector<Message>{});
 }
 
 TEST_F(SeriesTest, FailedWriteIsReported) {

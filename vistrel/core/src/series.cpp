@@ -11,6 +11,7 @@
 
 #include "series_internal.h"
 #include "suite/frame_file.h"
+#include "suite/include_paths.h"
 #include "suite/paths.h"
 #include "suite/series_guard.h"
 #include "text_util.h"
@@ -354,6 +355,23 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
     return false;
   }
 
+  // A series into a folder that does not exist makes it; one away from the
+  // scene names the scene's include files from its own folder, its spans
+  // moved with them.
+  const std::string frameFolder = suite::FolderOf(framePath(firstFrame));
+  suite::MakeFolders(frameFolder);  // a folder that cannot be made fails the first frame's open
+  const std::vector<suite::TextEdit> includes =
+      suite::IncludeEdits(sceneText, suite::FolderOf(state.scene.path), frameFolder);
+  const std::string relocated = includes.empty() ? std::string() : suite::ApplyEdits(sceneText, includes);
+  const std::string& frameSource = includes.empty() ? sceneText : relocated;
+  SeriesSpans spans = run->spans;
+  for (std::optional<VectorSpan>& span : spans) {
+    if (!span) continue;
+    span->keyword = suite::EditedOffset(includes, span->keyword);
+    span->open = suite::EditedOffset(includes, span->open);
+    span->end = suite::EditedOffset(includes, span->end);
+  }
+
   window.SetProgressRange(0, static_cast<int>(n - 1));
   window.SetProgressStep(1);
   window.SetProgressPosition(0);
@@ -375,7 +393,7 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
     } else {
       PlaceRows(path, start, stop, frame - firstFrame, n, move);
     }
-    if (!frames.Write(FrameText(sceneText, run->spans, path))) {
+    if (!frames.Write(FrameText(frameSource, spans, path))) {
       ShowFileError(window, "Cannot write: " + name);
       return false;
     }

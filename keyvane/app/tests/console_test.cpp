@@ -106,6 +106,13 @@ TEST_F(ConsoleTest, TwoComponentVectors) {
   EXPECT_EQ(err_.str(), "Field Error: Fill all Vector fields or choose cancel\n");
 }
 
+// The example of the documents on a fresh clone: out/ is made by the series.
+TEST_F(ConsoleTest, ASeriesIntoAMissingFolderMakesIt) {
+  EXPECT_EQ(Run({"--frames", "2", "--series", Path("out/takes/ball.pov"), scene_}), kExitDone) << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(ListFolder(Path("out/takes")), (Strings{"ball000001.pov", "ball000002.pov"}));
+}
+
 TEST_F(ConsoleTest, SeriesAndProjectAreWhatTheCoreWrites) {
   fs::create_directories(dir_.path() / "console");
   fs::create_directories(dir_.path() / "core");

@@ -77,6 +77,13 @@ class ConsoleTest : public ::testing::Test {
   std::ostringstream err_;
 };
 
+// The prefix's folder out/ is made by the series.
+TEST_F(ConsoleTest, ASeriesIntoAMissingFolderMakesIt) {
+  EXPECT_EQ(Run(Job({"--frames", "2"})), kExitDone) << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(Files(), (std::set<std::string>{"scene.pov", "out/orbit000000.pov", "out/orbit000001.pov"}));
+}
+
 TEST_F(ConsoleTest, FpsAndSecondsWriteTheSeries) {
   std::filesystem::create_directory(folder_ / "out");
   EXPECT_EQ(Run(Job({"--fps", "2", "--seconds", "2"})), kExitDone);

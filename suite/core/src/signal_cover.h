@@ -5,8 +5,9 @@
 // previous course (for the default, the end of the process). A signal that
 // was ignored (nohup) stays ignored and is not covered.
 //
-// Every call below must be made with the three signals blocked
-// (SignalsBlocked), so the handler never sees half a change.
+// Take, Release and Cover must be called with the three signals blocked
+// (SignalsBlocked), so the handler never sees half a change; Uncover is a
+// single store and may be called at any time.
 #pragma once
 
 #include <signal.h>

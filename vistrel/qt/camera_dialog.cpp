@@ -35,6 +35,7 @@
 #include "program_icon.h"
 #include "prompts.h"
 #include "series_renderer.h"
+#include <vistrel/scene.h>
 #include <vistrel/view.h>
 
 namespace vistrel::ui {
@@ -95,6 +96,10 @@ void SetFieldText(QLineEdit* field, const std::string& text) {
 
 // A field narrower than the texts it takes shows the whole text as its tooltip.
 void ShowTextAsToolTip(QLineEdit* field) { field->setToolTip(field->text()); }
+
+// The angle fields' tooltip for a scene with no angle to move.
+constexpr const char* kNoAngleToolTip =
+    "This scene has no angle to move: it holds no cam_angle marker and no rotate after its look_at.";
 
 // The absolute folder and prefix of a series written to `folder` (the
 // current folder when empty), such that SeriesFileName of it and a frame is
@@ -365,6 +370,13 @@ void CameraDialog::RefreshControls() {
   for (const TextExchange& exchange : textExchange_) SetFieldText(exchange.field, state_.fields.*exchange.text);
   for (const int number : {kStartLocation, kStartLookAt, kSeriesPrefix}) {
     ShowTextAsToolTip(findChild<QLineEdit*>(suite::qt::ControlName(number)));
+  }
+  // A scene without an angle is no error: its angle fields say why they
+  // stay empty.
+  const bool noAngle = state_.scene.loaded == "YES" && !FindAngleSpan(state_.scene.lowerText);
+  for (const int number : {kAngleStart, kAngleStop}) {
+    findChild<QLineEdit*>(suite::qt::ControlName(number))
+        ->setToolTip(noAngle ? QString::fromLatin1(kNoAngleToolTip) : QString());
   }
   for (const FlagExchange& exchange : flagExchange_) {
     const QSignalBlocker quiet(exchange.box);

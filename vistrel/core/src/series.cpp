@@ -15,6 +15,7 @@
 #include "suite/paths.h"
 #include "suite/series_guard.h"
 #include "text_util.h"
+#include "vistrel/camera_expression.h"
 #include "vistrel/camera_path.h"
 #include "vistrel/keyword_search.h"
 #include "vistrel/scene.h"
@@ -43,6 +44,9 @@ struct PathRow {
   CameraVector start;  // position of the frame last written
   CameraVector stop;
   CameraVector step;
+  // KeptDecimals of the row's start: the scene's own numbers are written
+  // as they are, a typed stop in today's 4 decimals.
+  int decimals = 4;
 };
 
 struct InputCheck {
@@ -112,14 +116,26 @@ std::optional<VectorSpan> ReplacedAngleSpan(std::string_view lowerText, const st
 // lie at or after the end of the previous span, so the spans follow one
 // another and the values replaced are the values loaded. On failure shows
 // "Error looking for %s." naming the keyword and gives nothing.
-std::optional<SeriesSpans> FindSeriesSpans(std::string_view lowerText, const std::string& stopAngle,
+std::optional<SeriesSpans> FindSeriesSpans(const CameraScene& scene, const std::string& stopAngle,
                                            CameraWindow& window) {
   SeriesSpans spans;
   std::size_t previousEnd = 0;
   for (std::size_t row = 0; row < kRowCount; ++row) {
-    const std::optional<VectorSpan> span =
-        row == kAngleRow ? ReplacedAngleSpan(lowerText, stopAngle) : FindVectorSpan(lowerText, kKeywords[row]);
-    if (!span && row == kAngleRow) break;
+    std::optional<VectorSpan> span;
+    if (row == kAngleRow) {
+      span = ReplacedAngleSpan(scene.lowerText, stopAngle);
+    } else if (const std::optional<CameraExpression> found = FindCameraExpression(scene.sceneText, kKeywords[row]);
+               found && !found->startText.empty()) {
+      span = found->span;
+    }
+    if (!span && row == kAngleRow) {
+      // A stop angle for a scene with no angle to move is refused.
+      if (!stopAngle.empty() && !FindAngleSpan(scene.lowerText)) {
+        ShowParseError(window, kAngleKeyword);
+        return std::nullopt;
+      }
+      break;
+    }
     if (!span || span->keyword < previousEnd) {
       ShowParseError(window, kKeywords[row]);
       return std::nullopt;
@@ -147,7 +163,20 @@ bool HoldsPlainNumbers(const CameraState& state, const SeriesSpans& spans, Camer
   for (std::size_t row = 0; row < kRowCount; ++row) {
     if (!spans[row]) continue;
     const VectorSpan& span = *spans[row];
-    const std::string inScene = state.scene.sceneText.substr(span.open, span.end - span.open);
+    std::string inScene = state.scene.sceneText.substr(span.open, span.end - span.open);
+    // A location or look_at expression the scene holds has its value as its
+    // start text; one that cannot be read says why.
+    if (row != kAngleRow) {
+      const std::optional<CameraExpression> found = FindCameraExpression(state.scene.sceneText, kKeywords[row]);
+      if (found && found->value) {
+        inScene = *texts[row].first;
+      } else if (found && !ReadPlainVector(*texts[row].first)) {
+        window.ShowMessage("The camera's " + std::string(kKeywords[row]) + " holds " + found->quoted +
+                               ", which vistrel cannot move: " + found->reason + ".",
+                           "Parse Error", MessageKind::Ok);
+        return false;
+      }
+    }
     // The angle is the marker's, or that of the rotate after look_at.
     const bool rotate = row == kAngleRow && state.scene.lowerText.compare(span.keyword, kAngleKeyword.size(),
                                                                           kAngleKeyword) != 0;
@@ -171,7 +200,8 @@ std::array<PathRow, kRowCount> BuildCameraPath(const CameraState& state, std::in
   for (std::size_t row = 0; row < kRowCount; ++row) {
     const CameraVector start = ReadPlainVector(*texts[row].first).value_or(CameraVector{});
     const CameraVector stop = ReadPlainVector(*texts[row].second).value_or(CameraVector{});
-    path[row] = {start, stop, {(stop.x - start.x) / n, (stop.y - start.y) / n, (stop.z - start.z) / n}};
+    path[row] = {start, stop, {(stop.x - start.x) / n, (stop.y - start.y) / n, (stop.z - start.z) / n},
+                 KeptDecimals(start)};
   }
   return path;
 }
@@ -218,7 +248,7 @@ std::string FrameText(const std::string& sceneText, const SeriesSpans& spans,
   for (std::size_t row = 0; row < kRowCount; ++row) {
     if (!spans[row]) continue;
     frame.append(sceneText, copied, spans[row]->keyword - copied);
-    frame += ReplacementText(kReplacementNames[row], path[row].start);
+    frame += ReplacementText(kReplacementNames[row], path[row].start, path[row].decimals);
     copied = spans[row]->end;
   }
   frame.append(sceneText, copied);
@@ -315,7 +345,7 @@ std::optional<PreparedRun> PrepareRun(const CameraState& state, CameraWindow& wi
   if (!CheckInputs(state, window, needsPrefix)) return std::nullopt;
   const std::optional<std::int64_t> count = CheckedFrameCount(state, window);
   if (!count) return std::nullopt;
-  const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene.lowerText, state.acceptedStopAngle, window);
+  const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene, state.acceptedStopAngle, window);
   if (!spans || !HoldsPlainNumbers(state, *spans, window)) return std::nullopt;
   PreparedRun run{*count, *spans, MoveOfFields(state.fields), BuildCameraPath(state, *count)};
   if (run.move.orbit && !CheckOrbitOffsets(run.path, window)) return std::nullopt;

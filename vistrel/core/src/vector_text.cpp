@@ -117,16 +117,40 @@ bool CheckVectorText(std::string_view text) {
   return shaped && !HoldsNonFiniteNumber(text);
 }
 
-std::string FixedText(double value) {
-  std::array<char, 400> digits;  // DBL_MAX in fixed notation has 309 integer digits
+std::string FixedText(double value, int decimals) {
+  // DBL_MAX in fixed notation has 309 integer digits, the smallest
+  // subnormal 1074 decimals.
+  std::array<char, 1500> digits;
   const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                          std::chars_format::fixed, 4);
+                                          std::chars_format::fixed, decimals);
   if (error != std::errc()) return "0.0000";
   return std::string(digits.data(), end);
 }
 
-std::string ReplacementText(std::string_view name, const CameraVector& value) {
-  return std::string(name) + " <" + FixedText(value.x) + "," + FixedText(value.y) + "," + FixedText(value.z) + ">";
+std::string ShortestFixedText(double value) {
+  std::array<char, 1500> digits;
+  const auto [end, error] =
+      std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+  if (error != std::errc()) return "0";
+  return std::string(digits.data(), end);
+}
+
+int KeptDecimals(const CameraVector& start) {
+  constexpr int kFrameDecimals = 4;
+  int decimals = kFrameDecimals;
+  for (const double value : {start.x, start.y, start.z}) {
+    if (DecimalTextValue(FixedText(value, kFrameDecimals)) == value) continue;
+    const std::string shortest = ShortestFixedText(value);
+    const std::size_t point = shortest.find('.');
+    if (point == std::string::npos) continue;
+    decimals = std::max(decimals, static_cast<int>(shortest.size() - point - 1));
+  }
+  return decimals;
+}
+
+std::string ReplacementText(std::string_view name, const CameraVector& value, int decimals) {
+  return std::string(name) + " <" + FixedText(value.x, decimals) + "," + FixedText(value.y, decimals) + "," +
+         FixedText(value.z, decimals) + ">";
 }
 
 }  // namespace vistrel

@@ -6,7 +6,9 @@
 // render in POV-Ray, still declare every #declare name of the original, and
 // render the same picture as the original. A scene vistrel refuses, with its
 // reason, is no failure: refusing before writing is the sound answer to a
-// camera it cannot move.
+// camera it cannot move, but at most 5 % of the scenes with a camera of
+// their own may be refused (one whose camera is in an include file is
+// refused naming that file, and counted apart).
 //
 // Prints one line per failure and the counts. Skips without POV-Ray or the
 // examples (Debian's povray-examples). VISTREL_EXAMPLES_JOBS sets the number
@@ -103,7 +105,7 @@ std::string ErrorLine(const fs::path& log) {
 }
 
 struct Outcome {
-  std::string word;  // ok, broken, lost, changed, refused, slow, unrendered, none
+  std::string word;  // ok, broken, lost, changed, refused, included, slow, unrendered, none
   std::string detail;
 };
 
@@ -129,7 +131,14 @@ Outcome CheckScene(const fs::path& scene, const fs::path& work) {
     return true;
   });
   LoadScene(state, window, (folder / "original.pov").string());
-  if (!FindKeyword(state.scene.lowerText, kLocationKeyword)) return {"none", ""};
+  if (!FindKeyword(state.scene.lowerText, kLocationKeyword)) {
+    // A camera in an include file is refused on Open, naming that file.
+    for (std::string message : messages) {
+      std::replace(message.begin(), message.end(), '\n', ' ');
+      if (message.find("include file") != std::string::npos) return {"included", message};
+    }
+    return {"none", ""};
+  }
   for (auto [start, field, accepted] :
        {std::tuple{&CameraScene::startLocation, &CameraFields::stopLocation, &CameraState::acceptedStopLocation},
         std::tuple{&CameraScene::startLookAt, &CameraFields::stopLookAt, &CameraState::acceptedStopLookAt},
@@ -201,16 +210,20 @@ TEST(ExampleScenes, EveryMoveOfAnExampleCameraParsesKeepsItsNamesAndRendersLikeT
     const std::string line = fs::relative(scenes[i], kExamples).string() + " " + outcome.word + ": " + outcome.detail;
     if (outcome.word == "broken" || outcome.word == "lost" || outcome.word == "changed") {
       ADD_FAILURE() << line;
-    } else if (outcome.word == "refused") {
+    } else if (outcome.word == "refused" || outcome.word == "included") {
       std::cout << "REFUSED: " << line << "\n";
     }
   }
   std::cout << "example scenes: " << scenes.size() << "; not rendered within " << kRenderSeconds
             << "s at 16x12: " << counts["slow"] << "; not rendered by POV-Ray alone: " << counts["unrendered"]
-            << "; without a camera location: " << counts["none"] << "\n"
+            << "; without a camera location: " << counts["none"]
+            << "; refused for a camera in an include file: " << counts["included"] << "\n"
             << "moves with stop = start: " << counts["ok"] << " parse, keep every name and render like the original"
             << " (broken " << counts["broken"] << ", lost names " << counts["lost"] << ", changed picture "
             << counts["changed"] << ", refused " << counts["refused"] << ")\n";
+  // Of the scenes with a camera of their own, at most one in twenty is refused.
+  const std::size_t withCamera = scenes.size() - counts["none"] - counts["included"];
+  EXPECT_LE(counts["refused"] * 20, withCamera) << counts["refused"] << " of " << withCamera << " refused";
 }
 
 }  // namespace

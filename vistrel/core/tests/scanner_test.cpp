@@ -231,10 +231,10 @@ TEST_F(LoadSceneTest, FillsSceneAndStartFields) {
   EXPECT_EQ(window.calls, calls);
 }
 
-TEST_F(LoadSceneTest, MissingAngleShowsExactlyOneBox) {
+// A scene without an angle has none to move, which is no error.
+TEST_F(LoadSceneTest, MissingAngleShowsNoBox) {
   Load("camera { location <1,2,3> look_at <0,0,0> }");
-  const std::vector<Message> boxes = {{"Error looking for cam_angle.", "Parse Error", MessageKind::Ok}};
-  EXPECT_EQ(window.messages, boxes);
+  EXPECT_EQ(window.messages, std::vector<Message>{});
   EXPECT_EQ(state.fields.angleStart, "");
   EXPECT_EQ(state.scene.startAngle, "");
   EXPECT_EQ(state.scene.startLocation, "<1,2,3>");
@@ -287,12 +287,14 @@ TEST_F(LoadSceneTest, QuietAboutAMissingAngleButNotAboutTheRest) {
 // A keyword with something else than a vector after it is not found, and
 // its box says what stands there, in the scene's own case.
 TEST_F(LoadSceneTest, AKeywordWithoutItsVectorSaysWhatFollowsIt) {
-  Load("camera {\n  location CamLoc\n  look_at 1.5*y\n}\nlight_source { <1,1,1> color rgb 1 }\ncam_angle");
+  Load("camera {\n  location CamLoc\n  look_at clock*y\n}\nlight_source { <1,1,1> color rgb 1 }\ncam_angle");
   const std::vector<Message> boxes = {
-      {"Error looking for location.\nlocation is followed by CamLoc, not by a vector <x,y,z>.", "Parse Error",
-       MessageKind::Ok},
-      {"Error looking for look_at.\nlook_at is followed by 1.5*y, not by a vector <x,y,z>.", "Parse Error",
-       MessageKind::Ok},
+      {"Error looking for location.\nlocation is followed by CamLoc, which vistrel cannot read: CamLoc is no "
+       "number, vector or name #declared earlier in the scene.",
+       "Parse Error", MessageKind::Ok},
+      {"Error looking for look_at.\nlook_at is followed by clock*y, which vistrel cannot read: clock is no "
+       "number, vector or name #declared earlier in the scene.",
+       "Parse Error", MessageKind::Ok},
       {"Error looking for cam_angle.\ncam_angle is followed by the end of the scene, not by a vector <x,y,z>.",
        "Parse Error", MessageKind::Ok}};
   EXPECT_EQ(window.messages, boxes);
@@ -304,8 +306,7 @@ TEST_F(LoadSceneTest, AKeywordWithoutItsVectorSaysWhatFollowsIt) {
 TEST_F(LoadSceneTest, EveryMissingKeywordHasItsBoxInTableOrder) {
   Load("// location <1,2,3>\ncamera { look_at <0,0,0 }");
   const std::vector<Message> boxes = {{"Error looking for location.", "Parse Error", MessageKind::Ok},
-                                              {"Error looking for look_at.", "Parse Error", MessageKind::Ok},
-                                              {"Error looking for cam_angle.", "Parse Error", MessageKind::Ok}};
+                                              {"Error looking for look_at.", "Parse Error", MessageKind::Ok}};
   EXPECT_EQ(window.messages, boxes);
   EXPECT_EQ(state.scene.loaded, "YES");
 }
@@ -435,6 +436,27 @@ TEST(AcceptStopField, AcceptsWellFormedOrEmptyTextsAndEmptiesRejectedOnes) {
       EXPECT_EQ(window.calls.back(), "RefreshControls");
     }
   }
+}
+
+
+// A camera written in an include file is refused on Open, naming the file.
+TEST_F(LoadSceneTest, ACameraInAnIncludeFileIsRefusedNamingThatFile) {
+  folder.Write("cam.inc", "camera { location <0,1,-5> look_at 0 }\n");
+  Load("#include \"colors.inc\"\n#include \"cam.inc\"\nsphere { 0, 1 }\n");
+  ASSERT_FALSE(window.messages.empty());
+  EXPECT_EQ(window.messages[0],
+            (Message{"Error looking for location.\nThe camera is in the include file cam.inc; vistrel moves a camera "
+                     "written in the scene itself.",
+                     "Parse Error", MessageKind::Ok}));
+  EXPECT_EQ(state.fields.startLocation, "");
+}
+
+// An expression opens as its value, with no box.
+TEST_F(LoadSceneTest, AnExpressionCameraOpensAtItsValue) {
+  Load("#declare PdV = <0, 2, -8>;\ncamera { location PdV look_at 4*y rotate <0,0,0> }");
+  EXPECT_EQ(window.messages, std::vector<Message>{});
+  EXPECT_EQ(state.fields.startLocation, "<0,2,-8>");
+  EXPECT_EQ(state.fields.startLookAt, "<0,4,0>");
 }
 
 }  // namespace

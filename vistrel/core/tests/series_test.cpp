@@ -253,13 +253,19 @@ TEST_F(SeriesTest, TextOutsideTheSpansIsCopiedByteForByte) {
                 tail);
 }
 
+// A scene without an angle moves only location and look_at; a stop angle
+// typed for it is refused, as that scene has no angle to move.
 TEST_F(SeriesTest, ASceneWithoutTheAngleMarkerMovesOnlyLocationAndLookAt) {
-  for (const char* stopAngle : {"", "<0,90,0>"}) {
-    Prepare("camera { location <0,0,0> look_at <0,0,1> }", "2", {"<2,0,0>", "<0,0,3>", stopAngle});
-    ASSERT_TRUE(WriteSeries(state, window)) << stopAngle;
-    EXPECT_EQ(ReadFile(folder / "f000000.pov"), "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,2.0000> }");
-    EXPECT_EQ(ReadFile(folder / "f000001.pov"), "camera { location <2.0000,0.0000,0.0000> look_at <0.0000,0.0000,3.0000> }");
-  }
+  Prepare("camera { location <0,0,0> look_at <0,0,1> }", "2", {"<2,0,0>", "<0,0,3>", ""});
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(ReadFile(folder / "f000000.pov"), "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,2.0000> }");
+  EXPECT_EQ(ReadFile(folder / "f000001.pov"), "camera { location <2.0000,0.0000,0.0000> look_at <0.0000,0.0000,3.0000> }");
+  std::filesystem::remove_all(folder.path().string());
+  std::filesystem::create_directory(folder.path().string());
+  Prepare("camera { location <0,0,0> look_at <0,0,1> }", "2", {"<2,0,0>", "<0,0,3>", "<0,90,0>"});
+  EXPECT_FALSE(WriteSeries(state, window));
+  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error looking for cam_angle.", "Parse Error", MessageKind::Ok}}));
+  EXPECT_EQ(FilesInFolder(), Names({"scene.pov"}));
 }
 
 TEST_F(SeriesTest, SpansOutOfOrderStopBeforeAnyFile) {
@@ -538,7 +544,7 @@ TEST_F(SeriesTest, AWrittenFrameStartsTheNextMove) {
 // look_at; Open says it found no marker, the reload after the run does not.
 TEST_F(SeriesTest, ASceneWithoutAnAngleEndsItsRunSilently) {
   Prepare("camera { location <0,0,0> look_at <0,0,1> } sphere { 0, 1 rotate <0,90,0> }", "2",
-          {"<2,0,0>", "<0,0,3>", "<0,45,0>"});
+          {"<2,0,0>", "<0,0,3>", ""});
   ASSERT_TRUE(WriteSeries(state, window));
   EXPECT_EQ(ReadFile(folder / "f000001.pov"),
             "camera { location <2.0000,0.0000,0.0000> look_at <0.0000,0.0000,3.0000> } sphere { 0, 1 rotate <0,90,0> }");
@@ -561,19 +567,27 @@ TEST_F(SeriesTest, ACameraThatIsNotPlainNumbersIsRefusedBeforeAnyFile) {
                                ", which vistrel cannot move; write it as plain numbers.",
                            "Parse Error", MessageKind::Ok};
   };
+  const auto unread = [](const std::string& keyword, const std::string& text, const std::string& reason) {
+    return Message{"The camera's " + keyword + " holds " + text + ", which vistrel cannot move: " + reason + ".",
+                   "Parse Error", MessageKind::Ok};
+  };
   const Message noLocation{"You must first open a .pov file", "File Not Loaded or Invalid Data",
                                    MessageKind::OkWarning};
   const Message noLookAt{"You must first open a .pov scene file", "File Not Loaded or Invalid Data",
                                  MessageKind::OkWarning};
   const std::vector<Case> cases = {
       {"camera { location CamLoc look_at <0,0,1> cam_angle <0,0,0> }\nlight_source { <1,1,1> }", {}, noLocation},
-      {"camera { location <0,0,0> look_at 0 cam_angle <0,0,0> }\nlight_source { <1,1,1> }", {}, noLookAt},
-      {"camera { location <2, 12-2, -10+2> look_at <0,0,1> cam_angle <0,0,0> }", {},
-       plain("location", "<2, 12-2, -10+2>")},
+      {"camera { location <0,0,0> look_at 0*clock cam_angle <0,0,0> }\nlight_source { <1,1,1> }", {}, noLookAt},
+      {"camera { location <2, 12-clock, -10+2> look_at <0,0,1> cam_angle <0,0,0> }", {},
+       unread("location", "<2, 12-clock, -10+2>", "clock is no number, vector or name #declared earlier in the scene")},
       {"camera { location <0,0,0> look_at <Col6, -3, -350> cam_angle <0,0,0> }", {},
-       plain("look_at", "<Col6, -3, -350>")},
+       unread("look_at", "<Col6, -3, -350>", "Col6 is no number, vector or name #declared earlier in the scene")},
       {"camera { location <0,0,0> look_at <0,0,1> cam_angle <0 -1 0> }", {}, plain("cam_angle", "<0 -1 0>")},
-      {"camera { location <0,0> look_at <0,0,1> cam_angle <0,0,0> }", {}, plain("location", "<0,0>")},
+      {"camera { location <0,0> look_at <0,0,1> cam_angle <0,0,0> }", {},
+       unread("location", "<0,0>", "a vector vistrel reads has three components: <0,0>")},
+      // A vector followed by an operator is part of the expression.
+      {"camera { location <1,1,-1> * Unit look_at <0,0,1> cam_angle <0,0,0> }", {},
+       unread("location", "<1,1,-1> * Unit", "Unit is no number, vector or name #declared earlier in the scene")},
       {kEdgeScene, {"<a,2,3>", "<0,0,1>", "<0,90,0>"}, plain("location", "<a,2,3>")},
       {kEdgeScene, {"<10,0,0>", "<1,2,3,4>", "<0,90,0>"}, plain("look_at", "<1,2,3,4>")},
       {kEdgeScene, {"<10,0,0>", "<0,0,1>", "<0,2*x,0>"}, plain("cam_angle", "<0,2*x,0>")},
@@ -624,6 +638,37 @@ TEST_F(SeriesTest, FramesLeftFromALongerSeriesAreNoted) {
   Prepare(kEdgeScene, "4");
   ASSERT_TRUE(WriteSeries(state, window));
   EXPECT_EQ(window.messages, std::vector<Message>{});
+}
+
+// A camera written as an expression moves from its value; the frames write
+// it as plain numbers in its place and leave every other byte as it was.
+TEST_F(SeriesTest, AnExpressionCameraIsWrittenAsPlainNumbersInItsPlace) {
+  const std::string head = "#declare Unit = 2;\n#declare Aim = 4*y;\n";
+  Prepare(head + "camera { location <1,1,0> * Unit - 30 * z look_at Aim cam_angle <0,0,0> } // <1,1,0> * Unit",
+          "2", {"<2,2,-30>", "<0,4,0>", "<0,0,0>"});
+  ASSERT_TRUE(WriteSeries(state, window));
+  const std::string frame = head +
+                            "camera { location <2.0000,2.0000,-30.0000> look_at <0.0000,4.0000,0.0000> "
+                            "rotate <0.0000,0.0000,0.0000> } // <1,1,0> * Unit";
+  EXPECT_EQ(ReadFile(folder / "f000000.pov"), frame);
+  EXPECT_EQ(ReadFile(folder / "f000001.pov"), frame);
+  // The orbit takes the camera 30 units from its target, as the scene has it.
+  Prepare(head + "camera { location <1,1,0> * Unit - 30 * z look_at Aim cam_angle <0,0,0> }", "2",
+          {"<30,2,0>", "<0,4,0>", "<0,0,0>"});
+  state.fields.rotate = true;
+  EXPECT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(window.messages, std::vector<Message>{});
+}
+
+// A scene's numbers that need more than 4 decimals are written with the
+// digits they need, so stop = start leaves the camera where it was.
+TEST_F(SeriesTest, StartNumbersKeepTheirDigits) {
+  Prepare("camera { location <0.00031, 0.00025, -0.00125> look_at <0, 0, -5.515190> cam_angle <0,0,0> }", "2",
+          {"<0.00031, 0.00025, -0.00125>", "<0, 0, -5.515190>", "<0,0,0>"});
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(ReadFile(folder / "f000001.pov"),
+            "camera { location <0.00031,0.00025,-0.00125> look_at <0.00000,0.00000,-5.51519> "
+            "rotate <0.0000,0.0000,0.0000> }");
 }
 
 }  // namespace

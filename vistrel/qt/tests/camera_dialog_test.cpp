@@ -55,6 +55,7 @@ const std::string kFrameAtStop =
 
 const MessageBoxRequest kInputError = WarningBox("Input Error", "Error with Stop Camera Input format\nie: <x,y,z>");
 // Open on a scene with neither the marker nor a rotate after its look_at.
+// The refusal of a stop angle for a scene that has none.
 const MessageBoxRequest kNoMarker = OkBox("Parse Error", "Error looking for cam_angle.");
 
 class CameraDialogTest : public ::testing::Test {
@@ -228,12 +229,25 @@ TEST_F(CameraDialogTest, FramesLeftFromALongerSeriesAreNotedInAnInformationBox) 
   EXPECT_EQ(dialog_.windowTitle(), "Vistrel - f000001.pov");
 }
 
-TEST_F(CameraDialogTest, OpenSceneWithoutMarkerShowsOneBox) {
+// A scene without an angle opens without a box; its angle fields stay empty
+// and their tooltip says why. A stop angle typed for it is refused.
+TEST_F(CameraDialogTest, OpenSceneWithoutMarkerShowsNoBoxButATooltip) {
   Open("scene.pov", "camera { location <1,2,3> look_at <0,0,0> }\n");
 
-  EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
+  EXPECT_THAT(TakeBoxes(), ElementsAre());
   EXPECT_EQ(Text(D::kStartLocation), "<1,2,3>");
   EXPECT_EQ(Text(D::kAngleStart), "");
+  for (const int number : {D::kAngleStart, D::kAngleStop}) {
+    EXPECT_EQ(Find(number)->toolTip().toStdString(),
+              "This scene has no angle to move: it holds no cam_angle marker and no rotate after its look_at.");
+  }
+  FillSeries(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("f"));
+  ClickWriteSeries();
+  EXPECT_THAT(TakeBoxes(), ElementsAre(kNoMarker));
+  EXPECT_EQ(FilesInFolder(), (std::set<std::string>{"scene.pov"}));
+
+  Open("marked.pov", "camera { location <1,2,3> look_at <0,0,0> cam_angle <0,0,0> }\n");
+  EXPECT_EQ(Find(D::kAngleStart)->toolTip().toStdString(), "");
 }
 
 // A template scene declares several cameras and renders one; Open says

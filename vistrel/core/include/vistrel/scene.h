@@ -43,6 +43,7 @@ struct AngleSpan {
 
 // Returns the span of the first cam_angle marker (FindVectorSpan's); in a
 // scene without one, the span of the first `rotate` after the look_at span
+// (FindCameraExpression's, so `look_at 4*y rotate <0,9,0>` has one)
 // with no '{' or '}' between the two: the camera's own rotate, as every frame
 // WriteSeries writes has, so that a written frame starts the next move where
 // the last one ended. Nothing when the scene has neither.
@@ -64,8 +65,15 @@ enum class MissingMarker { Report, Quiet };
 // Vector text shows "Error looking for %s." (title "Parse Error", no icon)
 // in keyword order and leaves its start text empty; the other keywords are
 // still taken. The start angle is FindAngleSpan's Vector text; a scene
-// without one shows "Error looking for cam_angle." after those, unless
-// missingMarker is Quiet.
+// without one shows "Error looking for cam_angle." after those when the
+// word cam_angle stands in it without its vector, unless missingMarker is
+// Quiet. A scene without the word has no angle to move, and shows nothing
+// for it (a stop angle typed for it is refused by the series). A scene
+// without a location of its own whose camera is in an include file shows
+// "Error looking for location.\nThe camera is in the include file NAME;
+// vistrel moves a camera written in the scene itself." in place of the
+// location's box. A location or look_at that is a constant expression
+// (camera_expression.h) starts at its value.
 void LoadScene(CameraState& state, CameraWindow& window, const std::string& path, const std::string& folder = {},
                MissingMarker missingMarker = MissingMarker::Report);
 

@@ -14,13 +14,15 @@ class CameraWindow;
 // Runs the checks before a series in order and shows the first that fails
 // (OK with the warning icon): no scene loaded, no frame count, no prefix, no
 // start location, no stop location, no start look_at, no stop look_at, and
-// no stop angle for a scene with the cam_angle marker. Returns true when
-// every check passes; then nothing was shown.
+// no stop angle for a scene with the cam_angle marker. (A stop angle for a
+// scene with no angle at all is refused by WriteSeries, after these.)
+// Returns true when every check passes; then nothing was shown.
 bool CheckSeriesInputs(const CameraState& state, CameraWindow& window);
 
 // Writes the series PREFIX000000.pov .. PREFIX(n-1).pov, n the frame-count
 // field's integer value, each the scene text with the location, look_at and
-// angle spans replaced by that frame's position, then loads the last frame
+// angle spans (a location or look_at expression whole) replaced by that
+// frame's position in KeptDecimals of the row's start, then loads the last frame
 // (LoadScene, quiet about a missing marker) as the new start. The angle span
 // is FindAngleSpan's: the cam_angle marker, always replaced by a rotate; or
 // the camera's rotate, replaced only when a stop angle was accepted and
@@ -40,9 +42,13 @@ bool CheckSeriesInputs(const CameraState& state, CameraWindow& window);
 //
 // Returns true when every frame was written and the last one loaded again.
 // On a failed check, a frame count outside 1 .. 2^31-1, spans that do not
-// follow one another, a start or stop that is not plain numbers ("The
-// camera's %s holds %s, which vistrel cannot move; write it as plain
-// numbers.", title "Parse Error"), an orbit whose camera stands on its
+// follow one another, a stop angle for a scene with no angle ("Error
+// looking for cam_angle.", title "Parse Error"), a location or look_at
+// expression the scene holds that cannot be read ("The camera's %s holds
+// %s, which vistrel cannot move: REASON.", camera_expression.h's reason), a
+// start or stop that is not plain numbers ("The camera's %s holds %s, which
+// vistrel cannot move; write it as plain numbers.", title "Parse Error";
+// an expression the scene holds is plain numbers: its value), an orbit whose camera stands on its
 // look_at point at the start or the stop ("Rotate Error"), or a frame name
 // of the series that exists already and is the open scene under any name
 // (same device and inode: "Cannot overwrite the open scene: " + that name),

@@ -30,11 +30,22 @@ std::optional<CameraVector> ReadPlainVector(std::string_view text);
 bool CheckVectorText(std::string_view text);
 
 // Returns value printed as "%.4f" would print it in the "C" locale, whatever
-// the process locale is.
-std::string FixedText(double value);
+// the process locale is; "%.Nf" for other decimals N (0 .. 400).
+std::string FixedText(double value, int decimals = 4);
+
+// Returns value in the fewest digits that read back as the same double, in
+// fixed notation: "5", "0.00031", "-1.6666666666666667".
+std::string ShortestFixedText(double value);
+
+// The decimals a frame prints a camera row's numbers with: 4, as frames
+// always have, when "%.4f" keeps every component of `start` (the scene's
+// own value); otherwise as many as the component that needs most needs
+// (ShortestFixedText's), so that a camera at 0.00031 stays there when the
+// stop is the start.
+int KeptDecimals(const CameraVector& start);
 
 // Returns "%s <%.4f,%.4f,%.4f>" of name and value, in FixedText's numbers:
-// "location <1.0000,2.0000,-3.0000>".
-std::string ReplacementText(std::string_view name, const CameraVector& value);
+// "location <1.0000,2.0000,-3.0000>"; with other decimals, "%.Nf" each.
+std::string ReplacementText(std::string_view name, const CameraVector& value, int decimals = 4);
 
 }  // namespace vistrel

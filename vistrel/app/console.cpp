@@ -114,7 +114,6 @@ std::optional<UsageError> DigitsProblem(const char* option, const std::string& t
 std::optional<UsageError> CheckJob(const ConsoleJob& job) {
   if (!job.input) return UsageError{"the INPUT scene is missing"};
   if (!job.stopLocation) return UsageError{"--stop-location is missing"};
-  if (!job.stopLookAt) return UsageError{"--stop-look-at is missing"};
   if (!job.series) return UsageError{"--series is missing"};
   const bool rate = job.fps || job.seconds;
   if (job.frames && rate) return UsageError{"give --frames or --fps and --seconds, not both"};
@@ -179,7 +178,7 @@ int RunJob(const ConsoleJob& job, std::ostream& err) {
 
 // The usage lines alone.
 std::string ConsoleSynopsis() {
-  return "usage: vistrel --stop-location V --stop-look-at V [--stop-angle V]\n"
+  return "usage: vistrel --stop-location V [--stop-look-at V] [--stop-angle V]\n"
          "               (--frames N | --fps F --seconds S) --series PREFIX\n"
          "               [--acceleration A] [--orbit] [--loop] INPUT\n"
          "       vistrel --help\n"
@@ -198,7 +197,8 @@ std::string ConsoleUsage() {
          "The last one is loaded again at the end, ready to start the next move.\n"
          "\n"
          "  --stop-location V    where the camera ends, a Vector text such as '<1,2,3>'\n"
-         "  --stop-look-at V     the point it looks at in the end\n"
+         "  --stop-look-at V     the point it looks at in the end (needed when the camera\n"
+         "                       has a look_at; one without looks along its direction)\n"
          "  --stop-angle V       its angle in the end (needed when the scene has cam_angle;\n"
          "                       without it a frame's rotate stays as it is)\n"
          "  --frames N           the number of frames\n"

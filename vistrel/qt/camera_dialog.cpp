@@ -100,6 +100,9 @@ void ShowTextAsToolTip(QLineEdit* field) { field->setToolTip(field->text()); }
 // The angle fields' tooltip for a scene with no angle to move.
 constexpr const char* kNoAngleToolTip =
     "This scene has no angle to move: it holds no cam_angle marker and no rotate after its look_at.";
+// The look_at fields' tooltip for a camera without a look_at.
+constexpr const char* kNoLookAtToolTip =
+    "This camera has no look_at: it looks along its direction, which its location takes along.";
 
 // The absolute folder and prefix of a series written to `folder` (the
 // current folder when empty), such that SeriesFileName of it and a frame is
@@ -377,6 +380,13 @@ void CameraDialog::RefreshControls() {
   for (const int number : {kAngleStart, kAngleStop}) {
     findChild<QLineEdit*>(suite::qt::ControlName(number))
         ->setToolTip(noAngle ? QString::fromLatin1(kNoAngleToolTip) : QString());
+  }
+  if (state_.scene.loaded == "YES" && LooksAlongDirection(state_.scene)) {
+    for (const int number : {kStartLookAt, kStopLookAt}) {
+      findChild<QLineEdit*>(suite::qt::ControlName(number))->setToolTip(QString::fromLatin1(kNoLookAtToolTip));
+    }
+  } else {
+    stopLookAtField_->setToolTip(QString());
   }
   for (const FlagExchange& exchange : flagExchange_) {
     const QSignalBlocker quiet(exchange.box);

@@ -50,6 +50,10 @@ std::string IncludeHoldingCamera(std::string_view text, const std::string& scene
 
 }  // namespace
 
+bool LooksAlongDirection(const CameraScene& scene) {
+  return FindKeyword(scene.lowerText, kLocationKeyword) && !FindKeyword(scene.lowerText, kLookAtKeyword);
+}
+
 std::optional<AngleSpan> FindAngleSpan(std::string_view text) {
   if (const std::optional<VectorSpan> marker = FindVectorSpan(text, kAngleKeyword)) return AngleSpan{*marker, true};
   // The look_at's expression as the series replaces it (`look_at 4*y`).
@@ -91,6 +95,8 @@ void LoadScene(CameraState& state, CameraWindow& window, const std::string& path
       ShowParseError(window, keyword,
                      "The camera is in the include file " + include +
                          "; vistrel moves a camera written in the scene itself.");
+    } else if (keyword == kLookAtKeyword && LooksAlongDirection(scene)) {
+      // No look_at is no error: the camera looks along its direction.
     } else if (!found || found->startText.empty()) {
       ShowParseError(window, keyword, FollowerText(scene.sceneText, keyword, found ? found->reason : ""));
     }

@@ -32,12 +32,13 @@ constexpr std::size_t kRowCount = 3;  // location, look_at, cam_angle
 constexpr std::array<std::string_view, kRowCount> kKeywords{kLocationKeyword, kLookAtKeyword, kAngleKeyword};
 // What each span becomes: the marker turns into a rotate statement.
 constexpr std::array<std::string_view, kRowCount> kReplacementNames{kLocationKeyword, kLookAtKeyword, kRotateKeyword};
+constexpr std::size_t kLookAtRow = 1;
 constexpr std::size_t kAngleRow = 2;
 
 // A frame's spans, in row order. The angle span is absent when the scene has
 // no angle, and when its angle is a rotate and no stop angle was entered (the
-// rotate then stands in every frame as the scene has it); location and
-// look_at are always there.
+// rotate then stands in every frame as the scene has it); the look_at span
+// is absent for a camera that LooksAlongDirection; location is always there.
 using SeriesSpans = std::array<std::optional<VectorSpan>, kRowCount>;
 
 struct PathRow {
@@ -116,8 +117,8 @@ std::optional<VectorSpan> ReplacedAngleSpan(std::string_view lowerText, const st
 // lie at or after the end of the previous span, so the spans follow one
 // another and the values replaced are the values loaded. On failure shows
 // "Error looking for %s." naming the keyword and gives nothing.
-std::optional<SeriesSpans> FindSeriesSpans(const CameraScene& scene, const std::string& stopAngle,
-                                           CameraWindow& window) {
+std::optional<SeriesSpans> FindSeriesSpans(const CameraScene& scene, const std::string& stopLookAt,
+                                           const std::string& stopAngle, bool orbit, CameraWindow& window) {
   SeriesSpans spans;
   std::size_t previousEnd = 0;
   for (std::size_t row = 0; row < kRowCount; ++row) {
@@ -127,6 +128,15 @@ std::optional<SeriesSpans> FindSeriesSpans(const CameraScene& scene, const std::
     } else if (const std::optional<CameraExpression> found = FindCameraExpression(scene.sceneText, kKeywords[row]);
                found && !found->startText.empty()) {
       span = found->span;
+    }
+    if (!span && row == kLookAtRow && LooksAlongDirection(scene)) {
+      // A camera without a look_at keeps its direction; a stop look_at for
+      // it, or an orbit about a point it does not have, is refused.
+      if (!stopLookAt.empty() || orbit) {
+        ShowParseError(window, kLookAtKeyword);
+        return std::nullopt;
+      }
+      continue;
     }
     if (!span && row == kAngleRow) {
       // A stop angle for a scene with no angle to move is refused.
@@ -293,14 +303,16 @@ namespace {
 // writes files.
 bool CheckInputs(const CameraState& state, CameraWindow& window, bool needsPrefix) {
   const CameraFields& f = state.fields;
+  // A camera without a look_at needs neither a start nor a stop look_at.
+  const bool noLookAt = state.scene.loaded == "YES" && LooksAlongDirection(state.scene);
   const std::array<InputCheck, 8> checks{{
       {state.scene.loaded == "NO", "You must first load a file", "No File Error"},
       {f.frameCount.empty(), "You must first give a number of steps.", "Missing Steps"},
       {needsPrefix && f.seriesPrefix.empty(), "You must first enter a Series Prefix", "Missing Prefix"},
       {f.startLocation.empty(), "You must first open a .pov file", "File Not Loaded or Invalid Data"},
       {f.stopLocation.empty(), "You must first enter an ending camera location\n<x,y,z>", "Missing Location"},
-      {f.startLookAt.empty(), "You must first open a .pov scene file", "File Not Loaded or Invalid Data"},
-      {f.stopLookAt.empty(), "You must first enter an ending\nlook at position\n<x,y,z>",
+      {f.startLookAt.empty() && !noLookAt, "You must first open a .pov scene file", "File Not Loaded or Invalid Data"},
+      {f.stopLookAt.empty() && !noLookAt, "You must first enter an ending\nlook at position\n<x,y,z>",
        "Missing Ending Position"},
       // The scene moves its cam_angle marker only towards an entered angle.
       {state.acceptedStopAngle.empty() && HasAngleMarker(state.scene),
@@ -345,7 +357,7 @@ std::optional<PreparedRun> PrepareRun(const CameraState& state, CameraWindow& wi
   if (!CheckInputs(state, window, needsPrefix)) return std::nullopt;
   const std::optional<std::int64_t> count = CheckedFrameCount(state, window);
   if (!count) return std::nullopt;
-  const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene, state.acceptedStopAngle, window);
+  const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene, state.acceptedStopLookAt, state.acceptedStopAngle, state.fields.rotate, window);
   if (!spans || !HoldsPlainNumbers(state, *spans, window)) return std::nullopt;
   PreparedRun run{*count, *spans, MoveOfFields(state.fields), BuildCameraPath(state, *count)};
   if (run.move.orbit && !CheckOrbitOffsets(run.path, window)) return std::nullopt;

@@ -671,5 +671,26 @@ TEST_F(SeriesTest, StartNumbersKeepTheirDigits) {
             "rotate <0.0000,0.0000,0.0000> }");
 }
 
+// A camera without a look_at looks along its direction: a move takes its
+// location along and leaves the rest; a stop look_at or an orbit for it is
+// refused, as it has no point to look at.
+TEST_F(SeriesTest, ACameraWithoutLookAtMovesItsLocationOnly) {
+  const std::string scene = "camera { location <0,0,-10> direction z angle 40 cam_angle <0,0,0> }";
+  Prepare(scene, "2", {"<2,0,-10>", "", "<0,0,0>"});
+  EXPECT_EQ(window.messages, std::vector<Message>{});
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(ReadFile(folder / "f000000.pov"),
+            "camera { location <1.0000,0.0000,-10.0000> direction z angle 40 rotate <0.0000,0.0000,0.0000> }");
+  for (const bool orbit : {false, true}) {
+    std::filesystem::remove_all(folder.path().string());
+    std::filesystem::create_directory(folder.path().string());
+    Prepare(scene, "2", {"<2,0,-10>", orbit ? "" : "<0,0,1>", "<0,0,0>"});
+    state.fields.rotate = orbit;
+    EXPECT_FALSE(WriteSeries(state, window));
+    EXPECT_EQ(window.messages, (std::vector<Message>{{"Error looking for look_at.", "Parse Error", MessageKind::Ok}}));
+    EXPECT_EQ(FilesInFolder(), Names({"scene.pov"}));
+  }
+}
+
 }  // namespace
 }  // namespace vistrel

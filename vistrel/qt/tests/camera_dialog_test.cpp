@@ -843,9 +843,9 @@ INSTANTIATE_TEST_SUITE_P(
                    WarningBox("File Not Loaded or Invalid Data", "You must first open a .pov file")}},
         CheckCase{"NoStopLocation", kCameraScene, "stop location", "1", "1",
                   {WarningBox("Missing Location", "You must first enter an ending camera location\n<x,y,z>")}},
-        CheckCase{"NoStartLookAt", kNoLookAtScene, "", "1", "1",
-                  {OkBox("Parse Error", "Error looking for look_at."),
-                   WarningBox("File Not Loaded or Invalid Data", "You must first open a .pov scene file")}},
+        // A camera without a look_at opens without a box; a stop look_at for
+        // it is refused.
+        CheckCase{"NoStartLookAt", kNoLookAtScene, "", "1", "1", {OkBox("Parse Error", "Error looking for look_at.")}},
         CheckCase{"NoStopLookAt", kCameraScene, "stop look-at", "1", "1",
                   {WarningBox("Missing Ending Position", "You must first enter an ending\nlook at position\n<x,y,z>")}},
         // The angle, the frame count's range and zero frames: the core's checks

@@ -49,6 +49,11 @@ struct AngleSpan {
 // the last one ended. Nothing when the scene has neither.
 std::optional<AngleSpan> FindAngleSpan(std::string_view text);
 
+// True when the scene's camera has a location but no look_at at all (the
+// word stands nowhere outside comments and strings): it looks along its
+// direction, and a move takes only its location (and angle) along.
+bool LooksAlongDirection(const CameraScene& scene);
+
 // Whether LoadScene reports a scene without an angle (FindAngleSpan finds
 // none). The reload at the end of a series is quiet about it: the scene is
 // the series' own last frame, and the scene it came from had no angle either.
@@ -67,7 +72,8 @@ enum class MissingMarker { Report, Quiet };
 // still taken. The start angle is FindAngleSpan's Vector text; a scene
 // without one shows "Error looking for cam_angle." after those when the
 // word cam_angle stands in it without its vector, unless missingMarker is
-// Quiet. A scene without the word has no angle to move, and shows nothing
+// Quiet. A camera that LooksAlongDirection shows no box for its look_at
+// and starts with an empty one. A scene without the word has no angle to move, and shows nothing
 // for it (a stop angle typed for it is refused by the series). A scene
 // without a location of its own whose camera is in an include file shows
 // "Error looking for location.\nThe camera is in the include file NAME;

@@ -14,7 +14,8 @@ class CameraWindow;
 // Runs the checks before a series in order and shows the first that fails
 // (OK with the warning icon): no scene loaded, no frame count, no prefix, no
 // start location, no stop location, no start look_at, no stop look_at, and
-// no stop angle for a scene with the cam_angle marker. (A stop angle for a
+// no stop angle for a scene with the cam_angle marker. A camera without a
+// look_at (LooksAlongDirection) needs neither look_at. (A stop angle for a
 // scene with no angle at all is refused by WriteSeries, after these.)
 // Returns true when every check passes; then nothing was shown.
 bool CheckSeriesInputs(const CameraState& state, CameraWindow& window);
@@ -43,7 +44,8 @@ bool CheckSeriesInputs(const CameraState& state, CameraWindow& window);
 // Returns true when every frame was written and the last one loaded again.
 // On a failed check, a frame count outside 1 .. 2^31-1, spans that do not
 // follow one another, a stop angle for a scene with no angle ("Error
-// looking for cam_angle.", title "Parse Error"), a location or look_at
+// looking for cam_angle.", title "Parse Error"), a stop look_at or Rotate
+// for a camera without a look_at ("Error looking for look_at."), a location or look_at
 // expression the scene holds that cannot be read ("The camera's %s holds
 // %s, which vistrel cannot move: REASON.", camera_expression.h's reason), a
 // start or stop that is not plain numbers ("The camera's %s holds %s, which

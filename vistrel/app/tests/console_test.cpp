@@ -93,6 +93,28 @@ TEST_F(ConsoleTest, FpsAndSecondsWriteTheSeries) {
             "sphere { 0, 1 }\n");
 }
 
+// Scenes as POV-Ray's users write them, with no cam_angle marker, a camera
+// written as an expression or one without a look_at: a run that succeeds
+// prints nothing on standard error.
+TEST_F(ConsoleTest, ARunThatSucceedsPrintsNothingOnStandardError) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"camera { location <0, 1.5, -7> look_at <0, 1, 0> }\n", {"--stop-look-at", "<0, 1, 0>"}},
+      {"#declare Aim = 1.5*y;\ncamera { location <0,1,-1> * 7 look_at Aim }\n", {"--stop-look-at", "<0, 1, 0>"}},
+      {"camera { location -7*z direction z }\n", {}},
+  };
+  for (const auto& [scene, lookAt] : cases) {
+    SCOPED_TRACE(scene);
+    WriteFile(folder_ / "scene.pov", scene);
+    std::vector<std::string> args{"--stop-location", "<0, 1, -7>", "--frames", "2", "--series", Prefix()};
+    args.insert(args.end(), lookAt.begin(), lookAt.end());
+    args.push_back(Scene());
+    EXPECT_EQ(Run(args), kExitDone);
+    EXPECT_EQ(err_.str(), "");
+    EXPECT_EQ(out_.str(), "");
+  }
+  EXPECT_EQ(ReadFile(folder_ / "out" / "orbit000001.pov"), "camera { location <0.0000,1.0000,-7.0000> direction z }\n");
+}
+
 // A stop typed as a scene may write it, its numbers parted by blanks, moves
 // the camera as the same numbers parted by commas do. (A sign after blanks
 // stays refused: POV-Ray reads "<0 -1 0>" as <0-1, 0>.)

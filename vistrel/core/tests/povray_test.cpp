@@ -166,5 +166,41 @@ TEST(SeriesPeer, ScenesWrittenByHandRenderInEveryFrame) {
   }
 }
 
+// A camera written as an expression, or with numbers finer than four
+// decimals, moved with stop = start: the frame renders the scene's own
+// picture, pixel for pixel.
+TEST(SeriesPeer, StopAtTheStartRendersTheScenesOwnPicture) {
+  if (!PovRayIsThere()) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
+  const std::string head = "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n";
+  const std::string world =
+      "light_source { <5, 10, -8> color rgb 1 }\n"
+      "plane { y, 0 pigment { checker color rgb <0, 1, 0> color rgb <0, 0.3, 0> scale 0.0001 } }\n"
+      "sphere { <0, 0.0002, 0>, 0.0002 pigment { color rgb <0.9, 0.3, 0.2> } }\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"fine numbers", "camera { location <0.00031, 0.00025, -0.00125> look_at <0, 0.00015, 0> angle 40 }\n"},
+      {"an expression", "#declare Unit = 0.0001;\n#declare Aim = 1.5 * Unit * y;\n"
+                        "camera { location <1, 2.5, -12.5> * Unit + 0.00002 * x look_at Aim angle 40 }\n"},
+  };
+  for (const auto& [name, camera] : cases) {
+    SCOPED_TRACE(name);
+    PeerMove move(head + camera + world);
+    move.Stops(move.state.scene.startLocation, move.state.scene.startLookAt, "");
+    move.state.fields.frameCount = "2";
+    move.state.fields.seriesPrefix = (move.folder / "orbit");
+    ASSERT_TRUE(WriteSeries(move.state, move.window));
+    EXPECT_TRUE(move.messages.empty());
+    const suite::test_process::CommandResult original = suite::test_process::RunCommand(
+        "cd '" + move.folder.path().string() + "' && povray +Iscene.pov +Oscene.tga +W32 +H24 -D +FT");
+    ASSERT_EQ(original.status, 0) << original.output;
+    const std::vector<std::string> frames = move.Render(2, 32, 24);
+    ASSERT_EQ(frames.size(), 2u);
+    // The header and the pixels; the footer holds the time of the render.
+    constexpr std::size_t kImageBytes = 18 + 32 * 24 * 3;
+    const std::string scene = ReadFile(move.folder / "scene.tga");
+    ASSERT_GE(scene.size(), kImageBytes);
+    EXPECT_TRUE(frames[1].substr(0, kImageBytes) == scene.substr(0, kImageBytes)) << "the frame's picture differs";
+  }
+}
+
 }  // namespace
 }  // namespace vistrel

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "reelrender/command_line.h"
+#include "reelrender/frame_log.h"
 #include "reelrender/image_check.h"
 #include "test_support.h"
 
@@ -232,7 +233,8 @@ TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendere
   SKIP_WITHOUT_PEERS();
   write_scenes({"good1.pov", "bad.pov", "good2.pov"});
   test::write_text(dir_ / "shot/bad.pov", test::scene_text(0) + "sphere { 0, 1 } }\n");
-  test::write_text(dir_ / "shot/good1.log", "a log of an earlier failure");
+  test::write_text(dir_ / "shot/good1.log", std::string(kLogHeading) + "good1.pov\na log of an earlier failure");
+  test::write_text(dir_ / "shot/good2.log", "my own notes");
   const test::Output output =
       test::run(invocation({"--size", "32x24", "shot/good1.pov", "shot/bad.pov", "shot/good2.pov"}));
   EXPECT_EQ(output.status, 1);
@@ -241,9 +243,10 @@ TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendere
             "reelrender: 1 of 3 frames not rendered:\n"
             "  shot/bad.pov: failed twice, see shot/bad.log\n");
   EXPECT_NE(test::read_text(dir_ / "shot/bad.log").find("Parse Error"), std::string::npos);
-  EXPECT_EQ(test::files_below(dir_ / "shot"),
-            (std::vector<std::string>{"bad.log", "bad.pov", "good1.png", "good1.pov", "good2.png", "good2.pov"}))
-      << "the earlier log of a frame now rendered is gone";
+  EXPECT_EQ(test::files_below(dir_ / "shot"), (std::vector<std::string>{"bad.log", "bad.pov", "good1.png", "good1.pov",
+                                                                        "good2.log", "good2.png", "good2.pov"}))
+      << "the earlier log of a frame now rendered is gone; a file of the user's at a log's name stays";
+  EXPECT_EQ(test::read_text(dir_ / "shot/good2.log"), "my own notes");
 }
 
 TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {

@@ -115,6 +115,10 @@ std::string check_login(std::string_view login) {
     if (slash == std::string_view::npos || slash + 1 == rest.size()) {
       return "a host group alone names no machine";
     }
+    const std::string_view groups = rest.substr(1, slash - 1);
+    if (groups.empty() || !all_of(groups, [](char c) { return is_name_char(c) || c == '+'; })) {
+      return shown(groups) + " is not a host group (letters, digits, '-', '.' and '_', '+' between groups)";
+    }
     rest = rest.substr(slash + 1);
   }
   const std::size_t slash = rest.find('/');

@@ -180,7 +180,8 @@ TEST_F(FrameScriptRun, NamesThatStartWithADashAreNames) {
     ASSERT_EQ(run_script("0", "yes", name), 0) << test::read_text(dir_ / "log");
     EXPECT_EQ(test::read_text(dir_ / ("root/shot/" + name + ".png")), "image");
     EXPECT_EQ(run_script("3", "yes", name), 3);
-    EXPECT_EQ(test::files_below(dir_ / "root"), std::vector<std::string>{"shot/" + name + ".png"}) << "the state is removed";
+    EXPECT_EQ(test::files_below(dir_ / "root"), std::vector<std::string>{"shot/" + name + ".png"})
+        << "the state is removed";
     std::filesystem::remove(dir_ / ("root/shot/" + name + ".png"));
   }
 }

@@ -96,7 +96,9 @@ TEST_F(StandInParallelTest, TheLogGoesOnlyWhereNoFileOfTheUsersIs) {
     std::filesystem::remove_all(dir_ / "w");
     std::filesystem::create_directories(dir_ / "w");
     test::write_text(dir_ / "w/a.pov", test::scene_text(0));
-    for (const std::string& command : c.before) ASSERT_EQ(test::shell("cd " + test::quoted(dir_ / "w") + " && " + command), 0);
+    for (const std::string& command : c.before) {
+      ASSERT_EQ(test::shell("cd " + test::quoted(dir_ / "w") + " && " + command), 0);
+    }
     std::vector<std::string> untouched;  // every file of the user's, with its text
     for (const std::string& name : test::files_below(dir_ / "w")) {
       if (test::read_text(dir_ / ("w/" + name)).rfind(kLogHeading, 0) != 0) untouched.push_back(name);

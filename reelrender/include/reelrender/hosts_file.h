@@ -13,7 +13,9 @@
 //   [@GROUP[+GROUP...]/][JOBS/][SSH-COMMAND ][USER@]HOST[:PORT]
 //   [JOBS/]:                                  this machine
 //
-// JOBS is a whole number from 1 to 65535; HOST a name of letters, digits,
+// GROUP is a name of letters, digits, '-', '.' and '_' (reelrender uses every
+// machine of the file, whatever its groups); JOBS is a whole number from 1
+// to 65535; HOST a name of letters, digits,
 // '-', '.' and '_' that does not start with '-', or an IPv6 address (in
 // brackets when a port follows); PORT a whole number from 1 to 65535; USER
 // like a host name (a password, USER:PASSWORD, is refused: log in with a

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "reelrender/job_count.h"
+
 namespace reelrender {
 
 namespace {
@@ -91,7 +93,13 @@ ParallelRun parallel_run(const RenderRequest& request, const FramePlan& plan, co
   }
 
   argv.insert(argv.end(), {"--joblog", run.joblog, "--results", run.results + "/{#}/", "--retries", "2"});
-  if (request.jobs) argv.insert(argv.end(), {"--jobs", std::to_string(*request.jobs)});
+  if (request.jobs) {
+    argv.insert(argv.end(), {"--jobs", std::to_string(*request.jobs)});
+  } else if (!request.hosts_file.empty()) {
+    // Each machine by its own cores (or the count its line gives), as
+    // job_count.h chooses for this one.
+    argv.insert(argv.end(), {"--jobs", std::to_string(100 * kRunsPerCore) + "%"});
+  }
   if (!request.hosts_file.empty()) {
     argv.insert(argv.end(), {"--sshloginfile", request.hosts_file, "--workdir", "...", "--transferfile", scene});
     for (const std::string& with : with_sources) argv.insert(argv.end(), {"--transferfile", with});

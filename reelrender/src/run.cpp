@@ -18,6 +18,7 @@
 #include "reelrender/frame_plan.h"
 #include "reelrender/hosts_file.h"
 #include "reelrender/image_check.h"
+#include "reelrender/job_count.h"
 #include "reelrender/parallel_command.h"
 #include "reelrender/process.h"
 
@@ -384,6 +385,9 @@ int run(const std::vector<std::string>& args, const std::string& program_folder)
   // The jobs' command is POSIX shell whatever the user's login shell here,
   // and rsync (3.2.4 and later) must not quote again the names parallel has
   // quoted for the remote shell already.
+  if (!request.jobs && request.hosts_file.empty()) {
+    request.jobs = default_jobs(usable_cores(), available_memory(), request.width, request.height);
+  }
   ::setenv("PARALLEL_SHELL", "/bin/sh", 0);
   ::setenv("RSYNC_OLD_ARGS", "1", 0);
   return Render(request, std::move(*planned.plan), program_folder).go();

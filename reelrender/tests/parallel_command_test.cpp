@@ -101,6 +101,9 @@ TEST_F(ParallelRunTest, HostsSendTheSceneAndTheFilesAndBringTheImageBack) {
   const Args& argv = run.argv;
   EXPECT_TRUE(has(argv, {"--sshloginfile", "/home/me/hosts.slf", "--workdir", "...", "--transferfile", "{1}",
                          "--transferfile", "{8}", "--return", "{2}", "--cleanup"}));
+  EXPECT_TRUE(has(argv, {"--jobs", "400%"})) << "four frames a core of each machine";
+  request.jobs = 3;
+  EXPECT_TRUE(has(run_for(request).argv, {"--jobs", "3"}));
   // -L: links go as the files they lead to.
   EXPECT_TRUE(has(argv, {"--rsync-opts", "-rLDzR --ignore-missing-args"}));
 }

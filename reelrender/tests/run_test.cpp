@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "reelrender/frame_log.h"
+#include "reelrender/job_count.h"
 #include "test_support.h"
 
 namespace reelrender {
@@ -58,6 +61,16 @@ TEST_F(StandInParallelTest, AFailedJobWhoseOutputCannotBeReadKeepsNoLog) {
             "  a.pov: failed twice, see (its messages could not be read from GNU parallel's output)\n");
   EXPECT_FALSE(test::exists(dir_ / "a.log")) << "no log to be taken for this failure's";
   EXPECT_EQ(test::read_text(dir_ / "a.reelrender.log"), "a file of the user's");
+}
+
+// Without --jobs, this machine renders four frames a core at once.
+TEST_F(StandInParallelTest, WithoutJobsTheMachineRendersFourFramesACore) {
+  const std::uint64_t needed = 2ULL * kRunsPerCore * usable_cores() * (kRunBytes + kPixelBytes * 32 * 24);
+  const std::optional<std::uint64_t> available = available_memory();
+  if (!available || *available < needed) GTEST_SKIP() << "too little memory here for four runs a core";
+  run_with_parallel("printf '%s\\n' \"$@\" > " + test::quoted(dir_ / "args") + "\n");
+  const std::string args = test::read_text(dir_ / "args");
+  EXPECT_NE(args.find("\n--jobs\n" + std::to_string(kRunsPerCore * usable_cores()) + "\n"), std::string::npos) << args;
 }
 
 // parallel as it ends when job 1 failed twice: its output POV-Ray's messages.

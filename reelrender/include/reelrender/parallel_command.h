@@ -54,7 +54,10 @@ std::string frame_script(const RenderRequest& request);
 // The run of parallel that renders `frames` (frames of `plan`, in order)
 // with the request's options, using `scratch` (an empty folder of the caller's)
 // for its files. Every failing job is tried twice in all (--retries 2), on another
-// machine when there is one.
+// machine when there is one. The request's --jobs is parallel's; without it
+// and with --hosts, every machine renders kRunsPerCore frames a core
+// (job_count.h) of those parallel counts for it; without either, parallel's
+// default, one a core (run() gives the request its jobs first).
 ParallelRun parallel_run(const RenderRequest& request, const FramePlan& plan, const std::vector<const Frame*>& frames,
                          const std::string& scratch);
 

@@ -228,7 +228,7 @@ TEST_F(PeerTest, AnInterruptedRunOnHostsLeavesNoCopiesThere) {
   const std::vector<std::string> names = {"f1.pov", "f2.pov", "f3-hold.pov", "f4-hold.pov"};
   write_scenes(names);
   test::write_text(dir_ / "hosts.slf", "2/alpha\n");
-  Args args = {"--size", "32x24", "--hosts", "hosts.slf"};
+  Args args = {"--size", "32x24", "--jobs", "2", "--hosts", "hosts.slf"};
   for (const std::string& name : names) args.push_back("shot/" + name);
   const test::Invocation first = invocation(args, {"PARALLEL_SSH=" + (dir_ / "ssh")});
   const pid_t child = test::start(first);

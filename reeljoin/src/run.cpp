@@ -14,9 +14,11 @@
 
 #include "reeljoin/avi_writer.h"
 #include "reeljoin/command_line.h"
+#include "reeljoin/encoded_movie.h"
 #include "reeljoin/file_replace.h"
 #include "reeljoin/input_file.h"
 #include "reeljoin/png_reader.h"
+#include "reeljoin/progress_line.h"
 #include "suite/series_name.h"
 #include "reeljoin/tga_reader.h"
 
@@ -60,7 +62,6 @@ class SeriesJoin {
 
   // Answers whether the movie was written whole.
   bool join() {
-    std::string series = request_.first_image;
     const Series kind = series_kind();
     png_ = kind.png;
     if (!movie_.open()) {
@@ -69,30 +70,58 @@ class SeriesJoin {
     }
     // The series is counted first: how the movie is laid out depends on how
     // long it gets. An image that appears after the count is not joined.
-    series_length_ = count_series(series, kind.extension);
-    for (std::uint32_t k = 0; k < series_length_; ++k) {
-      const std::string image_name = series + kind.extension;
-      InputFile image(image_name);
-      // A name gone since it was counted ends the series here; something
-      // there that is no file (a FIFO would make the run wait forever) stops it.
-      if (image.open_result() == InputFile::Open::missing) break;
-      if (image.open_result() == InputFile::Open::not_a_file) {
-        std::fprintf(console_, "\nError opening %s \n", image_name.c_str());
-        return false;
-      }
-      if (!add_image(image, image_name)) return false;
-      suite::NextSeriesName(series);
+    series_length_ = count_series(request_.first_image, kind.extension);
+    if (encoded()) progress_.emplace(console_, series_length_);
+    if (request_.kind == MovieKind::gif) {
+      // A GIF's one palette is made from every frame before the first is
+      // written: a pass that counts the colours, then the pass that encodes.
+      palette_.emplace();
+      palette_pass_ = true;
+      progress_->restart("Palette");
+      if (!join_pass(kind)) return false;
+      palette_pass_ = false;
+      palette_->make();
+      if (!start_encoder()) return false;
+      shape_.frames = 0;
+      progress_->restart("Frame");
     }
-    if (shape_.frames == 0) {
-      std::fputs("\nRecheck the name - no files to process\n", console_);
-      return false;
+    if (!join_pass(kind)) return false;
+    if (!encoded()) {
+      if (!writer_->finish() || !movie_.commit()) return writing_failed();
+      std::fputs("\nDone", console_);
+      return true;
     }
-    if (!writer_->finish() || !movie_.commit()) return writing_failed();
-    std::fputs("\nDone", console_);
+    if (!encoded_->finish()) return encoding_failed();
+    if (!movie_.commit()) return writing_failed();
+    std::fprintf(console_, "\nDone: %u frames in %s \n", shape_.frames, output_name_.c_str());
     return true;
   }
 
  private:
+  bool encoded() const { return request_.kind != MovieKind::avi; }
+
+  // Opens the encoder for the series' size; prints the note when MP4 pads it.
+  bool start_encoder() {
+    EncodedMovieSettings settings;
+    settings.kind = request_.kind;
+    const std::optional<CrfRange> crf = CrfRangeOf(request_.kind);
+    if (crf) settings.crf = request_.crf.value_or(crf->standard);
+    settings.rate = request_.rate;
+    settings.width = shape_.width;
+    settings.height = shape_.height;
+    encoded_ = std::make_unique<EncodedMovie>(movie_.stream(), movie_.temp_path());
+    if (!encoded_->begin(settings, palette_ ? &*palette_ : nullptr)) return encoding_failed();
+    const PaddedSize size = padded_size(request_.kind, shape_.width, shape_.height);
+    if (size.width != shape_.width || size.height != shape_.height) {
+      std::fprintf(console_, "\nNote: the images are %ux%u; H.264 takes even sides, so the movie is %ux%u, "
+                   "the last %s repeated \n", shape_.width, shape_.height, size.width, size.height,
+                   size.width != shape_.width && size.height != shape_.height ? "column and row"
+                   : size.width != shape_.width                                ? "column"
+                                                                               : "row");
+    }
+    return true;
+  }
+
   // The images from `series` on, up to the first name that does not open
   // (something there that is no file counts: the join refuses it), and at
   // most the --frames count.
@@ -123,6 +152,30 @@ class SeriesJoin {
       }
     }
     return {".tga", false};
+  }
+
+  // Reads every image of the series into the movie (or, in a GIF's palette
+  // pass, into the palette).
+  bool join_pass(const Series& kind) {
+    std::string series = request_.first_image;
+    for (std::uint32_t k = 0; k < series_length_; ++k) {
+      const std::string image_name = series + kind.extension;
+      InputFile image(image_name);
+      // A name gone since it was counted ends the series here; something
+      // there that is no file (a FIFO would make the run wait forever) stops it.
+      if (image.open_result() == InputFile::Open::missing) break;
+      if (image.open_result() == InputFile::Open::not_a_file) {
+        std::fprintf(console_, "\nError opening %s \n", image_name.c_str());
+        return false;
+      }
+      if (!add_image(image, image_name)) return false;
+      suite::NextSeriesName(series);
+    }
+    if (shape_.frames == 0) {
+      std::fputs("\nRecheck the name - no files to process\n", console_);
+      return false;
+    }
+    return true;
   }
 
   bool add_image(InputFile& image, const std::string& image_name) {
@@ -166,14 +219,25 @@ class SeriesJoin {
   // Prints the frame's progress line and answers the buffer to read its
   // pixels into; nothing when the buffer cannot be had.
   std::optional<std::span<std::uint8_t>> start_frame() {
-    std::fprintf(console_, "\nWriting Frame %u", shape_.frames);
+    if (!encoded()) std::fprintf(console_, "\nWriting Frame %u", shape_.frames);
     if (!pixels_ && !allocate_pixels()) return std::nullopt;
     return std::span<std::uint8_t>(pixels_.get(), frame_size());
   }
 
   bool finish_frame(std::span<const std::uint8_t> frame) {
-    if (!writer_->add_frame(frame)) return writing_failed();
+    if (!encoded()) {
+      if (!writer_->add_frame(frame)) return writing_failed();
+      ++shape_.frames;
+      return true;
+    }
+    const FrameView view{frame, stride(), {}, shape_.width, shape_.height};
+    if (palette_pass_) {
+      palette_->count(view);
+    } else if (!encoded_->add_frame(view)) {
+      return encoding_failed();
+    }
     ++shape_.frames;
+    progress_->update(shape_.frames);
     return true;
   }
 
@@ -203,7 +267,7 @@ class SeriesJoin {
       std::fprintf(console_, "\nImage %s has no pixels \n", image_name.c_str());
       return false;
     }
-    if (shape_.frames > 0) {
+    if (shape_.frames > 0 || sized_) {
       if (width == shape_.width && height == shape_.height) return true;
       std::fprintf(console_, "\nImage %s is %ux%u, the series is %ux%u \n", image_name.c_str(), width,
                    height, shape_.width, shape_.height);
@@ -211,6 +275,14 @@ class SeriesJoin {
     }
     shape_.width = width;
     shape_.height = height;
+    sized_ = true;
+    if (encoded()) {
+      if (!sides_fit(width, height)) {
+        std::fprintf(console_, "\nImage %s is too large for a movie \n", image_name.c_str());
+        return false;
+      }
+      return request_.kind == MovieKind::gif || start_encoder();
+    }
     std::optional<MoviePlan> plan;
     if (sides_fit(width, height)) plan = plan_movie(frame_bytes(width, height), series_length_, part_limit_);
     if (!plan) {
@@ -255,6 +327,11 @@ class SeriesJoin {
     return false;
   }
 
+  bool encoding_failed() {
+    std::fprintf(console_, "\nError writing %s: %s \n", output_name_.c_str(), encoded_->error().c_str());
+    return false;
+  }
+
   bool writing_failed() {
     std::fprintf(console_, "\nError writing %s \n", output_name_.c_str());
     return false;
@@ -268,6 +345,11 @@ class SeriesJoin {
   MovieShape shape_;  // the first image's size and the frames written
   std::uint32_t series_length_ = 0;  // the images counted
   std::optional<AviWriter> writer_;  // from the first image on
+  bool sized_ = false;  // the first image has given the movie's size
+  std::unique_ptr<EncodedMovie> encoded_;  // every kind but the AVI, from the first image on
+  std::optional<ProgressLine> progress_;   // every kind but the AVI
+  std::optional<GifPalette> palette_;      // a GIF's
+  bool palette_pass_ = false;  // a GIF's first pass, counting colours
   bool png_ = false;  // a PNG series, else a TGA series
   std::unique_ptr<std::uint8_t[]> pixels_;
   std::unique_ptr<std::uint8_t[]> image_data_;

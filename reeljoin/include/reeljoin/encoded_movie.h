@@ -1,0 +1,97 @@
+#pragma once
+
+// The movies people share, written through FFmpeg's libraries (libavcodec,
+// libavformat, libswscale, libavutil), never by starting a program:
+//
+//   MP4   H.264 by libx264, 4:2:0 (yuv420p), CRF 18 and preset medium by
+//         default, BT.709 matrix and tags, the index at the front
+//         (+faststart). An odd width or height is padded to even by
+//         repeating the last column or row (padded_size says so).
+//   MKV   FFV1 version 3, lossless in RGB: bgr0, or bgra when the series has
+//         alpha; every decoded pixel is the image's.
+//   WebM  VP9 by libvpx, CRF 32 by default, 4:2:0 (yuv420p), or yuva420p with
+//         alpha; BT.709 as for MP4.
+//   GIF   256 colours from one palette made for the whole movie
+//         (gif_palette.h), looping for ever.
+//
+// Every frame lasts one tick of the time base scale/rate, so the rate stays
+// exact where the container can hold it (MP4 keeps 30000/1001 as such;
+// Matroska and WebM count milliseconds, GIF hundredths of a second).
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "reeljoin/frame_rate.h"
+#include "reeljoin/gif_palette.h"
+#include "reeljoin/movie_kind.h"
+
+namespace reeljoin {
+
+struct EncodedMovieSettings {
+  MovieKind kind = MovieKind::mp4;  // any kind but avi
+  int crf = 0;                      // for MP4 and WebM
+  FrameRate rate;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool alpha = false;  // keep the frames' alpha; only MKV and WebM can
+};
+
+// The size the encoder is given: MP4's sides rounded up to even (H.264 in
+// 4:2:0 takes no odd side), every other kind's as they are.
+struct PaddedSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+PaddedSize padded_size(MovieKind kind, std::uint32_t width, std::uint32_t height);
+
+// Whether this libavcodec has the encoder each kind needs; and the message
+// for a kind whose encoder is missing, naming the kinds that remain, as
+// "this libavcodec has no H.264 encoder (libx264); it can write .avi, .mkv,
+// .webm and .gif". `has_encoder` answers for an encoder's name.
+std::string missing_encoder_message(MovieKind kind, bool (*has_encoder)(const char* name));
+
+// Writes one movie to `out`. Use: begin, add_frame for each frame in series
+// order, finish. Each answers false on failure, with error() saying why in
+// the library's words; the file is then unusable and the caller abandons it.
+// Nothing is printed: the libraries' own log lines are kept from the console,
+// the last error among them becoming part of error().
+class EncodedMovie {
+ public:
+  // `out` is the open, seekable file to write, and stays the caller's;
+  // `out_path` is its name, which the MP4 muxer opens again to read for
+  // +faststart.
+  EncodedMovie(std::FILE* out, std::string out_path);
+  EncodedMovie(const EncodedMovie&) = delete;
+  EncodedMovie& operator=(const EncodedMovie&) = delete;
+  ~EncodedMovie();
+
+  // Opens the encoder and writes the container's header. For a GIF,
+  // `palette` is the movie's palette, made from every frame first.
+  bool begin(const EncodedMovieSettings& settings, const GifPalette* palette = nullptr);
+
+  // Encodes one frame as the readers give it (gif_palette.h's FrameView:
+  // bottom row first, blue, green, red, and the alpha plane when there is
+  // one). Writes whatever packets the encoder has ready.
+  bool add_frame(const FrameView& frame);
+
+  // Drains the encoder and writes the container's trailer (and, for MP4,
+  // moves the index to the front). Call it once, after at least one frame.
+  bool finish();
+
+  const std::string& error() const { return error_; }
+
+ private:
+  struct State;
+  bool fail(const std::string& what, int code);
+  // Writes the packets the encoder has ready; with `to_end`, every one left.
+  bool drain(bool to_end);
+
+  std::unique_ptr<State> state_;
+  std::string error_;
+};
+
+}  // namespace reeljoin

@@ -1,0 +1,33 @@
+#pragma once
+
+// The kinds of movie the program writes, picked by the movie's name: an
+// uncompressed AVI (the name ends in ".avi" or in none of the others, and then
+// gets ".avi"), H.264 in MP4, lossless FFV1 in Matroska, VP9 in WebM, and an
+// animated GIF. Every kind but the AVI is written through FFmpeg's libraries
+// (encoded_movie.h).
+
+#include <optional>
+#include <string_view>
+
+namespace reeljoin {
+
+enum class MovieKind { avi, mp4, mkv, webm, gif };
+
+// The kind that `name` asks for by its extension, in any case: ".mp4",
+// ".mkv", ".webm" or ".gif" with something of the file name in front of it;
+// nothing for any other name, which the AVI writer takes.
+std::optional<MovieKind> EncodedKindOf(std::string_view name);
+
+// The extension the kind's files carry, with its dot, lower case.
+const char* MovieExtension(MovieKind kind);
+
+// The range of --crf for the kind: 0-51 for MP4 (x264), 0-63 for WebM (VP9);
+// nothing for the kinds --crf does not apply to.
+struct CrfRange {
+  int lowest = 0;
+  int highest = 0;
+  int standard = 0;  // what a movie without --crf gets: 18 for MP4, 32 for WebM
+};
+std::optional<CrfRange> CrfRangeOf(MovieKind kind);
+
+}  // namespace reeljoin

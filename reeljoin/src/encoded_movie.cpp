@@ -13,9 +13,12 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -160,17 +163,29 @@ struct EncodedMovie::State {
   AVIOContext* io = nullptr;
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
-  AVFrame* frame = nullptr;
+  AVFrame* frame = nullptr;  // what the encoder is given, when swscale makes it
   AVPacket* packet = nullptr;
   SwsContext* scale = nullptr;
-  std::vector<std::uint8_t> packed;  // the top-down frame swscale reads
-  int packed_bytes = 3;
-  std::ptrdiff_t packed_stride = 0;
+  int packed_bytes = 3;  // a slot's bytes a pixel, when swscale reads it
   std::int64_t next_pts = 0;
-  bool header_written = false;
+
+  // Frames go from the reading thread to the encoding one through a few
+  // slots, so the next image is decoded while this one is encoded: each
+  // slot is the frame as the reader's pixels are packed (bgr24 or bgra for
+  // swscale; the encoder's own format for FFV1 and GIF).
+  static constexpr std::size_t kSlots = 3;
+  std::array<AVFrame*, kSlots> slots{};
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<AVFrame*> free_slots;
+  std::deque<AVFrame*> ready_slots;
+  bool ending = false;  // no more frames come
+  bool failed = false;  // the encoding thread stopped on an error
+  std::thread encoder;
 
   ~State() {
     sws_freeContext(scale);
+    for (AVFrame*& slot : slots) av_frame_free(&slot);
     av_packet_free(&packet);
     av_frame_free(&frame);
     avcodec_free_context(&codec);
@@ -189,7 +204,9 @@ EncodedMovie::EncodedMovie(std::FILE* out, std::string out_path) : state_(std::m
   state_->out_path = std::move(out_path);
 }
 
-EncodedMovie::~EncodedMovie() = default;
+EncodedMovie::~EncodedMovie() {
+  if (state_->encoder.joinable()) stop_encoder();
+}
 
 bool EncodedMovie::fail(const std::string& what, int code) {
   const std::string logged = take_log_error();
@@ -289,48 +306,121 @@ bool EncodedMovie::begin(const EncodedMovieSettings& settings, const GifPalette*
   status = avformat_write_header(s.format, &options);
   av_dict_free(&options);
   if (status < 0) return fail("cannot write the container's header", status);
-  s.header_written = true;
 
-  s.frame->format = pixels;
-  s.frame->width = c.width;
-  s.frame->height = c.height;
-  status = av_frame_get_buffer(s.frame, 0);
-  if (status < 0) return fail("out of memory", status);
+  AVPixelFormat packed = pixels;
   if (pixels == AV_PIX_FMT_YUV420P || pixels == AV_PIX_FMT_YUVA420P) {
     s.packed_bytes = settings.alpha ? 4 : 3;
-    s.packed_stride = static_cast<std::ptrdiff_t>(size.width) * s.packed_bytes;
-    s.packed.resize(static_cast<std::size_t>(s.packed_stride) * size.height);
-    const AVPixelFormat source = settings.alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
-    s.scale = sws_getContext(c.width, c.height, source, c.width, c.height, pixels, SWS_BICUBIC, nullptr, nullptr,
+    packed = settings.alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
+    s.scale = sws_getContext(c.width, c.height, packed, c.width, c.height, pixels, SWS_BICUBIC, nullptr, nullptr,
                              nullptr);
     if (s.scale == nullptr) return fail("cannot convert the frames to " + std::string(av_get_pix_fmt_name(pixels)), 0);
     // RGB images are full range; the video gets BT.709's matrix, limited range.
     const int* const matrix = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(s.scale, matrix, 1, matrix, 0, 0, 1 << 16, 1 << 16);
+    if (!new_frame(s.frame, pixels)) return false;
   }
+  for (AVFrame*& slot : s.slots) {
+    if (!new_frame(slot, packed)) return false;
+    s.free_slots.push_back(slot);
+  }
+  s.encoder = std::thread([this] { encode_slots(); });
   return true;
+}
+
+bool EncodedMovie::new_frame(AVFrame*& frame, int format) {
+  frame = av_frame_alloc();
+  if (frame == nullptr) return fail("out of memory", AVERROR(ENOMEM));
+  frame->format = format;
+  frame->width = state_->codec->width;
+  frame->height = state_->codec->height;
+  const int status = av_frame_get_buffer(frame, 0);
+  return status >= 0 || fail("out of memory", status);
 }
 
 bool EncodedMovie::add_frame(const FrameView& frame) {
   State& s = *state_;
-  int status = av_frame_make_writable(s.frame);
-  if (status < 0) return fail("out of memory", status);
-  if (s.scale != nullptr) {
-    pack(frame, s.packed.data(), s.packed_stride, static_cast<std::uint32_t>(s.codec->width),
-         static_cast<std::uint32_t>(s.codec->height), s.packed_bytes);
-    const std::uint8_t* const planes[1] = {s.packed.data()};
-    const int strides[1] = {static_cast<int>(s.packed_stride)};
-    sws_scale(s.scale, planes, strides, 0, s.codec->height, s.frame->data, s.frame->linesize);
-  } else if (s.settings.kind == MovieKind::mkv) {
-    pack(frame, s.frame->data[0], s.frame->linesize[0], frame.width, frame.height, 4);
-  } else {
-    s.palette->map(frame, s.frame->data[0], s.frame->linesize[0]);
-    std::memcpy(s.frame->data[1], s.palette->entries().data(), AVPALETTE_SIZE);
+  AVFrame* slot = nullptr;
+  {
+    std::unique_lock<std::mutex> hold(s.lock);
+    s.changed.wait(hold, [&] { return s.failed || !s.free_slots.empty(); });
+    if (s.failed) {
+      hold.unlock();
+      return stop_encoder();
+    }
+    slot = s.free_slots.front();
+    s.free_slots.pop_front();
   }
-  s.frame->pts = s.next_pts++;
-  status = avcodec_send_frame(s.codec, s.frame);
+  // The encoder may still hold a reference to what the slot carried.
+  const int status = av_frame_make_writable(slot);
+  if (status < 0) {
+    stop_encoder();
+    return fail("out of memory", status);
+  }
+  if (s.scale != nullptr) {
+    pack(frame, slot->data[0], slot->linesize[0], static_cast<std::uint32_t>(slot->width),
+         static_cast<std::uint32_t>(slot->height), s.packed_bytes);
+  } else if (s.settings.kind == MovieKind::mkv) {
+    pack(frame, slot->data[0], slot->linesize[0], frame.width, frame.height, 4);
+  } else {
+    s.palette->map(frame, slot->data[0], slot->linesize[0]);
+    std::memcpy(slot->data[1], s.palette->entries().data(), AVPALETTE_SIZE);
+  }
+  slot->pts = s.next_pts++;
+  {
+    const std::lock_guard<std::mutex> hold(s.lock);
+    s.ready_slots.push_back(slot);
+  }
+  s.changed.notify_all();
+  return true;
+}
+
+void EncodedMovie::encode_slots() {
+  State& s = *state_;
+  for (;;) {
+    AVFrame* slot = nullptr;
+    {
+      std::unique_lock<std::mutex> hold(s.lock);
+      s.changed.wait(hold, [&] { return s.ending || !s.ready_slots.empty(); });
+      if (s.ready_slots.empty()) return;
+      slot = s.ready_slots.front();
+      s.ready_slots.pop_front();
+    }
+    const bool encoded = encode(slot);
+    {
+      const std::lock_guard<std::mutex> hold(s.lock);
+      s.free_slots.push_back(slot);
+      if (!encoded) s.failed = true;
+    }
+    s.changed.notify_all();
+    if (!encoded) return;
+  }
+}
+
+bool EncodedMovie::encode(AVFrame* slot) {
+  State& s = *state_;
+  AVFrame* given = slot;
+  if (s.scale != nullptr) {
+    const int status = av_frame_make_writable(s.frame);
+    if (status < 0) return fail("out of memory", status);
+    sws_scale(s.scale, slot->data, slot->linesize, 0, slot->height, s.frame->data, s.frame->linesize);
+    s.frame->pts = slot->pts;
+    given = s.frame;
+  }
+  const int status = avcodec_send_frame(s.codec, given);
   if (status < 0) return fail("cannot encode a frame", status);
   return drain(false);
+}
+
+bool EncodedMovie::stop_encoder() {
+  State& s = *state_;
+  if (!s.encoder.joinable()) return false;
+  {
+    const std::lock_guard<std::mutex> hold(s.lock);
+    s.ending = true;
+  }
+  s.changed.notify_all();
+  s.encoder.join();
+  return !s.failed;
 }
 
 bool EncodedMovie::drain(bool to_end) {
@@ -351,6 +441,7 @@ bool EncodedMovie::drain(bool to_end) {
 
 bool EncodedMovie::finish() {
   State& s = *state_;
+  if (!stop_encoder()) return false;
   int status = avcodec_send_frame(s.codec, nullptr);
   if (status < 0) return fail("cannot encode a frame", status);
   if (!drain(true)) return false;

@@ -29,6 +29,8 @@
 #include "reeljoin/gif_palette.h"
 #include "reeljoin/movie_kind.h"
 
+struct AVFrame;
+
 namespace reeljoin {
 
 struct EncodedMovieSettings {
@@ -55,7 +57,10 @@ PaddedSize padded_size(MovieKind kind, std::uint32_t width, std::uint32_t height
 std::string missing_encoder_message(MovieKind kind, bool (*has_encoder)(const char* name));
 
 // Writes one movie to `out`. Use: begin, add_frame for each frame in series
-// order, finish. Each answers false on failure, with error() saying why in
+// order, finish. Frames are encoded on a thread of the object's own while
+// the caller reads the next image; add_frame returns once the frame is
+// copied. Each answers false on failure (an encoding error shows at the
+// next add_frame or at finish), with error() saying why in
 // the library's words; the file is then unusable and the caller abandons it.
 // Nothing is printed: the libraries' own log lines are kept from the console,
 // the last error among them becoming part of error().
@@ -89,6 +94,14 @@ class EncodedMovie {
   bool fail(const std::string& what, int code);
   // Writes the packets the encoder has ready; with `to_end`, every one left.
   bool drain(bool to_end);
+  // The encoding thread: converts and encodes each slot the reading thread
+  // fills, until told the frames have ended or an error stops it.
+  void encode_slots();
+  bool encode(AVFrame* slot);
+  // Ends the encoding thread once it has encoded every filled slot; answers
+  // whether it met no error.
+  bool stop_encoder();
+  bool new_frame(AVFrame*& frame, int format);
 
   std::unique_ptr<State> state_;
   std::string error_;

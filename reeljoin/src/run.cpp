@@ -19,6 +19,7 @@
 #include "reeljoin/input_file.h"
 #include "reeljoin/png_reader.h"
 #include "reeljoin/progress_line.h"
+#include "reeljoin/tga_alpha.h"
 #include "suite/series_name.h"
 #include "reeljoin/tga_reader.h"
 
@@ -100,6 +101,16 @@ class SeriesJoin {
  private:
   bool encoded() const { return request_.kind != MovieKind::avi; }
 
+  // Whether the movie's kind can hold alpha: MKV and WebM.
+  bool kind_keeps_alpha() const { return request_.kind == MovieKind::mkv || request_.kind == MovieKind::webm; }
+
+  // The alpha plane the frames carry, for a series with alpha (its first
+  // image has it) in a kind that keeps it; empty otherwise.
+  std::span<std::uint8_t> alpha_plane() {
+    if (!alpha_) return {};
+    return {alpha_.get(), std::size_t{shape_.width} * shape_.height};
+  }
+
   // Opens the encoder for the series' size; prints the note when MP4 pads it.
   bool start_encoder() {
     EncodedMovieSettings settings;
@@ -109,6 +120,14 @@ class SeriesJoin {
     settings.rate = request_.rate;
     settings.width = shape_.width;
     settings.height = shape_.height;
+    settings.alpha = series_alpha_ && kind_keeps_alpha();
+    if (settings.alpha && !alpha_) {
+      alpha_.reset(new (std::nothrow) std::uint8_t[std::size_t{shape_.width} * shape_.height]);
+      if (!alpha_) {
+        std::fputs("Error allocating memory for frame", console_);
+        return false;
+      }
+    }
     encoded_ = std::make_unique<EncodedMovie>(movie_.stream(), movie_.temp_path());
     if (!encoded_->begin(settings, palette_ ? &*palette_ : nullptr)) return encoding_failed();
     const PaddedSize size = padded_size(request_.kind, shape_.width, shape_.height);
@@ -185,13 +204,14 @@ class SeriesJoin {
   bool add_png(InputFile& file, const std::string& image_name) {
     std::FILE* const stream = file.stream();
     if (stream == nullptr) return reading_failed(image_name);
-    PngImage image(stream);
+    PngImage image(stream, kind_keeps_alpha());
     const std::optional<PngSize> size = image.read_header();
     if (!size) return reading_failed(image_name);
+    if (!sized_) series_alpha_ = size->alpha;
     if (!accept_size(size->width, size->height, image_name)) return false;
     const std::optional<std::span<std::uint8_t>> frame = start_frame();
     if (!frame) return false;
-    if (!image.read_pixels(*frame, stride())) return reading_failed(image_name);
+    if (!image.read_pixels(*frame, stride(), alpha_plane())) return reading_failed(image_name);
     return finish_frame(*frame);
   }
 
@@ -200,6 +220,7 @@ class SeriesJoin {
     const std::optional<std::size_t> header_read = image.read_up_to(header_bytes);
     if (header_read.value_or(0) != header_bytes.size()) return reading_failed(image_name);
     const TgaHeader header = decode_tga_header(header_bytes);
+    if (!sized_) series_alpha_ = header.pixel_depth == 32;
     if (!accept(header, image_name)) return false;
     const std::optional<std::span<std::uint8_t>> frame = start_frame();
     if (!frame) return false;
@@ -213,6 +234,7 @@ class SeriesJoin {
     if (decode_tga_pixels(header, data, stride(), *frame) == PixelRead::short_data) {
       std::fprintf(console_, "\nWarning: %s is short of pixel data \n", image_name.c_str());
     }
+    if (!alpha_plane().empty()) decode_tga_alpha(header, data, alpha_plane());
     return finish_frame(*frame);
   }
 
@@ -230,7 +252,7 @@ class SeriesJoin {
       ++shape_.frames;
       return true;
     }
-    const FrameView view{frame, stride(), {}, shape_.width, shape_.height};
+    const FrameView view{frame, stride(), alpha_plane(), shape_.width, shape_.height};
     if (palette_pass_) {
       palette_->count(view);
     } else if (!encoded_->add_frame(view)) {
@@ -350,6 +372,8 @@ class SeriesJoin {
   std::optional<ProgressLine> progress_;   // every kind but the AVI
   std::optional<GifPalette> palette_;      // a GIF's
   bool palette_pass_ = false;  // a GIF's first pass, counting colours
+  bool series_alpha_ = false;  // the first image has alpha
+  std::unique_ptr<std::uint8_t[]> alpha_;  // the frame's alpha plane, when the movie keeps it
   bool png_ = false;  // a PNG series, else a TGA series
   std::unique_ptr<std::uint8_t[]> pixels_;
   std::unique_ptr<std::uint8_t[]> image_data_;

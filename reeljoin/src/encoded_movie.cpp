@@ -41,8 +41,8 @@ void keep_log(void*, int level, const char* format, va_list arguments) {
   const std::lock_guard<std::mutex> hold(log_lock);
   log_line += text;
   if (!log_line.empty() && log_line.back() == '\n') {
-    log_line.pop_back();
-    if (!log_line.empty()) last_log_error = std::move(log_line);
+    const std::size_t start = log_line.find_first_not_of(" \t\n");
+    if (start != std::string::npos) last_log_error = log_line.substr(start, log_line.size() - 1 - start);
     log_line.clear();
   }
 }

@@ -1,10 +1,8 @@
 #include "reeljoin/command_line.h"
 
-#include <array>
 #include <limits>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 namespace reeljoin {
 
@@ -101,31 +99,12 @@ std::string apply_crf(JoinRequest& request) {
   return {};
 }
 
-constexpr std::array<std::pair<MovieKind, const char*>, 5> kExtensions{{{MovieKind::avi, ".avi"},
-                                                                        {MovieKind::mp4, ".mp4"},
-                                                                        {MovieKind::mkv, ".mkv"},
-                                                                        {MovieKind::webm, ".webm"},
-                                                                        {MovieKind::gif, ".gif"}}};
-
 }  // namespace
 
 std::optional<MovieKind> EncodedKindOf(std::string_view name) {
-  for (const auto& [kind, extension] : kExtensions) {
-    if (kind != MovieKind::avi && has_extension(name, extension)) return kind;
+  for (MovieKind kind : {MovieKind::mp4, MovieKind::mkv, MovieKind::webm, MovieKind::gif}) {
+    if (has_extension(name, MovieExtension(kind))) return kind;
   }
-  return std::nullopt;
-}
-
-const char* MovieExtension(MovieKind kind) {
-  for (const auto& [each, extension] : kExtensions) {
-    if (each == kind) return extension;
-  }
-  return ".avi";
-}
-
-std::optional<CrfRange> CrfRangeOf(MovieKind kind) {
-  if (kind == MovieKind::mp4) return CrfRange{0, 51, 18};
-  if (kind == MovieKind::webm) return CrfRange{0, 63, 32};
   return std::nullopt;
 }
 

@@ -18,6 +18,7 @@ extern "C" {
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -53,25 +54,6 @@ std::string take_log_error() {
   last_log_error.clear();
   log_line.clear();
   return error;
-}
-
-// The encoder of each kind, and what it is called where it is missing.
-struct KindCodec {
-  MovieKind kind;
-  const char* encoder;
-  const char* codec;  // as a user knows it
-  const char* muxer;
-};
-constexpr std::array<KindCodec, 4> kCodecs{{{MovieKind::mp4, "libx264", "H.264", "mp4"},
-                                            {MovieKind::mkv, "ffv1", "FFV1", "matroska"},
-                                            {MovieKind::webm, "libvpx-vp9", "VP9", "webm"},
-                                            {MovieKind::gif, "gif", "GIF", "gif"}}};
-
-const KindCodec& codec_of(MovieKind kind) {
-  for (const KindCodec& each : kCodecs) {
-    if (each.kind == kind) return each;
-  }
-  return kCodecs[0];
 }
 
 bool libavcodec_has(const char* name) { return avcodec_find_encoder_by_name(name) != nullptr; }
@@ -133,26 +115,6 @@ void pack(const FrameView& frame, std::uint8_t* out, std::ptrdiff_t out_stride, 
 }
 
 }  // namespace
-
-PaddedSize padded_size(MovieKind kind, std::uint32_t width, std::uint32_t height) {
-  if (kind != MovieKind::mp4) return {width, height};
-  return {width + (width & 1U), height + (height & 1U)};
-}
-
-std::string missing_encoder_message(MovieKind kind, bool (*has_encoder)(const char* name)) {
-  const KindCodec& wanted = codec_of(kind);
-  std::vector<std::string> remaining{".avi"};
-  for (const KindCodec& each : kCodecs) {
-    if (each.kind != kind && has_encoder(each.encoder)) remaining.push_back(MovieExtension(each.kind));
-  }
-  std::string list;
-  for (std::size_t i = 0; i < remaining.size(); ++i) {
-    if (i > 0) list += i + 1 == remaining.size() ? " and " : ", ";
-    list += remaining[i];
-  }
-  return std::string("this libavcodec has no ") + wanted.codec + " encoder (" + wanted.encoder +
-         "); it can write " + list;
-}
 
 struct EncodedMovie::State {
   std::FILE* out = nullptr;
@@ -225,7 +187,7 @@ bool EncodedMovie::begin(const EncodedMovieSettings& settings, const GifPalette*
   State& s = *state_;
   s.settings = settings;
   s.palette = palette;
-  const KindCodec& kind = codec_of(settings.kind);
+  const KindCodec& kind = CodecOf(settings.kind);
   const AVCodec* const encoder = avcodec_find_encoder_by_name(kind.encoder);
   if (encoder == nullptr) return fail(missing_encoder_message(settings.kind, libavcodec_has), 0);
 
@@ -453,3 +415,7 @@ bool EncodedMovie::finish() {
 }
 
 }  // namespace reeljoin
+
+reeljoin::MovieEncoder* reeljoin_new_encoder(std::FILE* out, const char* out_path) {
+  return new (std::nothrow) reeljoin::EncodedMovie(out, out_path);
+}

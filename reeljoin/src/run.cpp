@@ -15,6 +15,7 @@
 #include "reeljoin/avi_writer.h"
 #include "reeljoin/command_line.h"
 #include "reeljoin/encoded_movie.h"
+#include "reeljoin/encoder_module.h"
 #include "reeljoin/file_replace.h"
 #include "reeljoin/input_file.h"
 #include "reeljoin/png_reader.h"
@@ -128,7 +129,12 @@ class SeriesJoin {
         return false;
       }
     }
-    encoded_ = std::make_unique<EncodedMovie>(movie_.stream(), movie_.temp_path());
+    std::string problem;
+    encoded_ = NewMovieEncoder(movie_.stream(), movie_.temp_path(), problem);
+    if (!encoded_) {
+      std::fprintf(console_, "\nError writing %s: %s \n", output_name_.c_str(), problem.c_str());
+      return false;
+    }
     if (!encoded_->begin(settings, palette_ ? &*palette_ : nullptr)) return encoding_failed();
     const PaddedSize size = padded_size(request_.kind, shape_.width, shape_.height);
     if (size.width != shape_.width || size.height != shape_.height) {
@@ -368,7 +374,7 @@ class SeriesJoin {
   std::uint32_t series_length_ = 0;  // the images counted
   std::optional<AviWriter> writer_;  // from the first image on
   bool sized_ = false;  // the first image has given the movie's size
-  std::unique_ptr<EncodedMovie> encoded_;  // every kind but the AVI, from the first image on
+  std::unique_ptr<MovieEncoder> encoded_;  // every kind but the AVI, from the first image on
   std::optional<ProgressLine> progress_;   // every kind but the AVI
   std::optional<GifPalette> palette_;      // a GIF's
   bool palette_pass_ = false;  // a GIF's first pass, counting colours

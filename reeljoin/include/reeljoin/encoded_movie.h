@@ -1,7 +1,10 @@
 #pragma once
 
 // The movies people share, written through FFmpeg's libraries (libavcodec,
-// libavformat, libswscale, libavutil), never by starting a program:
+// libavformat, libswscale, libavutil), never by starting a program. This
+// code is the encoder module, lib/reeljoin_encoder.so, which the program
+// loads only for these kinds, so an AVI run neither loads nor needs the
+// libraries:
 //
 //   MP4   H.264 by libx264, 4:2:0 (yuv420p), CRF 18 and preset medium by
 //         default, BT.709 matrix and tags, the index at the front
@@ -42,20 +45,9 @@ struct EncodedMovieSettings {
   bool alpha = false;  // keep the frames' alpha; only MKV and WebM can
 };
 
-// The size the encoder is given: MP4's sides rounded up to even (H.264 in
-// 4:2:0 takes no odd side), every other kind's as they are.
-struct PaddedSize {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
-PaddedSize padded_size(MovieKind kind, std::uint32_t width, std::uint32_t height);
-
-// Whether this libavcodec has the encoder each kind needs; and the message
-// for a kind whose encoder is missing, naming the kinds that remain, as
-// "this libavcodec has no H.264 encoder (libx264); it can write .avi, .mkv,
-// .webm and .gif". `has_encoder` answers for an encoder's name.
-std::string missing_encoder_message(MovieKind kind, bool (*has_encoder)(const char* name));
-
+// One encoded movie being written, as the program sees it: EncodedMovie
+// below, reached through the encoder module (encoder_module.h).
+//
 // Writes one movie to `out`. Use: begin, add_frame for each frame in series
 // order, finish. Frames are encoded on a thread of the object's own while
 // the caller reads the next image; add_frame returns once the frame is
@@ -64,7 +56,16 @@ std::string missing_encoder_message(MovieKind kind, bool (*has_encoder)(const ch
 // the library's words; the file is then unusable and the caller abandons it.
 // Nothing is printed: the libraries' own log lines are kept from the console,
 // the last error among them becoming part of error().
-class EncodedMovie {
+class MovieEncoder {
+ public:
+  virtual ~MovieEncoder() = default;
+  virtual bool begin(const EncodedMovieSettings& settings, const GifPalette* palette) = 0;
+  virtual bool add_frame(const FrameView& frame) = 0;
+  virtual bool finish() = 0;
+  virtual const std::string& error() const = 0;
+};
+
+class EncodedMovie final : public MovieEncoder {
  public:
   // `out` is the open, seekable file to write, and stays the caller's;
   // `out_path` is its name, which the MP4 muxer opens again to read for
@@ -72,22 +73,22 @@ class EncodedMovie {
   EncodedMovie(std::FILE* out, std::string out_path);
   EncodedMovie(const EncodedMovie&) = delete;
   EncodedMovie& operator=(const EncodedMovie&) = delete;
-  ~EncodedMovie();
+  ~EncodedMovie() override;
 
   // Opens the encoder and writes the container's header. For a GIF,
   // `palette` is the movie's palette, made from every frame first.
-  bool begin(const EncodedMovieSettings& settings, const GifPalette* palette = nullptr);
+  bool begin(const EncodedMovieSettings& settings, const GifPalette* palette) override;
 
   // Encodes one frame as the readers give it (gif_palette.h's FrameView:
   // bottom row first, blue, green, red, and the alpha plane when there is
   // one). Writes whatever packets the encoder has ready.
-  bool add_frame(const FrameView& frame);
+  bool add_frame(const FrameView& frame) override;
 
   // Drains the encoder and writes the container's trailer (and, for MP4,
   // moves the index to the front). Call it once, after at least one frame.
-  bool finish();
+  bool finish() override;
 
-  const std::string& error() const { return error_; }
+  const std::string& error() const override { return error_; }
 
  private:
   struct State;
@@ -108,3 +109,8 @@ class EncodedMovie {
 };
 
 }  // namespace reeljoin
+
+// The entry point of the encoder module (encoder_module.h): a new
+// EncodedMovie over `out`, as its constructor takes it; nullptr when out of
+// memory. The caller owns it.
+extern "C" reeljoin::MovieEncoder* reeljoin_new_encoder(std::FILE* out, const char* out_path);

@@ -99,6 +99,24 @@ TEST(GifPalette, KeepsEveryColourOfAFewColourSeries) {
   }
 }
 
+// On a terminal an encoded kind shows one progress line, rewritten in
+// place, in place of the AVI's line a frame; the run is under script(1),
+// whose typescript keeps what the terminal got.
+TEST(Terminal, ShowsOneProgressLine) {
+  if (!on_path("script")) GTEST_SKIP() << "script (bsdutils) is not installed";
+  TempDir dir;
+  for (int k = 1; k <= 3; ++k) {
+    write_bytes(dir / ("f00000" + std::to_string(k) + ".tga"), make_tga(make_picture(8, 6, k)));
+  }
+  const std::string command = std::string(REELJOIN_PROGRAM) + " " + dir / "f000001" + " " + dir / "movie.mkv";
+  const RunResult run = run_process({"script", "-qec", command, dir / "typescript"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string screen = as_text(read_bytes(dir / "typescript"));
+  EXPECT_NE(screen.find("\rFrame 3/3  "), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" left  \r\nDone: 3 frames in " + dir / "movie.mkv" + " \r\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Writing Frame"), std::string::npos) << screen;
+}
+
 struct SignalCase {
   std::string name;
   int signal;

@@ -198,9 +198,8 @@ bool EncodedMovie::begin(const EncodedMovieSettings& settings, const GifPalette*
   av_reduce(&rate, &scale, settings.rate.rate, settings.rate.scale, INT_MAX);
 
   s.codec = avcodec_alloc_context3(encoder);
-  s.frame = av_frame_alloc();
   s.packet = av_packet_alloc();
-  if (s.codec == nullptr || s.frame == nullptr || s.packet == nullptr) return fail("out of memory", AVERROR(ENOMEM));
+  if (s.codec == nullptr || s.packet == nullptr) return fail("out of memory", AVERROR(ENOMEM));
   AVCodecContext& c = *s.codec;
   c.width = static_cast<int>(size.width);
   c.height = static_cast<int>(size.height);
@@ -262,6 +261,7 @@ bool EncodedMovie::begin(const EncodedMovieSettings& settings, const GifPalette*
   s.format->pb = s.io;
   s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
   // The MP4 muxer reads the file back by this name to move its index.
+  av_freep(&s.format->url);
   s.format->url = av_strdup(("file:" + s.out_path).c_str());
   AVDictionary* options = nullptr;
   if (settings.kind == MovieKind::mp4) av_dict_set(&options, "movflags", "+faststart", 0);

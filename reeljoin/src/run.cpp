@@ -95,7 +95,8 @@ class SeriesJoin {
     }
     if (!encoded_->finish()) return encoding_failed();
     if (!movie_.commit()) return writing_failed();
-    std::fprintf(console_, "\nDone: %u frames in %s \n", shape_.frames, output_name_.c_str());
+    std::fprintf(console_, "\nDone: %u frame%s in %s%s \n", shape_.frames, shape_.frames == 1 ? "" : "s",
+                 output_name_.c_str(), padding_note().c_str());
     return true;
   }
 
@@ -112,7 +113,19 @@ class SeriesJoin {
     return {alpha_.get(), std::size_t{shape_.width} * shape_.height};
   }
 
-  // Opens the encoder for the series' size; prints the note when MP4 pads it.
+  // What the closing line adds when MP4 pads an odd side: ", 5x3 padded to
+  // 6x4 for H.264, the last column and row repeated"; else nothing.
+  std::string padding_note() const {
+    const PaddedSize size = padded_size(request_.kind, shape_.width, shape_.height);
+    const bool wider = size.width != shape_.width;
+    const bool taller = size.height != shape_.height;
+    if (!wider && !taller) return {};
+    return ", " + std::to_string(shape_.width) + "x" + std::to_string(shape_.height) + " padded to " +
+           std::to_string(size.width) + "x" + std::to_string(size.height) + " for H.264, the last " +
+           (wider && taller ? "column and row" : wider ? "column" : "row") + " repeated";
+  }
+
+  // Opens the encoder for the series' size.
   bool start_encoder() {
     EncodedMovieSettings settings;
     settings.kind = request_.kind;
@@ -136,14 +149,6 @@ class SeriesJoin {
       return false;
     }
     if (!encoded_->begin(settings, palette_ ? &*palette_ : nullptr)) return encoding_failed();
-    const PaddedSize size = padded_size(request_.kind, shape_.width, shape_.height);
-    if (size.width != shape_.width || size.height != shape_.height) {
-      std::fprintf(console_, "\nNote: the images are %ux%u; H.264 takes even sides, so the movie is %ux%u, "
-                   "the last %s repeated \n", shape_.width, shape_.height, size.width, size.height,
-                   size.width != shape_.width && size.height != shape_.height ? "column and row"
-                   : size.width != shape_.width                                ? "column"
-                                                                               : "row");
-    }
     return true;
   }
 

@@ -136,7 +136,7 @@ TEST(Mp4, KeepsTheRateExactAndTheIndexInFront) {
 }
 
 // An odd size is padded to even for H.264, the last column and row
-// repeated, and the note says so.
+// repeated, and the closing line says so.
 TEST(Mp4, PadsAnOddSizeByRepeatingTheLastColumnAndRow) {
   SKIP_WITHOUT("ffmpeg");
   SKIP_WITHOUT("ffprobe");
@@ -144,10 +144,8 @@ TEST(Mp4, PadsAnOddSizeByRepeatingTheLastColumnAndRow) {
   write_bytes(dir / "f000001.tga", make_tga(make_picture(5, 3, 1)));
   const RunResult run = run_in_process({dir / "f000001", dir / "movie.mp4"});
   ASSERT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out,
-            "\nNote: the images are 5x3; H.264 takes even sides, so the movie is 6x4, the last column and row "
-            "repeated \n\nDone: 1 frames in " +
-                dir / "movie.mp4" + " \n");
+  EXPECT_EQ(run.out, "\nDone: 1 frame in " + dir / "movie.mp4" +
+                         ", 5x3 padded to 6x4 for H.264, the last column and row repeated \n");
   EXPECT_EQ(probe(dir / "movie.mp4", "stream=width,height"), "6,4");
   // The movie header counts milliseconds; the stream's time base is exact.
   // The decoded padding is near the edge it repeats (lossy, so within a few levels).

@@ -195,7 +195,13 @@ bool EncodedMovie::begin(const EncodedMovieSettings& settings, const GifPalette*
   if (size.width > INT_MAX / 8 || size.height > INT_MAX / 8) return fail("the frame is too large to encode", 0);
   int rate = 0;
   int scale = 0;
-  av_reduce(&rate, &scale, settings.rate.rate, settings.rate.scale, INT_MAX);
+  // FFmpeg's time bases are fractions of two ints: a rate beyond them, once
+  // reduced, is refused rather than played at a rate near it.
+  if (av_reduce(&rate, &scale, settings.rate.rate, settings.rate.scale, INT_MAX) == 0) {
+    return fail("the frame rate " + std::to_string(settings.rate.rate) + "/" + std::to_string(settings.rate.scale) +
+                    " does not fit FFmpeg's time base (numbers up to " + std::to_string(INT_MAX) + ")",
+                0);
+  }
 
   s.codec = avcodec_alloc_context3(encoder);
   s.packet = av_packet_alloc();

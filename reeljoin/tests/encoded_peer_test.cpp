@@ -118,6 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"gif", "movie.gif", "gif,8,6,bgra,341/12,4", "0.130000"}),
     CaseName());
 
+// --frames limits every kind, the GIF's two passes alike.
+TEST(EveryKind, JoinsAtMostTheFramesAsked) {
+  SKIP_WITHOUT("ffprobe");
+  TempDir dir;
+  for (int k = 1; k <= 3; ++k) {
+    write_bytes(dir / ("f00000" + std::to_string(k) + ".tga"), make_tga(make_picture(8, 6, k)));
+  }
+  for (const std::string movie : {"movie.mp4", "movie.mkv", "movie.webm", "movie.gif"}) {
+    const RunResult run = run_in_process({"--frames", "2", dir / "f000001", dir / movie});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(probe(dir / movie, "stream=nb_read_frames"), "2") << movie;
+  }
+}
+
 // The MP4 is exact to the rate as typed, its index (moov) ahead of the
 // frames (mdat) so that it plays while it downloads, and tagged BT.709.
 TEST(Mp4, KeepsTheRateExactAndTheIndexInFront) {

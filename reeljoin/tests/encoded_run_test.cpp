@@ -71,6 +71,18 @@ TEST(LibraryError, IsReportedInTheLibrarysWords) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"f000001.tga", "movie.mp4"}));
 }
 
+// A rate whose numbers do not fit FFmpeg's int fractions even reduced is
+// refused, not played at a rate near it.
+TEST(LibraryError, ARateBeyondFfmpegsTimeBaseIsRefused) {
+  TempDir dir;
+  write_bytes(dir / "f000001.tga", make_tga(make_picture(8, 6, 1)));
+  const RunResult run = run_in_process({"--fps", "4294967295/2", dir / "f000001", dir / "movie.mkv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "\nError writing " + dir / "movie.mkv" +
+                         ": the frame rate 4294967295/2 does not fit FFmpeg's time base (numbers up to 2147483647) \n");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"f000001.tga"});
+}
+
 TEST(MissingEncoder, NamesTheKindsThatRemain) {
   EXPECT_EQ(missing_encoder_message(MovieKind::mp4, [](const char* name) { return std::string(name) != "libx264"; }),
             "this libavcodec has no H.264 encoder (libx264); it can write .avi, .mkv, .webm and .gif");

@@ -21,8 +21,10 @@ void ProgressLine::update(std::uint32_t done) {
   const double seconds = std::chrono::duration<double>(now - start_).count();
   const double rate = seconds > 0 ? done / seconds : 0;
   const auto left = static_cast<unsigned long>(rate > 0 ? (total_ - done) / rate + 0.5 : 0);
-  std::fprintf(console_, "\r%s %u/%u  %.1f frames/s  %lu:%02lu left  ", label_, done, total_, rate, left / 60,
-               left % 60);
+  // Fixed widths, so that a shorter line (a slower rate, the pass after
+  // "Palette") leaves nothing of the longer one behind.
+  std::fprintf(console_, "\r%-7s %u/%u  %7.1f frames/s  %4lu:%02lu left  ", label_, done, total_, rate,
+               left / 60, left % 60);
   std::fflush(console_);
 }
 

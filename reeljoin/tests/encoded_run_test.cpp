@@ -124,7 +124,7 @@ TEST(Terminal, ShowsOneProgressLine) {
   const RunResult run = run_process({"script", "-qec", command, dir / "typescript"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string screen = as_text(read_bytes(dir / "typescript"));
-  EXPECT_NE(screen.find("\rFrame 3/3  "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\rFrame   3/3  "), std::string::npos) << screen;
   EXPECT_NE(screen.find(" left  \r\nDone: 3 frames in " + dir / "movie.mkv" + " \r\n"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Writing Frame"), std::string::npos) << screen;
 }

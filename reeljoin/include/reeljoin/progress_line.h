@@ -3,7 +3,7 @@
 // The one line an encoded movie's join shows on a terminal, rewritten in
 // place (a carriage return before it) as the frames go by:
 //
-//   Frame 120/300  84.2 frames/s  0:02 left
+//   Frame   120/300     84.2 frames/s     0:02 left
 //
 // In a pipe or a file it shows nothing: such output keeps errors and the
 // closing line alone.

@@ -4,9 +4,40 @@
 #include <optional>
 #include <string_view>
 
+#include "suite/app/command_line.h"
+#include "suite/app/usage_text.h"
+
 namespace reeljoin {
 
 namespace {
+
+// The command line, one row an option: parsing, --help and the manual page
+// come from it. The usage text around the rows is the program's own, as it
+// has always read.
+constexpr suite::app::OptionRow kOptions[] = {
+    {"--fps", "RATE", "frames a second: 24, 29.97, 30000/1001 (default 29.97)"},
+    {"--frames", "N", "join at most N images"},
+};
+
+constexpr suite::app::ProgramTable kTable{
+    .program = "reeljoin",
+    .version = SUITE_VERSION,
+    .summary = "join a numbered series of TGA or PNG images into an uncompressed AVI movie",
+    .usageHead = "\nThis program is used to take a series of .tga or .png\n"
+                 "images and turn them into an uncompressed .avi that\n"
+                 "can then be manipulated in other programs.\n\n"
+                 "Usage:  reeljoin [--fps RATE] [--frames N] <fileseries> <output>\n"
+                 "        reeljoin --help | --version\n\n",
+    .usageTail = "\nIE: reeljoin myfiles00001 myanim  \n\n"
+                 "Note: the extensions .tga, .png and .avi may be left out\n"
+                 "Also make sure the series is in sequential number order\n"
+                 "as this prog will take the name given as the start of the\n"
+                 "series\n\n",
+    .options = kOptions,
+    .helpColumn = 15,
+    .maxOperands = 2,
+    .extraOperand = "two names only, not also ",
+};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -47,11 +78,11 @@ CommandLine usage_error(std::string problem) {
 std::string apply_option(std::string_view name, const std::string& value, JoinRequest& request) {
   if (name == "--fps") {
     const std::optional<FrameRate> rate = ParseFrameRate(value);
-    if (!rate) return "\nInvalid frame rate " + value + " \n";
+    if (!rate) return "Invalid frame rate " + value;
     request.rate = *rate;
   } else {
     const std::optional<std::uint32_t> count = parse_count(value, std::numeric_limits<std::uint32_t>::max());
-    if (!count) return "\nInvalid frame count " + value + " \n";
+    if (!count) return "Invalid frame count " + value;
     request.frame_limit = *count;
   }
   return {};
@@ -73,41 +104,29 @@ void set_names(const std::string& first, const std::string& movie, JoinRequest& 
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
+  const suite::app::ParsedCommandLine parsed = suite::app::ParseCommandLine(kTable, args);
   CommandLine line;
-  std::vector<std::string> names;
-  bool options_ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options_ended || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      names.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "--version") {
-      line.action = arg == "--help" ? CommandLine::Action::help : CommandLine::Action::version;
-      return line;
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    if (name != "--fps" && name != "--frames") return usage_error("\nUnknown option " + arg + " \n");
-    std::string value;
-    if (equals != std::string::npos) {
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      return usage_error("\nMissing value for " + name + " \n");
-    }
-    std::string problem = apply_option(name, value, line.request);
-    if (!problem.empty()) return usage_error(std::move(problem));
+  line.action = suite::app::ActionFor(parsed.action, CommandLine::Action::join);
+  if (line.action != CommandLine::Action::join) {
+    line.problem = parsed.problem;
+    return line;
   }
-  if (names.size() < 2) return usage_error({});
-  set_names(names[0], names[1], line.request);
+  for (const suite::app::OptionRow& row : kTable.options) {
+    if (const std::string* value = parsed.Value(row.name)) {
+      std::string problem = apply_option(row.name, *value, line.request);
+      if (!problem.empty()) return usage_error(std::move(problem));
+    }
+  }
+  if (parsed.operands.size() < 2) return usage_error({});
+  set_names(parsed.operands[0], parsed.operands[1], line.request);
   line.action = CommandLine::Action::join;
   return line;
 }
+
+std::string usage_text() { return suite::app::HelpText(kTable); }
+
+std::string usage_error_text(const std::string& problem) { return suite::app::UsageErrorText(kTable, problem); }
+
+std::string manual_page() { return suite::app::ManualPage(kTable); }
 
 }  // namespace reeljoin

@@ -15,9 +15,13 @@
 // stands; none asks a question. A run that writes its series prints nothing
 // else.
 //
-// "--help" anywhere wins over every other word: the usage goes to `out`.
-// Otherwise "--version" anywhere prints "vistrel VERSION" on `out`. A usage
-// error prints "vistrel: WHAT IS WRONG", a blank line and the usage on `err`.
+// The words are read by the suite's rules (suite/app/option_table.h), from
+// one option table that also makes --help and the manual page: "-h" or
+// "--help" among the options wins over every other word: the usage goes to
+// `out`. Otherwise "--version" among them prints "vistrel VERSION" on `out`.
+// An option given twice, a second INPUT or an unknown option is a usage
+// error, which prints "vistrel: WHAT IS WRONG", a blank line and the usage on
+// `err`.
 
 #include <iosfwd>
 #include <span>

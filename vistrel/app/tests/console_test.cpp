@@ -249,7 +249,8 @@ TEST_F(ConsoleTest, HelpAndVersionWinOverTheOtherWords) {
       {{"--version", "--help"}, ConsoleUsage()},
       {Job({"--frames", "2", "--help"}), ConsoleUsage()},
       {{"--version"}, version},
-      {{"--frames", "--version"}, version},
+      {{"--version", "--frames"}, version},
+      {{"-h", "--frames"}, ConsoleUsage()},
       {Job({"--version", "--frames", "2"}), version},
   };
   for (const auto& [args, printed] : cases) {

@@ -1,0 +1,72 @@
+// Reading a command line by a program's option table (option_table.h), with
+// CLI11 doing the parse.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "suite/app/option_table.h"
+
+namespace suite::app {
+
+struct ParsedCommandLine {
+  enum class Action {
+    run,          // the options and operands make a job (the program may still refuse their values)
+    help,         // -h or --help among the options: wins over everything else
+    version,      // --version among the options (and no help)
+    manualPage,   // the hidden --manual-page: the build makes PROGRAM.1 with it
+    usageError,   // `problem` says what is wrong
+  };
+  Action action = Action::usageError;
+  // For usageError: what is wrong, without the program's name or a line end:
+  // "unknown option --sise", "--frames needs a value", "--frames is given
+  // twice", "--list takes no value", or the table's extraOperand and the word.
+  std::string problem;
+  // The operands in the order given (words after "--" too, unless passed on).
+  std::vector<std::string> operands;
+  // For a table that passes on: every word after "--", as it stands.
+  std::vector<std::string> passed;
+  // Per row of the table, in its order: every value given, in the order
+  // given (a row of three values given twice holds six); a flag holds one
+  // empty text each time it was given.
+  std::vector<std::vector<std::string>> values;
+  std::span<const OptionRow> rows;
+
+  // The values of the option `name` (which must be a row of the table).
+  const std::vector<std::string>& Values(std::string_view name) const;
+  // Whether the option `name` was given.
+  bool Given(std::string_view name) const { return !Values(name).empty(); }
+  // The last value of the option `name`, or null when it was not given.
+  const std::string* Value(std::string_view name) const;
+};
+
+// Reads `words` (the arguments after the program name) by `table`. Help wins
+// over version and version over every fault, wherever they stand among the
+// options; otherwise the first structural fault found makes a usage error.
+// The values themselves are the program's to check.
+ParsedCommandLine ParseCommandLine(const ProgramTable& table, std::span<const std::string> words);
+ParsedCommandLine ParseCommandLine(const ProgramTable& table, std::span<const char* const> words);
+
+// A program's own action for `action`, for a program whose command-line type
+// names its actions help, version, manual_page and usage_error; `run` is the
+// one for a job.
+template <typename ProgramAction>
+ProgramAction ActionFor(ParsedCommandLine::Action action, ProgramAction run) {
+  switch (action) {
+    case ParsedCommandLine::Action::help:
+      return ProgramAction::help;
+    case ParsedCommandLine::Action::version:
+      return ProgramAction::version;
+    case ParsedCommandLine::Action::manualPage:
+      return ProgramAction::manual_page;
+    case ParsedCommandLine::Action::usageError:
+      return ProgramAction::usage_error;
+    case ParsedCommandLine::Action::run:
+      break;
+  }
+  return run;
+}
+
+}  // namespace suite::app

@@ -321,6 +321,9 @@ TEST_F(ConsoleTest, TheProgramLinksNoQtAndSaysWhenItsWindowIsMissing) {
   EXPECT_NE(needed.output.find("libc.so"), std::string::npos) << needed.output;
   EXPECT_EQ(needed.output.find("Qt"), std::string::npos) << needed.output;
 
+  if (!SUITE_WINDOWS) {
+    GTEST_SKIP() << "a build without windows: tests/no-windows/no-windows.sh checks what it says instead";
+  }
   // A copy of the program without its lib/ folder: the console still works,
   // the window says why it cannot open.
   std::filesystem::create_directory(dir_.path() / "bin");

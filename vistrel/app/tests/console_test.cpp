@@ -322,6 +322,9 @@ TEST_F(ConsoleTest, TheProgramLinksNoQtAndSaysWhenItsWindowIsMissing) {
   EXPECT_THAT(needed.output, HasSubstr("libc.so"));
   EXPECT_THAT(needed.output, ::testing::Not(HasSubstr("Qt")));
 
+  if (!SUITE_WINDOWS) {
+    GTEST_SKIP() << "a build without windows: tests/no-windows/no-windows.sh checks what it says instead";
+  }
   // A copy of the program without its lib/ folder: the console still works,
   // the window says why it cannot open.
   std::filesystem::create_directory(folder_ / "bin");

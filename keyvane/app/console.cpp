@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -319,17 +320,19 @@ class ConsoleRun {
   bool failed_ = false;
 };
 
-int RunArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
-  const suite::app::ParsedCommandLine line = suite::app::ParseCommandLine(kTable, arguments);
-  if (const std::optional<int> status = suite::app::AnswerWithoutJob(kTable, line, out, err)) {
-    return *status;
-  }
+// The words into a job, then `run`'s status, or what they answer instead.
+int ReadArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err,
+                  const std::function<int(const ConsoleJob&)>& run) {
   ConsoleJob job;
-  if (const std::optional<UsageError> error = ReadJob(line, job)) {
-    err << suite::app::UsageErrorText(kTable, error->text);
-    return kExitUsage;
-  }
-  return ConsoleRun(out, err).Run(job);
+  const auto read = [&job](const suite::app::ParsedCommandLine& line) -> std::optional<std::string> {
+    if (const std::optional<UsageError> error = ReadJob(line, job)) return error->text;
+    return std::nullopt;
+  };
+  return suite::app::RunCommandLine(kTable, arguments, out, err, read, [&] { return run(job); });
+}
+
+int RunArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  return ReadArguments(arguments, out, err, [&](const ConsoleJob& job) { return ConsoleRun(out, err).Run(job); });
 }
 
 }  // namespace
@@ -342,6 +345,10 @@ int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::o
     return kExitRefused;
   }
   return status;
+}
+
+int CheckArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  return ReadArguments(arguments, out, err, [](const ConsoleJob&) { return kExitDone; });
 }
 
 }  // namespace keyvane::ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -209,17 +210,20 @@ std::string ConsoleUsage() { return suite::app::HelpText(kTable); }
 
 namespace {
 
+// The words into a job, then `run`'s status, or what they answer instead.
+int ReadArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err,
+                  const std::function<int(const ConsoleJob&)>& run) {
+  ConsoleJob job;
+  const auto read = [&job](const suite::app::ParsedCommandLine& line) -> std::optional<std::string> {
+    job = ReadJob(line);
+    if (const std::optional<UsageError> problem = CheckJob(job)) return problem->text;
+    return std::nullopt;
+  };
+  return suite::app::RunCommandLine(kTable, arguments, out, err, read, [&] { return run(job); });
+}
+
 int RunArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
-  const suite::app::ParsedCommandLine line = suite::app::ParseCommandLine(kTable, arguments);
-  if (const std::optional<int> status = suite::app::AnswerWithoutJob(kTable, line, out, err)) {
-    return *status;
-  }
-  const ConsoleJob job = ReadJob(line);
-  if (const std::optional<UsageError> problem = CheckJob(job)) {
-    err << suite::app::UsageErrorText(kTable, problem->text);
-    return kExitUsage;
-  }
-  return RunJob(job, err);
+  return ReadArguments(arguments, out, err, [&err](const ConsoleJob& job) { return RunJob(job, err); });
 }
 
 }  // namespace
@@ -232,6 +236,10 @@ int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::o
     return kExitRefused;
   }
   return status;
+}
+
+int CheckArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  return ReadArguments(arguments, out, err, [](const ConsoleJob&) { return kExitDone; });
 }
 
 }  // namespace vistrel::ui

@@ -38,6 +38,12 @@ inline constexpr int kExitUsage = 2;    // the arguments do not make a job; the 
 // exit status; a job whose output does not reach `out` has failed.
 int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::ostream& err);
 
+// Reads `arguments` as RunConsole does and stops before the job: prints what
+// a command line that makes no job prints (--help, --version, a usage error)
+// and returns its status; returns kExitDone, printing nothing, for a job.
+// Opens and writes no file.
+int CheckArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err);
+
 // The usage lines and what each option means.
 std::string ConsoleUsage();
 

@@ -119,4 +119,16 @@ std::optional<int> AnswerWithoutJob(const ProgramTable& table, const ParsedComma
   return std::nullopt;
 }
 
+int RunCommandLine(const ProgramTable& table, std::span<const char* const> words, std::ostream& out,
+                   std::ostream& err, const std::function<std::optional<std::string>(const ParsedCommandLine&)>& read,
+                   const std::function<int()>& run) {
+  const ParsedCommandLine line = ParseCommandLine(table, words);
+  if (const std::optional<int> status = AnswerWithoutJob(table, line, out, err)) return *status;
+  if (const std::optional<std::string> problem = read(line)) {
+    err << UsageErrorText(table, *problem);
+    return 2;
+  }
+  return run();
+}
+
 }  // namespace suite::app

@@ -3,8 +3,10 @@
 // manual page.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,5 +38,15 @@ std::string ManualPage(const ProgramTable& table);
 // is printed.
 std::optional<int> AnswerWithoutJob(const ProgramTable& table, const ParsedCommandLine& line, std::ostream& out,
                                     std::ostream& err);
+
+// A console program's command line from start to end: `words` parsed by
+// `table`; what makes no job answered as AnswerWithoutJob does; otherwise
+// `read` takes the parsed line into the caller's job and returns what is
+// wrong with its values, if anything, which is printed as a usage error
+// (status 2); otherwise returns run(). The parsed line lives until run
+// returns, so the job may hold views into it.
+int RunCommandLine(const ProgramTable& table, std::span<const char* const> words, std::ostream& out,
+                   std::ostream& err, const std::function<std::optional<std::string>(const ParsedCommandLine&)>& read,
+                   const std::function<int()>& run);
 
 }  // namespace suite::app

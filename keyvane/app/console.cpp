@@ -75,8 +75,13 @@ struct MotionRequest {
   Motion motion = Motion::Linear;
 };
 
+// The key whose NAME is `values[at]`, FRAME and VALUE the two after it.
+KeyRequest KeyAt(std::span<const std::string_view> values, std::size_t at) {
+  return {values[at], values[at + 1], values[at + 2]};
+}
+
 struct ConsoleJob {
-  std::vector<KeyRequest> keys;
+  std::span<const std::string_view> keys;  // NAME FRAME VALUE, three words a key, in the order given
   std::vector<MotionRequest> motions;
   std::optional<std::uint32_t> frames;
   std::optional<std::string> series;
@@ -123,38 +128,36 @@ std::optional<UsageError> CheckKeyTexts(const KeyRequest& key) {
 // A file name given to `option`, which must end in `ending` ("pov").
 std::optional<UsageError> TakeFileName(const suite::app::ParsedCommandLine& line, std::string_view option,
                                        std::string_view ending, std::optional<std::string>& target) {
-  const std::string* name = line.Value(option);
+  const std::optional<std::string_view> name = line.Value(option);
   if (!name) return std::nullopt;
-  if (NameEnding(*name) != ending) {
-    return UsageError{std::string(option) + " needs a name ending in ." + std::string(ending) + " (got '" + *name +
+  target = std::string(*name);
+  if (NameEnding(*target) != ending) {
+    return UsageError{std::string(option) + " needs a name ending in ." + std::string(ending) + " (got '" + *target +
                       "')"};
   }
-  target = *name;
   return std::nullopt;
 }
 
 // The parsed command line into a job, or what is wrong with its values.
 std::optional<UsageError> ReadJob(const suite::app::ParsedCommandLine& line, ConsoleJob& job) {
-  const std::vector<std::string>& keys = line.Values("--key");
-  job.keys.reserve(keys.size() / 3);
-  for (std::size_t at = 0; at + 2 < keys.size(); at += 3) {
-    job.keys.push_back({keys[at], keys[at + 1], keys[at + 2]});
-    if (std::optional<UsageError> error = CheckKeyTexts(job.keys.back())) {
+  job.keys = line.Values("--key");
+  for (std::size_t at = 0; at + 2 < job.keys.size(); at += 3) {
+    if (std::optional<UsageError> error = CheckKeyTexts(KeyAt(job.keys, at))) {
       return error;
     }
   }
-  const std::vector<std::string>& motions = line.Values("--motion");
+  const std::vector<std::string_view>& motions = line.Values("--motion");
   for (std::size_t at = 0; at + 1 < motions.size(); at += 2) {
     const std::optional<Motion> motion = MotionFromName(motions[at + 1]);
     if (!motion) {
-      return UsageError{"--motion MODE is linear, ease, smooth or hold (got '" + motions[at + 1] + "')"};
+      return UsageError{"--motion MODE is linear, ease, smooth or hold (got '" + std::string(motions[at + 1]) + "')"};
     }
     job.motions.push_back({motions[at], *motion});
   }
-  if (const std::string* frames = line.Value("--frames")) {
+  if (const std::optional<std::string_view> frames = line.Value("--frames")) {
     job.frames = ParseCount(*frames);
     if (!job.frames) {
-      return UsageError{"--frames needs an unsigned 32-bit number (got '" + *frames + "')"};
+      return UsageError{"--frames needs an unsigned 32-bit number (got '" + std::string(*frames) + "')"};
     }
   }
   if (std::optional<UsageError> error = TakeFileName(line, "--series", "pov", job.series)) {
@@ -196,8 +199,8 @@ class ConsoleRun {
     // records, as the window does: those were warnings, and the job goes on.
     failed_ = false;
     IndexVariables();
-    for (const KeyRequest& key : job.keys) {
-      if (!Step(ApplyKey(key))) {
+    for (std::size_t at = 0; at + 2 < job.keys.size(); at += 3) {
+      if (!Step(ApplyKey(KeyAt(job.keys, at)))) {
         return kExitRefused;
       }
     }

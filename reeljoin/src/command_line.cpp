@@ -112,8 +112,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     return line;
   }
   for (const suite::app::OptionRow& row : kTable.options) {
-    if (const std::string* value = parsed.Value(row.name)) {
-      std::string problem = apply_option(row.name, *value, line.request);
+    if (const std::optional<std::string_view> value = parsed.Value(row.name)) {
+      std::string problem = apply_option(row.name, std::string(*value), line.request);
       if (!problem.empty()) return usage_error(std::move(problem));
     }
   }

@@ -130,8 +130,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   // problem.
   for (const suite::app::OptionRow& row : kTable.options) {
     if (row.values.empty()) continue;
-    for (const std::string& value : parsed.Values(row.name)) {
-      std::string problem = apply_option(row.name, value, request);
+    for (const std::string_view value : parsed.Values(row.name)) {
+      std::string problem = apply_option(row.name, std::string(value), request);
       if (!problem.empty()) return usage_error(std::move(problem));
     }
   }

@@ -58,8 +58,11 @@ TEST_P(Lines, AreReadByTheSuitesRules) {
   if (c.action != Action::run) return;
   EXPECT_EQ(line.operands, c.operands);
   EXPECT_EQ(line.passed, c.passed);
-  EXPECT_EQ(line.Values("--size"), c.size);
-  EXPECT_EQ(line.Values("--key"), c.key);
+  const auto texts = [&line](std::string_view name) {
+    return Words(line.Values(name).begin(), line.Values(name).end());
+  };
+  EXPECT_EQ(texts("--size"), c.size);
+  EXPECT_EQ(texts("--key"), c.key);
   EXPECT_EQ(line.Values("--force").size(), c.force);
 }
 

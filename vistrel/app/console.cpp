@@ -115,7 +115,7 @@ ConsoleJob ReadJob(const suite::app::ParsedCommandLine& line) {
       {"--acceleration", &job.acceleration},
   }};
   for (const auto& [option, slot] : options) {
-    if (const std::string* value = line.Value(option)) *slot = *value;
+    if (const std::optional<std::string_view> value = line.Value(option)) *slot = std::string(*value);
   }
   job.orbit = line.Given("--orbit");
   job.loop = line.Given("--loop");

@@ -34,88 +34,95 @@ const OptionRow* FindRow(std::span<const OptionRow> rows, std::string_view name)
 
 bool IsBuiltInFlag(std::string_view name) { return name == kHelp || name == kVersion || name == kManualPage; }
 
-// The words as CLI11 is given them. CLI11 reads "--name=" (an empty value
-// after '=') as no value and would take the next word instead: it becomes
-// "--name" and an empty word. A flag given a value ("--list=x") is noted as
-// the problem and given without it, so that a --help after it still wins.
+// The words as CLI11 is given them. An option's values stay where they are:
+// CLI11 gets "--name=P", P the position of the option's word, and checks the
+// options (known, given once unless they repeat, before "--"); the values
+// are then read at P. A long command line (keyvane with 30,000 keys, 120,000
+// words) is thus never copied whole. A flag given a value ("--list=x") is
+// noted as the problem and given without it, so that a --help after it
+// still wins. The words after "--" are not given to CLI11 at all.
 struct Prepared {
   std::vector<std::string> args;
   std::string problem;
+  std::size_t optionsEnd = 0;  // the position of "--", or the word count
 };
 
 template <typename Word>
 Prepared Prepare(std::span<const OptionRow> rows, std::span<const Word> words) {
   Prepared prepared;
-  prepared.args.reserve(words.size() + 1);
-  std::size_t owed = 0;  // values the last option still takes, whatever they look like
+  prepared.optionsEnd = words.size();
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string_view word = words[i];
-    if (owed > 0) {
-      --owed;
-    } else if (word == "--") {
-      prepared.args.insert(prepared.args.end(), words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
+    if (word == "--") {
+      prepared.optionsEnd = i;
       break;
-    } else if (word.starts_with("--")) {
-      const std::size_t equals = word.find('=');
-      const std::string_view name = std::string_view(word).substr(0, equals);
-      const OptionRow* row = FindRow(rows, name);
-      const std::size_t arity = row ? Arity(*row) : 0;
-      if ((row || IsBuiltInFlag(name)) && arity == 0 && equals != std::string_view::npos) {
-        if (prepared.problem.empty()) prepared.problem = std::string(name) + " takes no value";
-        prepared.args.emplace_back(name);
-        continue;
-      }
-      if (row && arity > 0) {
-        owed = equals == std::string_view::npos ? arity : arity - 1;
-        if (equals + 1 == word.size()) {
-          prepared.args.emplace_back(name);
-          prepared.args.emplace_back();
-          continue;
-        }
-      }
     }
-    prepared.args.emplace_back(word);
+    if (!word.starts_with("--")) {
+      prepared.args.emplace_back(word);
+      continue;
+    }
+    const std::size_t equals = word.find('=');
+    const std::string_view name = word.substr(0, equals);
+    const OptionRow* row = FindRow(rows, name);
+    const std::size_t arity = row ? Arity(*row) : 0;
+    if ((row || IsBuiltInFlag(name)) && arity == 0 && equals != std::string_view::npos) {
+      if (prepared.problem.empty()) prepared.problem = std::string(name) + " takes no value";
+      prepared.args.emplace_back(name);
+    } else if (row && arity > 0) {
+      // The values are the next words, whatever they look like; an option
+      // whose values run out is given to CLI11 bare, as the last word, and
+      // refused there.
+      const std::size_t owed = equals == std::string_view::npos ? arity : arity - 1;
+      if (words.size() - 1 - i < owed) {
+        prepared.args.emplace_back(name);
+        break;
+      }
+      prepared.args.push_back(std::string(name) + "=" + std::to_string(i));
+      i += owed;
+    } else {
+      prepared.args.emplace_back(word);
+    }
   }
   return prepared;
 }
 
 // What is wrong when CLI11 refused the words: an option given twice that
-// does not repeat, or else the option whose values ran out (the command
-// line's last option, since a value is any word).
+// does not repeat, or else the option whose values ran out (the last word
+// CLI11 was given).
 std::string RefusalProblem(std::span<const OptionRow> rows, const std::vector<CLI::Option*>& options,
                            const std::string& lastWord) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const std::size_t arity = std::max<std::size_t>(Arity(rows[r]), 1);
-    if (!rows[r].repeats && options[r]->count() > arity) return std::string(rows[r].name) + " is given twice";
+    if (!rows[r].repeats && options[r]->count() > 1) return std::string(rows[r].name) + " is given twice";
   }
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const std::size_t arity = Arity(rows[r]);
-    const bool cut = arity > 0 && options[r]->count() % arity != 0;
-    if (cut || (arity > 0 && lastWord == rows[r].name)) {
-      return std::string(rows[r].name) + " needs " + (arity == 1 ? "a value" : std::string(rows[r].values));
+  for (const OptionRow& row : rows) {
+    const std::size_t arity = Arity(row);
+    if (arity > 0 && lastWord == row.name) {
+      return std::string(row.name) + " needs " + (arity == 1 ? "a value" : std::string(row.values));
     }
   }
   return "the command line cannot be read";
 }
 
-}  // namespace
-
-const std::vector<std::string>& ParsedCommandLine::Values(std::string_view name) const {
-  static const std::vector<std::string> kNone;
-  for (std::size_t r = 0; r < rows.size() && r < values.size(); ++r) {
-    if (rows[r].name == name) return values[r];
+// The values of an option given at each of `positions` in `words`.
+template <typename Word>
+std::vector<std::string_view> ValuesAt(const CLI::results_t& positions, std::size_t arity,
+                                       std::span<const Word> words) {
+  std::vector<std::string_view> values;
+  values.reserve(positions.size() * arity);
+  for (const std::string& text : positions) {
+    const std::size_t at = std::stoul(text);
+    const std::string_view word = words[at];
+    const std::size_t equals = word.find('=');
+    std::size_t next = at + 1;
+    values.push_back(equals == std::string_view::npos ? std::string_view(words[next++]) : word.substr(equals + 1));
+    while (values.size() % arity != 0) values.emplace_back(words[next++]);
   }
-  return kNone;
+  return values;
 }
 
-const std::string* ParsedCommandLine::Value(std::string_view name) const {
-  const std::vector<std::string>& given = Values(name);
-  return given.empty() ? nullptr : &given.back();
-}
-
-namespace {
-
-ParsedCommandLine Parse(const ProgramTable& table, Prepared prepared) {
+template <typename Word>
+ParsedCommandLine Parse(const ProgramTable& table, std::span<const Word> words) {
+  Prepared prepared = Prepare(table.options, words);
   ParsedCommandLine line;
   line.rows = table.options;
 
@@ -130,16 +137,15 @@ ParsedCommandLine Parse(const ProgramTable& table, Prepared prepared) {
   CLI::Option* manualPage = builtIn(kManualPage);
   std::vector<CLI::Option*> options;
   for (const OptionRow& row : table.options) {
-    const std::size_t arity = Arity(row);
-    CLI::Option* option = arity == 0 ? app.add_flag(std::string(row.name))
-                                     : app.add_option(std::string(row.name))->type_size(static_cast<int>(arity))->expected(1);
+    CLI::Option* option = Arity(row) == 0 ? app.add_flag(std::string(row.name))
+                                          : app.add_option(std::string(row.name))->expected(1);
     option->multi_option_policy(row.repeats ? CLI::MultiOptionPolicy::TakeAll : CLI::MultiOptionPolicy::Throw);
     options.push_back(option);
   }
 
   bool refused = false;
-  // CLI11 takes the words last first, and parses them away as it goes.
   const std::string lastWord = prepared.args.empty() ? std::string() : prepared.args.back();
+  // CLI11 takes the words last first, and parses them away as it goes.
   std::vector<std::string> reversed = std::move(prepared.args);
   std::reverse(reversed.begin(), reversed.end());
   try {
@@ -169,28 +175,26 @@ ParsedCommandLine Parse(const ProgramTable& table, Prepared prepared) {
     return line;
   }
 
-  bool optionsEnded = false;
   for (std::string& word : app.remaining()) {
-    if (!optionsEnded && word == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && word.starts_with("--")) {
+    if (word.starts_with("--")) {
       line.problem = "unknown option " + word;
       return line;
-    } else if (optionsEnded && table.passesOn) {
-      line.passed.push_back(std::move(word));
-    } else {
-      line.operands.push_back(std::move(word));
     }
+    line.operands.push_back(std::move(word));
+  }
+  for (std::size_t i = prepared.optionsEnd + 1; i < words.size(); ++i) {
+    (table.passesOn ? line.passed : line.operands).emplace_back(words[i]);
   }
   if (line.operands.size() > table.maxOperands) {
     line.problem = std::string(table.extraOperand) + "'" + line.operands[table.maxOperands] + "'";
     return line;
   }
   for (std::size_t r = 0; r < table.options.size(); ++r) {
-    if (Arity(table.options[r]) == 0) {
+    const std::size_t arity = Arity(table.options[r]);
+    if (arity == 0) {
       line.values.emplace_back(options[r]->count());
     } else {
-      line.values.push_back(options[r]->results());
+      line.values.push_back(ValuesAt(options[r]->results(), arity, words));
     }
   }
   line.action = ParsedCommandLine::Action::run;
@@ -199,12 +203,26 @@ ParsedCommandLine Parse(const ProgramTable& table, Prepared prepared) {
 
 }  // namespace
 
+const std::vector<std::string_view>& ParsedCommandLine::Values(std::string_view name) const {
+  static const std::vector<std::string_view> kNone;
+  for (std::size_t r = 0; r < rows.size() && r < values.size(); ++r) {
+    if (rows[r].name == name) return values[r];
+  }
+  return kNone;
+}
+
+std::optional<std::string_view> ParsedCommandLine::Value(std::string_view name) const {
+  const std::vector<std::string_view>& given = Values(name);
+  if (given.empty()) return std::nullopt;
+  return given.back();
+}
+
 ParsedCommandLine ParseCommandLine(const ProgramTable& table, std::span<const std::string> words) {
-  return Parse(table, Prepare(table.options, words));
+  return Parse(table, words);
 }
 
 ParsedCommandLine ParseCommandLine(const ProgramTable& table, std::span<const char* const> words) {
-  return Parse(table, Prepare(table.options, words));
+  return Parse(table, words);
 }
 
 }  // namespace suite::app

@@ -2,6 +2,7 @@
 // CLI11 doing the parse.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,22 +31,24 @@ struct ParsedCommandLine {
   std::vector<std::string> passed;
   // Per row of the table, in its order: every value given, in the order
   // given (a row of three values given twice holds six); a flag holds one
-  // empty text each time it was given.
-  std::vector<std::vector<std::string>> values;
+  // empty text each time it was given. The values are views into the words
+  // parsed, which must outlive them.
+  std::vector<std::vector<std::string_view>> values;
   std::span<const OptionRow> rows;
 
   // The values of the option `name` (which must be a row of the table).
-  const std::vector<std::string>& Values(std::string_view name) const;
+  const std::vector<std::string_view>& Values(std::string_view name) const;
   // Whether the option `name` was given.
   bool Given(std::string_view name) const { return !Values(name).empty(); }
-  // The last value of the option `name`, or null when it was not given.
-  const std::string* Value(std::string_view name) const;
+  // The last value of the option `name`, or none when it was not given.
+  std::optional<std::string_view> Value(std::string_view name) const;
 };
 
 // Reads `words` (the arguments after the program name) by `table`. Help wins
 // over version and version over every fault, wherever they stand among the
 // options; otherwise the first structural fault found makes a usage error.
-// The values themselves are the program's to check.
+// The values themselves are the program's to check; they are views into
+// `words`, which must outlive the parsed line.
 ParsedCommandLine ParseCommandLine(const ProgramTable& table, std::span<const std::string> words);
 ParsedCommandLine ParseCommandLine(const ProgramTable& table, std::span<const char* const> words);
 

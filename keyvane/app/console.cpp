@@ -75,13 +75,14 @@ struct MotionRequest {
   Motion motion = Motion::Linear;
 };
 
-// The key whose NAME is `values[at]`, FRAME and VALUE the two after it.
-KeyRequest KeyAt(std::span<const std::string_view> values, std::size_t at) {
-  return {values[at], values[at + 1], values[at + 2]};
+// The `time`-th --key of the command line.
+KeyRequest KeyAt(const suite::app::ParsedCommandLine& line, std::size_t time) {
+  return {line.ValueAt("--key", time, 0), line.ValueAt("--key", time, 1), line.ValueAt("--key", time, 2)};
 }
 
 struct ConsoleJob {
-  std::span<const std::string_view> keys;  // NAME FRAME VALUE, three words a key, in the order given
+  const suite::app::ParsedCommandLine* line = nullptr;  // where the keys are read, in the order given
+  std::size_t keys = 0;
   std::vector<MotionRequest> motions;
   std::optional<std::uint32_t> frames;
   std::optional<std::string> series;
@@ -140,13 +141,14 @@ std::optional<UsageError> TakeFileName(const suite::app::ParsedCommandLine& line
 
 // The parsed command line into a job, or what is wrong with its values.
 std::optional<UsageError> ReadJob(const suite::app::ParsedCommandLine& line, ConsoleJob& job) {
-  job.keys = line.Values("--key");
-  for (std::size_t at = 0; at + 2 < job.keys.size(); at += 3) {
-    if (std::optional<UsageError> error = CheckKeyTexts(KeyAt(job.keys, at))) {
+  job.line = &line;
+  job.keys = line.Times("--key");
+  for (std::size_t time = 0; time < job.keys; ++time) {
+    if (std::optional<UsageError> error = CheckKeyTexts(KeyAt(line, time))) {
       return error;
     }
   }
-  const std::vector<std::string_view>& motions = line.Values("--motion");
+  const std::vector<std::string_view> motions = line.Values("--motion");
   for (std::size_t at = 0; at + 1 < motions.size(); at += 2) {
     const std::optional<Motion> motion = MotionFromName(motions[at + 1]);
     if (!motion) {
@@ -199,8 +201,8 @@ class ConsoleRun {
     // records, as the window does: those were warnings, and the job goes on.
     failed_ = false;
     IndexVariables();
-    for (std::size_t at = 0; at + 2 < job.keys.size(); at += 3) {
-      if (!Step(ApplyKey(KeyAt(job.keys, at)))) {
+    for (std::size_t time = 0; time < job.keys; ++time) {
+      if (!Step(ApplyKey(KeyAt(*job.line, time)))) {
         return kExitRefused;
       }
     }

@@ -59,11 +59,12 @@ TEST_P(Lines, AreReadByTheSuitesRules) {
   EXPECT_EQ(line.operands, c.operands);
   EXPECT_EQ(line.passed, c.passed);
   const auto texts = [&line](std::string_view name) {
-    return Words(line.Values(name).begin(), line.Values(name).end());
+    const std::vector<std::string_view> values = line.Values(name);
+    return Words(values.begin(), values.end());
   };
   EXPECT_EQ(texts("--size"), c.size);
   EXPECT_EQ(texts("--key"), c.key);
-  EXPECT_EQ(line.Values("--force").size(), c.force);
+  EXPECT_EQ(line.Times("--force"), c.force);
 }
 
 INSTANTIATE_TEST_SUITE_P(

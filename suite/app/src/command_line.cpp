@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -103,23 +105,6 @@ std::string RefusalProblem(std::span<const OptionRow> rows, const std::vector<CL
   return "the command line cannot be read";
 }
 
-// The values of an option given at each of `positions` in `words`.
-template <typename Word>
-std::vector<std::string_view> ValuesAt(const CLI::results_t& positions, std::size_t arity,
-                                       std::span<const Word> words) {
-  std::vector<std::string_view> values;
-  values.reserve(positions.size() * arity);
-  for (const std::string& text : positions) {
-    const std::size_t at = std::stoul(text);
-    const std::string_view word = words[at];
-    const std::size_t equals = word.find('=');
-    std::size_t next = at + 1;
-    values.push_back(equals == std::string_view::npos ? std::string_view(words[next++]) : word.substr(equals + 1));
-    while (values.size() % arity != 0) values.emplace_back(words[next++]);
-  }
-  return values;
-}
-
 template <typename Word>
 ParsedCommandLine Parse(const ProgramTable& table, std::span<const Word> words) {
   Prepared prepared = Prepare(table.options, words);
@@ -189,32 +174,63 @@ ParsedCommandLine Parse(const ProgramTable& table, std::span<const Word> words) 
     line.problem = std::string(table.extraOperand) + "'" + line.operands[table.maxOperands] + "'";
     return line;
   }
+  // Where each option was given: the positions CLI11 holds as its values; a
+  // flag's positions are not needed, only how often it was given.
   for (std::size_t r = 0; r < table.options.size(); ++r) {
-    const std::size_t arity = Arity(table.options[r]);
-    if (arity == 0) {
-      line.values.emplace_back(options[r]->count());
-    } else {
-      line.values.push_back(ValuesAt(options[r]->results(), arity, words));
+    std::vector<std::uint32_t>& at = line.given.emplace_back();
+    if (Arity(table.options[r]) == 0) {
+      at.assign(options[r]->count(), 0);
+      continue;
     }
+    at.reserve(options[r]->count());
+    for (const std::string& position : options[r]->results()) at.push_back(static_cast<std::uint32_t>(std::stoul(position)));
   }
+  line.word = [words](std::size_t at) { return std::string_view(words[at]); };
   line.action = ParsedCommandLine::Action::run;
   return line;
 }
 
 }  // namespace
 
-const std::vector<std::string_view>& ParsedCommandLine::Values(std::string_view name) const {
-  static const std::vector<std::string_view> kNone;
-  for (std::size_t r = 0; r < rows.size() && r < values.size(); ++r) {
-    if (rows[r].name == name) return values[r];
+namespace {
+
+// The row of `name` in `rows`; a name that is no row is a fault of the
+// program that asks.
+std::size_t RowOf(std::span<const OptionRow> rows, std::string_view name) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].name == name) return r;
   }
-  return kNone;
+  std::abort();
+}
+
+}  // namespace
+
+std::size_t ParsedCommandLine::Times(std::string_view name) const {
+  const std::size_t r = RowOf(rows, name);
+  return r < given.size() ? given[r].size() : 0;
+}
+
+std::string_view ParsedCommandLine::ValueAt(std::string_view name, std::size_t time, std::size_t k) const {
+  const std::size_t at = given[RowOf(rows, name)][time];
+  const std::string_view option = word(at);
+  const std::size_t equals = option.find('=');
+  if (equals == std::string_view::npos) return word(at + 1 + k);
+  return k == 0 ? option.substr(equals + 1) : word(at + k);
+}
+
+std::vector<std::string_view> ParsedCommandLine::Values(std::string_view name) const {
+  const std::size_t arity = Arity(rows[RowOf(rows, name)]);
+  std::vector<std::string_view> values;
+  for (std::size_t time = 0; time < Times(name); ++time) {
+    for (std::size_t k = 0; k < arity; ++k) values.push_back(ValueAt(name, time, k));
+  }
+  return values;
 }
 
 std::optional<std::string_view> ParsedCommandLine::Value(std::string_view name) const {
-  const std::vector<std::string_view>& given = Values(name);
-  if (given.empty()) return std::nullopt;
-  return given.back();
+  const std::size_t times = Times(name);
+  if (times == 0) return std::nullopt;
+  return ValueAt(name, times - 1);
 }
 
 ParsedCommandLine ParseCommandLine(const ProgramTable& table, std::span<const std::string> words) {

@@ -2,6 +2,8 @@
 // CLI11 doing the parse.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,18 +31,24 @@ struct ParsedCommandLine {
   std::vector<std::string> operands;
   // For a table that passes on: every word after "--", as it stands.
   std::vector<std::string> passed;
-  // Per row of the table, in its order: every value given, in the order
-  // given (a row of three values given twice holds six); a flag holds one
-  // empty text each time it was given. The values are views into the words
-  // parsed, which must outlive them.
-  std::vector<std::vector<std::string_view>> values;
   std::span<const OptionRow> rows;
+  // Per row of the table, in its order: where in the words each time it was
+  // given stands, in the order given. The values are read there on demand, as
+  // views into the words parsed, which must outlive the parsed line: a long
+  // command line (30,000 keys) costs four bytes a key here.
+  std::vector<std::vector<std::uint32_t>> given;
+  std::function<std::string_view(std::size_t)> word;  // the word at a position
 
-  // The values of the option `name` (which must be a row of the table).
-  const std::vector<std::string_view>& Values(std::string_view name) const;
-  // Whether the option `name` was given.
-  bool Given(std::string_view name) const { return !Values(name).empty(); }
-  // The last value of the option `name`, or none when it was not given.
+  // How many times the option `name` (a row of the table) was given.
+  std::size_t Times(std::string_view name) const;
+  // Whether it was given.
+  bool Given(std::string_view name) const { return Times(name) != 0; }
+  // Value `k` (from 0) of the `time`-th time (from 0) it was given.
+  std::string_view ValueAt(std::string_view name, std::size_t time, std::size_t k = 0) const;
+  // Every value of every time, in the order given (a row of three values
+  // given twice has six).
+  std::vector<std::string_view> Values(std::string_view name) const;
+  // The first value of the last time it was given, or none.
   std::optional<std::string_view> Value(std::string_view name) const;
 };
 

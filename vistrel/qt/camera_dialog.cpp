@@ -463,6 +463,8 @@ void CameraDialog::OnWriteSeries() {
   if (WriteSeries(state_, *this, sceneFolder_)) {
     seriesPrefixPath_ = SeriesPrefixPath(sceneFolder_, prefix);
     seriesFrames_ = static_cast<int>(count);  // WriteSeries runs no more than 2^31-1 frames
+    // The acceleration typed stays for the next move, on the trackbar too.
+    MoveTrackbar(ClampAcceleration(IntegerTextValue(state_.fields.acceleration)));
   }
   LookForRenderer();
 }

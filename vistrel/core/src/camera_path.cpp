@@ -73,7 +73,15 @@ CameraVector OrbitLocation(const CameraPose& start, const CameraPose& stop, cons
 
 }  // namespace
 
-bool IsEvenStraightMove(const CameraMove& move) { return move.acceleration == 0 && !move.orbit && !move.loop; }
+bool IsEvenStraightMove(const CameraMove& move) {
+  return move.acceleration == 0 && !move.orbit && !move.loop && !move.ease;
+}
+
+double EaseFraction(double t) {
+  if (t <= 0) return 0;
+  if (t >= 1) return 1;
+  return t * t * (3 - 2 * t);
+}
 
 int ClampAcceleration(std::int64_t acceleration) {
   return static_cast<int>(std::clamp<std::int64_t>(acceleration, kMinAcceleration, kMaxAcceleration));
@@ -93,7 +101,7 @@ double FrameFraction(std::int64_t k, std::int64_t n, const CameraMove& move) {
   const auto step = static_cast<double>(k + 1);
   const auto count = static_cast<double>(n);
   const double even = move.loop ? 1 - std::abs(2 * step - count) / count : step / count;
-  return EasedFraction(even, move.acceleration);
+  return move.ease ? EaseFraction(even) : EasedFraction(even, move.acceleration);
 }
 
 CameraVector LerpVector(const CameraVector& start, const CameraVector& stop, double t) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -73,6 +74,49 @@ SignedDigits IntegerTextDigits(std::string_view text) {
   while (i < end && text[i] == '0') ++i;
   result.digits = text.substr(i, end - i);
   return result;
+}
+
+// A number text's digits without its point: the integer text's rule, and
+// after its digits a '.' and the digits of a fraction ("29.97" is 2997 with
+// 2 decimals, ".5" is 5 with 1).
+struct DecimalDigits {
+  bool negative = false;
+  std::string digits;  // without leading zeros; empty for zero
+  std::size_t decimals = 0;
+};
+
+DecimalDigits DecimalTextDigits(std::string_view text) {
+  const SignedDigits whole = IntegerTextDigits(text);
+  DecimalDigits result{whole.negative, std::string(whole.digits), 0};
+  // The point follows the whole part's digits (leading zeros included).
+  std::size_t at = LeadingSpaceLength(text);
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  if (at == text.size() || text[at] != '.') return result;
+  for (++at; at < text.size() && IsDigit(text[at]); ++at) {
+    result.digits += text[at];
+    ++result.decimals;
+  }
+  result.digits.erase(0, std::min(result.digits.find_first_not_of('0'), result.digits.size()));
+  return result;
+}
+
+// The whole number nearest to digits / 10^decimals, a half rounded up.
+std::string RoundedDigits(const std::string& digits, std::size_t decimals) {
+  if (decimals == 0) return digits;
+  if (digits.size() < decimals) return "0";
+  std::string whole = digits.substr(0, digits.size() - decimals);
+  if (digits[digits.size() - decimals] >= '5') {
+    std::size_t at = whole.size();
+    while (at > 0 && whole[at - 1] == '9') whole[--at] = '0';
+    if (at == 0) {
+      whole.insert(whole.begin(), '1');
+    } else {
+      ++whole[at - 1];
+    }
+  }
+  const std::size_t first = whole.find_first_not_of('0');
+  return first == std::string::npos ? "0" : whole.substr(first);
 }
 
 // Product of two non-negative decimal digit strings, schoolbook.
@@ -229,9 +273,9 @@ CameraPose PathEnd(const std::array<PathRow, kRowCount>& path, CameraVector Path
 }
 
 // The move the window's controls ask for: the Acceleration field's integer
-// text clamped to the trackbar's range, Rotate for an orbit, Loop.
+// text clamped to the trackbar's range, Rotate for an orbit, Loop, Ease.
 CameraMove MoveOfFields(const CameraFields& fields) {
-  return {ClampAcceleration(IntegerTextValue(fields.acceleration)), fields.rotate, fields.loop};
+  return {ClampAcceleration(IntegerTextValue(fields.acceleration)), fields.rotate, fields.loop, fields.ease};
 }
 
 // An orbit about a look_at point the camera stands on has no direction to
@@ -282,11 +326,57 @@ std::int64_t IntegerTextValue(std::string_view text) {
 }
 
 std::string FrameCountText(std::string_view fps, std::string_view time) {
-  const SignedDigits a = IntegerTextDigits(fps);
-  const SignedDigits b = IntegerTextDigits(time);
-  const std::string product = MultiplyDigits(a.digits, b.digits);
+  const DecimalDigits a = DecimalTextDigits(fps);
+  const DecimalDigits b = DecimalTextDigits(time);
+  std::string product = RoundedDigits(MultiplyDigits(a.digits, b.digits), a.decimals + b.decimals);
   const bool negative = a.negative != b.negative && product != "0";
   return negative ? "-" + product : product;
+}
+
+namespace {
+
+// A positive finite number text (blanks around it allowed); nothing else.
+std::optional<double> PositiveNumber(std::string_view text) {
+  const std::size_t first = LeadingSpaceLength(text);
+  text.remove_prefix(first);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !(value > 0) || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+double LocationPathLength(const CameraPose& start, const CameraPose& stop, bool orbit) {
+  if (!orbit) return std::hypot(stop.location.x - start.location.x, stop.location.y - start.location.y,
+                                stop.location.z - start.location.z);
+  // The orbit's arc, as the sum of many short chords.
+  constexpr int kPieces = 4096;
+  double length = 0;
+  CameraVector last = start.location;
+  for (int piece = 1; piece <= kPieces; ++piece) {
+    const CameraVector next = PoseAtFraction(start, stop, static_cast<double>(piece) / kPieces, true).location;
+    length += std::hypot(next.x - last.x, next.y - last.y, next.z - last.z);
+    last = next;
+  }
+  return length;
+}
+
+std::optional<std::string> VelocityFrameCount(const CameraState& state) {
+  const std::optional<double> velocity = PositiveNumber(state.fields.velocity);
+  const std::optional<double> fps = PositiveNumber(state.fields.fps);
+  const std::optional<CameraVector> startLocation = ReadPlainVector(state.scene.startLocation);
+  const std::optional<CameraVector> stopLocation = ReadPlainVector(state.acceptedStopLocation);
+  if (!velocity || !fps || !startLocation || !stopLocation) return std::nullopt;
+  CameraPose start{*startLocation, ReadPlainVector(state.scene.startLookAt).value_or(CameraVector{}), {}};
+  CameraPose stop{*stopLocation, ReadPlainVector(state.acceptedStopLookAt).value_or(CameraVector{}), {}};
+  const bool orbit = state.fields.rotate && FindZeroOffset(start, stop) == ZeroOffset::None;
+  const double frames = LocationPathLength(start, stop, orbit) / *velocity * *fps;
+  if (!std::isfinite(frames) || frames >= 9.2e18) return std::nullopt;
+  return std::to_string(static_cast<std::int64_t>(std::floor(frames + 0.5)));
 }
 
 // "%06d": at least six characters, a minus sign among them, zeros after it.
@@ -362,6 +452,18 @@ std::optional<PreparedRun> PrepareRun(const CameraState& state, CameraWindow& wi
   PreparedRun run{*count, *spans, MoveOfFields(state.fields), BuildCameraPath(state, *count)};
   if (run.move.orbit && !CheckOrbitOffsets(run.path, window)) return std::nullopt;
   return run;
+}
+
+// The settings of a move that outlast its series: FPS, Time and the frame
+// count they give, Acceleration, Velocity, Loop, Rotate and Ease.
+void KeepMoveSettings(const CameraFields& typed, CameraFields& fields) {
+  for (std::string CameraFields::*text : {&CameraFields::fps, &CameraFields::time, &CameraFields::frameCount,
+                                          &CameraFields::acceleration, &CameraFields::velocity}) {
+    fields.*text = typed.*text;
+  }
+  for (bool CameraFields::*flag : {&CameraFields::loop, &CameraFields::rotate, &CameraFields::ease}) {
+    fields.*flag = typed.*flag;
+  }
 }
 
 // Places the rows at frame k's fraction of a move that is not the even
@@ -448,7 +550,12 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   if (suite::EarlierSeriesFollows(framePath(n))) {
     window.ShowMessage(suite::EarlierSeriesNote(lastName, n - firstFrame), "Series", MessageKind::OkInformation);
   }
+  // The next move starts at the last frame with the settings as typed; only
+  // its stops and prefix are new.
+  const CameraFields typed = state.fields;
   LoadScene(state, window, lastName, folder, MissingMarker::Quiet);
+  KeepMoveSettings(typed, state.fields);
+  window.RefreshControls();
   return state.scene.loaded == "YES";
 }
 

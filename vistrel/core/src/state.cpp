@@ -15,7 +15,7 @@ void ResetState(CameraState& state) {
                             &f.velocity}) {
     text->clear();
   }
-  f.loop = f.rotate = f.multiCamera = false;
+  f.loop = f.rotate = f.multiCamera = f.ease = false;
   state.scene.sceneText.clear();
   state.scene.lowerText.clear();
   state.scene.path.clear();

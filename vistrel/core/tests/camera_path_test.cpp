@@ -183,6 +183,33 @@ TEST(CameraPathTest, OnlyTheMoveWithoutControlsIsTheEvenStraightOne) {
   EXPECT_FALSE(IsEvenStraightMove({-1, false, false}));
   EXPECT_FALSE(IsEvenStraightMove({0, true, false}));
   EXPECT_FALSE(IsEvenStraightMove({0, false, true}));
+  EXPECT_FALSE(IsEvenStraightMove({0, false, false, true}));
+}
+
+// Ease: t·t·(3 − 2t), worked out by hand; symmetric, at rest at both ends.
+TEST(CameraPathTest, EaseStartsAndStopsAtRest) {
+  const std::vector<std::pair<double, double>> values = {
+      {0, 0}, {0.25, 0.15625}, {0.5, 0.5}, {0.75, 0.84375}, {1, 1}, {0.1, 0.028}, {-1, 0}, {2, 1}};
+  for (const auto& [t, eased] : values) EXPECT_DOUBLE_EQ(EaseFraction(t), eased) << t;
+  for (double t = 0; t <= 1; t += 1.0 / 64) EXPECT_NEAR(EaseFraction(1 - t), 1 - EaseFraction(t), 1e-15) << t;
+
+  // Eight frames out and back with ease: the steps shrink into the turn and
+  // grow out of it, mirror images of each other, the first and last small.
+  const CameraMove loop{0, false, true, true};
+  std::vector<double> steps;
+  double last = 0;
+  for (int k = 0; k < 8; ++k) {
+    const double fraction = FrameFraction(k, 8, loop);
+    steps.push_back(fraction - last);
+    last = fraction;
+  }
+  // g = 0.25, 0.5, 0.75, 1, 0.75, 0.5, 0.25, 0 eased: 0.15625, 0.5, 0.84375, 1, ...
+  const std::vector<double> expected = {0.15625, 0.34375, 0.34375, 0.15625, -0.15625, -0.34375, -0.34375, -0.15625};
+  ASSERT_EQ(steps.size(), expected.size());
+  for (std::size_t k = 0; k < steps.size(); ++k) EXPECT_NEAR(steps[k], expected[k], 1e-15) << k;
+  // Without the loop the acceleration is not used when easing.
+  EXPECT_DOUBLE_EQ(FrameFraction(1, 4, {30, false, false, true}), 0.5);
+  EXPECT_DOUBLE_EQ(FrameFraction(3, 4, {30, false, false, true}), 1);
 }
 
 }  // namespace

@@ -196,6 +196,25 @@ TEST(NumberTexts, IntegerTextAndFrameCountText) {
   for (const auto& [fps, time, count] : products) EXPECT_EQ(FrameCountText(fps, time), count) << fps << "x" << time;
 }
 
+// Decimal frame rates and times: the product rounded to the nearest whole
+// frame, a half up (worked out by hand).
+TEST(NumberTexts, DecimalFrameRatesRoundToTheNearestFrame) {
+  const std::vector<std::tuple<const char*, const char*, const char*>> products = {
+      {"29.97", "2", "60"},     // 59.94
+      {"23.976", "2.5", "60"},  // 59.94
+      {"29.97", "10", "300"},   // 299.7
+      {"25", "2.5", "63"},      // 62.5, a half up
+      {"24", "2.49", "60"},     // 59.76
+      {"0.5", "1", "1"},        // 0.5
+      {"0.4", "1", "0"},        // 0.4
+      {".5", "3", "2"},         // 1.5
+      {"2.", "3", "6"},
+      {"9.99", "99.95", "999"},  // 998.5005
+      {"29.97", "99999999.999", "2997000000"},  // 2996999999.97003
+  };
+  for (const auto& [fps, time, count] : products) EXPECT_EQ(FrameCountText(fps, time), count) << fps << "x" << time;
+}
+
 TEST(NumberTexts, FormatsOfTheSeries) {
   EXPECT_EQ(ReplacementText("location", {1.5, 2, -10}), "location <1.5000,2.0000,-10.0000>");
   EXPECT_EQ(ReplacementText("rotate", {0.00005, -0.00004, 1e6}), "rotate <0.0001,-0.0000,1000000.0000>");

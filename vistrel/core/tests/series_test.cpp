@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,9 +87,10 @@ TEST_F(SeriesTest, TenFramesWithPrefixFThenTheLastIsLoaded) {
   const std::string last = (folder / "f000009.pov");
   std::vector<std::string> calls = {"SetProgressRange 0 9", "SetProgressStep 1", "SetProgressPosition 0"};
   calls.insert(calls.end(), 10, "StepProgress");
-  // The reload is silent: the frame's rotate is the new start angle.
-  calls.insert(calls.end(),
-               {"SetProgressPosition 0", "ResetFields", "SetTitle Vistrel - " + last, "Repaint", "RefreshControls"});
+  // The reload is silent: the frame's rotate is the new start angle. The
+  // controls are refreshed once more with the settings the move keeps.
+  calls.insert(calls.end(), {"SetProgressPosition 0", "ResetFields", "SetTitle Vistrel - " + last, "Repaint",
+                             "RefreshControls", "RefreshControls"});
   EXPECT_EQ(window.calls, calls);
   EXPECT_EQ(window.messages, std::vector<Message>{});
 
@@ -98,7 +100,7 @@ TEST_F(SeriesTest, TenFramesWithPrefixFThenTheLastIsLoaded) {
   EXPECT_EQ(state.fields.startLookAt, "<0.0000,0.0000,1.0000>");
   EXPECT_EQ(state.fields.angleStart, "<0.0000,90.0000,0.0000>");
   EXPECT_EQ(state.fields.seriesPrefix, "");
-  EXPECT_EQ(state.fields.frameCount, "");
+  EXPECT_EQ(state.fields.frameCount, "10");  // kept for the next move
   EXPECT_EQ(state.fields.stopLocation, "");
   EXPECT_EQ(state.frameCounter, 0);
   EXPECT_EQ(state.acceptedStopLocation, "<10,0,0>");  // the reset keeps the accepted texts
@@ -689,6 +691,41 @@ TEST_F(SeriesTest, ACameraWithoutLookAtMovesItsLocationOnly) {
     EXPECT_FALSE(WriteSeries(state, window));
     EXPECT_EQ(window.messages, (std::vector<Message>{{"Error looking for look_at.", "Parse Error", MessageKind::Ok}}));
     EXPECT_EQ(FilesInFolder(), Names({"scene.pov"}));
+  }
+}
+
+// Velocity: the location path's length over the velocity, times FPS,
+// rounded (worked out by hand: a 3-4-5 line, a quarter circle of radius 10).
+TEST_F(SeriesTest, VelocityGivesTheFrameCountFromThePathLength) {
+  struct Case {
+    const char* scene;
+    Stops stops;
+    const char* velocity;
+    const char* fps;
+    bool rotate;
+    std::optional<std::string> frames;
+  };
+  const char* line = "camera { location <0,0,0> look_at <0,0,1> cam_angle <0,0,0> }";
+  const char* quarter = "camera { location <10,0,0> look_at <0,0,0> cam_angle <0,0,0> }";
+  const std::vector<Case> cases = {
+      {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "2", "24", false, "60"},         // 5 / 2 x 24
+      {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "2.5", "29.97", false, "60"},    // 59.94
+      {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "0.3", "1", false, "17"},        // 16.67
+      {quarter, {"<0,0,10>", "<0,0,0>", "<0,0,0>"}, "3.14159265358979", "10", true, "50"},  // 5 pi / pi x 10
+      {quarter, {"<0,0,10>", "<0,0,0>", "<0,0,0>"}, "3.14159265358979", "10", false, "45"},  // 14.142 / pi x 10
+      {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "", "24", false, std::nullopt},
+      {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "0", "24", false, std::nullopt},
+      {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "-2", "24", false, std::nullopt},
+      {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "2", "", false, std::nullopt},
+      {line, {"", "<0,0,1>", "<0,0,0>"}, "2", "24", false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " v " + c.velocity + " fps " + c.fps);
+    Prepare(c.scene, "", c.stops);
+    state.fields.velocity = c.velocity;
+    state.fields.fps = c.fps;
+    state.fields.rotate = c.rotate;
+    EXPECT_EQ(VelocityFrameCount(state), c.frames);
   }
 }
 

@@ -354,15 +354,19 @@ TEST_F(CameraDialogTest, WriteSeriesButtonWritesTheSeriesAndLoadsTheLastFrame) {
   EXPECT_EQ(ReadFile(Folder() / "f000009.pov"), kFrameAtStop);
 
   // The last frame is the open scene and the next move's start, its rotate
-  // the start angle; every input is empty again.
+  // the start angle; the stops and the prefix are empty again, the frame
+  // rate, time and frame count stay as typed for the next move.
   EXPECT_EQ(dialog_.windowTitle(), "Vistrel - f000009.pov");
   EXPECT_EQ(Text(D::kStartLocation), "<10.0000,0.0000,0.0000>");
   EXPECT_EQ(Text(D::kStartLookAt), "<0.0000,0.0000,1.0000>");
   EXPECT_EQ(Text(D::kAngleStart), "<0.0000,90.0000,0.0000>");
-  for (const int field : {D::kStopLocation, D::kStopLookAt, D::kFrameCount, D::kSeriesPrefix, D::kFps, D::kTime,
-                          D::kAngleStop, D::kAcceleration, D::kVelocity}) {
+  for (const int field : {D::kStopLocation, D::kStopLookAt, D::kSeriesPrefix, D::kAngleStop, D::kVelocity}) {
     EXPECT_EQ(Text(field), "") << "field " << field;
   }
+  EXPECT_EQ(Text(D::kFps), "10");
+  EXPECT_EQ(Text(D::kTime), "1");
+  EXPECT_EQ(Text(D::kFrameCount), "10");
+  EXPECT_EQ(Text(D::kAcceleration), "");  // as Open left it
   EXPECT_EQ(Find<QSlider>(D::kTrackbar)->value(), 0);
   EXPECT_EQ(Find<QProgressBar>(D::kProgress)->value(), 0);
   EXPECT_EQ(dialog_.State().scene.loaded, "YES");
@@ -524,8 +528,10 @@ TEST_F(CameraDialogTest, LoopAndTrackbarShapeTheSeries) {
             "rotate <0.0000,0.0000,0.0000> }\n");
   EXPECT_EQ(dialog_.windowTitle(), "Vistrel - f000003.pov");
   EXPECT_EQ(Text(D::kStartLocation), "<0.0000,0.0000,0.0000>");
-  EXPECT_FALSE(Find<QCheckBox>(D::kLoop)->isChecked());
-  EXPECT_EQ(trackbar->value(), 0);
+  // Loop and the acceleration stay for the next move.
+  EXPECT_TRUE(Find<QCheckBox>(D::kLoop)->isChecked());
+  EXPECT_EQ(Text(D::kAcceleration), "30");
+  EXPECT_EQ(trackbar->value(), 30);
 }
 
 // Rotate swings the camera around its target: from 10 in front to 10 to the

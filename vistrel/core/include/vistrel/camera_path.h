@@ -29,10 +29,11 @@ struct CameraMove {
   int acceleration = 0;  // kMinAcceleration..kMaxAcceleration; others are clamped
   bool orbit = false;    // the location swings around the look_at point
   bool loop = false;     // out to the stop and back to the start
+  bool ease = false;     // start and stop at rest (EaseFraction); acceleration is then not used
 };
 
 // True for the move of a series without these controls: acceleration 0, no
-// orbit, no loop.
+// orbit, no loop, no ease.
 bool IsEvenStraightMove(const CameraMove& move);
 
 // Acceleration A clamped to kMinAcceleration..kMaxAcceleration.
@@ -45,8 +46,15 @@ int ClampAcceleration(std::int64_t acceleration);
 // Exactly 0 at t = 0 and exactly 1 at t = 1, so the ends are met exactly.
 double EasedFraction(double t, int acceleration);
 
+// Ease in and out: t·t·(3 − 2t) for t in [0, 1], exactly 0 and 1 at the
+// ends, symmetric (EaseFraction(1 − t) = 1 − EaseFraction(t)), with no speed
+// at either end.
+double EaseFraction(double t);
+
 // The fraction of frame k (0 <= k < n, n >= 1) of a move:
-// EasedFraction(g) with g = (k+1)/n, or for a loop g = 1 - |2(k+1)/n - 1|.
+// EasedFraction(g) with g = (k+1)/n, or for a loop g = 1 - |2(k+1)/n - 1|;
+// with ease, EaseFraction(g) instead, so a loop slows into its turn and out
+// of it.
 // Frame n-1 is exactly at 1 (the stop); with a loop it is exactly at 0 (the
 // start), and for even n frame n/2-1 exactly at 1.
 double FrameFraction(std::int64_t k, std::int64_t n, const CameraMove& move);

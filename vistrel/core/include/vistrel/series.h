@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vistrel {
 
+struct CameraPose;
 struct CameraState;
 class CameraWindow;
 
@@ -24,7 +26,9 @@ bool CheckSeriesInputs(const CameraState& state, CameraWindow& window);
 // field's integer value, each the scene text with the location, look_at and
 // angle spans (a location or look_at expression whole) replaced by that
 // frame's position in KeptDecimals of the row's start, then loads the last frame
-// (LoadScene, quiet about a missing marker) as the new start. The angle span
+// (LoadScene, quiet about a missing marker) as the new start, with the
+// typed FPS, Time, frame count, Acceleration, Velocity, Loop, Rotate and
+// Ease kept as they were (the stops and the prefix are emptied). The angle span
 // is FindAngleSpan's: the cam_angle marker, always replaced by a rotate; or
 // the camera's rotate, replaced only when a stop angle was accepted and
 // otherwise left as it stands. A relative prefix is taken from `folder` when
@@ -65,9 +69,25 @@ bool WriteSeries(CameraState& state, CameraWindow& window, const std::string& fo
 // six digits (a minus sign among them), seven or more printed in full.
 std::string SeriesFileName(std::string_view prefix, std::int64_t frame);
 
-// Returns the decimal text of FPS x Time, both read as integer text
-// (IntegerTextValue's rule); exact for texts of any length.
+// Returns the decimal text of FPS x Time rounded to the nearest whole
+// number, a half up ("29.97" x "2" is "60", "23.976" x "2.5" is "60"): each
+// read as integer text (IntegerTextValue's rule) with, after its digits, an
+// optional '.' and the digits of a fraction; exact for texts of any length,
+// and for whole numbers their product as before.
 std::string FrameCountText(std::string_view fps, std::string_view time);
+
+// The length of the location's path from start to stop: the straight
+// line's, or with orbit the arc's (PoseAtFraction's path, as the sum of 4096
+// chords). An orbit must have offsets FindZeroOffset accepts.
+double LocationPathLength(const CameraPose& start, const CameraPose& stop, bool orbit);
+
+// The frame count the Velocity field asks for: the location path's length
+// (LocationPathLength, an orbit when Rotate is ticked and its offsets allow
+// one) divided by the velocity, times FPS, rounded to the nearest whole
+// frame, a half up. Nothing when the velocity or FPS is no positive number,
+// the start location or the accepted stop location is not plain numbers,
+// or the count is beyond 2^63.
+std::optional<std::string> VelocityFrameCount(const CameraState& state);
 
 // Returns the value of an integer text: leading white space, an optional
 // sign, then the digits up to the first non-digit; 0 without digits. Values

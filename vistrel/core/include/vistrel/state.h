@@ -30,6 +30,7 @@ struct CameraFields {
   bool loop = false;          // 1021
   bool rotate = false;        // 1022
   bool multiCamera = false;   // 1034
+  bool ease = false;          // 1040: ease in and out
 };
 
 struct CameraState {

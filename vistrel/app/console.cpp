@@ -26,6 +26,8 @@ namespace {
 // What the FPS and Time fields take: digits, at most this many.
 constexpr std::size_t kFpsDigits = 2;
 constexpr std::size_t kSecondsDigits = 8;
+// ... and after a point, at most this many decimals.
+constexpr std::size_t kDecimals = 3;
 // What the Acceleration field takes: this many characters.
 constexpr std::size_t kAccelerationLength = 5;
 
@@ -34,8 +36,10 @@ struct ConsoleJob {
   std::optional<std::string> frames, fps, seconds;
   std::optional<std::string> series;
   std::optional<std::string> acceleration;
+  std::optional<std::string> velocity;
   std::optional<std::string> input;
   bool orbit = false, loop = false;  // the Rotate and Loop check boxes
+  bool ease = false;                 // the Ease check box
 };
 
 struct UsageError {
@@ -61,8 +65,13 @@ constexpr suite::app::OptionRow kOptions[] = {
      "its angle in the end (needed when the scene has cam_angle;\n"
      "without it a frame's rotate stays as it is)"},
     {"--frames", "N", "the number of frames"},
-    {"--fps", "F", "or frames per second (up to 2 digits), with --seconds"},
-    {"--seconds", "S", "and seconds (up to 8 digits): F x S frames"},
+    {"--fps", "F", "or frames per second (up to 2 digits, 3 decimals), with --seconds"},
+    {"--seconds", "S",
+     "and seconds (up to 8 digits, 3 decimals): F x S frames,\n"
+     "rounded to the nearest frame"},
+    {"--velocity", "V",
+     "or, with --fps, units a second along the location's path:\n"
+     "its length / V x F frames, rounded"},
     {"--series", "PREFIX", "the file series prefix; it may name a folder"},
     {"--acceleration", "A",
      "-30 to 30 (beyond is taken as the end): above 0 the camera\n"
@@ -72,6 +81,9 @@ constexpr suite::app::OptionRow kOptions[] = {
      "swing around the point looked at instead of a straight\n"
      "line (the window's Rotate)"},
     {"--loop", "", "go out to the stop and back to the start"},
+    {"--ease", "",
+     "start and stop at rest (with --loop, slow into the turn and\n"
+     "out of it); not with --acceleration"},
 };
 
 constexpr suite::app::ProgramTable kTable{
@@ -79,8 +91,9 @@ constexpr suite::app::ProgramTable kTable{
     .version = SUITE_VERSION,
     .summary = "move a POV-Ray scene's camera over frames, one scene per frame",
     .usageHead = "usage: vistrel --stop-location V [--stop-look-at V] [--stop-angle V]\n"
-                 "               (--frames N | --fps F --seconds S) --series PREFIX\n"
-                 "               [--acceleration A] [--orbit] [--loop] INPUT\n"
+                 "               (--frames N | --fps F (--seconds S | --velocity V))\n"
+                 "               --series PREFIX [--acceleration A | --ease] [--orbit] [--loop]\n"
+                 "               INPUT\n"
                  "       vistrel --help\n"
                  "       vistrel --version\n"
                  "       vistrel                (no arguments: the window)\n"
@@ -106,7 +119,7 @@ constexpr suite::app::ProgramTable kTable{
 // The parsed command line into a job.
 ConsoleJob ReadJob(const suite::app::ParsedCommandLine& line) {
   ConsoleJob job;
-  const std::array<std::pair<std::string_view, std::optional<std::string>*>, 8> options{{
+  const std::array<std::pair<std::string_view, std::optional<std::string>*>, 9> options{{
       {"--stop-location", &job.stopLocation},
       {"--stop-look-at", &job.stopLookAt},
       {"--stop-angle", &job.stopAngle},
@@ -115,14 +128,23 @@ ConsoleJob ReadJob(const suite::app::ParsedCommandLine& line) {
       {"--seconds", &job.seconds},
       {"--series", &job.series},
       {"--acceleration", &job.acceleration},
+      {"--velocity", &job.velocity},
   }};
   for (const auto& [option, slot] : options) {
     if (const std::optional<std::string_view> value = line.Value(option)) *slot = std::string(*value);
   }
   job.orbit = line.Given("--orbit");
   job.loop = line.Given("--loop");
+  job.ease = line.Given("--ease");
   if (!line.operands.empty()) job.input = line.operands.front();
   return job;
+}
+
+// Digits with an optional point and fraction, above zero: a Velocity.
+bool IsPositiveNumber(const std::string& text) {
+  const std::size_t point = text.find('.');
+  const std::string digits = point == std::string::npos ? text : text.substr(0, point) + text.substr(point + 1);
+  return IsDigits(digits) && digits.find_first_not_of('0') != std::string::npos;
 }
 
 // An optional sign and digits that fit the Acceleration field. Its value is
@@ -133,9 +155,18 @@ bool IsAccelerationText(std::string_view text) {
   return IsDigits(text);
 }
 
+// Digits, at most maxDigits of them, and an optional '.' with at most
+// kDecimals digits after it ("29.97", "2.", ".5"), as the FPS and Time
+// fields take them.
 std::optional<UsageError> DigitsProblem(const char* option, const std::string& text, std::size_t maxDigits) {
-  if (IsDigits(text) && text.size() <= maxDigits) return std::nullopt;
-  return UsageError{std::string(option) + " takes a number of at most " + std::to_string(maxDigits) + " digits"};
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+  const bool digits = (whole.empty() || IsDigits(whole)) && (fraction.empty() || IsDigits(fraction)) &&
+                      !(whole.empty() && fraction.empty());
+  if (digits && whole.size() <= maxDigits && fraction.size() <= kDecimals) return std::nullopt;
+  return UsageError{std::string(option) + " takes a number of at most " + std::to_string(maxDigits) +
+                    " digits, and at most " + std::to_string(kDecimals) + " decimals"};
 }
 
 // What the window could not have been given: a missing value, both ways of
@@ -144,14 +175,23 @@ std::optional<UsageError> CheckJob(const ConsoleJob& job) {
   if (!job.input) return UsageError{"the INPUT scene is missing"};
   if (!job.stopLocation) return UsageError{"--stop-location is missing"};
   if (!job.series) return UsageError{"--series is missing"};
-  const bool rate = job.fps || job.seconds;
+  const bool rate = job.fps || job.seconds || job.velocity;
   if (job.frames && rate) return UsageError{"give --frames or --fps and --seconds, not both"};
-  if (!job.frames && !(job.fps && job.seconds)) return UsageError{"give --frames, or both --fps and --seconds"};
+  if (job.seconds && job.velocity) return UsageError{"give --seconds or --velocity, not both"};
+  if (!job.frames && !(job.fps && (job.seconds || job.velocity))) {
+    return UsageError{"give --frames, or both --fps and --seconds, or both --fps and --velocity"};
+  }
   if (job.frames && !IsDigits(*job.frames)) return UsageError{"--frames takes a number"};
   if (rate) {
     if (auto problem = DigitsProblem("--fps", *job.fps, kFpsDigits)) return problem;
-    if (auto problem = DigitsProblem("--seconds", *job.seconds, kSecondsDigits)) return problem;
+    if (job.seconds) {
+      if (auto problem = DigitsProblem("--seconds", *job.seconds, kSecondsDigits)) return problem;
+    }
   }
+  if (job.velocity && !IsPositiveNumber(*job.velocity)) {
+    return UsageError{"--velocity takes a number of units a second above 0, such as 2.5"};
+  }
+  if (job.ease && job.acceleration) return UsageError{"give --ease or --acceleration, not both"};
   if (job.acceleration && !IsAccelerationText(*job.acceleration)) {
     return UsageError{"--acceleration takes a whole number such as -15, of at most " +
                       std::to_string(kAccelerationLength) + " characters"};
@@ -189,8 +229,14 @@ int RunJob(const ConsoleJob& job, std::ostream& err) {
   });
   OpenScene(state, window, *job.input);
   if (!AcceptStopTexts(job, state, window)) return kExitRefused;
+  state.fields.rotate = job.orbit;
   if (job.frames) {
     state.fields.frameCount = *job.frames;
+  } else if (job.velocity) {
+    // As the window's Frm shows it: the path's length over the velocity.
+    state.fields.fps = *job.fps;
+    state.fields.velocity = *job.velocity;
+    state.fields.frameCount = VelocityFrameCount(state).value_or(std::string());
   } else {
     state.fields.fps = *job.fps;
     state.fields.time = *job.seconds;
@@ -200,8 +246,8 @@ int RunJob(const ConsoleJob& job, std::ostream& err) {
   // As typed into the Acceleration field; the series clamps it as the
   // trackbar does.
   if (job.acceleration) state.fields.acceleration = *job.acceleration;
-  state.fields.rotate = job.orbit;
   state.fields.loop = job.loop;
+  state.fields.ease = job.ease;
   return WriteSeries(state, window) ? kExitDone : kExitRefused;
 }
 

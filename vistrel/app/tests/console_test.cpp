@@ -115,6 +115,36 @@ TEST_F(ConsoleTest, ARunThatSucceedsPrintsNothingOnStandardError) {
   EXPECT_EQ(ReadFile(folder_ / "out" / "orbit000001.pov"), "camera { location <0.0000,1.0000,-7.0000> direction z }\n");
 }
 
+// Decimal rates, Velocity and Ease: the frame counts and places worked out
+// by hand.
+TEST_F(ConsoleTest, DecimalRatesVelocityAndEasePlaceTheFrames) {
+  const auto frames = [this] {
+    std::size_t count = 0;
+    while (std::filesystem::exists(folder_ / "out" / ("orbit00000" + std::to_string(count) + ".pov"))) ++count;
+    return count;
+  };
+  // 29.97 x 0.2 = 5.994: 6 frames.
+  EXPECT_EQ(Run(Job({"--fps", "29.97", "--seconds", "0.2"})), kExitDone) << err_.str();
+  EXPECT_EQ(frames(), 6u);
+  // From <0,1.5,-7> to <3,5.5,-7>: 5 units; at 2.5 a second and 3 frames a second, 6 frames.
+  std::filesystem::remove_all(folder_ / "out");
+  WriteFile(folder_ / "scene.pov", kScene);
+  EXPECT_EQ(Run(Job({"--fps", "3", "--velocity", "2.5"}, "<3, 5.5, -7>")), kExitDone) << err_.str();
+  EXPECT_EQ(frames(), 6u);
+  // Ease over 4 frames from x 0 to x 8: 0.15625, 0.5, 0.84375, 1 of the way.
+  std::filesystem::remove_all(folder_ / "out");
+  WriteFile(folder_ / "scene.pov", "camera { location <0,0,0> look_at <0,0,1> }\n");
+  EXPECT_EQ(Run({"--stop-location", "<8,0,0>", "--stop-look-at", "<0,0,1>", "--frames", "4", "--ease", "--series",
+                 Prefix(), Scene()}),
+            kExitDone)
+      << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  for (const auto& [frame, x] : {std::pair{0, "1.2500"}, {1, "4.0000"}, {2, "6.7500"}, {3, "8.0000"}}) {
+    EXPECT_EQ(ReadFile(folder_ / "out" / ("orbit00000" + std::to_string(frame) + ".pov")),
+              std::string("camera { location <") + x + ",0.0000,0.0000> look_at <0.0000,0.0000,1.0000> }\n");
+  }
+}
+
 // A stop typed as a scene may write it, its numbers parted by blanks, moves
 // the camera as the same numbers parted by commas do. (A sign after blanks
 // stays refused: POV-Ray reads "<0 -1 0>" as <0-1, 0>.)
@@ -244,6 +274,17 @@ TEST_F(ConsoleTest, UsageErrorsEndWithTwo) {
        "--acceleration takes a whole number"},
       {with({"--frames", "3", "--acceleration", "-", "--series", "p", scene}), "--acceleration takes a whole number"},
       {with({"--frames", "3", "--orbit", "--orbit", "--series", "p", scene}), "--orbit is given twice"},
+      {with({"--frames", "3", "--ease", "--acceleration", "5", "--series", "p", scene}),
+       "give --ease or --acceleration, not both"},
+      {with({"--fps", "29.9701", "--seconds", "2", "--series", "p", scene}),
+       "--fps takes a number of at most 2 digits, and at most 3 decimals"},
+      {with({"--fps", "2", "--seconds", "2..5", "--series", "p", scene}), "--seconds takes a number"},
+      {with({"--fps", ".", "--seconds", "2", "--series", "p", scene}), "--fps takes a number"},
+      {with({"--fps", "24", "--velocity", "0", "--series", "p", scene}), "--velocity takes a number"},
+      {with({"--fps", "24", "--velocity", "-1", "--series", "p", scene}), "--velocity takes a number"},
+      {with({"--fps", "24", "--seconds", "2", "--velocity", "1", "--series", "p", scene}),
+       "give --seconds or --velocity, not both"},
+      {with({"--velocity", "1", "--series", "p", scene}), "give --frames, or both --fps and --seconds"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);

@@ -117,8 +117,11 @@ std::string SeriesPrefixPath(const std::string& folder, const std::string& prefi
   return (path + frameName.left(frameName.size() - QStringLiteral("000000.pov").size())).toStdString();
 }
 
-void AllowDigitsOnly(QLineEdit* field) {
-  field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+// Up to `digits` digits, then an optional point and up to 3 decimals, as
+// the console's --fps and --seconds take them ("29.97", "23.976", "2.5").
+void AllowDecimalsOnly(QLineEdit* field, int digits) {
+  field->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9]{0,%1}(\\.[0-9]{0,3})?").arg(digits)), field));
 }
 
 }  // namespace
@@ -183,15 +186,17 @@ void CameraDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& 
   defaultButton->setDefault(true);
   defaultButton->hide();
   AddLabel(client, units, QStringLiteral("FPS:"), {14, 124, 17, 8});
-  fpsField_ = AddExchangedEdit(client, units, kFps, {37, 123, 31, 12}, 2, &CameraFields::fps);
-  AllowDigitsOnly(fpsField_);
+  fpsField_ = AddExchangedEdit(client, units, kFps, {37, 123, 31, 12}, 2 + 4, &CameraFields::fps);
+  AllowDecimalsOnly(fpsField_, 2);
   AddLabel(client, units, QStringLiteral("Time:"), {14, 137, 18, 8});
-  timeField_ = AddExchangedEdit(client, units, kTime, {37, 136, 31, 12}, 8, &CameraFields::time);
-  AllowDigitsOnly(timeField_);
+  timeField_ = AddExchangedEdit(client, units, kTime, {37, 136, 31, 12}, 8 + 4, &CameraFields::time);
+  AllowDecimalsOnly(timeField_, 8);
   writeSeriesButton_ =
       AddButton(client, units, kCommandWriteSeries, QStringLiteral("&Write Series"), {232, 178, 52, 14});
   loopBox_ = AddExchangedCheckBox(client, units, kLoop, "Loop", {229, 123, 32, 8}, &CameraFields::loop);
   rotateBox_ = AddExchangedCheckBox(client, units, kRotate, "Rotate", {229, 133, 37, 8}, &CameraFields::rotate);
+  // Not in the template: below Rotate, inside Animation Controls.
+  easeBox_ = AddExchangedCheckBox(client, units, kEase, "Ease", {229, 143, 32, 8}, &CameraFields::ease);
   AddLabel(client, units, QStringLiteral("Angle Start:"), {14, 64, 41, 10});
   AddExchangedEdit(client, units, kAngleStart, {64, 63, 37, 12}, kVectorLimit, &CameraFields::angleStart);
   AddLabel(client, units, QStringLiteral("Angle Stop:"), {14, 77, 41, 10});
@@ -220,7 +225,7 @@ void CameraDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& 
   accelerationField_ =
       AddExchangedEdit(client, units, kAcceleration, {130, 122, 18, 10}, 5, &CameraFields::acceleration);
   AddLabel(client, units, QStringLiteral("Velocity:"), {166, 123, 29, 8});
-  AddExchangedEdit(client, units, kVelocity, {198, 122, 21, 10}, 12, &CameraFields::velocity);
+  velocityField_ = AddExchangedEdit(client, units, kVelocity, {198, 122, 21, 10}, 12, &CameraFields::velocity);
   multiCameraBox_ =
       AddExchangedCheckBox(client, units, kMultiCamera, "Multi Camera", {107, 63, 59, 12}, &CameraFields::multiCamera);
   objectsButton_ = AddButton(client, units, kObjects, QStringLiteral("Objects"), {117, 85, 60, 12});
@@ -302,7 +307,8 @@ void CameraDialog::ConnectHandlers() {
   connect(timeField_, &QLineEdit::textChanged, this, &CameraDialog::OnFrameRateChanged);
   connect(accelerationField_, &QLineEdit::textChanged, this, &CameraDialog::OnAccelerationChanged);
   connect(trackbar_, &QSlider::valueChanged, this, &CameraDialog::OnTrackbarMoved);
-  for (QCheckBox* box : {loopBox_, rotateBox_, multiCameraBox_}) {
+  connect(velocityField_, &QLineEdit::textChanged, this, &CameraDialog::OnFrameRateChanged);
+  for (QCheckBox* box : {loopBox_, rotateBox_, multiCameraBox_, easeBox_}) {
     connect(box, &QCheckBox::clicked, this, &CameraDialog::OnCheckBoxClicked);
   }
   for (QLineEdit* field : {stopLocationField_, stopLookAtField_, angleStopField_}) field->installEventFilter(this);
@@ -392,6 +398,9 @@ void CameraDialog::RefreshControls() {
     const QSignalBlocker quiet(exchange.box);
     exchange.box->setChecked(state_.fields.*exchange.flag);
   }
+  // Ease replaces the acceleration.
+  accelerationField_->setEnabled(!state_.fields.ease);
+  trackbar_->setEnabled(!state_.fields.ease);
   UpdateRenderCommands();
 }
 
@@ -576,7 +585,15 @@ void CameraDialog::OnObjects() {
 void CameraDialog::OnFrameRateChanged() {
   RefreshStateFromControls();
   state_.fields.frameCount = FrameCountText(state_.fields.fps, state_.fields.time);
+  UpdateVelocityFrameCount();
   RefreshControls();
+}
+
+// With a Velocity, Frm is the path's length over it times FPS; empty while
+// that cannot be known (no stop location yet).
+void CameraDialog::UpdateVelocityFrameCount() {
+  if (state_.fields.velocity.empty()) return;
+  state_.fields.frameCount = VelocityFrameCount(state_).value_or(std::string());
 }
 
 void CameraDialog::OnAccelerationChanged() {
@@ -594,6 +611,7 @@ void CameraDialog::OnTrackbarMoved(int position) {
 // frame count) undoes it.
 void CameraDialog::OnCheckBoxClicked() {
   RefreshStateFromControls();
+  UpdateVelocityFrameCount();  // Rotate makes the path an arc
   RefreshControls();
 }
 
@@ -603,6 +621,10 @@ void CameraDialog::CheckStopField(StopField field) {
   RefreshStateFromControls();
   AcceptStopField(state_, *this, field);
   if (messagesShown_ != shownBefore) ReleaseAfterPress(next);
+  if (!state_.fields.velocity.empty()) {
+    UpdateVelocityFrameCount();
+    RefreshControls();
+  }
 }
 
 // A click that leaves a refused field reaches its button only after the

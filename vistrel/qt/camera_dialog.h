@@ -55,8 +55,8 @@ class CameraDialog : public QDialog, public CameraWindow {
   static constexpr int kFrameCount = 1007;  // read-only, FPS x Time
   static constexpr int kSeriesPrefix = 1012;
   static constexpr int kDefault = 1013;  // hidden default push button, no handler
-  static constexpr int kFps = 1014;      // digits only
-  static constexpr int kTime = 1015;     // digits only
+  static constexpr int kFps = 1014;      // up to 2 digits and 3 decimals
+  static constexpr int kTime = 1015;     // up to 8 digits and 3 decimals
   static constexpr int kLoop = 1021;     // check box: out to the stop and back
   static constexpr int kRotate = 1022;   // check box: orbit around the look_at point
   static constexpr int kAngleStart = 1024;
@@ -68,6 +68,7 @@ class CameraDialog : public QDialog, public CameraWindow {
   static constexpr int kVelocity = 1033;
   static constexpr int kMultiCamera = 1034;  // check box
   static constexpr int kObjects = 1038;      // push button
+  static constexpr int kEase = 1040;         // check box, not in the template: ease in and out
 
   // Commands of menu 130; 32778 is also the "&Write Series" button.
   static constexpr int kCommandOpen = 57601;
@@ -157,6 +158,7 @@ class CameraDialog : public QDialog, public CameraWindow {
   void OnAbout();
   void OnObjects();
   void OnFrameRateChanged();
+  void UpdateVelocityFrameCount();
   void OnAccelerationChanged();
   void OnTrackbarMoved(int position);
   void OnCheckBoxClicked();
@@ -186,6 +188,8 @@ class CameraDialog : public QDialog, public CameraWindow {
   QCheckBox* loopBox_ = nullptr;
   QCheckBox* rotateBox_ = nullptr;
   QCheckBox* multiCameraBox_ = nullptr;
+  QCheckBox* easeBox_ = nullptr;
+  QLineEdit* velocityField_ = nullptr;
   QSlider* trackbar_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* writeSeriesButton_ = nullptr;

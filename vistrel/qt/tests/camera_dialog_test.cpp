@@ -286,6 +286,55 @@ TEST_F(CameraDialogTest, FrameCountIsFpsTimesTimeInFull) {
   EXPECT_EQ(Text(D::kFrameCount), "693");
 }
 
+// FPS and Time take decimals: Frm is their product rounded to the nearest
+// frame. With a Velocity, Frm is the path's length over it times FPS.
+TEST_F(CameraDialogTest, DecimalRatesAndVelocityGiveTheFrameCount) {
+  const std::vector<std::tuple<QString, QString, std::string>> rates = {
+      {QStringLiteral("29.97"), QStringLiteral("2"), "60"},
+      {QStringLiteral("23.976"), QStringLiteral("2.5"), "60"},
+      {QStringLiteral("25"), QStringLiteral("2.5"), "63"},
+      {QStringLiteral("2.9999"), QStringLiteral("1"), "3"},  // 2.999 typed: three decimals at most
+  };
+  for (const auto& [fps, time, frames] : rates) {
+    TypeInto(D::kFps, fps);
+    TypeInto(D::kTime, time);
+    EXPECT_EQ(Text(D::kFrameCount), frames) << fps.toStdString() << " x " << time.toStdString();
+  }
+  EXPECT_EQ(Text(D::kFps), "2.999");
+  TypeInto(D::kFps, QStringLiteral("1a2"));
+  EXPECT_EQ(Text(D::kFps), "12");
+
+  Open("scene.pov", kCameraScene);
+  TypeInto(D::kFps, QStringLiteral("3"));
+  EnterInto(D::kStopLocation, QStringLiteral("<10,0,0>"));
+  TypeInto(D::kVelocity, QStringLiteral("2.5"));
+  EXPECT_EQ(Text(D::kFrameCount), "12");  // 10 units at 2.5 a second, 3 frames a second
+  EnterInto(D::kStopLocation, QStringLiteral("<5,0,0>"));
+  EXPECT_EQ(Text(D::kFrameCount), "6");
+}
+
+// Ease grays the acceleration and eases the move in and out: over four
+// frames to x = 10, at 0.15625, 0.5, 0.84375 and 1 of the way.
+TEST_F(CameraDialogTest, EaseStartsAndStopsTheMoveAtRest) {
+  Open("scene.pov", kCameraScene);
+  FillSeries(QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("f"));
+  QTest::mouseClick(Find<QCheckBox>(D::kEase), Qt::LeftButton);
+  EXPECT_EQ(Find<QCheckBox>(D::kEase)->text(), "Ease");
+  EXPECT_FALSE(Find(D::kAcceleration)->isEnabled());
+  EXPECT_FALSE(Find<QSlider>(D::kTrackbar)->isEnabled());
+  ClickWriteSeries();
+
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
+  EXPECT_EQ(ReadFile(Folder() / "f000000.pov"),
+            "camera { location <1.5625,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+            "rotate <0.0000,14.0625,0.0000> }\n");
+  EXPECT_EQ(ReadFile(Folder() / "f000002.pov"),
+            "camera { location <8.4375,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+            "rotate <0.0000,75.9375,0.0000> }\n");
+  EXPECT_EQ(ReadFile(Folder() / "f000003.pov"), kFrameAtStop);
+  EXPECT_TRUE(Find<QCheckBox>(D::kEase)->isChecked());  // kept for the next move
+}
+
 TEST_F(CameraDialogTest, AccelerationAndTrackbarFollowEachOther) {
   auto* trackbar = Find<QSlider>(D::kTrackbar);
   TypeInto(D::kAcceleration, QStringLiteral("45"));
@@ -680,7 +729,7 @@ TEST_F(CameraDialogTest, ControlsHaveTheirTemplateTextsLimitsAndStates) {
   for (const EditCase& c : {EditCase{D::kStartLocation, 32767, true, true}, {D::kStartLookAt, 32767, true, true},
                             {D::kStopLocation, 50, false, true}, {D::kStopLookAt, 50, false, true},
                             {D::kFrameCount, 10, true, true}, {D::kSeriesPrefix, 32767, false, true},
-                            {D::kFps, 2, false, true}, {D::kTime, 8, false, true},
+                            {D::kFps, 6, false, true}, {D::kTime, 12, false, true},
                             {D::kAngleStart, 50, false, true}, {D::kAngleStop, 50, false, true},
                             {D::kFocalPoint, 32767, false, false}, {D::kAcceleration, 5, false, true},
                             {D::kVelocity, 12, false, true}}) {

@@ -561,12 +561,15 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
 
 // The last frame of the run WriteSeries would make: the even straight move
 // accumulates its n steps as the series does, so the view is that frame's.
+// A loop's stop view is its turn: the stop pose itself.
 std::optional<std::string> LastFrameText(const CameraState& state, CameraWindow& window) {
   std::optional<PreparedRun> run = PrepareRun(state, window, false);
   if (!run) return std::nullopt;
   const std::int64_t n = run->frameCount;
   std::array<PathRow, kRowCount>& path = run->path;
-  if (IsEvenStraightMove(run->move)) {
+  if (run->move.loop) {
+    for (PathRow& row : path) row.start = row.stop;
+  } else if (IsEvenStraightMove(run->move)) {
     for (std::int64_t frame = 0; frame < n; ++frame) {
       for (PathRow& row : path) AdvanceRow(row);
     }

@@ -17,8 +17,9 @@ class CameraWindow;
 bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t firstFrame,
                           const std::string& folder = {});
 
-// Returns the text of the frame WriteSeries would write last, without writing
-// anything; StopViewText's contract (vistrel/view.h) is its contract.
+// Returns the text of the frame WriteSeries would write last (for a loop,
+// of its turn at the stop), without writing anything; StopViewText's
+// contract (vistrel/view.h) is its contract.
 std::optional<std::string> LastFrameText(const CameraState& state, CameraWindow& window);
 
 }  // namespace vistrel

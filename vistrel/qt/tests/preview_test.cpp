@@ -2,6 +2,7 @@
 // stand-in renderer first on PATH: what is rendered and how, a newer request
 // ending the older, a failed render's box, and a machine without POV-Ray.
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -185,6 +186,26 @@ TEST_F(PreviewTest, StopRendersTheLastFrameOfTheMove) {
             "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate "
             "<0.0000,90.0000,0.0000> }\nsphere { 0, 1 }\n");
   EXPECT_FALSE(std::filesystem::exists(Folder() / "000009.pov")) << "a view writes no frame";
+}
+
+// With Loop the last frame is back at the start: Stop shows the turn, the
+// camera at the stop values.
+TEST_F(PreviewTest, StopOfALoopRendersItsTurn) {
+  Open();
+  for (const auto& [number, text] : std::vector<std::pair<int, QString>>{
+           {D::kFps, "3"}, {D::kTime, "1"}, {D::kStopLocation, "<10,0,0>"}, {D::kStopLookAt, "<0,0,1>"},
+           {D::kAngleStop, "<0,90,0>"}}) {
+    auto* field = dialog_->findChild<QLineEdit*>(suite::qt::ControlName(number));
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+  }
+  QTest::mouseClick(dialog_->findChild<QCheckBox*>(suite::qt::ControlName(D::kLoop)), Qt::LeftButton);
+  dialog_->Command(D::kCommandRenderStop)->trigger();
+  WaitForPicture();
+  EXPECT_EQ(standIn_.Scene(),
+            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate "
+            "<0.0000,90.0000,0.0000> }\nsphere { 0, 1 }\n");
 }
 
 TEST_F(PreviewTest, StopWithoutAStopSaysWhatIsMissing) {

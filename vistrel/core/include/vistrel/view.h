@@ -19,10 +19,10 @@ class CameraWindow;
 // them. A scene without the marker is returned as it is.
 std::string StartViewText(const CameraScene& scene);
 
-// Returns the scene text of the move's last frame: the frame WriteSeries
-// would write last for the fields and accepted stop values as they stand
-// (towards the stop, or back at the start for a loop), without writing any
-// file. Runs the checks of a series that concern the move: a loaded scene, a
+// Returns the scene text of the move's stop view: the frame WriteSeries
+// would write last for the fields and accepted stop values as they stand,
+// or for a loop (whose last frame is back at the start) the turn, the camera
+// at the stop values, without writing any file. Runs the checks of a series that concern the move: a loaded scene, a
 // frame count of 1 .. 2^31-1, the stop location, the stop look_at, the stop
 // angle of a scene with the marker, spans that follow one another, plain
 // numbers, an orbit with its camera off its look_at point; the first that

@@ -170,6 +170,8 @@ TEST_F(PreviewTest, AFailedRenderQuotesPovRaysFirstErrorLine) {
   EXPECT_FALSE(std::filesystem::exists(run.folder));
 }
 
+void TypeSeries(CameraDialog& dialog, const QString& prefix);
+
 TEST_F(PreviewTest, StopRendersTheLastFrameOfTheMove) {
   Open();
   for (const auto& [number, text] : std::vector<std::pair<int, QString>>{
@@ -192,14 +194,7 @@ TEST_F(PreviewTest, StopRendersTheLastFrameOfTheMove) {
 // camera at the stop values.
 TEST_F(PreviewTest, StopOfALoopRendersItsTurn) {
   Open();
-  for (const auto& [number, text] : std::vector<std::pair<int, QString>>{
-           {D::kFps, "3"}, {D::kTime, "1"}, {D::kStopLocation, "<10,0,0>"}, {D::kStopLookAt, "<0,0,1>"},
-           {D::kAngleStop, "<0,90,0>"}}) {
-    auto* field = dialog_->findChild<QLineEdit*>(suite::qt::ControlName(number));
-    field->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Tab);
-  }
+  TypeSeries(*dialog_, QString());
   QTest::mouseClick(dialog_->findChild<QCheckBox*>(suite::qt::ControlName(D::kLoop)), Qt::LeftButton);
   dialog_->Command(D::kCommandRenderStop)->trigger();
   WaitForPicture();
@@ -217,7 +212,8 @@ TEST_F(PreviewTest, StopWithoutAStopSaysWhatIsMissing) {
 }
 
 // Everything a three-frame series of kScene needs: 3 FPS for 1 second to
-// <10,0,0>, turning to <0,90,0>, named PREFIX beside the scene.
+// <10,0,0>, turning to <0,90,0>, named PREFIX beside the scene (no prefix
+// typed when it is empty).
 void TypeSeries(CameraDialog& dialog, const QString& prefix) {
   for (const auto& [number, text] : std::vector<std::pair<int, QString>>{{D::kFps, "3"},
                                                                          {D::kTime, "1"},
@@ -225,6 +221,7 @@ void TypeSeries(CameraDialog& dialog, const QString& prefix) {
                                                                          {D::kStopLookAt, "<0,0,1>"},
                                                                          {D::kAngleStop, "<0,90,0>"},
                                                                          {D::kSeriesPrefix, prefix}}) {
+    if (text.isEmpty()) continue;
     auto* field = dialog.findChild<QLineEdit*>(suite::qt::ControlName(number));
     field->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(field, text);

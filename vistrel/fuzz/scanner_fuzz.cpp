@@ -2,7 +2,8 @@
 // it, in a scratch folder of its own. The first byte picks the stop values,
 // the frame count (1 to 3) and the move (acceleration, orbit, loop) from
 // small tables; the rest is the scene. Every frame written is removed after
-// the run. Beyond the sanitizers' findings: the lowercase text has the
+// the run. Beyond the sanitizers' findings: a camera expression's span lies
+// in the text and has a value or a reason, the lowercase text has the
 // scene's length, a run that succeeds wrote every frame, and a frame holds
 // the scene's text before its first span byte for byte.
 
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "suite/testing/fuzz_scratch.h"
+#include "vistrel/camera_expression.h"
 #include "vistrel/keyword_search.h"
 #include "vistrel/scene.h"
 #include "vistrel/series.h"
@@ -63,6 +65,17 @@ void ScanPieces(std::string_view text) {
     }
     if (const std::optional<std::string> word = WordAfterKeyword(text, keyword)) {
       if (word->size() > 40) __builtin_trap();
+    }
+  }
+  // A camera expression's span lies in the text; a value read is finite or
+  // not, but it comes with no reason, and one not read with one.
+  for (std::string_view keyword : {kLocationKeyword, kLookAtKeyword}) {
+    if (const std::optional<CameraExpression> found = FindCameraExpression(text, keyword)) {
+      if (!(found->span.keyword < found->span.open && found->span.open <= found->span.end &&
+            found->span.end <= text.size())) {
+        __builtin_trap();
+      }
+      if (found->value.has_value() == !found->reason.empty()) __builtin_trap();
     }
   }
   const CameraCount cameras = CountCameras(text);

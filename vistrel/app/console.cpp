@@ -32,7 +32,7 @@ constexpr std::size_t kDecimals = 3;
 constexpr std::size_t kAccelerationLength = 5;
 
 struct ConsoleJob {
-  std::optional<std::string> stopLocation, stopLookAt, stopAngle;
+  std::optional<std::string> stopLocation, stopLookAt, stopAngle, stopFocalPoint;
   std::optional<std::string> frames, fps, seconds;
   std::optional<std::string> series;
   std::optional<std::string> acceleration;
@@ -64,6 +64,9 @@ constexpr suite::app::OptionRow kOptions[] = {
     {"--stop-angle", "V",
      "its angle in the end (needed when the scene has cam_angle;\n"
      "without it a frame's rotate stays as it is)"},
+    {"--stop-focal-point", "V",
+     "where a camera's focal_point ends; it moves with the camera\n"
+     "(without it the focal point stays as it is)"},
     {"--frames", "N", "the number of frames"},
     {"--fps", "F", "or frames per second (up to 2 digits, 3 decimals), with --seconds"},
     {"--seconds", "S",
@@ -91,6 +94,7 @@ constexpr suite::app::ProgramTable kTable{
     .version = SUITE_VERSION,
     .summary = "move a POV-Ray scene's camera over frames, one scene per frame",
     .usageHead = "usage: vistrel --stop-location V [--stop-look-at V] [--stop-angle V]\n"
+                 "               [--stop-focal-point V]\n"
                  "               (--frames N | --fps F (--seconds S | --velocity V))\n"
                  "               --series PREFIX [--acceleration A | --ease] [--orbit] [--loop]\n"
                  "               INPUT\n"
@@ -119,7 +123,7 @@ constexpr suite::app::ProgramTable kTable{
 // The parsed command line into a job.
 ConsoleJob ReadJob(const suite::app::ParsedCommandLine& line) {
   ConsoleJob job;
-  const std::array<std::pair<std::string_view, std::optional<std::string>*>, 9> options{{
+  const std::array<std::pair<std::string_view, std::optional<std::string>*>, 10> options{{
       {"--stop-location", &job.stopLocation},
       {"--stop-look-at", &job.stopLookAt},
       {"--stop-angle", &job.stopAngle},
@@ -129,6 +133,7 @@ ConsoleJob ReadJob(const suite::app::ParsedCommandLine& line) {
       {"--series", &job.series},
       {"--acceleration", &job.acceleration},
       {"--velocity", &job.velocity},
+      {"--stop-focal-point", &job.stopFocalPoint},
   }};
   for (const auto& [option, slot] : options) {
     if (const std::optional<std::string_view> value = line.Value(option)) *slot = std::string(*value);
@@ -248,6 +253,7 @@ int RunJob(const ConsoleJob& job, std::ostream& err) {
   if (job.acceleration) state.fields.acceleration = *job.acceleration;
   state.fields.loop = job.loop;
   state.fields.ease = job.ease;
+  if (job.stopFocalPoint) state.fields.focalPoint = *job.stopFocalPoint;
   return WriteSeries(state, window) ? kExitDone : kExitRefused;
 }
 

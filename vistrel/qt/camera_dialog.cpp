@@ -203,8 +203,10 @@ void CameraDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& 
   angleStopField_ =
       AddExchangedEdit(client, units, kAngleStop, {64, 76, 37, 12}, kVectorLimit, &CameraFields::angleStop);
   AddLabel(client, units, QStringLiteral("Focal Point:"), {14, 90, 41, 10});
-  AddExchangedEdit(client, units, kFocalPoint, {64, 89, 37, 12}, kNoLimit, &CameraFields::focalPoint)
-      ->setEnabled(false);
+  // Grayed but for a camera with a focal_point: its stop, which every frame
+  // moves the focal point towards with the camera.
+  focalPointField_ = AddExchangedEdit(client, units, kFocalPoint, {64, 89, 37, 12}, kNoLimit, &CameraFields::focalPoint);
+  focalPointField_->setEnabled(false);
   AddGroupBox(client, units, QStringLiteral("Camera Angle"), {7, 54, 203, 50});
   AddGroupBox(client, units, QStringLiteral("Preview"), {216, 7, 74, 75});
   previewBox_ = new PreviewBox(client);
@@ -398,6 +400,7 @@ void CameraDialog::RefreshControls() {
     const QSignalBlocker quiet(exchange.box);
     exchange.box->setChecked(state_.fields.*exchange.flag);
   }
+  focalPointField_->setEnabled(!state_.scene.startFocalPoint.empty());
   // Ease replaces the acceleration.
   accelerationField_->setEnabled(!state_.fields.ease);
   trackbar_->setEnabled(!state_.fields.ease);

@@ -61,7 +61,7 @@ class CameraDialog : public QDialog, public CameraWindow {
   static constexpr int kRotate = 1022;   // check box: orbit around the look_at point
   static constexpr int kAngleStart = 1024;
   static constexpr int kAngleStop = 1025;
-  static constexpr int kFocalPoint = 1027;  // disabled
+  static constexpr int kFocalPoint = 1027;  // the stop focal point; grayed without a focal_point
   static constexpr int kProgress = 1030;
   static constexpr int kTrackbar = 1031;  // acceleration, kTrackbarLow..kTrackbarHigh
   static constexpr int kAcceleration = 1032;
@@ -190,6 +190,7 @@ class CameraDialog : public QDialog, public CameraWindow {
   QCheckBox* multiCameraBox_ = nullptr;
   QCheckBox* easeBox_ = nullptr;
   QLineEdit* velocityField_ = nullptr;
+  QLineEdit* focalPointField_ = nullptr;
   QSlider* trackbar_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* writeSeriesButton_ = nullptr;

@@ -131,6 +131,16 @@ TEST_F(ConsoleTest, DecimalRatesVelocityAndEasePlaceTheFrames) {
   WriteFile(folder_ / "scene.pov", kScene);
   EXPECT_EQ(Run(Job({"--fps", "3", "--velocity", "2.5"}, "<3, 5.5, -7>")), kExitDone) << err_.str();
   EXPECT_EQ(frames(), 6u);
+  // A focal point moved with the camera: halfway at frame 0 of 2.
+  std::filesystem::remove_all(folder_ / "out");
+  WriteFile(folder_ / "scene.pov", "camera { location <0,0,0> look_at <0,0,1> focal_point <0,0,1> }\n");
+  EXPECT_EQ(Run({"--stop-location", "<2,0,0>", "--stop-look-at", "<0,0,1>", "--stop-focal-point", "<0,0,5>",
+                 "--frames", "2", "--series", Prefix(), Scene()}),
+            kExitDone)
+      << err_.str();
+  EXPECT_EQ(ReadFile(folder_ / "out" / "orbit000000.pov"),
+            "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> focal_point "
+            "<0.0000,0.0000,3.0000> }\n");
   // Ease over 4 frames from x 0 to x 8: 0.15625, 0.5, 0.84375, 1 of the way.
   std::filesystem::remove_all(folder_ / "out");
   WriteFile(folder_ / "scene.pov", "camera { location <0,0,0> look_at <0,0,1> }\n");

@@ -102,6 +102,10 @@ void LoadScene(CameraState& state, CameraWindow& window, const std::string& path
     }
     *start = found ? found->startText : std::string();
   }
+  // A focal point is moved only when a stop is typed for it: no box here.
+  const std::optional<CameraExpression> focal = FindCameraExpression(scene.sceneText, kFocalPointKeyword);
+  scene.startFocalPoint = focal ? focal->startText : std::string();
+  if (scene.startFocalPoint.empty()) state.fields.focalPoint.clear();  // a grayed field holds no stop
   const std::optional<AngleSpan> angle = FindAngleSpan(scene.lowerText);
   // A scene without the marker word has no angle to move, which is no
   // error; a marker without its vector is one.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "series_internal.h"
 #include "suite/frame_file.h"
@@ -29,23 +30,28 @@ namespace vistrel {
 
 namespace {
 
-constexpr std::size_t kRowCount = 3;  // location, look_at, cam_angle
-constexpr std::array<std::string_view, kRowCount> kKeywords{kLocationKeyword, kLookAtKeyword, kAngleKeyword};
+constexpr std::size_t kRowCount = 4;  // location, look_at, cam_angle, focal_point
+constexpr std::array<std::string_view, kRowCount> kKeywords{kLocationKeyword, kLookAtKeyword, kAngleKeyword,
+                                                            kFocalPointKeyword};
 // What each span becomes: the marker turns into a rotate statement.
-constexpr std::array<std::string_view, kRowCount> kReplacementNames{kLocationKeyword, kLookAtKeyword, kRotateKeyword};
+constexpr std::array<std::string_view, kRowCount> kReplacementNames{kLocationKeyword, kLookAtKeyword, kRotateKeyword,
+                                                                    kFocalPointKeyword};
 constexpr std::size_t kLookAtRow = 1;
 constexpr std::size_t kAngleRow = 2;
+constexpr std::size_t kFocalRow = 3;
 
 // A frame's spans, in row order. The angle span is absent when the scene has
 // no angle, and when its angle is a rotate and no stop angle was entered (the
 // rotate then stands in every frame as the scene has it); the look_at span
-// is absent for a camera that LooksAlongDirection; location is always there.
+// is absent for a camera that LooksAlongDirection, the focal_point span
+// without a stop focal point; location is always there.
 using SeriesSpans = std::array<std::optional<VectorSpan>, kRowCount>;
 
 struct PathRow {
   CameraVector start;  // position of the frame last written
   CameraVector stop;
   CameraVector step;
+  CameraVector origin;  // the start the move began at
   // KeptDecimals of the row's start: the scene's own numbers are written
   // as they are, a typed stop in today's 4 decimals.
   int decimals = 4;
@@ -160,13 +166,31 @@ std::optional<VectorSpan> ReplacedAngleSpan(std::string_view lowerText, const st
 // Each keyword's first whole-word occurrence (the one the scanner took) must
 // lie at or after the end of the previous span, so the spans follow one
 // another and the values replaced are the values loaded. On failure shows
-// "Error looking for %s." naming the keyword and gives nothing.
-std::optional<SeriesSpans> FindSeriesSpans(const CameraScene& scene, const std::string& stopLookAt,
-                                           const std::string& stopAngle, bool orbit, CameraWindow& window) {
+// "Error looking for %s." naming the keyword and gives nothing. The
+// focal_point, moved only towards a stop focal point, may stand anywhere
+// that is none of the other spans.
+std::optional<SeriesSpans> FindSeriesSpans(const CameraState& state, CameraWindow& window) {
+  const CameraScene& scene = state.scene;
+  const std::string& stopLookAt = state.acceptedStopLookAt;
+  const std::string& stopAngle = state.acceptedStopAngle;
+  const bool orbit = state.fields.rotate;
   SeriesSpans spans;
   std::size_t previousEnd = 0;
   for (std::size_t row = 0; row < kRowCount; ++row) {
     std::optional<VectorSpan> span;
+    if (row == kFocalRow) {
+      if (state.fields.focalPoint.empty()) continue;
+      const std::optional<CameraExpression> found = FindCameraExpression(scene.sceneText, kFocalPointKeyword);
+      const bool apart = found && std::all_of(spans.begin(), spans.end(), [&](const std::optional<VectorSpan>& other) {
+                           return !other || found->span.end <= other->keyword || other->end <= found->span.keyword;
+                         });
+      if (!found || found->startText.empty() || !apart) {
+        ShowParseError(window, kFocalPointKeyword);
+        return std::nullopt;
+      }
+      spans[row] = found->span;
+      continue;
+    }
     if (row == kAngleRow) {
       span = ReplacedAngleSpan(scene.lowerText, stopAngle);
     } else if (const std::optional<CameraExpression> found = FindCameraExpression(scene.sceneText, kKeywords[row]);
@@ -188,7 +212,7 @@ std::optional<SeriesSpans> FindSeriesSpans(const CameraScene& scene, const std::
         ShowParseError(window, kAngleKeyword);
         return std::nullopt;
       }
-      break;
+      continue;
     }
     if (!span || span->keyword < previousEnd) {
       ShowParseError(window, kKeywords[row]);
@@ -205,7 +229,8 @@ std::optional<SeriesSpans> FindSeriesSpans(const CameraScene& scene, const std::
 std::array<std::pair<const std::string*, const std::string*>, kRowCount> RowTexts(const CameraState& state) {
   return {{{&state.scene.startLocation, &state.acceptedStopLocation},
            {&state.scene.startLookAt, &state.acceptedStopLookAt},
-           {&state.scene.startAngle, &state.acceptedStopAngle}}};
+           {&state.scene.startAngle, &state.acceptedStopAngle},
+           {&state.scene.startFocalPoint, &state.fields.focalPoint}}};
 }
 
 // Every value the run moves must be plain numbers: a name or an expression
@@ -254,7 +279,7 @@ std::array<PathRow, kRowCount> BuildCameraPath(const CameraState& state, std::in
   for (std::size_t row = 0; row < kRowCount; ++row) {
     const CameraVector start = ReadPlainVector(*texts[row].first).value_or(CameraVector{});
     const CameraVector stop = ReadPlainVector(*texts[row].second).value_or(CameraVector{});
-    path[row] = {start, stop, {(stop.x - start.x) / n, (stop.y - start.y) / n, (stop.z - start.z) / n},
+    path[row] = {start, stop, {(stop.x - start.x) / n, (stop.y - start.y) / n, (stop.z - start.z) / n}, start,
                  KeptDecimals(start)};
   }
   return path;
@@ -298,9 +323,14 @@ std::string FrameText(const std::string& sceneText, const SeriesSpans& spans,
                       const std::array<PathRow, kRowCount>& path) {
   std::string frame;
   frame.reserve(sceneText.size() + 64);
-  std::size_t copied = 0;
+  // The rows in text order: the focal point may stand before the others.
+  std::vector<std::size_t> rows;
   for (std::size_t row = 0; row < kRowCount; ++row) {
-    if (!spans[row]) continue;
+    if (spans[row]) rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) { return spans[a]->keyword < spans[b]->keyword; });
+  std::size_t copied = 0;
+  for (const std::size_t row : rows) {
     frame.append(sceneText, copied, spans[row]->keyword - copied);
     frame += ReplacementText(kReplacementNames[row], path[row].start, path[row].decimals);
     copied = spans[row]->end;
@@ -447,7 +477,7 @@ std::optional<PreparedRun> PrepareRun(const CameraState& state, CameraWindow& wi
   if (!CheckInputs(state, window, needsPrefix)) return std::nullopt;
   const std::optional<std::int64_t> count = CheckedFrameCount(state, window);
   if (!count) return std::nullopt;
-  const std::optional<SeriesSpans> spans = FindSeriesSpans(state.scene, state.acceptedStopLookAt, state.acceptedStopAngle, state.fields.rotate, window);
+  const std::optional<SeriesSpans> spans = FindSeriesSpans(state, window);
   if (!spans || !HoldsPlainNumbers(state, *spans, window)) return std::nullopt;
   PreparedRun run{*count, *spans, MoveOfFields(state.fields), BuildCameraPath(state, *count)};
   if (run.move.orbit && !CheckOrbitOffsets(run.path, window)) return std::nullopt;
@@ -470,10 +500,14 @@ void KeepMoveSettings(const CameraFields& typed, CameraFields& fields) {
 // straight one.
 void PlaceRows(std::array<PathRow, kRowCount>& path, const CameraPose& start, const CameraPose& stop,
                std::int64_t k, std::int64_t n, const CameraMove& move) {
-  const CameraPose pose = PoseAtFraction(start, stop, FrameFraction(k, n, move), move.orbit);
+  const double fraction = FrameFraction(k, n, move);
+  const CameraPose pose = PoseAtFraction(start, stop, fraction, move.orbit);
   path[0].start = pose.location;
   path[1].start = pose.lookAt;
   path[2].start = pose.angle;
+  // The focal point moves with the camera, in a straight line.
+  path[kFocalRow].start = fraction == 1 ? path[kFocalRow].stop
+                                        : LerpVector(path[kFocalRow].origin, path[kFocalRow].stop, fraction);
 }
 
 }  // namespace

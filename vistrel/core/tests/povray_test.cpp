@@ -202,5 +202,24 @@ TEST(SeriesPeer, StopAtTheStartRendersTheScenesOwnPicture) {
   }
 }
 
+// A camera with depth of field: its focal point follows the subject in
+// every frame, and every frame parses and renders.
+TEST(SeriesPeer, AFocalPointThatFollowsTheSubjectRendersInEveryFrame) {
+  if (!PovRayIsThere()) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
+  PeerMove move("#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
+                "camera {\n  location <0, 1.5, -7>\n  look_at <0, 1, 0>\n"
+                "  aperture 0.3 blur_samples 4 focal_point <0, 1, 0>\n}\n"
+                "light_source { <5, 10, -8> color rgb 1 }\n"
+                "sphere { <0, 1, 0>, 1 pigment { color rgb <0.9, 0.3, 0.2> } }\n");
+  move.Stops("<3, 3.5, -6>", "<0, 1.2, 0>", "");
+  move.state.fields.focalPoint = "<1, 1, 1>";
+  move.state.fields.frameCount = "3";
+  move.state.fields.seriesPrefix = (move.folder / "orbit");
+  ASSERT_TRUE(WriteSeries(move.state, move.window));
+  EXPECT_TRUE(move.messages.empty());
+  EXPECT_NE(ReadFile(move.folder / "orbit000002.pov").find("focal_point <1.0000,1.0000,1.0000>"), std::string::npos);
+  move.Render(3, 8, 6);
+}
+
 }  // namespace
 }  // namespace vistrel

@@ -729,5 +729,39 @@ TEST_F(SeriesTest, VelocityGivesTheFrameCountFromThePathLength) {
   }
 }
 
+// A focal point moves with the camera towards its stop, wherever it stands
+// in the camera; without a stop it stays as the scene has it, and a stop for
+// a camera without one is refused.
+TEST_F(SeriesTest, AFocalPointMovesWithTheCamera) {
+  const Stops stops{"<10,0,0>", "<0,0,1>", "<0,90,0>"};
+  Prepare("camera { focal_point 2*y location <0,0,0> look_at <0,0,1> aperture 0.4 cam_angle <0,0,0> }", "2", stops);
+  EXPECT_EQ(state.scene.startFocalPoint, "<0,2,0>");
+  state.fields.focalPoint = "<4,0,2>";
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(ReadFile(folder / "f000000.pov"),
+            "camera { focal_point <2.0000,1.0000,1.0000> location <5.0000,0.0000,0.0000> look_at "
+            "<0.0000,0.0000,1.0000> aperture 0.4 rotate <0.0000,45.0000,0.0000> }");
+  EXPECT_EQ(ReadFile(folder / "f000001.pov"),
+            "camera { focal_point <4.0000,0.0000,2.0000> location <10.0000,0.0000,0.0000> look_at "
+            "<0.0000,0.0000,1.0000> aperture 0.4 rotate <0.0000,90.0000,0.0000> }");
+  EXPECT_EQ(state.scene.startFocalPoint, "<4.0000,0.0000,2.0000>");
+
+  Prepare("camera { location <0,0,0> look_at <0,0,1> focal_point <0,0,5> cam_angle <0,0,0> }", "2", stops);
+  state.fields.focalPoint = "";
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(ReadFile(folder / "f000001.pov"),
+            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> focal_point <0,0,5> "
+            "rotate <0.0000,90.0000,0.0000> }");
+
+  std::filesystem::remove_all(folder.path().string());
+  std::filesystem::create_directory(folder.path().string());
+  Prepare(kEdgeScene, "2", stops);
+  EXPECT_EQ(state.scene.startFocalPoint, "");
+  state.fields.focalPoint = "<1,2,3>";
+  EXPECT_FALSE(WriteSeries(state, window));
+  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error looking for focal_point.", "Parse Error", MessageKind::Ok}}));
+  EXPECT_EQ(FilesInFolder(), Names({"scene.pov"}));
+}
+
 }  // namespace
 }  // namespace vistrel

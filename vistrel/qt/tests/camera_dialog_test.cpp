@@ -335,6 +335,24 @@ TEST_F(CameraDialogTest, EaseStartsAndStopsTheMoveAtRest) {
   EXPECT_TRUE(Find<QCheckBox>(D::kEase)->isChecked());  // kept for the next move
 }
 
+// The Focal Point field is the stop of a camera's focal_point: grayed
+// without one, and moved with the camera with one.
+TEST_F(CameraDialogTest, FocalPointFieldMovesACamerasFocalPoint) {
+  EXPECT_FALSE(Find(D::kFocalPoint)->isEnabled());
+  Open("scene.pov", "camera { location <0,0,0> look_at <0,0,1> focal_point <0,0,1> cam_angle <0,0,0> }\n");
+  ASSERT_TRUE(Find(D::kFocalPoint)->isEnabled());
+  TypeInto(D::kFocalPoint, QStringLiteral("<0,0,3>"));
+  FillSeries(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("f"));
+  ClickWriteSeries();
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
+  EXPECT_EQ(ReadFile(Folder() / "f000000.pov"),
+            "camera { location <5.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> focal_point "
+            "<0.0000,0.0000,2.0000> rotate <0.0000,45.0000,0.0000> }\n");
+  Open("plain.pov", kCameraScene);
+  EXPECT_FALSE(Find(D::kFocalPoint)->isEnabled());
+  EXPECT_EQ(Text(D::kFocalPoint), "");
+}
+
 TEST_F(CameraDialogTest, AccelerationAndTrackbarFollowEachOther) {
   auto* trackbar = Find<QSlider>(D::kTrackbar);
   TypeInto(D::kAcceleration, QStringLiteral("45"));

@@ -19,6 +19,9 @@ class CameraWindow;
 inline constexpr std::string_view kLocationKeyword = "location";
 inline constexpr std::string_view kLookAtKeyword = "look_at";
 inline constexpr std::string_view kAngleKeyword = "cam_angle";
+// The point a camera with depth of field focuses on; moved only towards a
+// stop focal point.
+inline constexpr std::string_view kFocalPointKeyword = "focal_point";
 // What the series writes in the marker's place, and so what a written frame
 // carries as its camera's angle.
 inline constexpr std::string_view kRotateKeyword = "rotate";
@@ -32,6 +35,8 @@ struct CameraScene {
   // The Vector texts after each keyword, brackets included, as they stand in
   // lowerText; empty when the keyword has none.
   std::string startLocation, startLookAt, startAngle;
+  // The focal_point's start text (FindCameraExpression's); empty without one.
+  std::string startFocalPoint;
   std::string path;  // the file read, as opened; a series never overwrites it
 };
 
@@ -79,7 +84,9 @@ enum class MissingMarker { Report, Quiet };
 // "Error looking for location.\nThe camera is in the include file NAME;
 // vistrel moves a camera written in the scene itself." in place of the
 // location's box. A location or look_at that is a constant expression
-// (camera_expression.h) starts at its value.
+// (camera_expression.h) starts at its value. The focal_point's start text
+// is FindCameraExpression's, shown nowhere and never reported; a scene
+// without one empties the Focal Point field (1027).
 void LoadScene(CameraState& state, CameraWindow& window, const std::string& path, const std::string& folder = {},
                MissingMarker missingMarker = MissingMarker::Report);
 

@@ -24,6 +24,11 @@ using suite::test_files::TempDir;
 
 bool PovRayIsThere() { return suite::test_process::OnPath("povray"); }
 
+// A scene's first lines, and a lit ball for a camera to look at.
+const std::string kSceneHead = "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n";
+const std::string kWorld =
+    "light_source { <5, 10, -8> color rgb 1 }\nsphere { <0, 1, 0>, 1 pigment { color rgb <0.9, 0.3, 0.2> } }\n";
+
 // A camera move on a headless window: the scene written and loaded, the stop
 // texts accepted, every message kept.
 class PeerMove {
@@ -206,14 +211,13 @@ TEST(SeriesPeer, StopAtTheStartRendersTheScenesOwnPicture) {
 // every frame, and every frame parses and renders.
 TEST(SeriesPeer, AFocalPointThatFollowsTheSubjectRendersInEveryFrame) {
   if (!PovRayIsThere()) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
-  PeerMove move("#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
-                "camera {\n  location <0, 1.5, -7>\n  look_at <0, 1, 0>\n"
-                "  aperture 0.3 blur_samples 4 focal_point <0, 1, 0>\n}\n"
-                "light_source { <5, 10, -8> color rgb 1 }\n"
-                "sphere { <0, 1, 0>, 1 pigment { color rgb <0.9, 0.3, 0.2> } }\n");
+  const std::string camera = "camera { location <0, 1.5, -7> look_at <0, 1, 0> aperture 0.3 blur_samples 4 "
+                             "focal_point <0, 1, 0> }\n";
+  PeerMove move(kSceneHead + camera + kWorld);
   move.Stops("<3, 3.5, -6>", "<0, 1.2, 0>", "");
-  move.state.fields.focalPoint = "<1, 1, 1>";
-  move.state.fields.frameCount = "3";
+  for (auto [field, text] : {std::pair{&CameraFields::focalPoint, "<1, 1, 1>"}, {&CameraFields::frameCount, "3"}}) {
+    move.state.fields.*field = text;
+  }
   move.state.fields.seriesPrefix = (move.folder / "orbit");
   ASSERT_TRUE(WriteSeries(move.state, move.window));
   EXPECT_TRUE(move.messages.empty());

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "series_internal.h"
@@ -24,6 +25,7 @@
 #include "vistrel/series.h"
 #include "vistrel/state.h"
 #include "vistrel/vector_text.h"
+#include "vistrel/via_path.h"
 #include "vistrel/window.h"
 
 namespace vistrel {
@@ -468,7 +470,63 @@ struct PreparedRun {
   SeriesSpans spans;
   CameraMove move;
   std::array<PathRow, kRowCount> path;
+  std::optional<ViaPath> via;  // with via points: the path through them
 };
+
+// The poses of a path through the via points: the start, each via point
+// (a via point without an angle takes the angle lying, by location
+// distance, between the nearest given ones), the stop. Nothing after
+// showing the first via text that is not plain numbers, or for Rotate,
+// which turns about one look_at point between two cameras.
+std::optional<std::vector<CameraPose>> ViaPoses(const CameraState& state, const CameraPose& start,
+                                                const CameraPose& stop, CameraWindow& window) {
+  if (state.fields.rotate) {
+    ShowWarning(window, "Rotate turns about one look_at point between two cameras; remove the via points to use it.",
+                "Rotate Error");
+    return std::nullopt;
+  }
+  std::vector<CameraPose> poses{start};
+  std::vector<bool> angleGiven{true};
+  for (std::size_t i = 0; i < state.via.size(); ++i) {
+    const ViaPoint& via = state.via[i];
+    CameraPose pose;
+    const std::array<std::tuple<const std::string*, CameraVector*, const char*>, 3> texts{
+        {{&via.location, &pose.location, "location"}, {&via.lookAt, &pose.lookAt, "look_at"},
+         {&via.angle, &pose.angle, "angle"}}};
+    for (const auto& [text, value, name] : texts) {
+      if (text == &via.angle && text->empty()) continue;
+      const std::optional<CameraVector> read = ReadPlainVector(*text);
+      if (!read) {
+        window.ShowMessage("Via point " + std::to_string(i + 1) + "'s " + name + " holds " + *text +
+                               ", which vistrel cannot move; write it as plain numbers.",
+                           "Parse Error", MessageKind::Ok);
+        return std::nullopt;
+      }
+      *value = *read;
+    }
+    poses.push_back(pose);
+    angleGiven.push_back(!via.angle.empty());
+  }
+  poses.push_back(stop);
+  angleGiven.push_back(true);
+  // Angles not given: by the location distance between the given ones.
+  std::vector<double> along{0};
+  for (std::size_t i = 1; i < poses.size(); ++i) {
+    const CameraVector& a = poses[i - 1].location;
+    const CameraVector& b = poses[i].location;
+    along.push_back(along.back() + std::hypot(b.x - a.x, b.y - a.y, b.z - a.z));
+  }
+  for (std::size_t i = 1; i + 1 < poses.size(); ++i) {
+    if (angleGiven[i]) continue;
+    std::size_t before = i, after = i;
+    while (!angleGiven[before]) --before;
+    while (!angleGiven[after]) ++after;
+    const double span = along[after] - along[before];
+    const double t = span > 0 ? (along[i] - along[before]) / span : 0;
+    poses[i].angle = LerpVector(poses[before].angle, poses[after].angle, t);
+  }
+  return poses;
+}
 
 // The checks of a run in order (the prefix only when it writes files), the
 // frame count, the spans, plain numbers, the move, the path and an orbit's
@@ -479,7 +537,14 @@ std::optional<PreparedRun> PrepareRun(const CameraState& state, CameraWindow& wi
   if (!count) return std::nullopt;
   const std::optional<SeriesSpans> spans = FindSeriesSpans(state, window);
   if (!spans || !HoldsPlainNumbers(state, *spans, window)) return std::nullopt;
-  PreparedRun run{*count, *spans, MoveOfFields(state.fields), BuildCameraPath(state, *count)};
+  PreparedRun run{*count, *spans, MoveOfFields(state.fields), BuildCameraPath(state, *count), std::nullopt};
+  if (!state.via.empty()) {
+    const std::optional<std::vector<CameraPose>> poses =
+        ViaPoses(state, PathEnd(run.path, &PathRow::start), PathEnd(run.path, &PathRow::stop), window);
+    if (!poses) return std::nullopt;
+    run.via.emplace(*poses, state.fields.straightPath ? PathShape::Straight : PathShape::Smooth);
+    return run;
+  }
   if (run.move.orbit && !CheckOrbitOffsets(run.path, window)) return std::nullopt;
   return run;
 }
@@ -491,17 +556,18 @@ void KeepMoveSettings(const CameraFields& typed, CameraFields& fields) {
                                           &CameraFields::acceleration, &CameraFields::velocity}) {
     fields.*text = typed.*text;
   }
-  for (bool CameraFields::*flag : {&CameraFields::loop, &CameraFields::rotate, &CameraFields::ease}) {
+  for (bool CameraFields::*flag :
+       {&CameraFields::loop, &CameraFields::rotate, &CameraFields::ease, &CameraFields::straightPath}) {
     fields.*flag = typed.*flag;
   }
 }
 
 // Places the rows at frame k's fraction of a move that is not the even
-// straight one.
+// straight one: on the via path when there is one.
 void PlaceRows(std::array<PathRow, kRowCount>& path, const CameraPose& start, const CameraPose& stop,
-               std::int64_t k, std::int64_t n, const CameraMove& move) {
+               std::int64_t k, std::int64_t n, const CameraMove& move, const std::optional<ViaPath>& via) {
   const double fraction = FrameFraction(k, n, move);
-  const CameraPose pose = PoseAtFraction(start, stop, fraction, move.orbit);
+  const CameraPose pose = via ? via->At(fraction) : PoseAtFraction(start, stop, fraction, move.orbit);
   path[0].start = pose.location;
   path[1].start = pose.lookAt;
   path[2].start = pose.angle;
@@ -566,10 +632,10 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
       return false;
     }
     window.StepProgress();
-    if (IsEvenStraightMove(move)) {
+    if (IsEvenStraightMove(move) && !run->via) {
       for (PathRow& row : path) AdvanceRow(row);
     } else {
-      PlaceRows(path, start, stop, frame - firstFrame, n, move);
+      PlaceRows(path, start, stop, frame - firstFrame, n, move, run->via);
     }
     if (!frames.Write(FrameText(frameSource, spans, path))) {
       ShowFileError(window, "Cannot write: " + name);
@@ -603,12 +669,12 @@ std::optional<std::string> LastFrameText(const CameraState& state, CameraWindow&
   std::array<PathRow, kRowCount>& path = run->path;
   if (run->move.loop) {
     for (PathRow& row : path) row.start = row.stop;
-  } else if (IsEvenStraightMove(run->move)) {
+  } else if (IsEvenStraightMove(run->move) && !run->via) {
     for (std::int64_t frame = 0; frame < n; ++frame) {
       for (PathRow& row : path) AdvanceRow(row);
     }
   } else {
-    PlaceRows(path, PathEnd(path, &PathRow::start), PathEnd(path, &PathRow::stop), n - 1, n, run->move);
+    PlaceRows(path, PathEnd(path, &PathRow::start), PathEnd(path, &PathRow::stop), n - 1, n, run->move, run->via);
   }
   return FrameText(state.scene.sceneText, run->spans, path);
 }

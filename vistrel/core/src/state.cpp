@@ -15,7 +15,8 @@ void ResetState(CameraState& state) {
                             &f.velocity}) {
     text->clear();
   }
-  f.loop = f.rotate = f.multiCamera = f.ease = false;
+  f.loop = f.rotate = f.multiCamera = f.ease = f.straightPath = false;
+  state.via.clear();
   state.scene.sceneText.clear();
   state.scene.lowerText.clear();
   state.scene.path.clear();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "vistrel/scene.h"
 
@@ -31,11 +32,20 @@ struct CameraFields {
   bool rotate = false;        // 1022
   bool multiCamera = false;   // 1034
   bool ease = false;          // 1040: ease in and out
+  bool straightPath = false;  // 1041: straight legs between via points
+};
+
+// A camera the path passes through between the start and the stop: Vector
+// texts, the angle empty when it is not given.
+struct ViaPoint {
+  std::string location, lookAt, angle;
 };
 
 struct CameraState {
   CameraScene scene;
   CameraFields fields;
+  // The via points in path order ("Multi Camera"); ResetState empties them.
+  std::vector<ViaPoint> via;
   // Set only when a stop field loses the focus (AcceptStopField); the series
   // moves towards these. ResetState leaves them alone.
   std::string acceptedStopLocation, acceptedStopLookAt, acceptedStopAngle;
@@ -43,9 +53,9 @@ struct CameraState {
 };
 
 // The state part of the window's reset: every input field but the focal
-// point emptied, the check boxes cleared, the scene's text, lowercase text
-// and path emptied, the flag "NO", the frame counter 0. The accepted stop
-// texts and the scene's start Vector texts stay.
+// point emptied, the check boxes cleared, the via points removed, the
+// scene's text, lowercase text and path emptied, the flag "NO", the frame
+// counter 0. The accepted stop texts and the scene's start Vector texts stay.
 void ResetState(CameraState& state);
 
 enum class StopField { Location, LookAt, Angle };  // fields 1005, 1006, 1025

@@ -40,6 +40,9 @@ struct ConsoleJob {
   std::optional<std::string> input;
   bool orbit = false, loop = false;  // the Rotate and Loop check boxes
   bool ease = false;                 // the Ease check box
+  std::vector<ViaPoint> via;         // --via, each with its --via-angle
+  std::optional<std::string> path;   // --path: smooth or straight
+  bool viaAngleAlone = false, viaAngleTwice = false;
 };
 
 struct UsageError {
@@ -67,6 +70,14 @@ constexpr suite::app::OptionRow kOptions[] = {
     {"--stop-focal-point", "V",
      "where a camera's focal_point ends; it moves with the camera\n"
      "(without it the focal point stays as it is)"},
+    {"--via", "LOCATION LOOK_AT",
+     "a camera the path passes through between start and stop;\n"
+     "repeated, in path order",
+     true},
+    {"--via-angle", "ANGLE", "the angle of the --via just before it", true},
+    {"--path", "SHAPE",
+     "smooth (the default: a curve through the via points) or\n"
+     "straight (straight legs between them)"},
     {"--frames", "N", "the number of frames"},
     {"--fps", "F", "or frames per second (up to 2 digits, 3 decimals), with --seconds"},
     {"--seconds", "S",
@@ -94,7 +105,8 @@ constexpr suite::app::ProgramTable kTable{
     .version = SUITE_VERSION,
     .summary = "move a POV-Ray scene's camera over frames, one scene per frame",
     .usageHead = "usage: vistrel --stop-location V [--stop-look-at V] [--stop-angle V]\n"
-                 "               [--stop-focal-point V]\n"
+                 "               [--stop-focal-point V] [--via L A [--via-angle V]]...\n"
+                 "               [--path smooth|straight]\n"
                  "               (--frames N | --fps F (--seconds S | --velocity V))\n"
                  "               --series PREFIX [--acceleration A | --ease] [--orbit] [--loop]\n"
                  "               INPUT\n"
@@ -120,6 +132,13 @@ constexpr suite::app::ProgramTable kTable{
     .extraOperand = "one INPUT scene only, not also ",
 };
 
+// The row of `name` in kOptions.
+std::size_t RowIndex(std::string_view name) {
+  std::size_t row = 0;
+  while (kOptions[row].name != name) ++row;
+  return row;
+}
+
 // The parsed command line into a job.
 ConsoleJob ReadJob(const suite::app::ParsedCommandLine& line) {
   ConsoleJob job;
@@ -141,6 +160,24 @@ ConsoleJob ReadJob(const suite::app::ParsedCommandLine& line) {
   job.orbit = line.Given("--orbit");
   job.loop = line.Given("--loop");
   job.ease = line.Given("--ease");
+  job.path = line.Value("--path");
+  // Each --via-angle belongs to the --via given last before it.
+  const std::size_t viaRow = RowIndex("--via"), angleRow = RowIndex("--via-angle");
+  for (std::size_t time = 0; time < line.Times("--via"); ++time) {
+    job.via.push_back({std::string(line.ValueAt("--via", time, 0)), std::string(line.ValueAt("--via", time, 1)), {}});
+  }
+  for (std::size_t time = 0; time < line.Times("--via-angle"); ++time) {
+    const std::uint32_t at = line.given[angleRow][time];
+    const auto& vias = line.given[viaRow];
+    const auto before = std::lower_bound(vias.begin(), vias.end(), at);
+    if (before == vias.begin()) {
+      job.viaAngleAlone = true;
+      continue;
+    }
+    std::string& angle = job.via[static_cast<std::size_t>(before - vias.begin()) - 1].angle;
+    if (!angle.empty()) job.viaAngleTwice = true;
+    angle = std::string(line.ValueAt("--via-angle", time));
+  }
   if (!line.operands.empty()) job.input = line.operands.front();
   return job;
 }
@@ -197,6 +234,11 @@ std::optional<UsageError> CheckJob(const ConsoleJob& job) {
     return UsageError{"--velocity takes a number of units a second above 0, such as 2.5"};
   }
   if (job.ease && job.acceleration) return UsageError{"give --ease or --acceleration, not both"};
+  if (job.viaAngleAlone) return UsageError{"--via-angle follows the --via it belongs to"};
+  if (job.viaAngleTwice) return UsageError{"--via-angle is given twice for one --via"};
+  if (job.path && *job.path != "smooth" && *job.path != "straight") {
+    return UsageError{"--path takes smooth or straight"};
+  }
   if (job.acceleration && !IsAccelerationText(*job.acceleration)) {
     return UsageError{"--acceleration takes a whole number such as -15, of at most " +
                       std::to_string(kAccelerationLength) + " characters"};
@@ -235,6 +277,8 @@ int RunJob(const ConsoleJob& job, std::ostream& err) {
   OpenScene(state, window, *job.input);
   if (!AcceptStopTexts(job, state, window)) return kExitRefused;
   state.fields.rotate = job.orbit;
+  state.via = job.via;
+  state.fields.straightPath = job.path == "straight";
   if (job.frames) {
     state.fields.frameCount = *job.frames;
   } else if (job.velocity) {

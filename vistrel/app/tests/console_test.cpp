@@ -141,6 +141,23 @@ TEST_F(ConsoleTest, DecimalRatesVelocityAndEasePlaceTheFrames) {
   EXPECT_EQ(ReadFile(folder_ / "out" / "orbit000000.pov"),
             "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> focal_point "
             "<0.0000,0.0000,3.0000> }\n");
+  // Straight legs through a via point, 4 and 4 long: a frame every 2 units;
+  // the via point's angle is reached with it.
+  std::filesystem::remove_all(folder_ / "out");
+  WriteFile(folder_ / "scene.pov", "camera { location <0,0,0> look_at <0,0,1> cam_angle <0,0,0> }\n");
+  EXPECT_EQ(Run({"--stop-location", "<4,4,0>", "--stop-look-at", "<0,0,1>", "--stop-angle", "<0,0,0>", "--via",
+                 "<4,0,0>", "<0,0,1>", "--via-angle", "<0,20,0>", "--path", "straight", "--frames", "4",
+                 "--series", Prefix(), Scene()}),
+            kExitDone)
+      << err_.str();
+  for (const auto& [frame, camera] :
+       {std::pair{0, "<2.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,10.0000,0.0000>"},
+        {1, "<4.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,20.0000,0.0000>"},
+        {2, "<4.0000,2.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,10.0000,0.0000>"},
+        {3, "<4.0000,4.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,0.0000,0.0000>"}}) {
+    EXPECT_EQ(ReadFile(folder_ / "out" / ("orbit00000" + std::to_string(frame) + ".pov")),
+              std::string("camera { location ") + camera + " }\n");
+  }
   // Ease over 4 frames from x 0 to x 8: 0.15625, 0.5, 0.84375, 1 of the way.
   std::filesystem::remove_all(folder_ / "out");
   WriteFile(folder_ / "scene.pov", "camera { location <0,0,0> look_at <0,0,1> }\n");
@@ -295,6 +312,12 @@ TEST_F(ConsoleTest, UsageErrorsEndWithTwo) {
       {with({"--fps", "24", "--seconds", "2", "--velocity", "1", "--series", "p", scene}),
        "give --seconds or --velocity, not both"},
       {with({"--velocity", "1", "--series", "p", scene}), "give --frames, or both --fps and --seconds"},
+      {with({"--frames", "3", "--via-angle", "<0,1,0>", "--via", "<1,1,1>", "<0,0,0>", "--series", "p", scene}),
+       "--via-angle follows the --via it belongs to"},
+      {with({"--frames", "3", "--via", "<1,1,1>", "<0,0,0>", "--via-angle", "<0,1,0>", "--via-angle", "<0,2,0>",
+             "--series", "p", scene}),
+       "--via-angle is given twice for one --via"},
+      {with({"--frames", "3", "--path", "curvy", "--series", "p", scene}), "--path takes smooth or straight"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);

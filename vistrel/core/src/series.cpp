@@ -406,7 +406,22 @@ std::optional<std::string> VelocityFrameCount(const CameraState& state) {
   CameraPose start{*startLocation, ReadPlainVector(state.scene.startLookAt).value_or(CameraVector{}), {}};
   CameraPose stop{*stopLocation, ReadPlainVector(state.acceptedStopLookAt).value_or(CameraVector{}), {}};
   const bool orbit = state.fields.rotate && FindZeroOffset(start, stop) == ZeroOffset::None;
-  const double frames = LocationPathLength(start, stop, orbit) / *velocity * *fps;
+  double length = 0;
+  if (state.via.empty()) {
+    length = LocationPathLength(start, stop, orbit);
+  } else {
+    // Through the via points: their path's length.
+    std::vector<CameraPose> poses{start};
+    for (const ViaPoint& via : state.via) {
+      const std::optional<CameraVector> location = ReadPlainVector(via.location);
+      const std::optional<CameraVector> lookAt = ReadPlainVector(via.lookAt);
+      if (!location || !lookAt) return std::nullopt;
+      poses.push_back({*location, *lookAt, {}});
+    }
+    poses.push_back(stop);
+    length = ViaPath(poses, state.fields.straightPath ? PathShape::Straight : PathShape::Smooth).Length();
+  }
+  const double frames = length / *velocity * *fps;
   if (!std::isfinite(frames) || frames >= 9.2e18) return std::nullopt;
   return std::to_string(static_cast<std::int64_t>(std::floor(frames + 0.5)));
 }

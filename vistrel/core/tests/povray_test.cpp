@@ -225,5 +225,20 @@ TEST(SeriesPeer, AFocalPointThatFollowsTheSubjectRendersInEveryFrame) {
   move.Render(3, 8, 6);
 }
 
+// A smooth path through two via points around the ball: every frame
+// parses and renders, and the frame at the stop is the stop.
+TEST(SeriesPeer, EveryFrameOfAViaPathRenders) {
+  if (!PovRayIsThere()) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
+  PeerMove move(kSceneHead + "camera { location <0, 1.5, -7> look_at <0, 1, 0> }\n" + kWorld);
+  move.Stops("<0, 2, 7>", "<0, 1, 0>", "");
+  move.state.via = {{"<7, 1.5, 0>", "<0, 1, 0>", ""}, {"<3, 4, 5>", "<0, 1.5, 0>", ""}};
+  move.state.fields.frameCount = "6";
+  move.state.fields.seriesPrefix = (move.folder / "orbit");
+  ASSERT_TRUE(WriteSeries(move.state, move.window));
+  EXPECT_TRUE(move.messages.empty());
+  EXPECT_NE(ReadFile(move.folder / "orbit000005.pov").find("location <0.0000,2.0000,7.0000>"), std::string::npos);
+  move.Render(6, 8, 6);
+}
+
 }  // namespace
 }  // namespace vistrel

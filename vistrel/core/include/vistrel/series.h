@@ -83,7 +83,7 @@ double LocationPathLength(const CameraPose& start, const CameraPose& stop, bool 
 
 // The frame count the Velocity field asks for: the location path's length
 // (LocationPathLength, an orbit when Rotate is ticked and its offsets allow
-// one) divided by the velocity, times FPS, rounded to the nearest whole
+// one; through the via points, their path's length) divided by the velocity, times FPS, rounded to the nearest whole
 // frame, a half up. Nothing when the velocity or FPS is no positive number,
 // the start location or the accepted stop location is not plain numbers,
 // or the count is beyond 2^63.

@@ -9,7 +9,9 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -136,7 +138,11 @@ CameraDialog::CameraDialog(Prompts& prompts, QWidget* parent)
   client->setFont(suite::qt::TemplateFont(kTemplatePointSize));
   const suite::qt::DialogUnits units(client->font());
   client->setFixedSize(units.Size(297, 222));
+  client_ = client;
+  templateSize_ = units.Size(297, 222);
+  viaSize_ = units.Size(297, 222 + kViaHeight);
   BuildControls(client, units);
+  BuildViaControls(client, units);
 
   auto* menuBar = new QMenuBar(this);
   QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
@@ -233,6 +239,72 @@ void CameraDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& 
   objectsButton_ = AddButton(client, units, kObjects, QStringLiteral("Objects"), {117, 85, 60, 12});
 }
 
+// Multi Camera's via points, below the template's controls (which keep their
+// places): the list, Add Stop (the typed stop becomes the next via point),
+// Remove (the selected one) and Straight (straight legs between them).
+// Shown only while Multi Camera is ticked; the window grows to hold them.
+void CameraDialog::BuildViaControls(QWidget* client, const suite::qt::DialogUnits& units) {
+  viaGroup_ = AddGroupBox(client, units, QStringLiteral("Via Points"), {7, 220, 283, kViaHeight - 4});
+  viaList_ = new QListWidget(client);
+  suite::qt::NameControl(viaList_, kViaList);
+  units.Place(viaList_, 13, 230, 180, 34);
+  addViaButton_ = AddButton(client, units, kAddVia, QStringLiteral("Add Stop"), {200, 230, 42, 14});
+  removeViaButton_ = AddButton(client, units, kRemoveVia, QStringLiteral("Remove"), {246, 230, 38, 14});
+  straightBox_ =
+      AddExchangedCheckBox(client, units, kStraightPath, "Straight", {200, 250, 50, 8}, &CameraFields::straightPath);
+  connect(addViaButton_, &QPushButton::clicked, this, &CameraDialog::OnAddVia);
+  connect(removeViaButton_, &QPushButton::clicked, this, &CameraDialog::OnRemoveVia);
+  for (QWidget* control : std::initializer_list<QWidget*>{viaGroup_, viaList_, addViaButton_, removeViaButton_,
+                                                          straightBox_}) {
+    control->hide();
+  }
+}
+
+// The typed stop becomes the next via point; the stop fields empty for the
+// one after it.
+void CameraDialog::OnAddVia() {
+  RefreshStateFromControls();
+  for (StopField field : {StopField::Location, StopField::LookAt, StopField::Angle}) {
+    AcceptStopField(state_, *this, field);
+  }
+  if (state_.acceptedStopLocation.empty() || state_.acceptedStopLookAt.empty() || state_.fields.stopLocation.empty() ||
+      state_.fields.stopLookAt.empty()) {
+    ShowMessage("Type a stop Cam Pos and Look At to add them as a via point.", "Via Point", MessageKind::OkWarning);
+    return;
+  }
+  state_.via.push_back({state_.acceptedStopLocation, state_.acceptedStopLookAt, state_.fields.angleStop});
+  for (std::string* text : {&state_.fields.stopLocation, &state_.fields.stopLookAt, &state_.fields.angleStop}) {
+    text->clear();
+  }
+  RefreshControls();
+  stopLocationField_->setFocus();
+}
+
+void CameraDialog::OnRemoveVia() {
+  const int row = viaList_->currentRow();
+  if (row < 0 || row >= static_cast<int>(state_.via.size())) return;
+  state_.via.erase(state_.via.begin() + row);
+  RefreshControls();
+}
+
+// The list shows each via point as "LOCATION  LOOK_AT", and its angle when
+// it has one.
+void CameraDialog::RefreshViaControls() {
+  const bool shown = state_.fields.multiCamera;
+  for (QWidget* control : std::initializer_list<QWidget*>{viaGroup_, viaList_, addViaButton_, removeViaButton_,
+                                                          straightBox_}) {
+    control->setVisible(shown);
+  }
+  client_->setFixedSize(shown ? viaSize_ : templateSize_);
+  const int selected = viaList_->currentRow();
+  viaList_->clear();
+  for (const ViaPoint& via : state_.via) {
+    viaList_->addItem(QString::fromStdString(via.location + "  " + via.lookAt +
+                                             (via.angle.empty() ? std::string() : "  " + via.angle)));
+  }
+  if (selected >= 0 && selected < viaList_->count()) viaList_->setCurrentRow(selected);
+}
+
 QLineEdit* CameraDialog::AddExchangedEdit(QWidget* client, const suite::qt::DialogUnits& units, int number, TemplateRect at,
                                           int maxLength, std::string CameraFields::*text) {
   QLineEdit* field = AddEdit(client, units, number, at, maxLength);
@@ -310,7 +382,7 @@ void CameraDialog::ConnectHandlers() {
   connect(accelerationField_, &QLineEdit::textChanged, this, &CameraDialog::OnAccelerationChanged);
   connect(trackbar_, &QSlider::valueChanged, this, &CameraDialog::OnTrackbarMoved);
   connect(velocityField_, &QLineEdit::textChanged, this, &CameraDialog::OnFrameRateChanged);
-  for (QCheckBox* box : {loopBox_, rotateBox_, multiCameraBox_, easeBox_}) {
+  for (QCheckBox* box : {loopBox_, rotateBox_, multiCameraBox_, easeBox_, straightBox_}) {
     connect(box, &QCheckBox::clicked, this, &CameraDialog::OnCheckBoxClicked);
   }
   for (QLineEdit* field : {stopLocationField_, stopLookAtField_, angleStopField_}) field->installEventFilter(this);
@@ -401,6 +473,7 @@ void CameraDialog::RefreshControls() {
     exchange.box->setChecked(state_.fields.*exchange.flag);
   }
   focalPointField_->setEnabled(!state_.scene.startFocalPoint.empty());
+  if (viaList_) RefreshViaControls();
   // Ease replaces the acceleration.
   accelerationField_->setEnabled(!state_.fields.ease);
   trackbar_->setEnabled(!state_.fields.ease);
@@ -614,6 +687,7 @@ void CameraDialog::OnTrackbarMoved(int position) {
 // frame count) undoes it.
 void CameraDialog::OnCheckBoxClicked() {
   RefreshStateFromControls();
+  if (!state_.fields.multiCamera) state_.via.clear();  // the path is the straight move again
   UpdateVelocityFrameCount();  // Rotate makes the path an arc
   RefreshControls();
 }

@@ -18,6 +18,8 @@
 
 class QAction;
 class QCheckBox;
+class QGroupBox;
+class QListWidget;
 class QImage;
 class QLineEdit;
 class QMenu;
@@ -69,6 +71,11 @@ class CameraDialog : public QDialog, public CameraWindow {
   static constexpr int kMultiCamera = 1034;  // check box
   static constexpr int kObjects = 1038;      // push button
   static constexpr int kEase = 1040;         // check box, not in the template: ease in and out
+  // Multi Camera's via points, not in the template, below it.
+  static constexpr int kStraightPath = 1041;  // check box: straight legs between via points
+  static constexpr int kViaList = 1042;       // list of the via points
+  static constexpr int kAddVia = 1043;        // push button: the typed stop becomes a via point
+  static constexpr int kRemoveVia = 1044;     // push button: removes the selected via point
 
   // Commands of menu 130; 32778 is also the "&Write Series" button.
   static constexpr int kCommandOpen = 57601;
@@ -158,6 +165,10 @@ class CameraDialog : public QDialog, public CameraWindow {
   void OnAbout();
   void OnObjects();
   void OnFrameRateChanged();
+  void BuildViaControls(QWidget* client, const suite::qt::DialogUnits& units);
+  void OnAddVia();
+  void OnRemoveVia();
+  void RefreshViaControls();
   void UpdateVelocityFrameCount();
   void OnAccelerationChanged();
   void OnTrackbarMoved(int position);
@@ -191,6 +202,15 @@ class CameraDialog : public QDialog, public CameraWindow {
   QCheckBox* easeBox_ = nullptr;
   QLineEdit* velocityField_ = nullptr;
   QLineEdit* focalPointField_ = nullptr;
+  // The via points' controls and the two sizes of the window's client.
+  static constexpr int kViaHeight = 52;  // dialog units below the template
+  QWidget* client_ = nullptr;
+  QSize templateSize_, viaSize_;
+  QGroupBox* viaGroup_ = nullptr;
+  QListWidget* viaList_ = nullptr;
+  QPushButton* addViaButton_ = nullptr;
+  QPushButton* removeViaButton_ = nullptr;
+  QCheckBox* straightBox_ = nullptr;
   QSlider* trackbar_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* writeSeriesButton_ = nullptr;

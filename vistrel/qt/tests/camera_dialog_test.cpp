@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -351,6 +352,54 @@ TEST_F(CameraDialogTest, FocalPointFieldMovesACamerasFocalPoint) {
   Open("plain.pov", kCameraScene);
   EXPECT_FALSE(Find(D::kFocalPoint)->isEnabled());
   EXPECT_EQ(Text(D::kFocalPoint), "");
+}
+
+// Multi Camera shows the via points below the template's controls, which
+// keep their places: the typed stop is added as a via point, the list shows
+// it, a point can be removed, and the series runs through the rest.
+TEST_F(CameraDialogTest, MultiCameraAddsListsAndRemovesViaPoints) {
+  Open("scene.pov", kCameraScene);
+  const QRect writeButton = Find<QPushButton>(D::kCommandWriteSeries)->geometry();
+  const int height = dialog_.height();
+  EXPECT_FALSE(Find<QListWidget>(D::kViaList)->isVisible());
+  QTest::mouseClick(Find<QCheckBox>(D::kMultiCamera), Qt::LeftButton);
+  QApplication::processEvents();
+  auto* list = Find<QListWidget>(D::kViaList);
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_GT(dialog_.height(), height);
+  EXPECT_EQ(Find<QPushButton>(D::kCommandWriteSeries)->geometry(), writeButton);
+  EXPECT_EQ(Find<QPushButton>(D::kAddVia)->text(), "Add Stop");
+  EXPECT_EQ(Find<QPushButton>(D::kRemoveVia)->text(), "Remove");
+  EXPECT_EQ(Find<QCheckBox>(D::kStraightPath)->text(), "Straight");
+
+  for (const auto& [location, angle] : {std::pair{"<4,0,0>", "<0,20,0>"}, {"<9,9,9>", ""}}) {
+    EnterInto(D::kStopLocation, QString::fromLatin1(location));
+    EnterInto(D::kStopLookAt, QStringLiteral("<0,0,1>"));
+    EnterInto(D::kAngleStop, QString::fromLatin1(angle));
+    QTest::mouseClick(Find<QPushButton>(D::kAddVia), Qt::LeftButton);
+  }
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), "<4,0,0>  <0,0,1>  <0,20,0>");
+  EXPECT_EQ(list->item(1)->text(), "<9,9,9>  <0,0,1>");
+  EXPECT_EQ(Text(D::kStopLocation), "");
+  list->setCurrentRow(1);
+  QTest::mouseClick(Find<QPushButton>(D::kRemoveVia), Qt::LeftButton);
+  ASSERT_EQ(list->count(), 1);
+
+  // Straight legs of 4 and 4: a frame every 2 units, the via angle reached with it.
+  QTest::mouseClick(Find<QCheckBox>(D::kStraightPath), Qt::LeftButton);
+  FillSeries(QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("f"), QStringLiteral("<4,4,0>"),
+             QStringLiteral("<0,0,1>"), QStringLiteral("<0,0,0>"));
+  ClickWriteSeries();
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
+  EXPECT_EQ(ReadFile(Folder() / "f000001.pov"),
+            "camera { location <4.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+            "rotate <0.0000,20.0000,0.0000> }\n");
+  EXPECT_EQ(ReadFile(Folder() / "f000002.pov"),
+            "camera { location <4.0000,2.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+            "rotate <0.0000,10.0000,0.0000> }\n");
+  EXPECT_EQ(list->count(), 0);  // the next move starts without via points
 }
 
 TEST_F(CameraDialogTest, AccelerationAndTrackbarFollowEachOther) {
@@ -813,8 +862,10 @@ TEST_F(CameraDialogTest, LabelsGroupBoxesAndMenusHaveTheirTemplateTexts) {
   QStringList groups;
   for (const QGroupBox* group : dialog_.findChildren<QGroupBox*>()) groups << group->title();
   groups.sort();  // each box lies beneath the controls it frames, out of template order
+  // The template's six, and Multi Camera's Via Points below them.
   EXPECT_EQ(groups.join('|').toStdString(),
-            "Animation Controls|Camera Angle|File Selections|Preview|Start / Current  Position|Stop Position");
+            "Animation Controls|Camera Angle|File Selections|Preview|Start / Current  Position|Stop Position|"
+            "Via Points");
   EXPECT_EQ(Find<QPushButton>(D::kDefault)->text(), "DEFAULT");
 
   struct MenuCase {

@@ -9,20 +9,21 @@
 
 #include "fuzz_limits.h"
 #include "reeljoin/avi_writer.h"
-#include "reeljoin/png_reader.h"
+#include "suite/png_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace reeljoin;
+  using namespace suite;
   if (size == 0) return -1;
   std::FILE* const file = ::fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   if (file == nullptr) return 0;
   {
     PngImage image(file);
-    const std::optional<PngSize> png_size = image.read_header();
+    const std::optional<PngSize> png_size = image.ReadHeader();
     if (png_size && png_size->width > 0 && png_size->height > 0 &&
         fuzz::small_enough(png_size->width, png_size->height)) {
       std::vector<std::uint8_t> frame(static_cast<std::size_t>(frame_bytes(png_size->width, png_size->height)));
-      image.read_pixels(frame, static_cast<std::size_t>(row_stride(png_size->width)));
+      image.ReadPixels(frame, static_cast<std::size_t>(row_stride(png_size->width)));
     }
   }
   std::fclose(file);

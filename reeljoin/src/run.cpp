@@ -16,13 +16,18 @@
 #include "reeljoin/command_line.h"
 #include "reeljoin/file_replace.h"
 #include "reeljoin/input_file.h"
-#include "reeljoin/png_reader.h"
+#include "suite/png_image.h"
 #include "suite/series_name.h"
-#include "reeljoin/tga_reader.h"
+#include "suite/tga_image.h"
 
 namespace reeljoin {
 
 namespace {
+
+using suite::PixelRead;
+using suite::PngImage;
+using suite::PngSize;
+using suite::TgaHeader;
 
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
@@ -133,31 +138,31 @@ class SeriesJoin {
     std::FILE* const stream = file.stream();
     if (stream == nullptr) return reading_failed(image_name);
     PngImage image(stream);
-    const std::optional<PngSize> size = image.read_header();
+    const std::optional<PngSize> size = image.ReadHeader();
     if (!size) return reading_failed(image_name);
     if (!accept_size(size->width, size->height, image_name)) return false;
     const std::optional<std::span<std::uint8_t>> frame = start_frame();
     if (!frame) return false;
-    if (!image.read_pixels(*frame, stride())) return reading_failed(image_name);
+    if (!image.ReadPixels(*frame, stride())) return reading_failed(image_name);
     return finish_frame(*frame);
   }
 
   bool add_tga(InputFile& image, const std::string& image_name) {
-    std::array<std::uint8_t, kTgaHeaderSize> header_bytes;
+    std::array<std::uint8_t, suite::kTgaHeaderSize> header_bytes;
     const std::optional<std::size_t> header_read = image.read_up_to(header_bytes);
     if (header_read.value_or(0) != header_bytes.size()) return reading_failed(image_name);
-    const TgaHeader header = decode_tga_header(header_bytes);
+    const TgaHeader header = suite::DecodeTgaHeader(header_bytes);
     if (!accept(header, image_name)) return false;
     const std::optional<std::span<std::uint8_t>> frame = start_frame();
     if (!frame) return false;
     // The rest of the image in one read, as much of it as decoding can use.
-    const std::uint64_t wanted = std::min(image.remaining(), tga_data_limit(header));
+    const std::uint64_t wanted = std::min(image.remaining(), suite::TgaDataLimit(header));
     if (!reserve_image_data(wanted)) return false;
     const std::optional<std::size_t> data_read =
         image.read_up_to({image_data_.get(), static_cast<std::size_t>(wanted)});
     if (!data_read) return reading_failed(image_name);
     const std::span<const std::uint8_t> data(image_data_.get(), *data_read);
-    if (decode_tga_pixels(header, data, stride(), *frame) == PixelRead::short_data) {
+    if (suite::DecodeTgaPixels(header, data, stride(), *frame) == PixelRead::ShortData) {
       std::fprintf(console_, "\nWarning: %s is short of pixel data \n", image_name.c_str());
     }
     return finish_frame(*frame);
@@ -180,12 +185,12 @@ class SeriesJoin {
   // Whether the TGA image can join the series: a supported type and depth,
   // and what accept_size asks.
   bool accept(const TgaHeader& header, const std::string& image_name) {
-    if (header.image_type != kTgaRawTrueColour && header.image_type != kTgaRleTrueColour) {
-      std::fprintf(console_, "\nUnsupported tga type %d in %s \n", header.image_type,
+    if (header.imageType != suite::kTgaRawTrueColour && header.imageType != suite::kTgaRleTrueColour) {
+      std::fprintf(console_, "\nUnsupported tga type %d in %s \n", header.imageType,
                    image_name.c_str());
       return false;
     }
-    if (!tga_depth_supported(header)) {
+    if (!suite::TgaDepthSupported(header)) {
       std::fputs("Only supports 24 bit tga's at this time\n", console_);
       return false;
     }

@@ -51,6 +51,29 @@ INSTANTIATE_TEST_SUITE_P(
                     Encoding{"with_a_small_text", PngOptions{PngColour::rgb, 8, false, 1000}}),
     CaseName());
 
+// An interlaced image of any size joins, the one row or column of a thin one
+// included: libspng ends such an image when it asks for the next row.
+class InterlacedPng : public testing::TestWithParam<std::pair<std::uint16_t, std::uint16_t>> {};
+
+TEST_P(InterlacedPng, OfAnySizeJoins) {
+  const auto [width, height] = GetParam();
+  const Picture picture = make_picture(width, height, 2);
+  TempDir dir;
+  write_bytes(dir / "il000.png", make_png(picture, PngOptions{PngColour::rgb, 8, true}));
+  write_bytes(dir / "il001.png", make_png(picture, PngOptions{PngColour::palette, 8, true}));
+  const RunResult run = run_in_process({dir / "il000", dir / "il"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "\nWriting Frame 0\nWriting Frame 1\nDone");
+  EXPECT_EQ(read_bytes(dir / "il.avi"), expected_movie(width, height, {bottom_up(picture), bottom_up(picture)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, InterlacedPng,
+                         testing::Values(std::pair<std::uint16_t, std::uint16_t>{8, 1}, std::pair{1, 1},
+                                         std::pair{1, 8}, std::pair{2, 1}, std::pair{3, 2}, std::pair{5, 4}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 // The same render stored as TGA and as PNG makes the same movie.
 TEST(PngSeries, MakesTheMovieOfTheSameTgaSeries) {
   TempDir tga;
@@ -104,6 +127,11 @@ void put_u32_be(Bytes& bytes, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
+std::uint32_t u32_be(const Bytes& bytes, std::size_t at) {
+  return std::uint32_t{bytes.at(at)} << 24 | std::uint32_t{bytes.at(at + 1)} << 16 |
+         std::uint32_t{bytes.at(at + 2)} << 8 | bytes.at(at + 3);
+}
+
 // The PNG with its header claiming another size, its checksum made right.
 Bytes claiming_size(Bytes png, std::uint32_t width, std::uint32_t height) {
   put_u32_be(png, 16, width);
@@ -116,6 +144,26 @@ Bytes flipped(Bytes bytes, std::size_t at) {
   bytes.at(at) ^= 0x01;
   return bytes;
 }
+
+// Where the first IDAT chunk's data starts, and how long it is.
+std::pair<std::size_t, std::size_t> idat_data(const Bytes& png) {
+  for (std::size_t at = 8; at + 8 <= png.size(); at += 12 + u32_be(png, at)) {
+    if (fourcc_at(png, at + 4) == "IDAT") return {at + 8, u32_be(png, at)};
+  }
+  ADD_FAILURE() << "no IDAT";
+  return {0, 0};
+}
+
+// The PNG with the IDAT's Adler-32 (the last byte of its zlib stream)
+// changed, and the chunk's CRC made right for it.
+Bytes adler_damaged(Bytes png) {
+  const auto [data, size] = idat_data(png);
+  png.at(data + size - 1) ^= 0x01;
+  put_u32_be(png, data + size, png_crc(png, data - 4, data + size));
+  return png;
+}
+
+Bytes without_iend(const Bytes& png) { return cut(png, png.size() - 12); }
 
 std::vector<SeriesCase> series_cases() {
   const Bytes good = png(2);
@@ -145,6 +193,20 @@ std::vector<SeriesCase> series_cases() {
        "\nError reading {dir}/f000001.png \n", {}},
       {"pixel_data_damaged", {{"f000001.png", png(1)}, {"f000002.png", flipped(good, pixel_data + 4)}},
        {"f000001", "movie"}, 1, "\nWriting Frame 0\nWriting Frame 1\nError reading {dir}/f000002.png \n", {}},
+      // Every checksum counts: the pixel data's last CRC (as in PngSuite's
+      // xcsn0g01), its Adler-32, an ancillary chunk's CRC; and an image must
+      // reach its IEND.
+      {"pixel_data_crc_damaged",
+       {{"f000001.png", png(1)}, {"f000002.png", flipped(good, idat_data(good).first + idat_data(good).second)}},
+       {"f000001", "movie"}, 1, "\nWriting Frame 0\nWriting Frame 1\nError reading {dir}/f000002.png \n", {}},
+      {"pixel_data_adler_damaged", {{"f000001.png", png(1)}, {"f000002.png", adler_damaged(good)}},
+       {"f000001", "movie"}, 1, "\nWriting Frame 0\nWriting Frame 1\nError reading {dir}/f000002.png \n", {}},
+      {"text_crc_damaged",
+       {{"f000001.png", png(1)},
+        {"f000002.png", flipped(make_png(make_picture(4, 2, 2), PngOptions{PngColour::rgb, 8, false, 100}), 8 + 25 + 12)}},
+       {"f000001", "movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000002.png \n", {}},
+      {"ends_before_iend", {{"f000001.png", png(1)}, {"f000002.png", without_iend(good)}}, {"f000001", "movie"}, 1,
+       "\nWriting Frame 0\nWriting Frame 1\nError reading {dir}/f000002.png \n", {}},
       // libspng takes in the first IDAT chunk with the header.
       {"ends_in_the_pixel_data", {{"f000001.png", png(1)}, {"f000002.png", cut(good, pixel_data + 6)}},
        {"f000001", "movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000002.png \n", {}},

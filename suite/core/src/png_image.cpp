@@ -1,11 +1,12 @@
-#include "reeljoin/png_reader.h"
+#include "suite/png_image.h"
 
 #include <spng.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
-namespace reeljoin {
+namespace suite {
 
 namespace {
 
@@ -21,14 +22,18 @@ constexpr std::size_t kChunkCacheLimit = std::size_t{64} << 20;
 
 void PngImage::FreeContext::operator()(spng_ctx* context) const { spng_ctx_free(context); }
 
+// No SPNG_CTX_IGNORE_ADLER32: the pixel data's Adler-32 is checked.
 PngImage::PngImage(std::FILE* file) : context_(spng_ctx_new(0)), file_(file) {}
 
 PngImage::~PngImage() = default;
 
-std::optional<PngSize> PngImage::read_header() {
+std::optional<PngSize> PngImage::ReadHeader() {
   spng_ctx* const context = context_.get();
+  // A wrong CRC is an error in every chunk, ancillary ones too: libspng would
+  // otherwise drop a damaged ancillary chunk without a word.
   if (context == nullptr || spng_set_png_file(context, file_) != SPNG_OK ||
-      spng_set_chunk_limits(context, kChunkSizeLimit, kChunkCacheLimit) != SPNG_OK) {
+      spng_set_chunk_limits(context, kChunkSizeLimit, kChunkCacheLimit) != SPNG_OK ||
+      spng_set_crc_action(context, SPNG_CRC_ERROR, SPNG_CRC_ERROR) != SPNG_OK) {
     return std::nullopt;
   }
   spng_ihdr header{};
@@ -42,8 +47,9 @@ std::optional<PngSize> PngImage::read_header() {
   return size_;
 }
 
-bool PngImage::read_pixels(std::span<std::uint8_t> frame, std::size_t stride) {
+bool PngImage::ReadPixels(std::span<std::uint8_t> frame, std::size_t stride) {
   if (!size_) return false;
+  spng_ctx* const context = context_.get();
   const std::size_t width = size_->width;
   const std::size_t height = size_->height;
   const std::size_t row_bytes = width * kPixelBytes;
@@ -52,15 +58,23 @@ bool PngImage::read_pixels(std::span<std::uint8_t> frame, std::size_t stride) {
   // pass, and libspng places that pass's pixels into the row it is given, so
   // every row is decoded in place at its bottom-up position. The frame is
   // not cleared first: a header that claims more pixels than the file holds
-  // then fails without touching the memory of the whole frame.
+  // then fails without touching the memory of the whole frame. The image
+  // ends with SPNG_EOI, from the last row's decoding or, when the passes
+  // after a row are all empty (an interlaced image one row high), from the
+  // question for the next row.
   int status = SPNG_OK;
   while (status == SPNG_OK) {
     spng_row_info row{};
-    if (spng_get_row_info(context_.get(), &row) != SPNG_OK || row.row_num >= height) return false;
+    status = spng_get_row_info(context, &row);
+    if (status != SPNG_OK) break;
+    if (row.row_num >= height) return false;
     std::uint8_t* const at = frame.data() + (height - 1 - row.row_num) * stride;
-    status = spng_decode_row(context_.get(), at, row_bytes);
+    status = spng_decode_row(context, at, row_bytes);
   }
   if (status != SPNG_EOI) return false;
+  // The pixel data's last chunk has its CRC checked only when the chunks
+  // after it are read.
+  if (spng_decode_chunks(context) != SPNG_OK) return false;
   // libspng gives red, green, blue; a frame holds blue, green, red.
   for (std::size_t r = 0; r < height; ++r) {
     std::uint8_t* const row = frame.data() + r * stride;
@@ -70,4 +84,14 @@ bool PngImage::read_pixels(std::span<std::uint8_t> frame, std::size_t stride) {
   return true;
 }
 
-}  // namespace reeljoin
+bool PngDecodesWhole(std::FILE* file, std::uint32_t width, std::uint32_t height) {
+  PngImage image(file);
+  const std::optional<PngSize> size = image.ReadHeader();
+  if (!size || size->width != width || size->height != height || width == 0 || height == 0) return false;
+  const std::size_t stride = std::size_t{width} * kPixelBytes;
+  if (height > SIZE_MAX / stride) return false;
+  const std::unique_ptr<std::uint8_t[]> frame(new (std::nothrow) std::uint8_t[stride * height]);
+  return frame != nullptr && image.ReadPixels({frame.get(), stride * height}, stride);
+}
+
+}  // namespace suite

@@ -36,6 +36,8 @@ if(SUITE_FUZZ)
   target_compile_options(suite_options INTERFACE ${SUITE_FUZZ_FLAGS})
   target_link_options(suite_options INTERFACE -fsanitize=address,undefined)
   add_custom_target(fuzz_targets)
+  # Checks of the fuzz targets themselves (ctest --test-dir build-fuzz).
+  enable_testing()
   set(SUITE_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzz-targets.txt)
   file(WRITE ${SUITE_FUZZ_LIST} "")
 

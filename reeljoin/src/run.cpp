@@ -222,6 +222,12 @@ class SeriesJoin {
       std::fputs("\nSeries too large for an AVI file \n", console_);
       return false;
     }
+    // The frame size fixes the bytes a second the header carries; a rate
+    // that makes them more than 32 bits hold is refused as a bad --fps is.
+    if (!rate_fits(frame_bytes(width, height), shape_.rate)) {
+      std::fprintf(console_, "\nInvalid frame rate %s \n", request_.rate_text.c_str());
+      return false;
+    }
     writer_.emplace(movie_.stream(), *plan, shape_);
     if (!writer_->begin()) return writing_failed();
     return true;

@@ -212,12 +212,13 @@ std::vector<SeriesCase> series_cases() {
        {"f000001", "movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000002.png \n", {}},
       // A header claiming 100000 x 100000 pixels asks for 30 GB: refused
       // before anything is allocated. One claiming 20000 x 10000 pixels
-      // fits a movie, and its pixel data then runs out.
+      // fits a movie (at one frame a second, so that the header's bytes a
+      // second fit too), and its pixel data then runs out.
       {"frame_beyond_32_bits",
        {{"f000001.png", claiming_size(png(1), 100000, 100000)}},
        {"f000001", "movie"}, 1, "\nSeries too large for an AVI file \n", {}},
       {"pixel_data_short_of_the_claimed_size", {{"f000001.png", claiming_size(png(1), 20000, 10000)}},
-       {"f000001", "movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000001.png \n", {}},
+       {"--fps=1", "f000001", "movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000001.png \n", {}},
       // A text chunk that inflates to 70 MB is a file built to exhaust memory.
       {"text_bomb", {{"f000001.png", make_png(make_picture(4, 2, 1), PngOptions{PngColour::rgb, 8, false, 70 << 20})}},
        {"f000001", "movie"}, 1, "\nError reading {dir}/f000001.png \n", {}},

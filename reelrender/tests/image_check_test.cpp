@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -13,46 +11,11 @@
 namespace reelrender {
 namespace {
 
-std::string big_endian32(std::uint32_t value) {
-  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-          static_cast<char>(value)};
-}
-
 std::string little_endian16(std::uint32_t value) { return {static_cast<char>(value), static_cast<char>(value >> 8)}; }
 
-// A chunk: length, type, data, and the CRC-32 of type and data.
-std::string chunk(const std::string& type, const std::string& data) {
-  const std::string body = type + data;
-  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
-  return big_endian32(static_cast<std::uint32_t>(data.size())) + body + big_endian32(static_cast<std::uint32_t>(crc));
-}
-
-// The zlib stream of `rows` rows of a `width`-pixel RGB image, each row a
-// filter byte (none) and its pixels.
-std::string pixel_data(std::uint32_t width, std::uint32_t rows) {
-  std::string raw;
-  for (std::uint32_t r = 0; r < rows; ++r) {
-    raw += '\0';
-    for (std::uint32_t x = 0; x < width * 3; ++x) raw += static_cast<char>(r * 7 + x);
-  }
-  std::string compressed(compressBound(static_cast<uLong>(raw.size())), '\0');
-  uLongf size = compressed.size();
-  compress(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-           static_cast<uLong>(raw.size()));
-  compressed.resize(size);
-  return compressed;
-}
-
-const std::string kIend = chunk("IEND", "");
-
-// A PNG laid out as POV-Ray writes one: signature, IHDR, one IDAT, IEND,
-// every checksum right. The IDAT holds `data`, by default the image's pixels.
-std::string png(std::uint32_t width, std::uint32_t height, const std::string& data) {
-  return std::string("\x89PNG\r\n\x1A\n", 8) +
-         chunk("IHDR", big_endian32(width) + big_endian32(height) + std::string("\x08\x02\0\0\0", 5)) +
-         chunk("IDAT", data) + kIend;
-}
-std::string png(std::uint32_t width, std::uint32_t height) { return png(width, height, pixel_data(width, height)); }
+using test::png_chunk;
+using test::png_file;
+using test::png_pixel_data;
 
 // The PNG with `count` bytes from `at` replaced by `byte`, its chunks' CRCs
 // left as they were.
@@ -88,31 +51,31 @@ TEST(ImageCheck, WholeImagesOfTheRunsSizeAreComplete) {
     ImageFormat format;
     bool complete;
   };
-  const std::string whole_png = png(32, 24);
+  const std::string whole_png = png_file(32, 24);
   const std::string raw_tga = tga(2, 32, 24);
   const std::string rle_tga = tga(10, 32, 24);
   // The IDAT chunk's data: after signature, IHDR chunk, and its length and type.
   const std::size_t idat_data = 8 + 25 + 8;
-  const std::size_t idat_size = pixel_data(32, 24).size();
+  const std::size_t idat_size = png_pixel_data(32, 24).size();
   const Case cases[] = {
       {"png", whole_png, ImageFormat::png, true},
       {"png cut in its IEND", whole_png.substr(0, whole_png.size() - 1), ImageFormat::png, false},
       {"png without IEND", whole_png.substr(0, whole_png.size() - 12), ImageFormat::png, false},
-      {"png of another width", png(33, 24), ImageFormat::png, false},
-      {"png of another height", png(32, 25), ImageFormat::png, false},
+      {"png of another width", png_file(33, 24), ImageFormat::png, false},
+      {"png of another height", png_file(32, 25), ImageFormat::png, false},
       {"png signature damaged", "\x88" + whole_png.substr(1), ImageFormat::png, false},
       {"png with its pixel data zeroed", overwritten(whole_png, idat_data, idat_size), ImageFormat::png, false},
-      {"png with its pixel data zeroed, its CRC right", png(32, 24, std::string(idat_size, '\0')), ImageFormat::png,
+      {"png with its pixel data zeroed, its CRC right", png_file(32, 24, std::string(idat_size, '\0')), ImageFormat::png,
        false},
       {"png with one byte of its pixel data changed", overwritten(whole_png, idat_data + idat_size / 2, 1, 'x'),
        ImageFormat::png, false},
-      {"png whose Adler-32 is wrong, its CRC right", png(32, 24, overwritten(pixel_data(32, 24), idat_size - 1, 1, 'x')),
+      {"png whose Adler-32 is wrong, its CRC right", png_file(32, 24, overwritten(png_pixel_data(32, 24), idat_size - 1, 1, 'x')),
        ImageFormat::png, false},
-      {"png short of rows, its checksums right", png(32, 24, pixel_data(32, 23)), ImageFormat::png, false},
+      {"png short of rows, its checksums right", png_file(32, 24, png_pixel_data(32, 23)), ImageFormat::png, false},
       {"png with a damaged IHDR CRC", overwritten(whole_png, 8 + 21, 1, 'x'), ImageFormat::png, false},
       {"png asked as tga", whole_png, ImageFormat::tga, false},
       {"empty file", "", ImageFormat::png, false},
-      {"only the trailer", kIend, ImageFormat::png, false},
+      {"only the trailer", png_chunk("IEND", ""), ImageFormat::png, false},
       {"raw tga", raw_tga, ImageFormat::tga, true},
       {"raw tga asked as tga-rle", raw_tga, ImageFormat::tga_rle, true},
       {"32-bit raw tga", tga(2, 32, 24, 32), ImageFormat::tga, true},

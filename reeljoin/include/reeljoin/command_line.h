@@ -34,6 +34,8 @@ struct JoinRequest {
   // else MOVIE followed by ".avi".
   std::string movie;
   FrameRate rate = kDefaultFrameRate;
+  // The rate as typed after --fps, for the message that refuses it.
+  std::string rate_text = "29.97";
   // Join at most this many images.
   std::uint32_t frame_limit = std::numeric_limits<std::uint32_t>::max();
 };

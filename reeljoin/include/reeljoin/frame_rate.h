@@ -22,4 +22,9 @@ inline constexpr FrameRate kDefaultFrameRate{2997, 100};
 // itself, so the default movie carries F x 29.97 as it always has.
 std::uint32_t max_bytes_per_second(std::uint64_t frame_size, const FrameRate& rate);
 
+// Whether max_bytes_per_second is the frame size times the rate, truncated,
+// with no clamping: a rate past this for a movie's frame size is one whose
+// header would carry a wrong number, and the join refuses it.
+bool rate_fits(std::uint64_t frame_size, const FrameRate& rate);
+
 }  // namespace reeljoin

@@ -66,7 +66,9 @@ std::optional<FrameRate> ParseFrameRate(std::string_view text) {
     if (rate > kLargest32 || scale > kLargest32) return std::nullopt;
   }
   const FrameRate parsed{static_cast<std::uint32_t>(rate), static_cast<std::uint32_t>(scale)};
-  if (MicrosecondsPerFrame(parsed) > kLargest32) return std::nullopt;
+  // A header's frame time must be a whole microsecond at least: 0 is no time.
+  const std::uint64_t microseconds = MicrosecondsPerFrame(parsed);
+  if (microseconds == 0 || microseconds > kLargest32) return std::nullopt;
   return parsed;
 }
 

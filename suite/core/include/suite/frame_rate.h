@@ -25,8 +25,10 @@ struct FrameRate {
 // ("29.9700000000" -> 2997/100).
 //
 // Answers nothing for any other text (signs, blanks, exponents, "inf", an empty
-// part), for a rate that is zero, for a scale of zero, and for a rate whose
-// numbers, or whose microseconds per frame, do not fit in 32 bits even then.
+// part), for a rate that is zero, for a scale of zero, for a rate whose
+// numbers, or whose microseconds per frame, do not fit in 32 bits even then,
+// and for a rate faster than 2,000,000 frames a second, whose frame time
+// rounds to 0 microseconds.
 std::optional<FrameRate> ParseFrameRate(std::string_view text);
 
 // A movie header's microseconds per frame: 1,000,000 x scale / rate rounded to

@@ -31,8 +31,11 @@ if(SUITE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "SUITE_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
   endif()
+  # FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION, the fuzzers' usual name for it,
+  # lets code skip what only stops a fuzzer (the PNG reader's checksums).
   set(SUITE_FUZZ_FLAGS
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g
+    -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
   target_compile_options(suite_options INTERFACE ${SUITE_FUZZ_FLAGS})
   target_link_options(suite_options INTERFACE -fsanitize=address,undefined)
   add_custom_target(fuzz_targets)

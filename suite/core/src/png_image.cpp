@@ -18,12 +18,24 @@ constexpr std::size_t kPixelBytes = 3;
 constexpr std::size_t kChunkSizeLimit = std::size_t{16} << 20;
 constexpr std::size_t kChunkCacheLimit = std::size_t{64} << 20;
 
+// In a fuzz build (cmake/Fuzz.cmake) the checksums are not checked: the
+// fuzzer's changes would otherwise nearly all end at the first wrong CRC,
+// and it would never see the decoder behind it. Everywhere else every
+// checksum is: no SPNG_CTX_IGNORE_ADLER32, and a wrong CRC in any chunk an
+// error.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr int kContextFlags = SPNG_CTX_IGNORE_ADLER32;
+constexpr int kCrcAction = SPNG_CRC_USE;
+#else
+constexpr int kContextFlags = 0;
+constexpr int kCrcAction = SPNG_CRC_ERROR;
+#endif
+
 }  // namespace
 
 void PngImage::FreeContext::operator()(spng_ctx* context) const { spng_ctx_free(context); }
 
-// No SPNG_CTX_IGNORE_ADLER32: the pixel data's Adler-32 is checked.
-PngImage::PngImage(std::FILE* file) : context_(spng_ctx_new(0)), file_(file) {}
+PngImage::PngImage(std::FILE* file) : context_(spng_ctx_new(kContextFlags)), file_(file) {}
 
 PngImage::~PngImage() = default;
 
@@ -33,7 +45,7 @@ std::optional<PngSize> PngImage::ReadHeader() {
   // otherwise drop a damaged ancillary chunk without a word.
   if (context == nullptr || spng_set_png_file(context, file_) != SPNG_OK ||
       spng_set_chunk_limits(context, kChunkSizeLimit, kChunkCacheLimit) != SPNG_OK ||
-      spng_set_crc_action(context, SPNG_CRC_ERROR, SPNG_CRC_ERROR) != SPNG_OK) {
+      spng_set_crc_action(context, kCrcAction, kCrcAction) != SPNG_OK) {
     return std::nullopt;
   }
   spng_ihdr header{};

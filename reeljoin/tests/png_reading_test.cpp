@@ -70,8 +70,8 @@ TEST_P(InterlacedPng, OfAnySizeJoins) {
 INSTANTIATE_TEST_SUITE_P(Sizes, InterlacedPng,
                          testing::Values(std::pair<std::uint16_t, std::uint16_t>{8, 1}, std::pair{1, 1},
                                          std::pair{1, 8}, std::pair{2, 1}, std::pair{3, 2}, std::pair{5, 4}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         [](const auto& size_case) {
+                           return std::to_string(size_case.param.first) + "x" + std::to_string(size_case.param.second);
                          });
 
 // The same render stored as TGA and as PNG makes the same movie.
@@ -123,20 +123,15 @@ std::uint32_t png_crc(const Bytes& bytes, std::size_t from, std::size_t to) {
   return ~crc;
 }
 
-void put_u32_be(Bytes& bytes, std::size_t at, std::uint32_t value) {
+void put_u32_be_at(Bytes& bytes, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
-
-std::uint32_t u32_be(const Bytes& bytes, std::size_t at) {
-  return std::uint32_t{bytes.at(at)} << 24 | std::uint32_t{bytes.at(at + 1)} << 16 |
-         std::uint32_t{bytes.at(at + 2)} << 8 | bytes.at(at + 3);
 }
 
 // The PNG with its header claiming another size, its checksum made right.
 Bytes claiming_size(Bytes png, std::uint32_t width, std::uint32_t height) {
-  put_u32_be(png, 16, width);
-  put_u32_be(png, 20, height);
-  put_u32_be(png, 29, png_crc(png, 12, 29));
+  put_u32_be_at(png, 16, width);
+  put_u32_be_at(png, 20, height);
+  put_u32_be_at(png, 29, png_crc(png, 12, 29));
   return png;
 }
 
@@ -147,8 +142,8 @@ Bytes flipped(Bytes bytes, std::size_t at) {
 
 // Where the first IDAT chunk's data starts, and how long it is.
 std::pair<std::size_t, std::size_t> idat_data(const Bytes& png) {
-  for (std::size_t at = 8; at + 8 <= png.size(); at += 12 + u32_be(png, at)) {
-    if (fourcc_at(png, at + 4) == "IDAT") return {at + 8, u32_be(png, at)};
+  for (std::size_t at = 8; at + 8 <= png.size(); at += 12 + u32_be_at(png, at)) {
+    if (fourcc_at(png, at + 4) == "IDAT") return {at + 8, u32_be_at(png, at)};
   }
   ADD_FAILURE() << "no IDAT";
   return {0, 0};
@@ -159,7 +154,7 @@ std::pair<std::size_t, std::size_t> idat_data(const Bytes& png) {
 Bytes adler_damaged(Bytes png) {
   const auto [data, size] = idat_data(png);
   png.at(data + size - 1) ^= 0x01;
-  put_u32_be(png, data + size, png_crc(png, data - 4, data + size));
+  put_u32_be_at(png, data + size, png_crc(png, data - 4, data + size));
   return png;
 }
 

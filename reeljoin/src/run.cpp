@@ -224,7 +224,7 @@ class SeriesJoin {
     }
     // The frame size fixes the bytes a second the header carries; a rate
     // that makes them more than 32 bits hold is refused as a bad --fps is.
-    if (!rate_fits(frame_bytes(width, height), shape_.rate)) {
+    if (!suite::BytesPerSecond(frame_bytes(width, height), shape_.rate)) {
       std::fprintf(console_, "\nInvalid frame rate %s \n", request_.rate_text.c_str());
       return false;
     }

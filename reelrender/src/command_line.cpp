@@ -1,5 +1,7 @@
 #include "reelrender/command_line.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "suite/frame_rate.h"
@@ -121,6 +123,16 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   }
   if (request.scenes.empty()) return usage_error("no scene given");
   if (!request.fps.empty() && request.movie.empty()) return usage_error("--fps needs --movie");
+  // The movie's frames are --size, 24-bit rows padded to four bytes as
+  // reeljoin writes them: a rate whose bytes a second do not fit them would
+  // stop the join after every frame had been rendered.
+  if (!request.fps.empty()) {
+    const std::uint64_t frame_bytes = (3ULL * request.width + 3) / 4 * 4 * request.height;
+    if (!suite::BytesPerSecond(frame_bytes, *suite::ParseFrameRate(request.fps))) {
+      return usage_error("invalid value for --fps: " + request.fps + " (too fast for frames of " +
+                         std::to_string(request.width) + "x" + std::to_string(request.height) + ")");
+    }
+  }
   line.action = CommandLine::Action::render;
   return line;
 }

@@ -62,5 +62,24 @@ INSTANTIATE_TEST_SUITE_P(
                     RateCase{"1.5/2", std::nullopt}, RateCase{"/2", std::nullopt},
                     RateCase{"99999999999999999999", std::nullopt}));
 
+// A header's bytes a second: the frame size times the rate, truncated, or
+// nothing past 32 bits. Frames of 1920x1080 are 6,220,800 bytes.
+TEST(BytesPerSecond, AreTheFrameSizeTimesTheRateWhileTheyFit) {
+  struct Case {
+    std::uint64_t frameBytes;
+    FrameRate rate;
+    std::optional<std::uint32_t> perSecond;
+  };
+  for (const Case& c : {Case{6220800, FrameRate{690, 1}, 4292352000U}, Case{6220800, FrameRate{691, 1}, std::nullopt},
+                        Case{6220800, FrameRate{1000, 1}, std::nullopt}, Case{230400, FrameRate{2997, 100}, 6905088},
+                        Case{143308885, FrameRate{2997, 100}, 4294967283U},
+                        Case{143308886, FrameRate{2997, 100}, std::nullopt},
+                        Case{4294967295U, FrameRate{1, 1}, 4294967295U},
+                        Case{4294967296U, FrameRate{1, 1}, std::nullopt}}) {
+    EXPECT_EQ(BytesPerSecond(c.frameBytes, c.rate), c.perSecond) << c.frameBytes << " at " << c.rate.rate << "/"
+                                                                 << c.rate.scale;
+  }
+}
+
 }  // namespace
 }  // namespace suite

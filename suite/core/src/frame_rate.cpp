@@ -77,4 +77,11 @@ std::uint64_t MicrosecondsPerFrame(const FrameRate& rate) {
   return (kMicroSecondsPerSecond * rate.scale + rate.rate / 2) / rate.rate;
 }
 
+std::optional<std::uint32_t> BytesPerSecond(std::uint64_t frameBytes, const FrameRate& rate) {
+  const double perSecond =
+      static_cast<double>(frameBytes) * (static_cast<double>(rate.rate) / static_cast<double>(rate.scale));
+  if (perSecond >= static_cast<double>(kLargest32) + 1.0) return std::nullopt;
+  return static_cast<std::uint32_t>(perSecond);
+}
+
 }  // namespace suite

@@ -36,4 +36,11 @@ std::optional<FrameRate> ParseFrameRate(std::string_view text);
 // ParseFrameRate answers, or the default FrameRate.
 std::uint64_t MicrosecondsPerFrame(const FrameRate& rate);
 
+// A movie header's bytes a second for frames of `frameBytes` bytes: the frame
+// size times the double nearest to rate / scale, truncated (for 2997/100 the
+// double 29.97 itself). Nothing when that is 2^32 or more, past the header's
+// 32-bit field: the joiner refuses such a rate at the first image, when the
+// frame size is known, and the renderer before it renders, from --size.
+std::optional<std::uint32_t> BytesPerSecond(std::uint64_t frameBytes, const FrameRate& rate);
+
 }  // namespace suite

@@ -10,12 +10,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "reeljoin/avi_writer.h"
 #include "reeljoin/command_line.h"
 #include "reeljoin/file_replace.h"
 #include "reeljoin/input_file.h"
+#include "reeljoin/png_decode_ahead.h"
 #include "suite/png_image.h"
 #include "suite/series_name.h"
 #include "suite/tga_image.h"
@@ -28,6 +30,9 @@ using suite::PixelRead;
 using suite::PngImage;
 using suite::PngSize;
 using suite::TgaHeader;
+
+// PNG decoding threads at most: enough to keep ahead of writing the frames.
+constexpr unsigned kMostPngDecoders = 8;
 
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
@@ -68,6 +73,7 @@ class SeriesJoin {
     std::string series = request_.first_image;
     const Series kind = series_kind();
     png_ = kind.png;
+    extension_ = kind.extension;
     if (!movie_.open()) {
       std::fprintf(console_, "\nError opening %s \n", output_name_.c_str());
       return false;
@@ -135,6 +141,7 @@ class SeriesJoin {
   }
 
   bool add_png(InputFile& file, const std::string& image_name) {
+    if (png_ahead_) return add_decoded_png(png_ahead_->Next(), image_name);
     std::FILE* const stream = file.stream();
     if (stream == nullptr) return reading_failed(image_name);
     PngImage image(stream);
@@ -144,7 +151,40 @@ class SeriesJoin {
     const std::optional<std::span<std::uint8_t>> frame = start_frame();
     if (!frame) return false;
     if (!image.ReadPixels(*frame, stride())) return reading_failed(image_name);
-    return finish_frame(*frame);
+    if (!finish_frame(*frame)) return false;
+    start_decoding_ahead();
+    return true;
+  }
+
+  // After the first image, whose size is now the series', the images after
+  // it decode ahead on worker threads; without workers they are read here,
+  // one after the other, as the first was.
+  void start_decoding_ahead() {
+    if (series_length_ < 2) return;
+    std::string second = request_.first_image;
+    suite::NextSeriesName(second);
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1U, kMostPngDecoders);
+    try {
+      auto ahead = std::make_unique<PngDecodeAhead>(second, extension_, series_length_ - 1, shape_.width,
+                                                    shape_.height, stride(), workers);
+      if (ahead->workers() > 0) png_ahead_ = std::move(ahead);
+    } catch (const std::exception&) {
+      // No memory for the workers' bookkeeping: read on here.
+    }
+  }
+
+  // An image a worker read, checked and joined as add_png would: the same
+  // checks, messages and order.
+  bool add_decoded_png(const DecodedPng& image, const std::string& image_name) {
+    if (image.open != InputFile::Open::opened || !image.sized) return reading_failed(image_name);
+    if (!accept_size(image.width, image.height, image_name)) return false;
+    if (!start_frame()) return false;
+    if (image.no_memory) {
+      std::fputs("Error allocating memory for frame", console_);
+      return false;
+    }
+    if (!image.pixels) return reading_failed(image_name);
+    return finish_frame(image.frame);
   }
 
   bool add_tga(InputFile& image, const std::string& image_name) {
@@ -280,6 +320,8 @@ class SeriesJoin {
   std::uint32_t series_length_ = 0;  // the images counted
   std::optional<AviWriter> writer_;  // from the first image on
   bool png_ = false;  // a PNG series, else a TGA series
+  std::string extension_;  // every image's
+  std::unique_ptr<PngDecodeAhead> png_ahead_;  // from the second PNG image on
   std::unique_ptr<std::uint8_t[]> pixels_;
   std::unique_ptr<std::uint8_t[]> image_data_;
   std::uint64_t image_data_capacity_ = 0;

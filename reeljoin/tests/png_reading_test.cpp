@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,49 @@ std::vector<SeriesCase> series_cases() {
       {"text_bomb", {{"f000001.png", make_png(make_picture(4, 2, 1), PngOptions{PngColour::rgb, 8, false, 70 << 20})}},
        {"f000001", "movie"}, 1, "\nError reading {dir}/f000001.png \n", {}},
   };
+}
+
+// A series longer than the images decoded ahead at once joins in its own
+// order, and a fault deep in it stops the run at that image with the message
+// a run reading one image after another prints: the frames before it
+// written, nothing after it.
+TEST(LongPngSeries, JoinsInOrderAndStopsAtItsFaultyImage) {
+  constexpr int kImages = 40;
+  TempDir dir;
+  std::vector<Bytes> frames;
+  std::string console = "\n";
+  for (int k = 1; k <= kImages; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "f%06d.png", k);
+    write_bytes(dir / name, make_png(make_picture(5, 3, k)));
+    frames.push_back(bottom_up(make_picture(5, 3, k)));
+    console += "Writing Frame " + std::to_string(k - 1) + "\n";
+  }
+  const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, console + "Done");
+  EXPECT_EQ(read_bytes(dir / "movie.avi"), expected_movie(5, 3, frames));
+
+  struct Fault {
+    const char* name;
+    Bytes image;
+    const char* own_line;  // the faulty image's progress line, when it is printed
+  };
+  const Bytes good = make_png(make_picture(5, 3, 26));
+  for (const Fault& fault : {Fault{"pixel data", flipped(good, idat_data(good).first + 4), "\nWriting Frame 25"},
+                             Fault{"header", flipped(good, 20), ""},
+                             Fault{"size", make_png(make_picture(3, 5, 26)), ""}}) {
+    SCOPED_TRACE(fault.name);
+    write_bytes(dir / "f000026.png", fault.image);
+    const RunResult stopped = run_in_process({dir / "f000001", dir / "stopped"});
+    EXPECT_EQ(stopped.status, 1);
+    const std::string before = console.substr(0, console.find("\nWriting Frame 25\n"));
+    const std::string problem = std::string(fault.name) == "size"
+                                    ? "\nImage " + dir / "f000026.png" + " is 3x5, the series is 5x3 \n"
+                                    : "\nError reading " + dir / "f000026.png" + " \n";
+    EXPECT_EQ(stopped.out, before + fault.own_line + problem);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "stopped.avi"));
 }
 
 class PngSeries : public testing::TestWithParam<SeriesCase> {};

@@ -35,7 +35,7 @@ PngDecodeAhead::PngDecodeAhead(std::string first, std::string extension, std::ui
   // The workers start with every signal blocked, so that the run's own
   // thread alone takes SIGINT, SIGTERM and SIGHUP: the movie's replacement
   // blocks them there while it renames, and a handler run on a worker then
-  // would see half a replacement (reeljoin/file_replace.h).
+  // would see half a replacement (suite/file_replace.h).
   sigset_t all;
   sigset_t previous;
   sigfillset(&all);
@@ -98,10 +98,10 @@ void PngDecodeAhead::Work() {
 void PngDecodeAhead::Decode(const std::string& name, Slot& slot) const {
   DecodedPng& decoded = slot.decoded;
   decoded = DecodedPng{};
-  InputFile file(name);
-  decoded.open = file.open_result();
-  if (decoded.open != InputFile::Open::opened) return;
-  std::FILE* const stream = file.stream();
+  suite::InputFile file(name);
+  decoded.open = file.Result();
+  if (decoded.open != suite::InputFile::Opened::kOpened) return;
+  std::FILE* const stream = file.Stream();
   if (stream == nullptr) return;
   suite::PngImage image(stream);
   const std::optional<suite::PngSize> size = image.ReadHeader();

@@ -15,9 +15,9 @@
 
 #include "reeljoin/avi_writer.h"
 #include "reeljoin/command_line.h"
-#include "reeljoin/file_replace.h"
-#include "reeljoin/input_file.h"
 #include "reeljoin/png_decode_ahead.h"
+#include "suite/file_replace.h"
+#include "suite/files.h"
 #include "suite/png_image.h"
 #include "suite/series_name.h"
 #include "suite/tga_image.h"
@@ -26,6 +26,8 @@ namespace reeljoin {
 
 namespace {
 
+using suite::FileReplacement;
+using suite::InputFile;
 using suite::PixelRead;
 using suite::PngImage;
 using suite::PngSize;
@@ -74,7 +76,7 @@ class SeriesJoin {
     const Series kind = series_kind();
     png_ = kind.png;
     extension_ = kind.extension;
-    if (!movie_.open()) {
+    if (!movie_.Open()) {
       std::fprintf(console_, "\nError opening %s \n", output_name_.c_str());
       return false;
     }
@@ -86,8 +88,8 @@ class SeriesJoin {
       InputFile image(image_name);
       // A name gone since it was counted ends the series here; something
       // there that is no file (a FIFO would make the run wait forever) stops it.
-      if (image.open_result() == InputFile::Open::missing) break;
-      if (image.open_result() == InputFile::Open::not_a_file) {
+      if (image.Result() == InputFile::Opened::kMissing) break;
+      if (image.Result() == InputFile::Opened::kNotAFile) {
         std::fprintf(console_, "\nError opening %s \n", image_name.c_str());
         return false;
       }
@@ -98,7 +100,7 @@ class SeriesJoin {
       std::fputs("\nRecheck the name - no files to process\n", console_);
       return false;
     }
-    if (!writer_->finish() || !movie_.commit()) return writing_failed();
+    if (!writer_->finish() || !movie_.Commit()) return writing_failed();
     std::fputs("\nDone", console_);
     return true;
   }
@@ -110,7 +112,7 @@ class SeriesJoin {
   std::uint32_t count_series(std::string series, const std::string& extension) const {
     std::uint32_t count = 0;
     while (count < request_.frame_limit &&
-           InputFile(series + extension).open_result() != InputFile::Open::missing) {
+           InputFile(series + extension).Result() != InputFile::Opened::kMissing) {
       ++count;
       suite::NextSeriesName(series);
     }
@@ -129,7 +131,7 @@ class SeriesJoin {
   Series series_kind() const {
     if (!request_.image_extension.empty()) return {request_.image_extension, request_.png_extension};
     for (const Series& kind : {Series{".tga", false}, Series{".png", true}}) {
-      if (InputFile(request_.first_image + kind.extension).open_result() != InputFile::Open::missing) {
+      if (InputFile(request_.first_image + kind.extension).Result() != InputFile::Opened::kMissing) {
         return kind;
       }
     }
@@ -142,7 +144,7 @@ class SeriesJoin {
 
   bool add_png(InputFile& file, const std::string& image_name) {
     if (png_ahead_) return add_decoded_png(png_ahead_->Next(), image_name);
-    std::FILE* const stream = file.stream();
+    std::FILE* const stream = file.Stream();
     if (stream == nullptr) return reading_failed(image_name);
     PngImage image(stream);
     const std::optional<PngSize> size = image.ReadHeader();
@@ -176,7 +178,7 @@ class SeriesJoin {
   // An image a worker read, checked and joined as add_png would: the same
   // checks, messages and order.
   bool add_decoded_png(const DecodedPng& image, const std::string& image_name) {
-    if (image.open != InputFile::Open::opened || !image.sized) return reading_failed(image_name);
+    if (image.open != InputFile::Opened::kOpened || !image.sized) return reading_failed(image_name);
     if (!accept_size(image.width, image.height, image_name)) return false;
     if (!start_frame()) return false;
     if (image.no_memory) {
@@ -189,17 +191,17 @@ class SeriesJoin {
 
   bool add_tga(InputFile& image, const std::string& image_name) {
     std::array<std::uint8_t, suite::kTgaHeaderSize> header_bytes;
-    const std::optional<std::size_t> header_read = image.read_up_to(header_bytes);
+    const std::optional<std::size_t> header_read = image.ReadUpTo(header_bytes);
     if (header_read.value_or(0) != header_bytes.size()) return reading_failed(image_name);
     const TgaHeader header = suite::DecodeTgaHeader(header_bytes);
     if (!accept(header, image_name)) return false;
     const std::optional<std::span<std::uint8_t>> frame = start_frame();
     if (!frame) return false;
     // The rest of the image in one read, as much of it as decoding can use.
-    const std::uint64_t wanted = std::min(image.remaining(), suite::TgaDataLimit(header));
+    const std::uint64_t wanted = std::min(image.Remaining(), suite::TgaDataLimit(header));
     if (!reserve_image_data(wanted)) return false;
     const std::optional<std::size_t> data_read =
-        image.read_up_to({image_data_.get(), static_cast<std::size_t>(wanted)});
+        image.ReadUpTo({image_data_.get(), static_cast<std::size_t>(wanted)});
     if (!data_read) return reading_failed(image_name);
     const std::span<const std::uint8_t> data(image_data_.get(), *data_read);
     if (suite::DecodeTgaPixels(header, data, stride(), *frame) == PixelRead::ShortData) {
@@ -268,7 +270,7 @@ class SeriesJoin {
       std::fprintf(console_, "\nInvalid frame rate %s \n", request_.rate_text.c_str());
       return false;
     }
-    writer_.emplace(movie_.stream(), *plan, shape_);
+    writer_.emplace(movie_.Stream(), *plan, shape_);
     if (!writer_->begin()) return writing_failed();
     return true;
   }

@@ -21,17 +21,17 @@
 #include <thread>
 #include <vector>
 
-#include "reeljoin/input_file.h"
+#include "suite/files.h"
 
 namespace reeljoin {
 
 // One image as a worker read it. Which of the run's checks it passes is the
-// run's to say, in its own order: `open` as InputFile answered it; `sized`
+// run's to say, in its own order: `open` as suite::InputFile answered it; `sized`
 // when the PNG's header was read (then `width` and `height` are its size);
 // `pixels` when it is the series' size and decoded whole into `frame`;
 // `no_memory` when its frame buffer could not be had.
 struct DecodedPng {
-  InputFile::Open open = InputFile::Open::missing;
+  suite::InputFile::Opened open = suite::InputFile::Opened::kMissing;
   bool sized = false;
   std::uint32_t width = 0;
   std::uint32_t height = 0;

@@ -37,6 +37,18 @@ std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t la
   return static_cast<std::uint32_t>(value);
 }
 
+// A whole number from `lowest` to `highest`, digits only.
+std::optional<int> parse_number(std::string_view text, int lowest, int highest) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (!is_digit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < lowest || value > highest) return std::nullopt;
+  return value;
+}
+
 CommandLine usage_error(std::string problem) {
   CommandLine line;
   line.problem = std::move(problem);
@@ -45,7 +57,9 @@ CommandLine usage_error(std::string problem) {
 
 // Sets the option `name` from `value`; answers the problem, empty when none.
 std::string apply_option(std::string_view name, const std::string& value, JoinRequest& request) {
-  if (name == "--fps") {
+  if (name == "--crf") {
+    request.crf_text = value;
+  } else if (name == "--fps") {
     const std::optional<FrameRate> rate = ParseFrameRate(value);
     if (!rate) return "\nInvalid frame rate " + value + " \n";
     request.rate = *rate;
@@ -68,10 +82,32 @@ void set_names(const std::string& first, const std::string& movie, JoinRequest& 
       request.png_extension = extension == ".png";
     }
   }
-  request.movie = has_extension(movie, ".avi") ? movie : movie + ".avi";
+  request.kind = EncodedKindOf(movie).value_or(MovieKind::avi);
+  request.movie = request.kind != MovieKind::avi || has_extension(movie, ".avi") ? movie : movie + ".avi";
+}
+
+// Reads --crf for the movie's kind; answers the problem, empty when none.
+std::string apply_crf(JoinRequest& request) {
+  if (!request.crf_text) return {};
+  const std::optional<CrfRange> range = CrfRangeOf(request.kind);
+  if (!range) return "\n--crf is only for .mp4 and .webm movies \n";
+  const std::optional<int> crf = parse_number(*request.crf_text, range->lowest, range->highest);
+  if (!crf) {
+    return "\nInvalid CRF " + *request.crf_text + " for " + MovieExtension(request.kind) + " (" +
+           std::to_string(range->lowest) + " to " + std::to_string(range->highest) + ") \n";
+  }
+  request.crf = *crf;
+  return {};
 }
 
 }  // namespace
+
+std::optional<MovieKind> EncodedKindOf(std::string_view name) {
+  for (MovieKind kind : {MovieKind::mp4, MovieKind::mkv, MovieKind::webm, MovieKind::gif}) {
+    if (has_extension(name, MovieExtension(kind))) return kind;
+  }
+  return std::nullopt;
+}
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
   CommandLine line;
@@ -93,7 +129,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    if (name != "--fps" && name != "--frames") return usage_error("\nUnknown option " + arg + " \n");
+    if (name != "--fps" && name != "--frames" && name != "--crf") return usage_error("\nUnknown option " + arg + " \n");
     std::string value;
     if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
@@ -107,6 +143,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   }
   if (names.size() < 2) return usage_error({});
   set_names(names[0], names[1], line.request);
+  std::string crf_problem = apply_crf(line.request);
+  if (!crf_problem.empty()) return usage_error(std::move(crf_problem));
   line.action = CommandLine::Action::join;
   return line;
 }

@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kDefaultFrameRate, 4294967295U, true},
         LineCase{"png_extension_in_any_case", {"shot01.PnG", "movie"}, A::join, "", "shot01", ".PnG",
                  "movie.avi", kDefaultFrameRate, 4294967295U, true},
-        LineCase{"other_extensions_kept", {"shot01.jpg", "movie.mp4"}, A::join, "", "shot01.jpg", "",
-                 "movie.mp4.avi"},
+        LineCase{"other_extensions_kept", {"shot01.jpg", "movie.mov"}, A::join, "", "shot01.jpg", "",
+                 "movie.mov.avi"},
         LineCase{"a_bare_extension_is_a_name", {"out/.tga", ".avi"}, A::join, "", "out/.tga", "", ".avi.avi"},
         LineCase{"rate_and_count", {"--fps", "24", "--frames", "48", "shot01", "movie"}, A::join, "", "shot01", "",
                  "movie.avi", FrameRate{24, 1}, 48},
@@ -149,6 +149,62 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"largest_count", {"--frames", "4294967295", "shot01", "movie"}, A::join, "", "shot01", "",
                  "movie.avi", kDefaultFrameRate, 4294967295U},
         LineCase{"fault_before_help", {"--fps", "x", "--help"}, A::usage_error, "\nInvalid frame rate x \n"}),
+    CaseName());
+
+
+// The movie's name picks its kind; --crf is read for that kind.
+struct KindCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string problem;  // empty: a join
+  std::string movie = {};
+  MovieKind kind = MovieKind::avi;
+  std::optional<int> crf = std::nullopt;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
+class Kinds : public testing::TestWithParam<KindCase> {};
+
+TEST_P(Kinds, FollowTheMoviesName) {
+  const KindCase& c = GetParam();
+  const CommandLine line = parse_command_line(c.args);
+  EXPECT_EQ(line.problem, c.problem);
+  EXPECT_EQ(line.action, c.problem.empty() ? A::join : A::usage_error);
+  if (!c.problem.empty()) return;
+  EXPECT_EQ(line.request.movie, c.movie);
+  EXPECT_EQ(line.request.kind, c.kind);
+  EXPECT_EQ(line.request.crf, c.crf);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Kinds,
+    testing::Values(
+        KindCase{"bare_name_is_avi", {"shot01", "movie"}, "", "movie.avi"},
+        KindCase{"avi_in_any_case", {"shot01", "out/Movie.AVI"}, "", "out/Movie.AVI"},
+        KindCase{"mp4", {"shot01", "movie.mp4"}, "", "movie.mp4", MovieKind::mp4},
+        KindCase{"mkv_in_any_case", {"shot01", "movie.MKV"}, "", "movie.MKV", MovieKind::mkv},
+        KindCase{"webm", {"shot01", "dir.mp4/movie.webm"}, "", "dir.mp4/movie.webm", MovieKind::webm},
+        KindCase{"gif", {"shot01", "movie.gif"}, "", "movie.gif", MovieKind::gif},
+        KindCase{"bare_extension_is_a_name", {"shot01", "out/.mp4"}, "", "out/.mp4.avi"},
+        KindCase{"kind_in_the_folder_only", {"shot01", "movie.mp4/"}, "", "movie.mp4/.avi"},
+        KindCase{"crf_for_mp4", {"--crf", "0", "shot01", "movie.mp4"}, "", "movie.mp4", MovieKind::mp4, 0},
+        KindCase{"largest_crf_for_mp4", {"shot01", "movie.mp4", "--crf=51"}, "", "movie.mp4", MovieKind::mp4, 51},
+        KindCase{"largest_crf_for_webm", {"--crf", "63", "shot01", "movie.webm"}, "", "movie.webm",
+                 MovieKind::webm, 63},
+        KindCase{"crf_past_mp4", {"--crf", "52", "shot01", "movie.mp4"}, "\nInvalid CRF 52 for .mp4 (0 to 51) \n"},
+        KindCase{"crf_past_webm", {"--crf", "64", "shot01", "movie.webm"},
+                 "\nInvalid CRF 64 for .webm (0 to 63) \n"},
+        KindCase{"crf_not_a_number", {"--crf", "18.5", "shot01", "movie.mp4"},
+                 "\nInvalid CRF 18.5 for .mp4 (0 to 51) \n"},
+        KindCase{"crf_negative", {"--crf=-1", "shot01", "movie.webm"}, "\nInvalid CRF -1 for .webm (0 to 63) \n"},
+        KindCase{"crf_empty", {"--crf=", "shot01", "movie.mp4"}, "\nInvalid CRF  for .mp4 (0 to 51) \n"},
+        KindCase{"crf_for_avi", {"--crf", "18", "shot01", "movie"}, "\n--crf is only for .mp4 and .webm movies \n"},
+        KindCase{"crf_for_mkv", {"--crf", "18", "shot01", "movie.mkv"},
+                 "\n--crf is only for .mp4 and .webm movies \n"},
+        KindCase{"crf_for_gif", {"--crf", "18", "shot01", "movie.gif"},
+                 "\n--crf is only for .mp4 and .webm movies \n"},
+        KindCase{"crf_needs_a_value", {"shot01", "movie.mp4", "--crf"}, "\nMissing value for --crf \n"}),
     CaseName());
 
 }  // namespace

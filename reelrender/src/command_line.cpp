@@ -149,21 +149,23 @@ std::string usage_text() {
          "  --size WxH                image size in pixels (default 320x240)\n"
          "  --antialias               antialias, threshold 0.3 (+A0.3)\n"
          "  --jobs N                  frames rendered at once on each machine\n"
-         "                            (default: one per core)\n"
+         "                            (default: 4 a core, fewer if memory is short)\n"
          "  --hosts FILE              machines to render on: GNU parallel's login file,\n"
          "                            one [ncpus/]host a line, ':' for this machine\n"
          "  --with FILE               send FILE to every machine too (include files,\n"
          "                            textures); may be repeated\n"
          "  --force                   render every frame, rendered or not\n"
          "  --movie NAME              when every frame is rendered, join the images\n"
-         "                            into NAME.avi with reeljoin\n"
+         "                            into NAME with reeljoin: .mp4, .mkv, .webm, .gif\n"
+         "                            as named, any other NAME as NAME.avi\n"
          "  --fps RATE                the movie's frame rate: 24, 29.97, 30000/1001\n"
          "                            (default: reeljoin's, 29.97)\n"
          "  --                        the arguments after it go to POV-Ray as they are\n"
          "\n"
          "A frame that fails is tried once more; then its POV-Ray log is kept as\n"
-         "NAME.log beside the scene. Exit status: 0 every frame rendered (and the\n"
-         "movie joined), 1 otherwise, 2 usage error.\n";
+         "NAME.log beside the scene (NAME.reelrender.log when a file of yours has\n"
+         "that name). Exit status: 0 every frame rendered (and the movie joined),\n"
+         "1 otherwise, 2 usage error.\n";
 }
 
 }  // namespace reelrender

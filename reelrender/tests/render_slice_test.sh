@@ -66,6 +66,15 @@ if REELRENDER=$work/reelrender "$script" "$work/shot" 'none*.pov' > /dev/null 2>
   fail "a pattern that matches nothing was accepted"
 fi
 
+# A folder whose name starts with '-' reaches reelrender as a name.
+mkdir "$work/-shot"
+: > "$work/-shot/frame 01.pov"
+whole_script=$(realpath -- "$script")
+out=$(cd "$work" && REELRENDER=$work/reelrender "$whole_script" -shot 'frame*.pov' 2> /dev/null) ||
+  fail "the folder -shot failed"
+[ "$out" = "$(printf -- '--jobs\n%s\n./-shot/frame 01.pov' "$(nproc)")" ] ||
+  fail "the scenes of the folder -shot are not named from ./: $out"
+
 # sbatch runs a copy of the script from its spool folder: the reelrender of the
 # folder it was submitted from is used, and $REELRENDER still comes first.
 mkdir -p "$work/spool/slurmd" "$work/checkout/build/bin"

@@ -70,6 +70,13 @@ TEST_F(ConsoleTest, ListPrintsEveryVariableWithKindAndKeyframes) {
   EXPECT_EQ(err_.str(), "");
 }
 
+// A block declared over several lines is one variable, listed on one line.
+TEST_F(ConsoleTest, ABlockOverSeveralLinesIsListedOnOneLine) {
+  const std::string scene = dir_.Write("block.pov", "#declare T = texture {\r\n  pigment { rgb 1 }\r}\n");
+  EXPECT_EQ(Run({"--list", scene}), kExitDone) << err_.str();
+  EXPECT_EQ(out_.str(), "T (Float): 1 = texture {   pigment { rgb 1 } }\n");
+}
+
 // A motion other than linear is listed after the kind, and kept in the project.
 TEST_F(ConsoleTest, MotionsAreListedAndSaved) {
   EXPECT_EQ(Run({"--motion", "Pos", "smooth", "--motion", "Speed", "ease", "--motion", "Speed", "hold",

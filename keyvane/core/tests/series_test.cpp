@@ -84,7 +84,7 @@ TEST_F(SeriesTest, WritesEveryFrameWithItsValues) {
            "#declare Speed = 2; \n"
            "// #declare Pos = <9,9,9>;\n"
            "#declare Ring = torus {\n"
-           "  1, 0.2 }\n"
+           "  1, 0.2 } \n"
            "#declare Sky = " + sky + "; \n"
            "sphere { Pos, 1 }\n";
   };
@@ -163,16 +163,27 @@ TEST_F(SeriesTest, LongLinesStayWhole) {
   EXPECT_EQ(ReadFile(dir / "anim000001.pov"), comment + "#declare Long = " + value + " \n" + comment);
 }
 
-// A line is a variable's declaration only by the scanner's rule and its exact
-// name: 'Ball = sphere {' is not the declaration of 'B'.
+// A declaration is a variable's only by its exact name: 'Ball = sphere {'
+// is not the declaration of 'B'.
 TEST_F(SeriesTest, ReplacesOnlyTheExactName) {
   Open("#declare Ball = sphere {\n  0, 1 }\n#declare B = 2\n#declare b = 3\n");
   Key("B", "2", "4");
   doc.frameCount = 2;
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
   EXPECT_EQ(ReadSeries(dir / "anim.pov"),
-            (Texts{"#declare Ball = sphere {\n  0, 1 }\n#declare B = 2.000000 \n#declare b = 3 \n",
-                   "#declare Ball = sphere {\n  0, 1 }\n#declare B = 4.00000 \n#declare b = 3 \n"}));
+            (Texts{"#declare Ball = sphere {\n  0, 1 } \n#declare B = 2.000000 \n#declare b = 3 \n",
+                   "#declare Ball = sphere {\n  0, 1 } \n#declare B = 4.00000 \n#declare b = 3 \n"}));
+}
+
+// A declaration over several lines is replaced whole, each of its lines.
+TEST_F(SeriesTest, ReplacesABlockOverSeveralLinesWhole) {
+  Open("#declare T = texture {\n  pigment { rgb 1 }\n}\nsphere { 0, 1 texture { T } }\n");
+  Key("T", "2", "texture { pigment { rgb <1,0,0> } }");
+  doc.frameCount = 2;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  EXPECT_EQ(ReadSeries(dir / "anim.pov"),
+            (Texts{"#declare T = texture {\n  pigment { rgb 1 }\n} \nsphere { 0, 1 texture { T } }\n",
+                   "#declare T = texture { pigment { rgb <1,0,0> } } \nsphere { 0, 1 texture { T } }\n"}));
 }
 
 // From a project the scene text is the source, left in temp.pov beside the

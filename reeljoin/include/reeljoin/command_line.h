@@ -2,7 +2,7 @@
 
 // The command line of the program:
 //
-//   reeljoin [--fps RATE] [--frames N] FIRST MOVIE
+//   reeljoin [--fps RATE] [--frames N] [--crf N] FIRST MOVIE
 //   reeljoin --help
 //   reeljoin --version
 //
@@ -13,10 +13,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "reeljoin/frame_rate.h"
+#include "reeljoin/movie_kind.h"
 
 namespace reeljoin {
 
@@ -30,9 +32,14 @@ struct JoinRequest {
   std::string image_extension;
   // Whether that extension is ".png" in any case: the images are PNG, else TGA.
   bool png_extension = false;
-  // The movie's file name: MOVIE as given when it ends in ".avi" (any case),
-  // else MOVIE followed by ".avi".
+  // The movie's file name: MOVIE as given when it ends in ".avi", ".mp4",
+  // ".mkv", ".webm" or ".gif" (any case), else MOVIE followed by ".avi".
   std::string movie;
+  // The kind that name picks (movie_kind.h).
+  MovieKind kind = MovieKind::avi;
+  // --crf as typed, and as read for the kind: only MP4 and WebM take it.
+  std::optional<std::string> crf_text;
+  std::optional<int> crf;
   FrameRate rate = kDefaultFrameRate;
   // The rate as typed after --fps, for the message that refuses it.
   std::string rate_text = "29.97";
@@ -45,7 +52,8 @@ struct CommandLine {
   Action action = Action::usage_error;
   // For usage_error: the one message line that says what is wrong ("\nUnknown
   // option %s \n", "\nMissing value for %s \n", "\nInvalid frame rate %s \n",
-  // "\nInvalid frame count %s \n"), or empty when fewer than two names were
+  // "\nInvalid frame count %s \n", "\n--crf is only for .mp4 and .webm
+  // movies \n", "\nInvalid CRF %s for .mp4 (0 to 51) \n"), or empty when fewer than two names were
   // given, which the usage text alone answers.
   std::string problem;
   JoinRequest request;  // meaningful for join only
@@ -54,7 +62,8 @@ struct CommandLine {
 // Reads the arguments after the program name, left to right: the first
 // --help or --version decides the action at once; the first fault makes it a
 // usage error. A frame count is a whole number from 1 to 4294967295; a rate
-// is what parse_frame_rate reads.
+// is what parse_frame_rate reads. --crf is read once the movie's name is
+// known: a whole number in CrfRangeOf(kind), for MP4 and WebM movies only.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 }  // namespace reeljoin

@@ -1,26 +1,17 @@
 #include "suite/app/window_loader.h"
 
+#include "suite/app/module_path.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <ostream>
 #include <string>
-#include <system_error>
 
 namespace suite::app {
 namespace {
 
 using WindowMain = int (*)(int, char**);
-
-// <folder of the running program>/../lib/<module>, from /proc/self/exe so a
-// program started through a link or from PATH finds its own module.
-std::string ModulePath(const std::string& module) {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return (program.parent_path().parent_path() / "lib" / module).string();
-}
 
 }  // namespace
 

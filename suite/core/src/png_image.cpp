@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace suite {
 
@@ -31,11 +32,32 @@ constexpr int kContextFlags = 0;
 constexpr int kCrcAction = SPNG_CRC_ERROR;
 #endif
 
+// Decodes every row of the image, each into the buffer `row_at(row number)`
+// answers, `row_bytes` long, then reads the chunks after the pixel data up to
+// IEND. Answers whether all of it read. The image ends with SPNG_EOI, from
+// the last row's decoding or, when the passes after a row are all empty (an
+// interlaced image one row high), from the question for the next row; the
+// pixel data's last chunk has its CRC checked only when the chunks after it
+// are read.
+template <typename RowAt>
+bool DecodeRows(spng_ctx* context, std::size_t height, std::size_t row_bytes, RowAt row_at) {
+  int status = SPNG_OK;
+  while (status == SPNG_OK) {
+    spng_row_info row{};
+    status = spng_get_row_info(context, &row);
+    if (status != SPNG_OK) break;
+    if (row.row_num >= height) return false;
+    status = spng_decode_row(context, row_at(row.row_num), row_bytes);
+  }
+  return status == SPNG_EOI && spng_decode_chunks(context) == SPNG_OK;
+}
+
 }  // namespace
 
 void PngImage::FreeContext::operator()(spng_ctx* context) const { spng_ctx_free(context); }
 
-PngImage::PngImage(std::FILE* file) : context_(spng_ctx_new(kContextFlags)), file_(file) {}
+PngImage::PngImage(std::FILE* file, bool keepAlpha)
+    : context_(spng_ctx_new(kContextFlags)), file_(file), keepAlpha_(keepAlpha) {}
 
 PngImage::~PngImage() = default;
 
@@ -52,46 +74,63 @@ std::optional<PngSize> PngImage::ReadHeader() {
   if (spng_get_ihdr(context, &header) != SPNG_OK) return std::nullopt;
   // libspng reads the chunks ahead of the pixel data when it starts decoding;
   // starting here lets a damaged file fail before its frame is allocated.
-  if (spng_decode_image(context, nullptr, 0, SPNG_FMT_RGB8, SPNG_DECODE_PROGRESSIVE) != SPNG_OK) {
+  const bool alpha = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+                     header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  rgba_ = alpha && keepAlpha_;
+  if (spng_decode_image(context, nullptr, 0, rgba_ ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8, SPNG_DECODE_PROGRESSIVE) !=
+      SPNG_OK) {
     return std::nullopt;
   }
-  size_ = PngSize{header.width, header.height};
+  size_ = PngSize{header.width, header.height, alpha};
   return size_;
 }
 
-bool PngImage::ReadPixels(std::span<std::uint8_t> frame, std::size_t stride) {
+bool PngImage::ReadPixels(std::span<std::uint8_t> frame, std::size_t stride, std::span<std::uint8_t> alpha) {
   if (!size_) return false;
-  spng_ctx* const context = context_.get();
   const std::size_t width = size_->width;
   const std::size_t height = size_->height;
   const std::size_t row_bytes = width * kPixelBytes;
   if (stride < row_bytes || frame.size() != height * stride) return false;
+  if (!alpha.empty() && alpha.size() != width * height) return false;
+  if (rgba_) return ReadRgba(frame, stride, alpha);
+  std::fill(alpha.begin(), alpha.end(), 0xFF);
   // Rows come top row first; an interlaced image visits each row once per
   // pass, and libspng places that pass's pixels into the row it is given, so
   // every row is decoded in place at its bottom-up position. The frame is
   // not cleared first: a header that claims more pixels than the file holds
-  // then fails without touching the memory of the whole frame. The image
-  // ends with SPNG_EOI, from the last row's decoding or, when the passes
-  // after a row are all empty (an interlaced image one row high), from the
-  // question for the next row.
-  int status = SPNG_OK;
-  while (status == SPNG_OK) {
-    spng_row_info row{};
-    status = spng_get_row_info(context, &row);
-    if (status != SPNG_OK) break;
-    if (row.row_num >= height) return false;
-    std::uint8_t* const at = frame.data() + (height - 1 - row.row_num) * stride;
-    status = spng_decode_row(context, at, row_bytes);
-  }
-  if (status != SPNG_EOI) return false;
-  // The pixel data's last chunk has its CRC checked only when the chunks
-  // after it are read.
-  if (spng_decode_chunks(context) != SPNG_OK) return false;
+  // then fails without touching the memory of the whole frame.
+  const bool whole = DecodeRows(context_.get(), height, row_bytes, [&](std::size_t row) {
+    return frame.data() + (height - 1 - row) * stride;
+  });
+  if (!whole) return false;
   // libspng gives red, green, blue; a frame holds blue, green, red.
   for (std::size_t r = 0; r < height; ++r) {
     std::uint8_t* const row = frame.data() + r * stride;
     for (std::size_t x = 0; x < row_bytes; x += kPixelBytes) std::swap(row[x], row[x + 2]);
     std::fill(row + row_bytes, row + stride, 0);
+  }
+  return true;
+}
+
+bool PngImage::ReadRgba(std::span<std::uint8_t> frame, std::size_t stride, std::span<std::uint8_t> alpha) {
+  const std::size_t width = size_->width;
+  const std::size_t height = size_->height;
+  // Four bytes a pixel, the whole image first (an interlaced image visits
+  // each row once per pass), then split into the frame and the plane.
+  std::vector<std::uint8_t> image(width * height * 4);
+  const bool whole = DecodeRows(context_.get(), height, width * 4,
+                                [&](std::size_t row) { return image.data() + row * width * 4; });
+  if (!whole) return false;
+  for (std::size_t r = 0; r < height; ++r) {
+    const std::uint8_t* from = image.data() + (height - 1 - r) * width * 4;
+    std::uint8_t* const to = frame.data() + r * stride;
+    for (std::size_t x = 0; x < width; ++x, from += 4) {
+      to[3 * x] = from[2];
+      to[3 * x + 1] = from[1];
+      to[3 * x + 2] = from[0];
+      if (!alpha.empty()) alpha[r * width + x] = from[3];
+    }
+    std::fill(to + width * kPixelBytes, to + stride, 0);
   }
   return true;
 }

@@ -5,9 +5,9 @@
 // the renderer decodes them to know a finished frame from a damaged one.
 //
 // A frame gets the colours as stored: 16-bit samples give their high byte,
-// grey and palette images are expanded to three channels, alpha is dropped,
-// and neither gamma nor transparency is applied, so a PNG and a TGA render of
-// one scene give the same frame.
+// grey and palette images are expanded to three channels, alpha is dropped
+// (or given apart, when asked), and neither gamma nor transparency is
+// applied, so a PNG and a TGA render of one scene give the same frame.
 //
 // Every checksum counts: the CRC of every chunk up to IEND (the pixel data's
 // last chunk included) and the Adler-32 of the compressed pixel data. An image
@@ -28,6 +28,7 @@ namespace suite {
 struct PngSize {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  bool alpha = false;  // grey with alpha or RGBA (a tRNS chunk does not count)
 };
 
 // One PNG image being read. Use: ReadHeader, then, with a frame buffer sized
@@ -35,8 +36,9 @@ struct PngSize {
 class PngImage {
  public:
   // `file` stays the caller's; it must be open for reading at its start and
-  // stay open while this object lives.
-  explicit PngImage(std::FILE* file);
+  // stay open while this object lives. With `keepAlpha`, an image with alpha
+  // is decoded with it, for ReadPixels to give.
+  explicit PngImage(std::FILE* file, bool keepAlpha = false);
   PngImage(const PngImage&) = delete;
   PngImage& operator=(const PngImage&) = delete;
   ~PngImage();
@@ -56,14 +58,22 @@ class PngImage {
   // a checksum is wrong, when the file ends before IEND, or when ReadHeader did
   // not succeed; the frame then holds whatever was decoded and must not be
   // used.
-  bool ReadPixels(std::span<std::uint8_t> frame, std::size_t stride);
+  //
+  // With a non-empty `alpha` (height rows of width bytes, bottom row first)
+  // the plane gets the image's alpha, the high byte of 16-bit samples; 255
+  // everywhere for an image without alpha or one read without keepAlpha.
+  bool ReadPixels(std::span<std::uint8_t> frame, std::size_t stride, std::span<std::uint8_t> alpha = {});
 
  private:
+  bool ReadRgba(std::span<std::uint8_t> frame, std::size_t stride, std::span<std::uint8_t> alpha);
+
   struct FreeContext {
     void operator()(spng_ctx* context) const;
   };
   std::unique_ptr<spng_ctx, FreeContext> context_;
   std::FILE* file_;
+  bool keepAlpha_;
+  bool rgba_ = false;  // decoding four bytes a pixel
   std::optional<PngSize> size_;
 };
 

@@ -42,21 +42,9 @@ constexpr unsigned kMostPngDecoders = 8;
 
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
+constexpr int kUsage = 2;
 
-void print_usage(std::FILE* console) {
-  std::fputs("\nThis program is used to take a series of .tga or .png\n", console);
-  std::fputs("images and turn them into an uncompressed .avi that\n", console);
-  std::fputs("can then be manipulated in other programs.\n\n", console);
-  std::fputs("Usage:  reeljoin [--fps RATE] [--frames N] <fileseries> <output>\n", console);
-  std::fputs("        reeljoin --help | --version\n\n", console);
-  std::fputs("  --fps RATE   frames a second: 24, 29.97, 30000/1001 (default 29.97)\n", console);
-  std::fputs("  --frames N   join at most N images\n\n", console);
-  std::fputs("IE: reeljoin myfiles00001 myanim  \n\n", console);
-  std::fputs("Note: the extensions .tga, .png and .avi may be left out\n", console);
-  std::fputs("Also make sure the series is in sequential number order\n", console);
-  std::fputs("as this prog will take the name given as the start of the\n", console);
-  std::fputs("series\n\n", console);
-}
+void print_usage(std::FILE* console) { std::fputs(usage_text().c_str(), console); }
 
 // Whether everything printed so far reached the console.
 bool console_ok(std::FILE* console) { return std::fflush(console) == 0 && std::ferror(console) == 0; }
@@ -462,10 +450,18 @@ int run_with_part_limit(const std::vector<std::string>& args, std::FILE* console
     case CommandLine::Action::version:
       std::fputs("reeljoin " SUITE_VERSION "\n", console);
       return console_ok(console) ? kSuccess : kFailure;
+    case CommandLine::Action::manual_page:
+      std::fputs(manual_page().c_str(), console);
+      return console_ok(console) ? kSuccess : kFailure;
     case CommandLine::Action::usage_error:
-      std::fputs(line.problem.c_str(), console);
-      print_usage(console);
-      return kFailure;
+      // Fewer than two names: the usage text, as reeljoin has always
+      // answered them; any other fault on standard error.
+      if (line.problem.empty()) {
+        print_usage(console);
+        return kFailure;
+      }
+      std::fputs(usage_error_text(line.problem).c_str(), stderr);
+      return kUsage;
     case CommandLine::Action::join:
       break;
   }

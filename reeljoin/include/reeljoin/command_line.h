@@ -7,9 +7,10 @@
 //   reeljoin --version
 //
 // Options may stand before, between or after the two names, as "--fps RATE"
-// or "--fps=RATE"; the last of a repeated option counts; "--" ends the
-// options, so a name after it may begin with "--". Names beyond the first two
-// are ignored.
+// or "--fps=RATE", by the suite's rules (suite/app/option_table.h): -h is
+// --help, an option given twice or a third name is a usage error; "--" ends
+// the options, so a name after it may begin with "--". A word that starts
+// with one '-' only is a name ("-", "-x"), -h aside.
 
 #include <cstdint>
 #include <limits>
@@ -48,22 +49,32 @@ struct JoinRequest {
 };
 
 struct CommandLine {
-  enum class Action { join, help, version, usage_error };
+  enum class Action { join, help, version, manual_page, usage_error };
   Action action = Action::usage_error;
-  // For usage_error: the one message line that says what is wrong ("\nUnknown
-  // option %s \n", "\nMissing value for %s \n", "\nInvalid frame rate %s \n",
-  // "\nInvalid frame count %s \n", "\n--crf is only for .mp4 and .webm
-  // movies \n", "\nInvalid CRF %s for .mp4 (0 to 51) \n"), or empty when fewer than two names were
-  // given, which the usage text alone answers.
+  // For usage_error: what is wrong, without the program's name or a line end
+  // ("unknown option --fast", "--fps needs a value", "Invalid frame rate 0",
+  // "Invalid frame count x", "--crf is only for .mp4 and .webm movies",
+  // "Invalid CRF 60 for .mp4 (0 to 51)"), or empty when fewer than two names were given,
+  // which the usage text alone answers.
   std::string problem;
   JoinRequest request;  // meaningful for join only
 };
 
-// Reads the arguments after the program name, left to right: the first
-// --help or --version decides the action at once; the first fault makes it a
-// usage error. A frame count is a whole number from 1 to 4294967295; a rate
-// is what parse_frame_rate reads. --crf is read once the movie's name is
+// Reads the arguments after the program name: -h or --help wins wherever it
+// stands among the options, then --version (and the hidden --manual-page);
+// otherwise the first fault makes it a usage error. A frame count is a whole number from 1 to 4294967295; a rate
+// is what ParseFrameRate reads. --crf is read once the movie's name is
 // known: a whole number in CrfRangeOf(kind), for MP4 and WebM movies only.
 CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The usage text --help prints, and a run with fewer than two names.
+std::string usage_text();
+
+// What a usage error with a problem prints on standard error: "reeljoin:
+// PROBLEM", a blank line and the usage text.
+std::string usage_error_text(const std::string& problem);
+
+// The manual page reeljoin.1, from the same option table as usage_text.
+std::string manual_page();
 
 }  // namespace reeljoin

@@ -16,6 +16,11 @@ using WindowMain = int (*)(int, char**);
 }  // namespace
 
 int RunWindowModule(const std::string& program, int argc, char** argv, std::ostream& err) {
+  if (!SUITE_WINDOWS) {
+    err << program << ": this " << program << " was built without windows (SUITE_WINDOWS=OFF); it runs on the console"
+        << " only: see " << program << " --help\n";
+    return kNoWindowsStatus;
+  }
   // The module's name and the one function it exports (PROGRAM/qt/window_module.cpp).
   const std::string entryPoint = program + "_window_main";
   const std::string path = ModulePath(program + "_window.so");

@@ -6,6 +6,7 @@
 #include <keyvane/project_file.h>
 #include <keyvane/scanner.h>
 #include <keyvane/series.h>
+#include <keyvane/values.h>
 
 namespace keyvane::ui {
 
@@ -78,6 +79,25 @@ AddResult AddKeyframe(AnimDocument& document, const std::string& frame, const st
   window.ShowMessage("Keyframe " + frame + " comes before the first keyframe", "Keyframe Error",
                      MessageIcon::Warning);
   return {AddOutcome::NoPredecessor};
+}
+
+std::string KeyEditRefusalText(KeyEditRefusal refusal, std::string_view frame, std::string_view newFrame,
+                               bool deleting) {
+  const std::string at(frame);
+  const std::string to(newFrame);
+  switch (refusal) {
+    case KeyEditRefusal::NotThere: return "frame " + at + " is not a keyframe";
+    case KeyEditRefusal::FirstFrame: return "frame " + at + (deleting ? " cannot be deleted" : " cannot be moved");
+    case KeyEditRefusal::FrameTaken: return "frame " + to + " is a keyframe already";
+    case KeyEditRefusal::NoPredecessor: break;
+  }
+  return "frame " + to + " comes before the first keyframe";
+}
+
+std::string ReplaceQuestion(const std::string& frame, const std::string& value) {
+  std::string_view shown = SplitValue(value).core;
+  while (!shown.empty() && (shown.front() == ' ' || shown.front() == '\t')) shown.remove_prefix(1);
+  return "Frame " + frame + " is a keyframe already, with " + std::string(shown) + ". Replace its value?";
 }
 
 std::optional<std::size_t> FindVariableIndex(AnimDocument& document, std::string_view name) {

@@ -57,6 +57,18 @@ struct AddResult {
 AddResult AddKeyframe(AnimDocument& document, const std::string& frame, const std::string& value,
                       AnimWindow& window);
 
+// Why a change, move or deletion of the keyframe at `frame` was refused, as
+// a clause: "frame 40 is not a keyframe", "frame 1 cannot be moved" (or
+// "deleted" when `deleting`), "frame 63 is a keyframe already" (`newFrame`
+// taken), "frame 0 comes before the first keyframe" (`newFrame` too early).
+std::string KeyEditRefusalText(KeyEditRefusal refusal, std::string_view frame, std::string_view newFrame,
+                               bool deleting);
+
+// The question Add asks at a frame that is a keyframe already, naming the
+// value as the fields show it: "Frame 63 is a keyframe already, with 700.
+// Replace its value?".
+std::string ReplaceQuestion(const std::string& frame, const std::string& value);
+
 // The position of the first variable named exactly `name`.
 std::optional<std::size_t> FindVariableIndex(AnimDocument& document, std::string_view name);
 

@@ -19,7 +19,9 @@ namespace keyvane::ui {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: keyvane [--key NAME FRAME VALUE]... [--motion NAME MODE]...\n"
+    "usage: keyvane [--key NAME FRAME VALUE]... [--change-key NAME FRAME VALUE]...\n"
+    "               [--move-key NAME FRAME NEWFRAME]... [--delete-key NAME FRAME]...\n"
+    "               [--motion NAME MODE]...\n"
     "               [--frames N] [--series OUT.pov] [--project OUT.kvd] [--list] INPUT\n"
     "       keyvane --help\n"
     "       keyvane --version\n"
@@ -30,6 +32,14 @@ constexpr const char* kUsage =
     "                          variable NAME, as the Add button does; VALUE is\n"
     "                          written as the variable shows it: '<1,2,3>',\n"
     "                          '\"text\"' or '2.5' (keys apply in the order given)\n"
+    "  --change-key NAME FRAME VALUE\n"
+    "                          give the keyframe FRAME of NAME the value VALUE\n"
+    "                          (frame 1 too: it starts as the scene's value)\n"
+    "  --move-key NAME FRAME NEWFRAME\n"
+    "                          move the keyframe FRAME of NAME to NEWFRAME\n"
+    "  --delete-key NAME FRAME delete the keyframe FRAME of NAME; frame 1 is\n"
+    "                          neither moved nor deleted. Key changes apply in\n"
+    "                          the order given, together with --key\n"
     "  --motion NAME MODE      how the first variable NAME moves between its\n"
     "                          keyframes: linear (the default), ease, smooth or hold\n"
     "  --frames N              the number of frames of the series\n"
@@ -69,13 +79,33 @@ struct KeyRequest {
 // The key whose NAME is word `at`, FRAME and VALUE the two after it.
 KeyRequest KeyAt(const Words& words, std::size_t at) { return {words[at], words[at + 1], words[at + 2]}; }
 
+// What a key option does to the keyframe it names.
+enum class KeyAction : std::uint8_t { Add, Change, Move, Delete };
+
+// A key option: where its NAME is among the words, and what it does.
+struct KeyEdit {
+  std::uint32_t at = 0;
+  KeyAction action = KeyAction::Add;
+};
+
+// The option's spelling, for its messages.
+const char* KeyOption(KeyAction action) {
+  switch (action) {
+    case KeyAction::Change: return "--change-key";
+    case KeyAction::Move: return "--move-key";
+    case KeyAction::Delete: return "--delete-key";
+    case KeyAction::Add: break;
+  }
+  return "--key";
+}
+
 struct MotionRequest {
   std::string_view name;
   Motion motion = Motion::Linear;
 };
 
 struct ConsoleJob {
-  std::vector<std::uint32_t> keys;  // where each --key's NAME is among the words
+  std::vector<KeyEdit> keys;  // every key option, in the order given
   std::vector<MotionRequest> motions;
   std::optional<std::uint32_t> frames;
   std::optional<std::string> series;
@@ -109,7 +139,8 @@ class JobParser {
   explicit JobParser(Words words) : words_(words) {}
 
   std::optional<UsageError> Parse(ConsoleJob& job) {
-    job.keys.reserve(words_.Count("--key"));
+    job.keys.reserve(words_.Count("--key") + words_.Count("--change-key") + words_.Count("--move-key") +
+                     words_.Count("--delete-key"));
     while (next_ < words_.size()) {
       const std::string_view word = words_[next_++];
       if (!word.starts_with("--")) {
@@ -140,7 +171,30 @@ class JobParser {
       if (std::optional<UsageError> error = CheckKeyTexts(KeyAt(words_, next_ - 3))) {
         return error;
       }
-      job.keys.push_back(static_cast<std::uint32_t>(next_ - 3));
+      job.keys.push_back({static_cast<std::uint32_t>(next_ - 3), KeyAction::Add});
+      return std::nullopt;
+    }
+    if (option == "--change-key" || option == "--move-key" || option == "--delete-key") {
+      const KeyAction action = option == "--change-key" ? KeyAction::Change
+                               : option == "--move-key" ? KeyAction::Move
+                                                        : KeyAction::Delete;
+      const std::size_t count = action == KeyAction::Delete ? 2 : 3;
+      if (!Take(count)) {
+        return UsageError{std::string(option) + (action == KeyAction::Change ? " needs NAME FRAME VALUE"
+                                                 : action == KeyAction::Move  ? " needs NAME FRAME NEWFRAME"
+                                                                              : " needs NAME FRAME")};
+      }
+      const std::size_t at = next_ - count;
+      KeyRequest key{words_[at], words_[at + 1], action == KeyAction::Delete ? std::string_view() : words_[at + 2]};
+      if (std::optional<UsageError> error = CheckKeyTexts(key, option)) {
+        return error;
+      }
+      if (action == KeyAction::Move) {
+        if (std::optional<UsageError> error = CheckKeyTexts({key.name, key.value, {}}, option)) {
+          return error;
+        }
+      }
+      job.keys.push_back({static_cast<std::uint32_t>(at), action});
       return std::nullopt;
     }
     if (option == "--motion") {
@@ -190,8 +244,8 @@ class JobParser {
 
   // What the Insert Keyframe dialog's edits could not hold: a frame with
   // other characters than digits, or texts beyond the edits' limits.
-  static std::optional<UsageError> CheckKeyTexts(const KeyRequest& key) {
-    const std::string where = "--key " + std::string(key.name) + " " + std::string(key.frame) + ": ";
+  static std::optional<UsageError> CheckKeyTexts(const KeyRequest& key, std::string_view option = "--key") {
+    const std::string where = std::string(option) + " " + std::string(key.name) + " " + std::string(key.frame) + ": ";
     if (!key.frame.empty() && !AllDigits(key.frame)) {
       return UsageError{where + "FRAME takes digits only"};
     }
@@ -243,8 +297,8 @@ class ConsoleRun {
     // records, as the window does: those were warnings, and the job goes on.
     failed_ = false;
     IndexVariables();
-    for (const std::uint32_t key : job.keys) {
-      if (!Step(ApplyKey(KeyAt(words, key)))) {
+    for (const KeyEdit& key : job.keys) {
+      if (!Step(ApplyKeyEdit(key, words))) {
         return kExitRefused;
       }
     }
@@ -296,6 +350,55 @@ class ConsoleRun {
     return result.outcome == AddOutcome::Added;
   }
 
+  // A key option: --key adds; the others change, move or delete the
+  // keyframe FRAME of the first variable NAME.
+  bool ApplyKeyEdit(const KeyEdit& edit, Words words) {
+    if (edit.action == KeyAction::Add) {
+      return ApplyKey(KeyAt(words, edit.at));
+    }
+    const bool deleting = edit.action == KeyAction::Delete;
+    const KeyRequest key{words[edit.at], words[edit.at + 1], deleting ? std::string_view() : words[edit.at + 2]};
+    const char* option = KeyOption(edit.action);
+    const std::optional<std::size_t> found = FindIndexed(key.name);
+    if (!found) {
+      return Refuse(key, "there is no variable of that name", option);
+    }
+    AnimVariable& variable = VariableAt(document_, *found);
+    const std::optional<std::size_t> position = FindKeyframe(variable, key.frame);
+    const std::string frame(key.frame);
+    if (!position) {
+      return Refuse(key, KeyEditRefusalText(KeyEditRefusal::NotThere, frame, {}, deleting), option);
+    }
+    if (deleting) {
+      if (const std::optional<KeyEditRefusal> refusal = DeleteKeyframe(variable, *position)) {
+        return Refuse(key, KeyEditRefusalText(*refusal, frame, {}, true), option);
+      }
+      return true;
+    }
+    std::string value = variable.keyValues[*position];
+    std::string newFrame = frame;
+    if (edit.action == KeyAction::Change) {
+      value = std::string(key.value);
+      const ValueKind kind = ClassifyValue(variable.keyValues.front());
+      const std::size_t components = VectorComponentCount(variable.keyValues.front()) == 2 ? 2 : 3;
+      if (const std::optional<KeyframeError> error = CheckKeyframeInput(kind, key.frame, value, components)) {
+        window_.ShowMessage(error->message, error->caption, MessageIcon::Warning);
+        return false;
+      }
+    } else {
+      newFrame = std::string(key.value);
+      if (newFrame.empty()) {
+        window_.ShowMessage("Please enter a keyframe", "Keyframe Error", MessageIcon::Warning);
+        return false;
+      }
+    }
+    const KeyEditResult result = MoveKeyframe(variable, *position, newFrame, value);
+    if (!result.position) {
+      return Refuse(key, KeyEditRefusalText(result.refusal, frame, newFrame, false), option);
+    }
+    return true;
+  }
+
   // The variables' positions ordered by name, and among equal names by
   // position, so that a run of keys costs a binary search each and a name
   // finds its first variable, as FindVariableIndex answers. One position a
@@ -333,8 +436,8 @@ class ConsoleRun {
     return true;
   }
 
-  bool Refuse(const KeyRequest& key, const std::string& why) {
-    err_ << "keyvane: --key " << key.name << ' ' << key.frame << ": " << why << '\n';
+  bool Refuse(const KeyRequest& key, const std::string& why, const char* option = "--key") {
+    err_ << "keyvane: " << option << ' ' << key.name << ' ' << key.frame << ": " << why << '\n';
     return false;
   }
 

@@ -3,7 +3,9 @@
 // keyvane with arguments: the window's Open, Add and Save As on the command
 // line, with no window and no display.
 //
-//   keyvane [--key NAME FRAME VALUE]... [--motion NAME MODE]... [--frames N]
+//   keyvane [--key NAME FRAME VALUE]... [--change-key NAME FRAME VALUE]...
+//           [--move-key NAME FRAME NEWFRAME]... [--delete-key NAME FRAME]...
+//           [--motion NAME MODE]... [--frames N]
 //           [--series OUT.pov] [--project OUT.kvd] [--list] INPUT
 //   keyvane --help
 //   keyvane --version

@@ -25,6 +25,7 @@
 #include "curve_window.h"
 #include "dialog_template.h"
 #include "insert_keyframe_dialog.h"
+#include <keyvane/keyframe_input.h>
 #include "program_icon.h"
 #include "prompts.h"
 #include "simple_combo_box.h"
@@ -149,6 +150,7 @@ AnimDialog::AnimDialog(AnimDocument& document, Prompts& prompts, QWidget* parent
 
   ShowFields();
   SetOpenState(kStateClosed);
+  UpdateEditItems();
 }
 
 void AnimDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& units) {
@@ -206,6 +208,10 @@ void AnimDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& un
   MakeDigitsOnly(secondsField_);
   framesPerSecondField_->installEventFilter(this);
   secondsField_->installEventFilter(this);
+  // Delete in the keyframe list deletes the selected keyframe; the list's
+  // own edit, which has the focus, would delete a character instead.
+  keyframeList_->installEventFilter(this);
+  keyframeList_->lineEdit()->installEventFilter(this);
   // Enter presses no button but the focused one (keyPressEvent).
   addButton_->setAutoDefault(false);
 
@@ -222,7 +228,7 @@ void AnimDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& un
 }
 
 QAction* AnimDialog::AddCommand(QMenu* menu, const char* text, int number, QKeySequence shortcut) {
-  QAction* action = menu->addAction(QString::fromLatin1(text));
+  QAction* action = menu->addAction(QString::fromUtf8(text));
   action->setObjectName(QStringLiteral("command%1").arg(number));
   action->setShortcut(shortcut);  // shown beside the text in the menu
   return action;
@@ -241,6 +247,17 @@ void AnimDialog::BuildMenu() {
   fileMenu_->addSeparator();
   connect(AddCommand(fileMenu_, "E&xit", kCommandExit, QKeySequence(QStringLiteral("Ctrl+Q"))), &QAction::triggered, this,
           &AnimDialog::accept);
+  QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+  connect(AddCommand(edit, "&Undo", kCommandUndo, QKeySequence(QStringLiteral("Ctrl+Z"))), &QAction::triggered, this,
+          &AnimDialog::OnUndo);
+  QAction* redo = AddCommand(edit, "&Redo", kCommandRedo);
+  redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+  connect(redo, &QAction::triggered, this, &AnimDialog::OnRedo);
+  edit->addSeparator();
+  connect(AddCommand(edit, "&Change Keyframe\u2026", kCommandChangeKeyframe), &QAction::triggered, this,
+          &AnimDialog::OnChangeKeyframe);
+  connect(AddCommand(edit, "&Delete Keyframe", kCommandDeleteKeyframe), &QAction::triggered, this,
+          &AnimDialog::OnDeleteKeyframe);
   QMenu* motion = bar->addMenu(QStringLiteral("&Motion"));
   motionItems_ = new QActionGroup(this);
   motionItems_->setExclusive(true);
@@ -342,11 +359,13 @@ void AnimDialog::SetOpenState(const char* state) {
 }
 
 void AnimDialog::SetMotion(Motion motion) {
-  if (document_.currentVariable) {
+  if (document_.currentVariable && VariableAt(document_, *document_.currentVariable).motion != motion) {
+    RecordChange(*document_.currentVariable);
     VariableAt(document_, *document_.currentVariable).motion = motion;
   }
   ShowMotion();
   UpdateCurve();
+  UpdateEditItems();
 }
 
 // The selected variable's motion checked; every item grayed and none checked
@@ -372,6 +391,7 @@ void AnimDialog::OnOpen() {
   if (!OpenDocument(document_, path, *this)) {
     return;
   }
+  history_.Clear();
   setWindowTitle(QString::fromStdString("Keyvane - " + document_.openedTitle));
   SetOpenState(kStateOpen);
   update();
@@ -402,9 +422,11 @@ void AnimDialog::CloseDocument() {
   floatText_.clear();
   x_ = y_ = z_ = 0;
   ClearVariables(document_);
+  history_.Clear();
   ShowFields();
   SetOpenState(kStateClosed);
   UpdateCurve();
+  UpdateEditItems();
 }
 
 void AnimDialog::ShowLoadedDocument() {
@@ -444,6 +466,7 @@ void AnimDialog::SelectVariable(int row) {
   ShowFields();
   ShowMotion();
   UpdateCurve();
+  UpdateEditItems();
 }
 
 void AnimDialog::SelectKeyframe(int row) {
@@ -455,6 +478,7 @@ void AnimDialog::SelectKeyframe(int row) {
     }
   }
   ShowFields();
+  UpdateEditItems();
 }
 
 void AnimDialog::ShowValue(const std::string& valueText) {
@@ -478,9 +502,12 @@ void AnimDialog::OnAdd() {
   if (dialog.Cancelled()) {
     return;
   }
+  const std::optional<std::size_t> changed = document_.currentVariable;
+  const AnimDocument before = document_;
   const AddResult result = AddKeyframe(document_, dialog.FrameText(), dialog.ValueText(), *this);
   switch (result.outcome) {
     case AddOutcome::Added:
+      history_.Record(before, changed);
       // The new keyframe is selected and its value shown.
       keyframeList_->insertItem(static_cast<int>(result.position),
                                 QString::fromStdString(dialog.FrameText()));
@@ -488,14 +515,118 @@ void AnimDialog::OnAdd() {
       SelectKeyframe(static_cast<int>(result.position));
       UpdateCurve();
       break;
-    case AddOutcome::AlreadyThere:
+    case AddOutcome::AlreadyThere: {
+      AnimVariable& variable = VariableAt(document_, *changed);
+      const std::size_t position = *FindKeyframe(variable, dialog.FrameText());
+      const Answer answer = prompts_.Ask({ReplaceQuestion(dialog.FrameText(), variable.keyValues[position]),
+                                          "Keyvane", QuestionButtons::YesNo});
+      if (answer == Answer::Yes) {
+        RecordChange(*changed);
+        ReplaceKeyframeValue(VariableAt(document_, *changed), position, dialog.ValueText());
+        ShowChanged(changed, static_cast<int>(position));
+        break;
+      }
       SelectKeyframe(keyframeList_->currentIndex());
       break;
+    }
     case AddOutcome::NoVariable:
     case AddOutcome::NoPredecessor:
       ShowFields();
       break;
   }
+}
+
+AnimVariable* AnimDialog::SelectedVariable() {
+  if (!document_.currentVariable) return nullptr;
+  AnimVariable& variable = VariableAt(document_, *document_.currentVariable);
+  return variable.keyValues.empty() ? nullptr : &variable;
+}
+
+void AnimDialog::RecordChange(std::size_t variable) { history_.Record(document_, variable); }
+
+void AnimDialog::ShowChanged(std::optional<std::size_t> variable, int row) {
+  if (!variable || *variable >= document_.variables.size()) variable = document_.currentVariable;
+  if (!variable || *variable >= document_.variables.size()) {
+    ShowLoadedDocument();
+    UpdateEditItems();
+    return;
+  }
+  const int variableRow = static_cast<int>(*variable);
+  variableList_->SetCurrentRow(variableRow);
+  SelectVariable(variableRow);
+  const int count = keyframeList_->count();
+  row = std::clamp(row, 0, std::max(0, count - 1));
+  keyframeList_->setCurrentIndex(row);
+  SelectKeyframe(row);
+}
+
+void AnimDialog::UpdateEditItems() {
+  const AnimVariable* variable = SelectedVariable();
+  Command(kCommandUndo)->setEnabled(history_.CanUndo());
+  Command(kCommandRedo)->setEnabled(history_.CanRedo());
+  const bool keyframe = variable && keyframeIndex_ >= 0 &&
+                        static_cast<std::size_t>(keyframeIndex_) < variable->keyValues.size() &&
+                        static_cast<std::size_t>(keyframeIndex_) < variable->keyFrames.size();
+  Command(kCommandChangeKeyframe)->setEnabled(keyframe);
+  Command(kCommandDeleteKeyframe)->setEnabled(keyframe && keyframeIndex_ > 0);
+}
+
+void AnimDialog::OnChangeKeyframe() {
+  AnimVariable* variable = SelectedVariable();
+  if (!variable || keyframeIndex_ < 0 || static_cast<std::size_t>(keyframeIndex_) >= variable->keyValues.size() ||
+      static_cast<std::size_t>(keyframeIndex_) >= variable->keyFrames.size()) {
+    return;
+  }
+  const std::size_t position = static_cast<std::size_t>(keyframeIndex_);
+  const std::size_t components = VectorComponentCount(variable->keyValues.front()) == 2 ? 2 : 3;
+  const ValueKind kind = ClassifyValue(variable->keyValues.front());
+  InsertKeyframeDialog dialog(kind, prompts_, this, components);
+  dialog.Fill(QStringLiteral("Change Keyframe"),
+              KeyframeInputOf(kind, variable->keyFrames[position], variable->keyValues[position], components),
+              position == 0);
+  dialog.exec();
+  if (dialog.Cancelled()) {
+    return;
+  }
+  const std::size_t changed = *document_.currentVariable;
+  AnimVariable moved = *variable;
+  const KeyEditResult result = MoveKeyframe(moved, position, dialog.FrameText(), dialog.ValueText());
+  if (!result.position) {
+    std::string why = KeyEditRefusalText(result.refusal, variable->keyFrames[position], dialog.FrameText(), false);
+    why.front() = 'F';
+    ShowMessage(why + ".", "Keyframe Error", MessageIcon::Warning);
+    return;
+  }
+  RecordChange(changed);
+  VariableAt(document_, changed) = std::move(moved);
+  ShowChanged(changed, static_cast<int>(*result.position));
+}
+
+void AnimDialog::OnDeleteKeyframe() {
+  AnimVariable* variable = SelectedVariable();
+  if (!variable || keyframeIndex_ <= 0) {
+    return;
+  }
+  const std::size_t changed = *document_.currentVariable;
+  AnimVariable kept = *variable;
+  if (DeleteKeyframe(kept, static_cast<std::size_t>(keyframeIndex_))) {
+    return;
+  }
+  RecordChange(changed);
+  VariableAt(document_, changed) = std::move(kept);
+  ShowChanged(changed, keyframeIndex_ - 1);
+}
+
+void AnimDialog::OnUndo() {
+  if (!history_.CanUndo()) return;
+  const int row = keyframeIndex_;
+  ShowChanged(history_.Undo(document_), row);
+}
+
+void AnimDialog::OnRedo() {
+  if (!history_.CanRedo()) return;
+  const int row = keyframeIndex_;
+  ShowChanged(history_.Redo(document_), row);
 }
 
 // Leaving the frames-per-second or the seconds field sets the frame count.
@@ -515,6 +646,27 @@ void AnimDialog::OnAnimationBaseLeft() {
 // window that loses its activation (a message box, a file dialog) or a menu
 // that opens has not taken the focus away.
 bool AnimDialog::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == keyframeList_ || watched == keyframeList_->lineEdit()) &&
+      (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+      Command(kCommandDeleteKeyframe)->trigger();
+    }
+    return true;
+  }
+  // Ctrl+Z and the Redo keys in the keyframe list are the Edit menu's, not
+  // its edit's: an override left unaccepted lets the menu's shortcut act.
+  if ((watched == keyframeList_ || watched == keyframeList_->lineEdit()) &&
+      event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+        (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
+      event->ignore();
+      return true;
+    }
+  }
   if ((watched == framesPerSecondField_ || watched == secondsField_) &&
       event->type() == QEvent::FocusOut && !readingAnimationBase_) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

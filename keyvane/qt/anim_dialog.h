@@ -7,6 +7,7 @@
 #include <string>
 
 #include <keyvane/document.h>
+#include <keyvane/edit_history.h>
 #include <keyvane/motion.h>
 #include <keyvane/values.h>
 #include <keyvane/window.h>
@@ -67,6 +68,12 @@ class AnimDialog : public QDialog, public AnimWindow {
   static constexpr int kCommandMotionHold = 32783;
   // Opens the Curve window of the selected variable (curve_window.h).
   static constexpr int kCommandCurve = 32784;
+  // The Edit menu, between File and Motion; each item grayed while it
+  // cannot act.
+  static constexpr int kCommandUndo = 32785;            // Ctrl+Z
+  static constexpr int kCommandRedo = 32786;            // Ctrl+Shift+Z, Ctrl+Y
+  static constexpr int kCommandChangeKeyframe = 32787;  // the selected keyframe in the Insert Keyframe dialog
+  static constexpr int kCommandDeleteKeyframe = 32788;  // the selected keyframe but the first; Delete in the list
 
   static constexpr const char* kStateOpen = "OPEN";
   static constexpr const char* kStateClosed = "CLOSED";
@@ -116,6 +123,19 @@ class AnimDialog : public QDialog, public AnimWindow {
   void OnSaveAs();
   void OnAbout();
   void OnAdd();
+  void OnChangeKeyframe();
+  void OnDeleteKeyframe();
+  void OnUndo();
+  void OnRedo();
+  // Records the document before a change of the variable at `variable`.
+  void RecordChange(std::size_t variable);
+  // Shows the variable at `variable` (or the first, or none) with keyframe
+  // `row` selected, after a change, Undo or Redo.
+  void ShowChanged(std::optional<std::size_t> variable, int row);
+  // Grays the Edit items that cannot act.
+  void UpdateEditItems();
+  // The selected variable, when it has keyframes.
+  AnimVariable* SelectedVariable();
   void SelectVariable(int row);
   void SelectKeyframe(int row);
   void ShowValue(const std::string& valueText);
@@ -129,6 +149,7 @@ class AnimDialog : public QDialog, public AnimWindow {
 
   AnimDocument& document_;
   Prompts& prompts_;
+  EditHistory history_;  // the keyframes and motions since the last Open
 
   std::string openState_ = kStateClosed;
   ValueKind kind_ = ValueKind::Vector;  // the kind label

@@ -135,6 +135,23 @@ TEST_F(ConsoleTest, SeriesAndProjectAreWhatTheCoreWrites) {
 }
 
 // A name declared twice keys its first variable, however many keys come.
+// Keys are added, changed, moved and deleted in the order given; frame 1's
+// value changes and keeps its statement end on every frame.
+TEST_F(ConsoleTest, KeysAreChangedMovedAndDeletedInOrder) {
+  const std::string scene = dir_.Write("lid.pov", "#declare LidAngle = 0; // degrees\nbox { 0, 1 rotate LidAngle*x }\n");
+  EXPECT_EQ(Run({"--key", "LidAngle", "63", "700", "--change-key", "LidAngle", "63", "70", "--change-key", "LidAngle",
+                 "1", "10", "--key", "LidAngle", "2", "5", "--move-key", "LidAngle", "63", "3", "--key", "LidAngle",
+                 "4", "1", "--delete-key", "LidAngle", "2", "--frames", "4", "--series", Path("lid.pov"), "--list",
+                 scene}),
+            kExitDone)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "LidAngle (Float): 1 = 10; // degrees | 3 = 70 | 4 = 1\n");
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(ReadFile(Path("lid000001.pov")), "#declare LidAngle = 10.000000; // degrees \nbox { 0, 1 rotate LidAngle*x }\n");
+  EXPECT_EQ(ReadFile(Path("lid000002.pov")), "#declare LidAngle = 40.00000; // degrees \nbox { 0, 1 rotate LidAngle*x }\n");
+  EXPECT_EQ(ReadFile(Path("lid000004.pov")), "#declare LidAngle = 1.00000; // degrees \nbox { 0, 1 rotate LidAngle*x }\n");
+}
+
 TEST_F(ConsoleTest, AKeyGoesToTheFirstVariableOfItsName) {
   const std::string scene = dir_.Write("twice.pov", "#declare B = 1\n#declare A = 2\n#declare B = 3\n");
   EXPECT_EQ(Run({"--key", "B", "5", "4", "--key", "A", "6", "7", "--key", "B", "9", "8", "--list", scene}), kExitDone)
@@ -199,6 +216,20 @@ INSTANTIATE_TEST_SUITE_P(
         // A refused key stops the run before anything is written.
         Refused{"RefusedKeyStopsTheRun", {"--key", "Title", "5", "x", "--frames", "3", "--series", "anim.pov"},
                 "Field Error: Missing leading quotes\n"},
+        Refused{"ChangeOfAFrameThatIsNotThere", {"--change-key", "Speed", "5", "3"},
+                "keyvane: --change-key Speed 5: frame 5 is not a keyframe\n"},
+        Refused{"ChangeChecksAsTheDialog", {"--change-key", "Title", "1", "night"},
+                "Field Error: Missing leading quotes\n"},
+        Refused{"MoveOntoAKeyframe", {"--key", "Speed", "5", "3", "--key", "Speed", "9", "4", "--move-key", "Speed", "9", "5"},
+                "keyvane: --move-key Speed 9: frame 5 is a keyframe already\n"},
+        Refused{"MoveOfFrameOne", {"--move-key", "Speed", "1", "5"}, "keyvane: --move-key Speed 1: frame 1 cannot be moved\n"},
+        Refused{"MoveBeforeFrameOne", {"--key", "Speed", "5", "3", "--move-key", "Speed", "5", "0"},
+                "keyvane: --move-key Speed 5: frame 0 comes before the first keyframe\n"},
+        Refused{"DeleteOfFrameOne", {"--delete-key", "Speed", "1"}, "keyvane: --delete-key Speed 1: frame 1 cannot be deleted\n"},
+        Refused{"DeleteOfAFrameThatIsNotThere", {"--delete-key", "Speed", "7", "--frames", "3", "--series", "anim.pov"},
+                "keyvane: --delete-key Speed 7: frame 7 is not a keyframe\n"},
+        Refused{"DeleteOfAnUnknownVariable", {"--delete-key", "speed", "7"},
+                "keyvane: --delete-key speed 7: there is no variable of that name\n"},
         Refused{"SeriesWithoutFrames", {"--series", "anim.pov"}, "Frames: Need to set the number of frames\n"},
         Refused{"SeriesWithZeroFrames", {"--frames", "0", "--series", "anim.pov"},
                 "Frames: Need to set the number of frames\n"}),
@@ -273,7 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Strings{"--frames", "-3", "SCENE"}, Strings{"--frames", "4294967296", "SCENE"},
                     Strings{"--frames", "3", "--frames", "4", "SCENE"}, Strings{"--series", "SCENE"},
                     Strings{"--series", "anim.kvd", "SCENE"}, Strings{"--project", "work.pov", "SCENE"},
-                    Strings{"--motion", "Pos"}, Strings{"--motion", "Pos", "Smooth", "SCENE"}),
+                    Strings{"--motion", "Pos"}, Strings{"--motion", "Pos", "Smooth", "SCENE"},
+                    Strings{"--change-key", "Pos", "5"}, Strings{"--move-key", "Speed", "5", "6x", "SCENE"},
+                    Strings{"--delete-key", "Speed"}, Strings{"--delete-key", "Speed", "x1", "SCENE"}),
     [](const ::testing::TestParamInfo<Strings>& param) { return "Case" + std::to_string(param.index); });
 
 // The built program, with neither a display nor a platform plugin to use.

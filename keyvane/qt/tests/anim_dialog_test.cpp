@@ -92,6 +92,8 @@ TEST_F(WindowTest, LabelsAndMenuCarryTheirTextsAndMnemonics) {
   }
   EXPECT_EQ(menus, QStringList({"&File: &Open [Ctrl+O], &Save (grayed), S&ave As [Ctrl+Shift+S], &Close, -, "
                                 "E&xit [Ctrl+Q]",
+                                "&Edit: &Undo [Ctrl+Z] (grayed), &Redo [Ctrl+Shift+Z] (grayed), -, "
+                                "&Change Keyframe\u2026 (grayed), &Delete Keyframe (grayed)",
                                 "&Motion: &Linear (grayed), &Ease (grayed), &Smooth (grayed), &Hold (grayed), -, &Curve",
                                 "A&bout: &About Keyvane"}));
 }

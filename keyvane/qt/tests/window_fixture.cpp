@@ -21,6 +21,9 @@ void WindowTest::TearDown() {
   for (const std::string& answer : prompts_.saveAnswers) {
     ADD_FAILURE() << "a save dialog that never came, answer " << answer;
   }
+  if (!prompts_.questionAnswers.empty()) {
+    ADD_FAILURE() << prompts_.questionAnswers.size() << " answers to questions that never came";
+  }
   window_.reset();
 }
 

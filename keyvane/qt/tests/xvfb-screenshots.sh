@@ -1,7 +1,8 @@
 #!/bin/sh
 # Screenshots of keyvane's windows as a user sees them: in Xvfb under the
-# openbox window manager, the main window, the About box (Alt+B, A) and the
-# Insert Keyframe dialog (Alt+A), each as OUT/NAME.png. Each window must come
+# openbox window manager, the main window, the About box (Alt+B, A), the
+# Insert Keyframe dialog (Alt+A) and the open Edit menu (Alt+E), each as
+# OUT/NAME.png. Each window must come
 # up with its title and, in DejaVu Sans, its size in pixels; the program must
 # end with status 0 after Escape.
 #
@@ -113,6 +114,16 @@ insert=$(window "Insert Keyframe") || exit 1
 expect_size "$insert" 215x193
 shoot insert-keyframe "$insert"
 press "$insert" Escape
+
+press "$main" alt+e
+popup "$pid"
+shoot edit-menu "$main"
+# The first Escape closes the menu, the second leaves the menu bar; the
+# Escape below ends the program.
+xdotool key Escape
+sleep 0.3
+xdotool key Escape
+sleep 0.3
 
 press "$main" Escape
 tries=0

@@ -242,8 +242,7 @@ void AnimDialog::BuildMenu() {
   AddCommand(fileMenu_, "&Save", kCommandSave)->setEnabled(false);
   connect(AddCommand(fileMenu_, "S&ave As", kCommandSaveAs, QKeySequence(QStringLiteral("Ctrl+Shift+S"))), &QAction::triggered, this,
           &AnimDialog::OnSaveAs);
-  connect(AddCommand(fileMenu_, "&Close", kCommandClose), &QAction::triggered, this,
-          &AnimDialog::CloseDocument);
+  connect(AddCommand(fileMenu_, "&Close", kCommandClose), &QAction::triggered, this, &AnimDialog::OnClose);
   fileMenu_->addSeparator();
   connect(AddCommand(fileMenu_, "E&xit", kCommandExit, QKeySequence(QStringLiteral("Ctrl+Q"))), &QAction::triggered, this,
           &AnimDialog::accept);
@@ -380,7 +379,7 @@ void AnimDialog::ShowMotion() {
 }
 
 void AnimDialog::OnOpen() {
-  if (openState_ != kStateClosed) {
+  if (openState_ != kStateClosed || !MaySetChangesAside()) {
     return;
   }
   document_.openedPath.clear();
@@ -392,9 +391,62 @@ void AnimDialog::OnOpen() {
     return;
   }
   history_.Clear();
-  setWindowTitle(QString::fromStdString("Keyvane - " + document_.openedTitle));
+  projectPath_ = document_.openedFromProject ? document_.openedPath : std::string();
   SetOpenState(kStateOpen);
+  MarkSaved();
   update();
+}
+
+void AnimDialog::OnClose() {
+  if (MaySetChangesAside()) {
+    CloseDocument();
+  }
+}
+
+bool AnimDialog::Unsaved() const {
+  return openState_ == kStateOpen &&
+         (history_.Changed() || savedBase_ != std::tuple{double(framesPerSecond_), double(seconds_), document_.frameCount});
+}
+
+void AnimDialog::MarkSaved() {
+  history_.MarkSaved();
+  savedBase_ = {double(framesPerSecond_), double(seconds_), document_.frameCount};
+  UpdateTitle();
+}
+
+void AnimDialog::UpdateTitle() {
+  if (openState_ != kStateOpen) {
+    // A closed document keeps the title it had, without the mark.
+    if (windowTitle().endsWith(u'*')) setWindowTitle(windowTitle().chopped(1));
+    return;
+  }
+  setWindowTitle(QString::fromStdString("Keyvane - " + document_.openedTitle + (Unsaved() ? "*" : "")));
+}
+
+bool AnimDialog::MaySetChangesAside() {
+  if (!Unsaved()) return true;
+  const Answer answer = prompts_.Ask({"Save changes to " + document_.openedTitle + "?", "Keyvane",
+                                      QuestionButtons::SaveDiscardCancel});
+  if (answer == Answer::Discard) return true;
+  return answer == Answer::Save && SaveProject();
+}
+
+bool AnimDialog::SaveProject() {
+  std::string path = projectPath_;
+  if (path.empty()) {
+    FileDialogRequest request = SaveFileRequest();
+    request.filters.resize(1);  // a project: a series saves no changes
+    path = prompts_.AskSaveFileName(request);
+    if (path.empty()) return false;
+    if (NameEnding(path) != "kvd") {
+      ShowMessage("Nothing was saved. Name a project file .kvd", "Save", MessageIcon::Warning);
+      return false;
+    }
+  }
+  if (!SaveByName(document_, path, *this)) return false;
+  projectPath_ = path;
+  MarkSaved();
+  return true;
 }
 
 void AnimDialog::OnSaveAs() {
@@ -404,8 +456,13 @@ void AnimDialog::OnSaveAs() {
   const std::string path = prompts_.AskSaveFileName(SaveFileRequest());
   // The series writer leaves the bar at its start; a series written whole
   // shows it full, so the user sees the work is done.
-  if (!path.empty() && SaveByName(document_, path, *this) && NameEnding(path) == "pov") {
-    progress_->setValue(progress_->maximum());
+  if (!path.empty() && SaveByName(document_, path, *this)) {
+    if (NameEnding(path) == "pov") {
+      progress_->setValue(progress_->maximum());
+    } else if (NameEnding(path) == "kvd" && openState_ == kStateOpen) {
+      projectPath_ = path;
+      MarkSaved();
+    }
   }
 }
 
@@ -569,6 +626,7 @@ void AnimDialog::UpdateEditItems() {
                         static_cast<std::size_t>(keyframeIndex_) < variable->keyFrames.size();
   Command(kCommandChangeKeyframe)->setEnabled(keyframe);
   Command(kCommandDeleteKeyframe)->setEnabled(keyframe && keyframeIndex_ > 0);
+  UpdateTitle();
 }
 
 void AnimDialog::OnChangeKeyframe() {
@@ -640,6 +698,7 @@ void AnimDialog::OnAnimationBaseLeft() {
   }
   ShowFields();
   if (document_.frameCount != frameCount) UpdateCurve();
+  UpdateTitle();
 }
 
 // Only a focus that moves to another control of the window leaves a field: a
@@ -696,6 +755,12 @@ void AnimDialog::keyPressEvent(QKeyEvent* event) {
 void AnimDialog::accept() {
   if (ReadFields()) {
     QDialog::accept();
+  }
+}
+
+void AnimDialog::done(int result) {
+  if (MaySetChangesAside()) {
+    QDialog::done(result);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include <keyvane/document.h>
 #include <keyvane/edit_history.h>
@@ -104,6 +105,14 @@ class AnimDialog : public QDialog, public AnimWindow {
   // Exit (and nothing else) accepts: the fields are read first, and a field
   // that holds no valid number keeps the window open.
   void accept() override;
+  // Every way out (Exit, Ctrl+Q, Escape, the close box) ends here: with
+  // unsaved changes it first asks "Save changes to NAME?", and Cancel (or a
+  // save that fails) keeps the window open.
+  void done(int result) override;
+
+  // Whether keyframes, motions or the animation base changed since the
+  // last Open or save of the open document.
+  bool Unsaved() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,6 +129,17 @@ class AnimDialog : public QDialog, public AnimWindow {
   bool RefuseField(QLineEdit* field, const char* message);
 
   void OnOpen();
+  void OnClose();
+  // With unsaved changes, asks whether to save them: true when the caller
+  // may go on (saved, or discarded), false for Cancel or a failed save.
+  bool MaySetChangesAside();
+  // Saves the project: to the project opened or saved last, else to a name
+  // the user gives. True when it was written.
+  bool SaveProject();
+  // Marks what the document holds now as saved.
+  void MarkSaved();
+  // "Keyvane - NAME", with '*' after it while there are unsaved changes.
+  void UpdateTitle();
   void OnSaveAs();
   void OnAbout();
   void OnAdd();
@@ -150,6 +170,10 @@ class AnimDialog : public QDialog, public AnimWindow {
   AnimDocument& document_;
   Prompts& prompts_;
   EditHistory history_;  // the keyframes and motions since the last Open
+  std::string projectPath_;  // where Save writes the project; empty: ask
+  // The animation base as last opened or saved: frames a second, seconds
+  // and frame count.
+  std::tuple<double, double, std::uint32_t> savedBase_{};
 
   std::string openState_ = kStateClosed;
   ValueKind kind_ = ValueKind::Vector;  // the kind label

@@ -409,7 +409,9 @@ TEST_F(WindowTest, MotionMenuActsOnTheSelectedVariable) {
   PickVariable(0);
   EXPECT_EQ(MotionItems(*window_), "&Linear;&Ease;&Smooth (checked);&Hold;");
   EXPECT_EQ(document_.variables.at(1).motion, Motion::Linear);
+  prompts_.questionAnswers.push_back(Answer::Discard);
   Trigger(AnimDialog::kCommandClose);
+  EXPECT_EQ(prompts_.TakeQuestions(), std::vector<std::string>{"Save changes to scene.pov?"});
   EXPECT_EQ(MotionItems(*window_), grayed);
 }
 

@@ -335,7 +335,10 @@ TEST_F(FileCommandsTest, CloseEmptiesTheWindowAndKeepsTitleAndAnimationBase) {
   OpenScene();
   SetFrames("25", "4");
   PickVariable(1);
+  EXPECT_EQ(window_->windowTitle(), "Keyvane - scene.pov*");
+  prompts_.questionAnswers.push_back(Answer::Discard);
   Trigger(AnimDialog::kCommandClose);
+  EXPECT_EQ(prompts_.TakeQuestions(), Strings{"Save changes to scene.pov?"});
   EXPECT_EQ(window_->OpenState(), "CLOSED");
   EXPECT_TRUE(window_->Command(AnimDialog::kCommandOpen)->isEnabled());
   EXPECT_EQ(window_->windowTitle(), "Keyvane - scene.pov");

@@ -6,6 +6,7 @@
 #include <keyvane/project_file.h>
 #include <keyvane/scanner.h>
 #include <keyvane/series.h>
+#include <keyvane/timing.h>
 #include <keyvane/values.h>
 
 namespace keyvane::ui {
@@ -79,6 +80,16 @@ AddResult AddKeyframe(AnimDocument& document, const std::string& frame, const st
   window.ShowMessage("Keyframe " + frame + " comes before the first keyframe", "Keyframe Error",
                      MessageIcon::Warning);
   return {AddOutcome::NoPredecessor};
+}
+
+std::string MovieCommands(const AnimDocument& document, const std::string& seriesPath) {
+  if (document.framesPerSecond == 0) return {};
+  const std::string rate = TimingText(document.framesPerSecond);
+  std::string first = SeriesFrameName(seriesPath, 1);
+  first.resize(first.size() - 4);  // without ".pov"
+  const std::string movie = first.substr(0, first.size() - 6);
+  return "To make the movie at " + rate + " frames a second: reelrender --movie " + movie + " --fps " + rate + " " +
+         movie + "[0-9]*.pov, or once the frames are rendered, reeljoin --fps " + rate + " " + first + " " + movie;
 }
 
 std::string KeyEditRefusalText(KeyEditRefusal refusal, std::string_view frame, std::string_view newFrame,

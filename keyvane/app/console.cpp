@@ -10,6 +10,7 @@
 
 #include <keyvane/keyframe_input.h>
 #include <keyvane/motion.h>
+#include <keyvane/timing.h>
 #include <keyvane/values.h>
 #include <keyvane/window.h>
 
@@ -21,7 +22,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: keyvane [--key NAME FRAME VALUE]... [--change-key NAME FRAME VALUE]...\n"
     "               [--move-key NAME FRAME NEWFRAME]... [--delete-key NAME FRAME]...\n"
-    "               [--motion NAME MODE]...\n"
+    "               [--motion NAME MODE]... [--fps RATE] [--seconds S]\n"
     "               [--frames N] [--series OUT.pov] [--project OUT.kvd] [--list] INPUT\n"
     "       keyvane --help\n"
     "       keyvane --version\n"
@@ -42,7 +43,12 @@ constexpr const char* kUsage =
     "                          the order given, together with --key\n"
     "  --motion NAME MODE      how the first variable NAME moves between its\n"
     "                          keyframes: linear (the default), ease, smooth or hold\n"
-    "  --frames N              the number of frames of the series\n"
+    "  --fps RATE              frames a second of the animation base: 24, 29.97\n"
+    "  --seconds S             its length in seconds: 2.5; the series then has\n"
+    "                          RATE x S frames, rounded to the nearest frame\n"
+    "                          (a project keeps RATE and S)\n"
+    "  --frames N              the number of frames of the series (wins over\n"
+    "                          RATE x S)\n"
     "  --series OUT.pov        write the scene series OUT000001.pov ... (needs --frames)\n"
     "  --project OUT.kvd       write the project file\n"
     "  --list                  print each variable with its kind, its motion when\n"
@@ -108,6 +114,8 @@ struct ConsoleJob {
   std::vector<KeyEdit> keys;  // every key option, in the order given
   std::vector<MotionRequest> motions;
   std::optional<std::uint32_t> frames;
+  std::optional<double> framesPerSecond;  // --fps
+  std::optional<double> seconds;          // --seconds
   std::optional<std::string> series;
   std::optional<std::string> project;
   bool list = false;
@@ -223,6 +231,21 @@ class JobParser {
       }
       return std::nullopt;
     }
+    if (option == "--fps" || option == "--seconds") {
+      std::optional<double>& target = option == "--fps" ? job.framesPerSecond : job.seconds;
+      if (!Take(1)) {
+        return UsageError{std::string(option) + " needs a number"};
+      }
+      if (target) {
+        return UsageError{std::string(option) + " given twice"};
+      }
+      target = ParseTimingNumber(words_[next_ - 1]);
+      if (!target) {
+        return UsageError{std::string(option) + " needs a decimal number such as 29.97, at most 4294967295 (got '" +
+                          std::string(words_[next_ - 1]) + "')"};
+      }
+      return std::nullopt;
+    }
     if (option == "--series" || option == "--project") {
       const bool series = option == "--series";
       std::optional<std::string>& target = series ? job.series : job.project;
@@ -307,13 +330,18 @@ class ConsoleRun {
         return kExitRefused;
       }
     }
+    if (!SetTiming(job)) {
+      return kExitRefused;
+    }
     if (job.list) {
       List();
     }
-    document_.frameCount = job.frames.value_or(0);
     if (job.series &&
         !Step(FramesAreSet(document_, window_) && SaveByName(document_, *job.series, window_))) {
       return kExitRefused;
+    }
+    if (job.series && document_.framesPerSecond != 0) {
+      window_.ShowMessage(MovieCommands(document_, *job.series), "Series", MessageIcon::Information);
     }
     if (job.project && !Step(SaveByName(document_, *job.project, window_))) {
       return kExitRefused;
@@ -441,9 +469,38 @@ class ConsoleRun {
     return false;
   }
 
+  // The animation base as the fields set it: --fps and --seconds over what a
+  // project kept, and the frame count from them unless --frames gives it.
+  bool SetTiming(const ConsoleJob& job) {
+    if (job.framesPerSecond) document_.framesPerSecond = *job.framesPerSecond;
+    if (job.seconds) document_.seconds = *job.seconds;
+    if (job.frames) {
+      document_.frameCount = *job.frames;
+      return true;
+    }
+    if (document_.seconds == 0) {
+      document_.frameCount = 0;  // frames only from --frames, as before
+      return true;
+    }
+    const std::optional<std::uint32_t> total = TotalFrames(document_.framesPerSecond, document_.seconds);
+    if (!total) {
+      err_ << "keyvane: " << TimingText(document_.framesPerSecond) << " frames a second for "
+           << TimingText(document_.seconds) << " seconds are more than 4294967295 frames\n";
+      return false;
+    }
+    document_.frameCount = *total;
+    return true;
+  }
+
   // One line a variable: "NAME (KIND): FRAME = VALUE | FRAME = VALUE ...",
-  // with a motion other than linear after the kind: "NAME (KIND, MOTION): ...".
+  // with a motion other than linear after the kind: "NAME (KIND, MOTION): ...",
+  // after a first line "Timing: RATE frames a second, S seconds, N frames"
+  // when an animation base is set.
   void List() {
+    if (document_.framesPerSecond != 0 || document_.seconds != 0) {
+      out_ << "Timing: " << TimingText(document_.framesPerSecond) << " frames a second, "
+           << TimingText(document_.seconds) << " seconds, " << document_.frameCount << " frames\n";
+    }
     for (const AnimVariable& variable : document_.variables) {
       out_ << variable.name;
       if (variable.keyValues.empty()) {

@@ -5,7 +5,7 @@
 //
 //   keyvane [--key NAME FRAME VALUE]... [--change-key NAME FRAME VALUE]...
 //           [--move-key NAME FRAME NEWFRAME]... [--delete-key NAME FRAME]...
-//           [--motion NAME MODE]... [--frames N]
+//           [--motion NAME MODE]... [--fps RATE] [--seconds S] [--frames N]
 //           [--series OUT.pov] [--project OUT.kvd] [--list] INPUT
 //   keyvane --help
 //   keyvane --version

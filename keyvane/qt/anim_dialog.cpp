@@ -26,6 +26,7 @@
 #include "dialog_template.h"
 #include "insert_keyframe_dialog.h"
 #include <keyvane/keyframe_input.h>
+#include <keyvane/timing.h>
 #include "program_icon.h"
 #include "prompts.h"
 #include "simple_combo_box.h"
@@ -204,8 +205,8 @@ void AnimDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& un
   }
   stringField_->setMaxLength(static_cast<int>(kValueTextLimit));
   floatField_->setMaxLength(static_cast<int>(kValueTextLimit));
-  MakeDigitsOnly(framesPerSecondField_);
-  MakeDigitsOnly(secondsField_);
+  MakeDecimalOnly(framesPerSecondField_);
+  MakeDecimalOnly(secondsField_);
   framesPerSecondField_->installEventFilter(this);
   secondsField_->installEventFilter(this);
   // Delete in the keyframe list deletes the selected keyframe; the list's
@@ -285,8 +286,8 @@ QAction* AnimDialog::Command(int number) const {
 void AnimDialog::ShowFields() {
   floatField_->setText(ShownValue(floatText_));
   stringField_->setText(ShownValue(stringText_));
-  framesPerSecondField_->setText(QString::number(framesPerSecond_));
-  secondsField_->setText(QString::number(seconds_));
+  framesPerSecondField_->setText(QString::fromStdString(TimingText(document_.framesPerSecond)));
+  secondsField_->setText(QString::fromStdString(TimingText(document_.seconds)));
   xField_->setText(FloatText(x_));
   yField_->setText(FloatText(y_));
   zField_->setText(FloatText(z_));
@@ -321,11 +322,11 @@ void AnimDialog::UpdateCurve() {
 bool AnimDialog::ReadFields() {
   floatText_ = floatField_->text().toStdString();
   stringText_ = stringField_->text().toStdString();
-  for (auto [field, value] : {std::pair{framesPerSecondField_, &framesPerSecond_},
-                              std::pair{secondsField_, &seconds_}}) {
-    const std::optional<std::uint32_t> number = ParseWhole<std::uint32_t>(field->text());
+  for (auto [field, value] : {std::pair{framesPerSecondField_, &document_.framesPerSecond},
+                              std::pair{secondsField_, &document_.seconds}}) {
+    const std::optional<double> number = ParseTimingNumber(field->text().toStdString());
     if (!number) {
-      return RefuseField(field, kUnsignedRefused);
+      return RefuseField(field, kNumberRefused);
     }
     *value = *number;
   }
@@ -405,12 +406,12 @@ void AnimDialog::OnClose() {
 
 bool AnimDialog::Unsaved() const {
   return openState_ == kStateOpen &&
-         (history_.Changed() || savedBase_ != std::tuple{double(framesPerSecond_), double(seconds_), document_.frameCount});
+         (history_.Changed() || savedBase_ != std::tuple{document_.framesPerSecond, document_.seconds, document_.frameCount});
 }
 
 void AnimDialog::MarkSaved() {
   history_.MarkSaved();
-  savedBase_ = {double(framesPerSecond_), double(seconds_), document_.frameCount};
+  savedBase_ = {document_.framesPerSecond, document_.seconds, document_.frameCount};
   UpdateTitle();
 }
 
@@ -494,6 +495,7 @@ void AnimDialog::ShowLoadedDocument() {
   }
   if (variableList_->Count() == 0) {
     document_.currentVariable.reset();
+    ShowFields();
     ShowMotion();
     UpdateCurve();
     return;
@@ -693,8 +695,13 @@ void AnimDialog::OnAnimationBaseLeft() {
   if (!ReadFields()) {
     return;  // the refused text stays for the user to mend
   }
-  if (seconds_ != 0) {
-    document_.frameCount = framesPerSecond_ * seconds_;  // unsigned 32-bit product
+  if (document_.seconds != 0) {
+    const std::optional<std::uint32_t> total = TotalFrames(document_.framesPerSecond, document_.seconds);
+    if (!total) {
+      RefuseField(secondsField_, "Total Frames cannot be more than 4294967295.");
+      return;
+    }
+    document_.frameCount = *total;
   }
   ShowFields();
   if (document_.frameCount != frameCount) UpdateCurve();

@@ -47,8 +47,8 @@ class AnimDialog : public QDialog, public AnimWindow {
   static constexpr int kY = 1007;                // read-only
   static constexpr int kZ = 1008;                // read-only
   static constexpr int kStringText = 1011;       // read-only
-  static constexpr int kFramesPerSecond = 1014;  // digits only
-  static constexpr int kSeconds = 1016;          // digits only
+  static constexpr int kFramesPerSecond = 1014;  // digits and one '.'
+  static constexpr int kSeconds = 1016;          // digits and one '.'
   static constexpr int kTotalFrames = 1018;      // read-only, the document's frameCount
   static constexpr int kFloatText = 1020;        // read-only
   static constexpr int kAdd = 1022;              // push button
@@ -95,8 +95,9 @@ class AnimDialog : public QDialog, public AnimWindow {
   // "Vector", "String" or "Float": the kind of the value shown.
   std::string KindLabel() const { return std::string(keyvane::KindLabel(kind_)); }
   int KeyframeIndex() const { return keyframeIndex_; }
-  std::uint32_t FramesPerSecond() const { return framesPerSecond_; }
-  std::uint32_t Seconds() const { return seconds_; }
+  // The animation base, as the document holds it.
+  double FramesPerSecond() const { return document_.framesPerSecond; }
+  double Seconds() const { return document_.seconds; }
   // The menu item of a command of menu 129.
   QAction* Command(int number) const;
   // The Curve window; nullptr until the Curve command first opens it.
@@ -182,8 +183,6 @@ class AnimDialog : public QDialog, public AnimWindow {
   float x_ = 0;
   float y_ = 0;
   float z_ = 0;
-  std::uint32_t framesPerSecond_ = 0;
-  std::uint32_t seconds_ = 0;
   int keyframeIndex_ = 0;
   std::uint32_t progressStep_ = 10;  // the progress bar's own default step
   bool readingAnimationBase_ = false;  // guards the focus-lost recomputation against re-entry

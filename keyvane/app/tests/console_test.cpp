@@ -152,6 +152,38 @@ TEST_F(ConsoleTest, KeysAreChangedMovedAndDeletedInOrder) {
   EXPECT_EQ(ReadFile(Path("lid000004.pov")), "#declare LidAngle = 1.00000; // degrees \nbox { 0, 1 rotate LidAngle*x }\n");
 }
 
+// --fps and --seconds set the animation base as the fields do: the list
+// begins with it, the project keeps it, and a series from that project
+// needs no --frames and names the commands that join it at its rate.
+TEST_F(ConsoleTest, TheAnimationBaseIsListedKeptAndJoinedAtItsRate) {
+  EXPECT_EQ(Run({"--fps", "29.97", "--seconds", "2", "--key", "Speed", "60", "8", "--project", Path("work.kvd"),
+                 "--list", scene_}),
+            kExitDone)
+      << err_.str();
+  EXPECT_EQ(out_.str(),
+            "Timing: 29.97 frames a second, 2 seconds, 60 frames\n"
+            "Pos (Vector): 1 = <0, 0, 0>\n"
+            "Title (String): 1 = \"day\"\n"
+            "Speed (Float): 1 = 2 | 60 = 8\n");
+  EXPECT_EQ(err_.str(), "");
+
+  EXPECT_EQ(Run({"--series", Path("anim.pov"), "--list", Path("work.kvd")}), kExitDone) << err_.str();
+  EXPECT_EQ(out_.str().substr(0, out_.str().find('\n')), "Timing: 29.97 frames a second, 2 seconds, 60 frames");
+  EXPECT_EQ(err_.str(), "To make the movie at 29.97 frames a second: reelrender --movie " + Path("anim") +
+                            " --fps 29.97 " + Path("anim") + "[0-9]*.pov, or once the frames are rendered, reeljoin --fps 29.97 " +
+                            Path("anim000001") + " " + Path("anim") + "\n");
+  EXPECT_EQ(ListFolder(dir_.path()).size(), 63u);  // scene, project, temp.pov and 60 frames
+  EXPECT_FALSE(fs::exists(Path("anim000061.pov")));
+  EXPECT_EQ(ReadFile(Path("anim000060.pov")),
+            "#declare Pos = <0, 0, 0> \n#declare Title = \"day\" \n#declare Speed = 8.00000 \nsphere { Pos, Speed }\n");
+
+  // --frames wins; --seconds over the kept length; halves round up.
+  EXPECT_EQ(Run({"--seconds", "2.5", "--list", Path("work.kvd")}), kExitDone) << err_.str();
+  EXPECT_EQ(out_.str().substr(0, out_.str().find('\n')), "Timing: 29.97 frames a second, 2.5 seconds, 75 frames");
+  EXPECT_EQ(Run({"--frames", "3", "--list", Path("work.kvd")}), kExitDone) << err_.str();
+  EXPECT_EQ(out_.str().substr(0, out_.str().find('\n')), "Timing: 29.97 frames a second, 2 seconds, 3 frames");
+}
+
 TEST_F(ConsoleTest, AKeyGoesToTheFirstVariableOfItsName) {
   const std::string scene = dir_.Write("twice.pov", "#declare B = 1\n#declare A = 2\n#declare B = 3\n");
   EXPECT_EQ(Run({"--key", "B", "5", "4", "--key", "A", "6", "7", "--key", "B", "9", "8", "--list", scene}), kExitDone)
@@ -306,7 +338,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Strings{"--series", "anim.kvd", "SCENE"}, Strings{"--project", "work.pov", "SCENE"},
                     Strings{"--motion", "Pos"}, Strings{"--motion", "Pos", "Smooth", "SCENE"},
                     Strings{"--change-key", "Pos", "5"}, Strings{"--move-key", "Speed", "5", "6x", "SCENE"},
-                    Strings{"--delete-key", "Speed"}, Strings{"--delete-key", "Speed", "x1", "SCENE"}),
+                    Strings{"--delete-key", "Speed"}, Strings{"--delete-key", "Speed", "x1", "SCENE"},
+                    Strings{"--fps", "29,97", "SCENE"}, Strings{"--fps", "-1", "SCENE"},
+                    Strings{"--seconds", "1e3", "SCENE"}, Strings{"--seconds", "4294967296", "SCENE"},
+                    Strings{"--fps", "1", "--fps", "2", "SCENE"}, Strings{"--seconds"}),
     [](const ::testing::TestParamInfo<Strings>& param) { return "Case" + std::to_string(param.index); });
 
 // The built program, with neither a display nor a platform plugin to use.

@@ -1,6 +1,7 @@
 // The scene series writer: one complete scene per frame, numbered from 1,
 // with each variable's declaration replaced by its value for the frame.
 #include <keyvane/series.h>
+#include <keyvane/timing.h>
 
 #include <sys/stat.h>
 
@@ -129,6 +130,16 @@ std::string SeriesFrameName(std::string_view seriesPath, std::uint64_t frame) {
   return name.append(PaddedFrame(frame)).append(".pov");
 }
 
+namespace {
+
+// "--fps RATE " for a document whose animation base sets a rate, else
+// nothing: the joiner's own rate is then the movie's.
+std::string JoinRateOption(const AnimDocument& doc) {
+  return doc.framesPerSecond != 0 ? "--fps " + TimingText(doc.framesPerSecond) + " " : std::string();
+}
+
+}  // namespace
+
 bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWindow& window) {
   window.SetProgressRange(0, doc.frameCount == 0 ? 0 : doc.frameCount - 1);
   window.SetProgressPosition(0);
@@ -169,7 +180,7 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   struct stat leftover {};
   if (doc.frameCount > 0 && ::lstat(next.c_str(), &leftover) == 0) {
     window.ShowMessage("Frames of an earlier series follow " + SeriesFrameName(seriesPath, doc.frameCount) +
-                           "; reeljoin --frames " +
+                           "; reeljoin " + JoinRateOption(doc) + "--frames " +
                            std::to_string(doc.frameCount) + " joins only this one.",
                        "Series", MessageIcon::Information);
   }

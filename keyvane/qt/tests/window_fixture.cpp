@@ -88,6 +88,14 @@ void WindowTest::Retype(int number, const QString& text) const {
   QTest::keyClicks(field, text);
 }
 
+void WindowTest::SetFrames(const char* framesPerSecond, const char* seconds) const {
+  FocusOn(AnimDialog::kFramesPerSecond);
+  Retype(AnimDialog::kFramesPerSecond, framesPerSecond);
+  FocusOn(AnimDialog::kSeconds);
+  Retype(AnimDialog::kSeconds, seconds);
+  FocusOn(AnimDialog::kAdd);
+}
+
 void WindowTest::FocusOn(int number) const {
   QWidget* control = window_->findChild<QWidget*>(suite::qt::ControlName(number));
   ASSERT_NE(control, nullptr);

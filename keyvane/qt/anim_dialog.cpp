@@ -88,8 +88,8 @@ QString ShownValue(const std::string& value) {
   return QString::fromStdString(std::string(SplitValue(value).core)).trimmed();
 }
 
-// Up to 6 significant digits, as "%g" prints a float.
-QString FloatText(float value) { return QString::number(static_cast<double>(value), 'g', 6); }
+// Up to 6 significant digits, as "%g" prints a number.
+QString FloatText(double value) { return QString::number(value, 'g', 6); }
 
 int ClampToInt(std::uint64_t value) {
   return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
@@ -332,7 +332,7 @@ bool AnimDialog::ReadFields() {
   }
   for (auto [field, value] : {std::pair{xField_, &x_}, std::pair{yField_, &y_},
                               std::pair{zField_, &z_}}) {
-    const std::optional<float> number = ParseWhole<float>(field->text());
+    const std::optional<double> number = ParseWhole<double>(field->text());
     if (!number) {
       return RefuseField(field, kNumberRefused);
     }

@@ -180,9 +180,9 @@ class AnimDialog : public QDialog, public AnimWindow {
   ValueKind kind_ = ValueKind::Vector;  // the kind label
   std::string floatText_;
   std::string stringText_;
-  float x_ = 0;
-  float y_ = 0;
-  float z_ = 0;
+  double x_ = 0;
+  double y_ = 0;
+  double z_ = 0;
   int keyframeIndex_ = 0;
   std::uint32_t progressStep_ = 10;  // the progress bar's own default step
   bool readingAnimationBase_ = false;  // guards the focus-lost recomputation against re-entry

@@ -184,6 +184,26 @@ TEST_F(ConsoleTest, TheAnimationBaseIsListedKeptAndJoinedAtItsRate) {
   EXPECT_EQ(out_.str().substr(0, out_.str().find('\n')), "Timing: 29.97 frames a second, 2 seconds, 3 frames");
 }
 
+// Values are read and computed in double precision: frame 1 writes the
+// scene's own numbers, and the frames between keys carry the right digits.
+TEST_F(ConsoleTest, ValuesKeepTheirDigits) {
+  const std::string scene = dir_.Write("digits.pov",
+                                       "#declare S = 123456789;\n#declare D = 424.4;\n#declare V = <1e-7, 2.5e-6, 1>;\n"
+                                       "#declare L = 12345.678;\n");
+  EXPECT_EQ(Run({"--key", "S", "3", "5", "--key", "D", "3", "1", "--key", "V", "3", "<0,0,0>", "--key", "L", "10",
+                 "12346.789", "--frames", "4", "--series", Path("d.pov"), scene}),
+            kExitDone)
+      << err_.str();
+  EXPECT_EQ(ReadFile(Path("d000001.pov")),
+            "#declare S = 123456789.000000; \n#declare D = 424.400000; \n"
+            "#declare V = <0.0000001,0.000003,1.000000>; \n#declare L = 12345.678000; \n");
+  EXPECT_EQ(ReadFile(Path("d000002.pov")),
+            "#declare S = 61728397.00000; \n#declare D = 212.70000; \n"
+            "#declare V = <0.00000005,0.00000125,0.50000>; \n#declare L = 12345.80144; \n");
+  EXPECT_EQ(ReadFile(Path("d000004.pov")).substr(ReadFile(Path("d000004.pov")).find("#declare L")),
+            "#declare L = 12346.04833; \n");
+}
+
 TEST_F(ConsoleTest, AKeyGoesToTheFirstVariableOfItsName) {
   const std::string scene = dir_.Write("twice.pov", "#declare B = 1\n#declare A = 2\n#declare B = 3\n");
   EXPECT_EQ(Run({"--key", "B", "5", "4", "--key", "A", "6", "7", "--key", "B", "9", "8", "--list", scene}), kExitDone)

@@ -54,7 +54,7 @@ ValueShape CutShape(std::string_view text) {
     if (sign || NumberStartsAt(text, at)) {
       const std::size_t end = NumberEnd(text, sign ? at + 1 : at);
       shape.texts.emplace_back(text.substr(pieceStart, at - pieceStart));
-      shape.numbers.push_back(text::ToFloat(text::LeadingNumber(text.substr(at, end - at))));
+      shape.numbers.push_back(text::LeadingNumber(text.substr(at, end - at)));
       pieceStart = at = end;
       operandEnded = true;
     } else if (text::IsNameStart(c)) {

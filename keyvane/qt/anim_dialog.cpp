@@ -22,7 +22,10 @@
 
 #include "about_dialog.h"
 #include "commands.h"
+#include "curve_widget.h"
 #include "curve_window.h"
+#include <keyvane/curve.h>
+#include <keyvane/interpolation.h>
 #include "dialog_template.h"
 #include "insert_keyframe_dialog.h"
 #include <keyvane/keyframe_input.h>
@@ -298,6 +301,8 @@ void AnimDialog::OnCurve() {
   if (!curveWindow_) {
     curveWindow_ = new CurveWindow(prompts_, this);
     curveWindow_->setObjectName(QStringLiteral("curveWindow"));
+    connect(curveWindow_->Plot(), &CurveWidget::KeyframeDragged, this, &AnimDialog::OnCurveDrag);
+    connect(curveWindow_->Plot(), &CurveWidget::KeyframeWanted, this, &AnimDialog::OnCurveDoubleClick);
   }
   curveWindow_->show();
   curveWindow_->raise();
@@ -550,13 +555,59 @@ void AnimDialog::ShowValue(const std::string& valueText) {
   z_ = view.z;
 }
 
-void AnimDialog::OnAdd() {
+void AnimDialog::OnAdd() { AddKeyframeFilled(nullptr); }
+
+void AnimDialog::OnCurveDoubleClick(quint64 frame) {
+  const AnimVariable* variable = SelectedVariable();
+  if (!variable) return;
+  // The value the series writes at that frame, as the fields take it.
+  const std::vector<std::string> values = SampleValues(*variable, frame);
+  const std::size_t components = VectorComponentCount(variable->keyValues.front()) == 2 ? 2 : 3;
+  const KeyframeInput filled = KeyframeInputOf(ClassifyValue(variable->keyValues.front()), std::to_string(frame),
+                                               values.empty() ? variable->keyValues.front() : values.back(), components);
+  AddKeyframeFilled(&filled);
+}
+
+void AnimDialog::OnCurveDrag(quint64 frame, int line, quint64 toFrame, const QString& number) {
+  AnimVariable* variable = SelectedVariable();
+  if (!variable || line < 0) return;
+  const std::optional<std::size_t> position = FindKeyframe(*variable, std::to_string(frame));
+  if (!position) return;
+  std::string value = variable->keyValues[*position];
+  if (!number.isEmpty()) {
+    const std::optional<std::string> changed =
+        ReplaceCurveNumber(value, static_cast<std::size_t>(line), number.toStdString());
+    if (changed) value = *changed;
+  }
+  AnimVariable edited = *variable;
+  std::size_t at = *position;
+  // A keyframe does not move onto another one nor off frame 1: it keeps its
+  // frame then, and takes the value alone.
+  const KeyEditResult moved =
+      MoveKeyframe(edited, *position, toFrame != 0 ? std::to_string(toFrame) : edited.keyFrames[*position], value);
+  if (moved.position) {
+    at = *moved.position;
+  } else {
+    edited = *variable;
+    ReplaceKeyframeValue(edited, *position, value);
+  }
+  if (edited.keyFrames == variable->keyFrames && edited.keyValues == variable->keyValues) return;
+  const std::size_t changed = *document_.currentVariable;
+  RecordChange(changed);
+  VariableAt(document_, changed) = std::move(edited);
+  ShowChanged(changed, static_cast<int>(at));
+}
+
+void AnimDialog::AddKeyframeFilled(const KeyframeInput* filled) {
   // A Vector variable of two components takes keyframes of two.
   std::size_t components = 3;
   if (document_.currentVariable && !VariableAt(document_, *document_.currentVariable).keyValues.empty()) {
     components = VectorComponentCount(VariableAt(document_, *document_.currentVariable).keyValues.front()) == 2 ? 2 : 3;
   }
   InsertKeyframeDialog dialog(kind_, prompts_, this, components);
+  if (filled) {
+    dialog.Fill(dialog.windowTitle(), *filled, false);
+  }
   dialog.exec();
   if (dialog.Cancelled()) {
     return;

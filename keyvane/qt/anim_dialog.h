@@ -9,6 +9,7 @@
 
 #include <keyvane/document.h>
 #include <keyvane/edit_history.h>
+#include <keyvane/keyframe_input.h>
 #include <keyvane/motion.h>
 #include <keyvane/values.h>
 #include <keyvane/window.h>
@@ -144,6 +145,11 @@ class AnimDialog : public QDialog, public AnimWindow {
   void OnSaveAs();
   void OnAbout();
   void OnAdd();
+  // Add with the dialog filled (a double-click on the curve), or empty.
+  void AddKeyframeFilled(const KeyframeInput* filled);
+  // A keyframe dragged on the curve, and a double-click there (curve_widget.h).
+  void OnCurveDrag(quint64 frame, int line, quint64 toFrame, const QString& number);
+  void OnCurveDoubleClick(quint64 frame);
   void OnChangeKeyframe();
   void OnDeleteKeyframe();
   void OnUndo();

@@ -35,6 +35,8 @@ fi
 folder=$1
 pattern=$2
 shift 2
+# A folder named with a leading '-' would make every scene read as an option.
+case $folder in -*) folder=./$folder ;; esac
 
 # SLURM numbers an array's tasks as they were submitted (--array=1-10,
 # --array=0-18:2); the slice is the task's place in that range.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,6 +17,8 @@
 #include <keyvane/window.h>
 
 #include "commands.h"
+#include "suite/app/command_line.h"
+#include "suite/app/usage_text.h"
 
 namespace keyvane::ui {
 namespace {
@@ -33,98 +36,126 @@ std::string OnOneLine(std::string_view value) {
   return line;
 }
 
-constexpr const char* kUsage =
-    "usage: keyvane [--key NAME FRAME VALUE]... [--change-key NAME FRAME VALUE]...\n"
-    "               [--move-key NAME FRAME NEWFRAME]... [--delete-key NAME FRAME]...\n"
-    "               [--motion NAME MODE]... [--fps RATE] [--seconds S]\n"
-    "               [--frames N] [--series OUT.pov] [--project OUT.kvd] [--list] INPUT\n"
-    "       keyvane --help\n"
-    "       keyvane --version\n"
-    "\n"
-    "Without arguments keyvane opens its window. With them it runs without one:\n"
-    "  INPUT                   a scene (.pov) to scan or a project (.kvd) to load\n"
-    "  --key NAME FRAME VALUE  add the keyframe FRAME with VALUE to the first\n"
-    "                          variable NAME, as the Add button does; VALUE is\n"
-    "                          written as the variable shows it: '<1,2,3>',\n"
-    "                          '\"text\"' or '2.5' (keys apply in the order given)\n"
-    "  --change-key NAME FRAME VALUE\n"
-    "                          give the keyframe FRAME of NAME the value VALUE\n"
-    "                          (frame 1 too: it starts as the scene's value)\n"
-    "  --move-key NAME FRAME NEWFRAME\n"
-    "                          move the keyframe FRAME of NAME to NEWFRAME\n"
-    "  --delete-key NAME FRAME delete the keyframe FRAME of NAME; frame 1 is\n"
-    "                          neither moved nor deleted. Key changes apply in\n"
-    "                          the order given, together with --key\n"
-    "  --motion NAME MODE      how the first variable NAME moves between its\n"
-    "                          keyframes: linear (the default), ease, smooth or hold\n"
-    "  --fps RATE              frames a second of the animation base: 24, 29.97\n"
-    "  --seconds S             its length in seconds: 2.5; the series then has\n"
-    "                          RATE x S frames, rounded to the nearest frame\n"
-    "                          (a project keeps RATE and S)\n"
-    "  --frames N              the number of frames of the series (wins over\n"
-    "                          RATE x S)\n"
-    "  --series OUT.pov        write the scene series OUT000001.pov ... (needs --frames)\n"
-    "  --project OUT.kvd       write the project file\n"
-    "  --list                  print each variable with its kind, its motion when\n"
-    "                          not linear, and its keyframes\n"
-    "Messages are printed on standard error as \"TITLE: TEXT\"; a notice that some\n"
-    "frames of an earlier series follow the new ones is printed as it stands.\n"
-    "--help prints this text and --version the version, whatever else is given.\n"
-    "Exit status: 0 done, 1 an operation failed or a check refused, 2 a usage error.\n";
-
-// The command line's words, read in place: with tens of thousands of keys a
-// copy of them would be one of the run's largest allocations.
-class Words {
- public:
-  explicit Words(std::span<const char* const> words) : words_(words) {}
-  std::size_t size() const { return words_.size(); }
-  std::string_view operator[](std::size_t i) const { return words_[i]; }
-  bool Contains(std::string_view word) const { return Count(word) != 0; }
-  std::size_t Count(std::string_view word) const {
-    return static_cast<std::size_t>(
-        std::count_if(words_.begin(), words_.end(), [word](const char* w) { return word == w; }));
-  }
-
- private:
-  std::span<const char* const> words_;
+// The command line, one row an option: parsing, --help and the manual page
+// come from it.
+constexpr suite::app::OptionRow kOptions[] = {
+    {"--key", "NAME FRAME VALUE",
+     "add the keyframe FRAME with VALUE to the first\n"
+     "variable NAME, as the Add button does; VALUE is\n"
+     "written as the variable shows it: '<1,2,3>',\n"
+     "'\"text\"' or '2.5' (keys apply in the order given)",
+     true},
+    {"--change-key", "NAME FRAME VALUE",
+     "give the keyframe FRAME of NAME the value VALUE\n"
+     "(frame 1 too: it starts as the scene's value)",
+     true},
+    {"--move-key", "NAME FRAME NEWFRAME", "move the keyframe FRAME of NAME to NEWFRAME", true},
+    {"--delete-key", "NAME FRAME",
+     "delete the keyframe FRAME of NAME; frame 1 is\n"
+     "neither moved nor deleted. Key changes apply in\n"
+     "the order given, together with --key",
+     true},
+    {"--motion", "NAME MODE",
+     "how the first variable NAME moves between its\n"
+     "keyframes: linear (the default), ease, smooth or hold",
+     true},
+    {"--fps", "RATE", "frames a second of the animation base: 24, 29.97"},
+    {"--seconds", "S",
+     "its length in seconds: 2.5; the series then has\n"
+     "RATE x S frames, rounded to the nearest frame\n"
+     "(a project keeps RATE and S)"},
+    {"--frames", "N",
+     "the number of frames of the series (wins over\n"
+     "RATE x S)"},
+    {"--series", "OUT.pov", "write the scene series OUT000001.pov ... (needs --frames)"},
+    {"--project", "OUT.kvd", "write the project file"},
+    {"--list", "",
+     "print each variable with its kind, its motion when\n"
+     "not linear, and its keyframes"},
 };
 
-// Requests are views into the words, which outlive the job.
+constexpr suite::app::ProgramTable kTable{
+    .program = "keyvane",
+    .version = SUITE_VERSION,
+    .summary = "key a POV-Ray scene's #declare values over frames, one scene per frame",
+    .usageHead = "usage: keyvane [--key NAME FRAME VALUE]... [--change-key NAME FRAME VALUE]...\n"
+                 "               [--move-key NAME FRAME NEWFRAME]... [--delete-key NAME FRAME]...\n"
+                 "               [--motion NAME MODE]... [--fps RATE] [--seconds S]\n"
+                 "               [--frames N] [--series OUT.pov] [--project OUT.kvd] [--list] INPUT\n"
+                 "       keyvane --help\n"
+                 "       keyvane --version\n"
+                 "\n"
+                 "Without arguments keyvane opens its window. With them it runs without one:\n"
+                 "  INPUT                   a scene (.pov) to scan or a project (.kvd) to load\n",
+    .usageTail = "Messages are printed on standard error as \"TITLE: TEXT\"; a notice that some\n"
+                 "frames of an earlier series follow the new ones is printed as it stands.\n"
+                 "-h or --help prints this text and --version the version, whatever else is given.\n"
+                 "Exit status: 0 done, 1 an operation failed or a check refused, 2 a usage error.\n",
+    .options = kOptions,
+    .helpColumn = 26,
+    .maxOperands = 1,
+    .extraOperand = "one INPUT only, not also ",
+};
+
+// Requests are views into the parsed command line, which outlives the job.
 struct KeyRequest {
   std::string_view name;
   std::string_view frame;
   std::string_view value;
 };
 
-// The key whose NAME is word `at`, FRAME and VALUE the two after it.
-KeyRequest KeyAt(const Words& words, std::size_t at) { return {words[at], words[at + 1], words[at + 2]}; }
-
 // What a key option does to the keyframe it names.
 enum class KeyAction : std::uint8_t { Add, Change, Move, Delete };
 
-// A key option: where its NAME is among the words, and what it does.
-struct KeyEdit {
-  std::uint32_t at = 0;
-  KeyAction action = KeyAction::Add;
-};
+// The key options, in the order KeyAction names them.
+constexpr std::string_view kKeyOptions[] = {"--key", "--change-key", "--move-key", "--delete-key"};
 
 // The option's spelling, for its messages.
-const char* KeyOption(KeyAction action) {
-  switch (action) {
-    case KeyAction::Change: return "--change-key";
-    case KeyAction::Move: return "--move-key";
-    case KeyAction::Delete: return "--delete-key";
-    case KeyAction::Add: break;
-  }
-  return "--key";
-}
+std::string_view KeyOption(KeyAction action) { return kKeyOptions[static_cast<std::size_t>(action)]; }
+
+// A key option: the `time`-th time (from 0) its option was given, and what
+// it does; `at` is where it stands among the words, which orders the key
+// options among each other.
+struct KeyEdit {
+  std::uint32_t at = 0;
+  std::uint32_t time = 0;
+  KeyAction action = KeyAction::Add;
+};
 
 struct MotionRequest {
   std::string_view name;
   Motion motion = Motion::Linear;
 };
 
+// The key option `edit` names: its NAME and FRAME, and its VALUE (for
+// --move-key NEWFRAME; empty for --delete-key).
+KeyRequest KeyAt(const suite::app::ParsedCommandLine& line, const KeyEdit& edit) {
+  const std::string_view option = KeyOption(edit.action);
+  return {line.ValueAt(option, edit.time, 0), line.ValueAt(option, edit.time, 1),
+          edit.action == KeyAction::Delete ? std::string_view() : line.ValueAt(option, edit.time, 2)};
+}
+
+// Every key option of the command line in the order given: ParsedCommandLine
+// holds each row's positions, so the four are merged by where they stand.
+std::vector<KeyEdit> KeyEditsInOrder(const suite::app::ParsedCommandLine& line) {
+  std::vector<KeyEdit> edits;
+  std::size_t count = 0;
+  for (const std::string_view option : kKeyOptions) count += line.Times(option);
+  edits.reserve(count);
+  for (std::size_t row = 0; row < line.rows.size() && row < line.given.size(); ++row) {
+    const auto option = std::find(std::begin(kKeyOptions), std::end(kKeyOptions), line.rows[row].name);
+    if (option == std::end(kKeyOptions)) continue;
+    const auto action = static_cast<KeyAction>(option - std::begin(kKeyOptions));
+    for (std::size_t time = 0; time < line.given[row].size(); ++time) {
+      edits.push_back({line.given[row][time], static_cast<std::uint32_t>(time), action});
+    }
+  }
+  std::sort(edits.begin(), edits.end(), [](const KeyEdit& a, const KeyEdit& b) { return a.at < b.at; });
+  return edits;
+}
+
 struct ConsoleJob {
+  const suite::app::ParsedCommandLine* line = nullptr;  // where the keys are read
   std::vector<KeyEdit> keys;  // every key option, in the order given
   std::vector<MotionRequest> motions;
   std::optional<std::uint32_t> frames;
@@ -135,7 +166,6 @@ struct ConsoleJob {
   bool list = false;
   std::string input;
 };
-
 
 struct UsageError {
   std::string text;
@@ -155,159 +185,89 @@ std::optional<std::uint32_t> ParseCount(std::string_view text) {
   return value;
 }
 
-// Reads the words into a job, or says what is wrong with them.
-class JobParser {
- public:
-  explicit JobParser(Words words) : words_(words) {}
+// What the Insert Keyframe dialog's edits could not hold: a frame with
+// other characters than digits, or texts beyond the edits' limits.
+std::optional<UsageError> CheckKeyTexts(const KeyRequest& key, std::string_view option = "--key") {
+  const std::string where = std::string(option) + " " + std::string(key.name) + " " + std::string(key.frame) + ": ";
+  if (!key.frame.empty() && !AllDigits(key.frame)) {
+    return UsageError{where + "FRAME takes digits only"};
+  }
+  if (key.frame.size() > kFrameLimit) {
+    return UsageError{where + "FRAME is longer than " + std::to_string(kFrameLimit) + " digits"};
+  }
+  if (key.value.size() > kValueTextLimit) {
+    return UsageError{where + "VALUE is longer than " + std::to_string(kValueTextLimit) +
+                      " characters"};
+  }
+  return std::nullopt;
+}
 
-  std::optional<UsageError> Parse(ConsoleJob& job) {
-    job.keys.reserve(words_.Count("--key") + words_.Count("--change-key") + words_.Count("--move-key") +
-                     words_.Count("--delete-key"));
-    while (next_ < words_.size()) {
-      const std::string_view word = words_[next_++];
-      if (!word.starts_with("--")) {
-        if (!job.input.empty()) {
-          return UsageError{"one INPUT only (also got '" + std::string(word) + "')"};
-        }
-        job.input = word;
-      } else if (std::optional<UsageError> error = ParseOption(word, job)) {
+// A file name given to `option`, which must end in `ending` ("pov").
+std::optional<UsageError> TakeFileName(const suite::app::ParsedCommandLine& line, std::string_view option,
+                                       std::string_view ending, std::optional<std::string>& target) {
+  const std::optional<std::string_view> name = line.Value(option);
+  if (!name) return std::nullopt;
+  target = std::string(*name);
+  if (NameEnding(*target) != ending) {
+    return UsageError{std::string(option) + " needs a name ending in ." + std::string(ending) + " (got '" + *target +
+                      "')"};
+  }
+  return std::nullopt;
+}
+
+// The parsed command line into a job, or what is wrong with its values.
+std::optional<UsageError> ReadJob(const suite::app::ParsedCommandLine& line, ConsoleJob& job) {
+  job.line = &line;
+  job.keys = KeyEditsInOrder(line);
+  for (const KeyEdit& edit : job.keys) {
+    const KeyRequest key = KeyAt(line, edit);
+    const std::string_view option = KeyOption(edit.action);
+    if (std::optional<UsageError> error = CheckKeyTexts(key, option)) {
+      return error;
+    }
+    if (edit.action == KeyAction::Move) {
+      if (std::optional<UsageError> error = CheckKeyTexts({key.name, key.value, {}}, option)) {
         return error;
       }
     }
-    if (job.input.empty()) {
-      return UsageError{"INPUT is missing"};
-    }
-    return std::nullopt;
   }
-
- private:
-  std::optional<UsageError> ParseOption(std::string_view option, ConsoleJob& job) {
-    if (option == "--list") {
-      job.list = true;
-      return std::nullopt;
+  const std::vector<std::string_view> motions = line.Values("--motion");
+  for (std::size_t at = 0; at + 1 < motions.size(); at += 2) {
+    const std::optional<Motion> motion = MotionFromName(motions[at + 1]);
+    if (!motion) {
+      return UsageError{"--motion MODE is linear, ease, smooth or hold (got '" + std::string(motions[at + 1]) + "')"};
     }
-    if (option == "--key") {
-      if (!Take(3)) {
-        return UsageError{"--key needs NAME FRAME VALUE"};
-      }
-      if (std::optional<UsageError> error = CheckKeyTexts(KeyAt(words_, next_ - 3))) {
-        return error;
-      }
-      job.keys.push_back({static_cast<std::uint32_t>(next_ - 3), KeyAction::Add});
-      return std::nullopt;
-    }
-    if (option == "--change-key" || option == "--move-key" || option == "--delete-key") {
-      const KeyAction action = option == "--change-key" ? KeyAction::Change
-                               : option == "--move-key" ? KeyAction::Move
-                                                        : KeyAction::Delete;
-      const std::size_t count = action == KeyAction::Delete ? 2 : 3;
-      if (!Take(count)) {
-        return UsageError{std::string(option) + (action == KeyAction::Change ? " needs NAME FRAME VALUE"
-                                                 : action == KeyAction::Move  ? " needs NAME FRAME NEWFRAME"
-                                                                              : " needs NAME FRAME")};
-      }
-      const std::size_t at = next_ - count;
-      KeyRequest key{words_[at], words_[at + 1], action == KeyAction::Delete ? std::string_view() : words_[at + 2]};
-      if (std::optional<UsageError> error = CheckKeyTexts(key, option)) {
-        return error;
-      }
-      if (action == KeyAction::Move) {
-        if (std::optional<UsageError> error = CheckKeyTexts({key.name, key.value, {}}, option)) {
-          return error;
-        }
-      }
-      job.keys.push_back({static_cast<std::uint32_t>(at), action});
-      return std::nullopt;
-    }
-    if (option == "--motion") {
-      if (!Take(2)) {
-        return UsageError{"--motion needs NAME MODE"};
-      }
-      const std::optional<Motion> motion = MotionFromName(words_[next_ - 1]);
-      if (!motion) {
-        return UsageError{"--motion MODE is linear, ease, smooth or hold (got '" +
-                          std::string(words_[next_ - 1]) + "')"};
-      }
-      job.motions.push_back({words_[next_ - 2], *motion});
-      return std::nullopt;
-    }
-    if (option == "--frames") {
-      if (!Take(1)) {
-        return UsageError{"--frames needs a number"};
-      }
-      if (job.frames) {
-        return UsageError{"--frames given twice"};
-      }
-      job.frames = ParseCount(words_[next_ - 1]);
-      if (!job.frames) {
-        return UsageError{"--frames needs an unsigned 32-bit number (got '" +
-                          std::string(words_[next_ - 1]) + "')"};
-      }
-      return std::nullopt;
-    }
-    if (option == "--fps" || option == "--seconds") {
-      std::optional<double>& target = option == "--fps" ? job.framesPerSecond : job.seconds;
-      if (!Take(1)) {
-        return UsageError{std::string(option) + " needs a number"};
-      }
-      if (target) {
-        return UsageError{std::string(option) + " given twice"};
-      }
-      target = ParseTimingNumber(words_[next_ - 1]);
-      if (!target) {
-        return UsageError{std::string(option) + " needs a decimal number such as 29.97, at most 4294967295 (got '" +
-                          std::string(words_[next_ - 1]) + "')"};
-      }
-      return std::nullopt;
-    }
-    if (option == "--series" || option == "--project") {
-      const bool series = option == "--series";
-      std::optional<std::string>& target = series ? job.series : job.project;
-      if (!Take(1)) {
-        return UsageError{std::string(option) + " needs a file name"};
-      }
-      if (target) {
-        return UsageError{std::string(option) + " given twice"};
-      }
-      target = std::string(words_[next_ - 1]);
-      if (NameEnding(*target) != (series ? "pov" : "kvd")) {
-        return UsageError{std::string(option) + " needs a name ending in " + (series ? ".pov" : ".kvd") +
-                          " (got '" + *target + "')"};
-      }
-      return std::nullopt;
-    }
-    return UsageError{"unknown option " + std::string(option)};
+    job.motions.push_back({motions[at], *motion});
   }
-
-  // What the Insert Keyframe dialog's edits could not hold: a frame with
-  // other characters than digits, or texts beyond the edits' limits.
-  static std::optional<UsageError> CheckKeyTexts(const KeyRequest& key, std::string_view option = "--key") {
-    const std::string where = std::string(option) + " " + std::string(key.name) + " " + std::string(key.frame) + ": ";
-    if (!key.frame.empty() && !AllDigits(key.frame)) {
-      return UsageError{where + "FRAME takes digits only"};
+  if (const std::optional<std::string_view> frames = line.Value("--frames")) {
+    job.frames = ParseCount(*frames);
+    if (!job.frames) {
+      return UsageError{"--frames needs an unsigned 32-bit number (got '" + std::string(*frames) + "')"};
     }
-    if (key.frame.size() > kFrameLimit) {
-      return UsageError{where + "FRAME is longer than " + std::to_string(kFrameLimit) + " digits"};
-    }
-    if (key.value.size() > kValueTextLimit) {
-      return UsageError{where + "VALUE is longer than " + std::to_string(kValueTextLimit) +
-                        " characters"};
-    }
-    return std::nullopt;
   }
-
-  // Consumes `count` words after the option, if there are as many.
-  bool Take(std::size_t count) {
-    if (words_.size() - next_ < count) {
-      return false;
+  for (const std::string_view option : {std::string_view("--fps"), std::string_view("--seconds")}) {
+    const std::optional<std::string_view> number = line.Value(option);
+    if (!number) continue;
+    std::optional<double>& target = option == "--fps" ? job.framesPerSecond : job.seconds;
+    target = ParseTimingNumber(*number);
+    if (!target) {
+      return UsageError{std::string(option) + " needs a decimal number such as 29.97, at most 4294967295 (got '" +
+                        std::string(*number) + "')"};
     }
-    next_ += count;
-    return true;
   }
-
-  Words words_;
-  std::size_t next_ = 0;
-};
+  if (std::optional<UsageError> error = TakeFileName(line, "--series", "pov", job.series)) {
+    return error;
+  }
+  if (std::optional<UsageError> error = TakeFileName(line, "--project", "kvd", job.project)) {
+    return error;
+  }
+  job.list = line.Given("--list");
+  if (line.operands.empty()) {
+    return UsageError{"INPUT is missing"};
+  }
+  job.input = line.operands.front();
+  return std::nullopt;
+}
 
 // The window's stand-in: prints every message box and remembers that one
 // came up. Keyvane's message boxes all report a failure or a refusal.
@@ -325,7 +285,7 @@ class ConsoleRun {
           failed_ = true;
         }) {}
 
-  int Run(const ConsoleJob& job, Words words) {
+  int Run(const ConsoleJob& job) {
     const bool opened = OpenDocument(document_, job.input, window_);
     if (!opened || (failed_ && !document_.openedFromProject)) {
       return kExitRefused;
@@ -335,7 +295,7 @@ class ConsoleRun {
     failed_ = false;
     IndexVariables();
     for (const KeyEdit& key : job.keys) {
-      if (!Step(ApplyKeyEdit(key, words))) {
+      if (!Step(ApplyKeyEdit(key, *job.line))) {
         return kExitRefused;
       }
     }
@@ -394,13 +354,13 @@ class ConsoleRun {
 
   // A key option: --key adds; the others change, move or delete the
   // keyframe FRAME of the first variable NAME.
-  bool ApplyKeyEdit(const KeyEdit& edit, Words words) {
+  bool ApplyKeyEdit(const KeyEdit& edit, const suite::app::ParsedCommandLine& line) {
+    const KeyRequest key = KeyAt(line, edit);
     if (edit.action == KeyAction::Add) {
-      return ApplyKey(KeyAt(words, edit.at));
+      return ApplyKey(key);
     }
     const bool deleting = edit.action == KeyAction::Delete;
-    const KeyRequest key{words[edit.at], words[edit.at + 1], deleting ? std::string_view() : words[edit.at + 2]};
-    const char* option = KeyOption(edit.action);
+    const std::string_view option = KeyOption(edit.action);
     const std::optional<std::size_t> found = FindIndexed(key.name);
     if (!found) {
       return Refuse(key, "there is no variable of that name", option);
@@ -478,7 +438,7 @@ class ConsoleRun {
     return true;
   }
 
-  bool Refuse(const KeyRequest& key, const std::string& why, const char* option = "--key") {
+  bool Refuse(const KeyRequest& key, const std::string& why, std::string_view option = "--key") {
     err_ << "keyvane: " << option << ' ' << key.name << ' ' << key.frame << ": " << why << '\n';
     return false;
   }
@@ -542,33 +502,35 @@ class ConsoleRun {
   bool failed_ = false;
 };
 
-int RunArguments(Words arguments, std::ostream& out, std::ostream& err) {
-  if (arguments.Contains("--help")) {
-    out << kUsage;
-    return kExitDone;
-  }
-  if (arguments.Contains("--version")) {
-    out << "keyvane " SUITE_VERSION "\n";
-    return kExitDone;
-  }
+// The words into a job, then `run`'s status, or what they answer instead.
+int ReadArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err,
+                  const std::function<int(const ConsoleJob&)>& run) {
   ConsoleJob job;
-  if (const std::optional<UsageError> error = JobParser(arguments).Parse(job)) {
-    err << "keyvane: " << error->text << "\n\n" << kUsage;
-    return kExitUsage;
-  }
-  return ConsoleRun(out, err).Run(job, arguments);
+  const auto read = [&job](const suite::app::ParsedCommandLine& line) -> std::optional<std::string> {
+    if (const std::optional<UsageError> error = ReadJob(line, job)) return error->text;
+    return std::nullopt;
+  };
+  return suite::app::RunCommandLine(kTable, arguments, out, err, read, [&] { return run(job); });
+}
+
+int RunArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  return ReadArguments(arguments, out, err, [&](const ConsoleJob& job) { return ConsoleRun(out, err).Run(job); });
 }
 
 }  // namespace
 
 // A job is done only when what it printed reached the output, too.
 int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
-  const int status = RunArguments(Words(arguments), out, err);
+  const int status = RunArguments(arguments, out, err);
   if (status == kExitDone && !out.flush()) {
     err << "keyvane: cannot write the output\n";
     return kExitRefused;
   }
   return status;
+}
+
+int CheckArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  return ReadArguments(arguments, out, err, [](const ConsoleJob&) { return kExitDone; });
 }
 
 }  // namespace keyvane::ui

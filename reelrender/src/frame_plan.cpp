@@ -89,7 +89,8 @@ PlanResult plan_frames(const RenderRequest& request) {
     frame.scene_path = *scene_path;
     frame.scene_name = scene_path->filename().string();
     frame.image_name = fs::path(frame.scene_name).replace_extension(extension).string();
-    frame.temp_name = "." + fs::path(frame.scene_name).stem().string() + ".part" + extension;
+    frame.temp_stem = "." + fs::path(frame.scene_name).stem().string() + ".part";
+    frame.temp_name = frame.temp_stem + extension;
     if (!povray_can_name(frame.scene_name) || !povray_can_name(frame.image_name)) {
       result.problem = "POV-Ray cannot take the name " + scene +
                        " on its command line (a double quote, a backslash or a character outside "
@@ -99,9 +100,12 @@ PlanResult plan_frames(const RenderRequest& request) {
     const fs::path folder = scene_path->parent_path();
     frame.image_path = folder / frame.image_name;
     frame.temp_path = folder / frame.temp_name;
+    frame.state_path = folder / (frame.temp_stem + ".pov-state");
     frame.log_path = folder / fs::path(frame.scene_name).replace_extension(".log");
+    frame.spare_log_path = folder / fs::path(frame.scene_name).replace_extension(".reelrender.log");
     frame.shown_image = with_extension(scene, extension);
     frame.shown_log = with_extension(scene, ".log");
+    frame.shown_spare_log = with_extension(scene, ".reelrender.log");
     if (frame.image_path == frame.scene_path || frame.log_path == frame.scene_path) {
       result.problem = "the image or log of " + scene + " would overwrite the scene";
       return result;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "reelrender/job_count.h"
+
 namespace reelrender {
 
 namespace {
@@ -33,7 +35,8 @@ std::string frame_script(const RenderRequest& request) {
   // One line without braces or single quotes: it is single-quoted on
   // parallel's command line, and parallel reads braces as replacement strings.
   std::string script =
-      "exec 2>&1; root=$1; folder=$2; scene=$3; image=$4; temp=$5; shift 5; "
+      "exec 2>&1; root=$1; folder=$2; scene=$3; image=$4; temp=$5" +
+      std::string(image_extension(request.format)) + "; state=$5.pov-state; shift 5; "
       "if [ \"$PARALLEL_SSHLOGIN\" = : ]; then cd \"$root\" || exit 1; fi; "
       "cd \"$folder\" || exit 1; "
       "povray \"+I\\\"$scene\\\"\" \"+O\\\"$temp\\\"\"";
@@ -43,9 +46,9 @@ std::string frame_script(const RenderRequest& request) {
   script +=
       " \"$@\"; status=$?; "
       "if [ $status -eq 0 ]; then "
-      "if [ -s \"$temp\" ] && mv -f \"$temp\" \"$image\"; then exit 0; fi; "
+      "if [ -s \"$temp\" ] && mv -f -- \"$temp\" \"$image\"; then exit 0; fi; "
       "echo \"reelrender: POV-Ray left no image $temp\"; status=1; fi; "
-      "rm -f \"$temp\"; exit $status";
+      "rm -f -- \"$temp\" \"$state\"; exit $status";
   return script;
 }
 
@@ -65,21 +68,21 @@ ParallelRun parallel_run(const RenderRequest& request, const FramePlan& plan, co
     argv.insert(argv.end(), {"--arg-file", path});
     return "{" + std::to_string(++source) + "}";
   };
-  std::vector<std::string> scenes, images, folders, scene_names, image_names, temp_names;
+  std::vector<std::string> scenes, images, folders, scene_names, image_names, temp_stems;
   for (const Frame* frame : frames) {
     scenes.push_back(frame->relative_scene);
     images.push_back(frame->relative_image);
     folders.push_back(frame->relative_folder);
     scene_names.push_back(frame->scene_name);
     image_names.push_back(frame->image_name);
-    temp_names.push_back(frame->temp_name);
+    temp_stems.push_back(frame->temp_stem);
   }
   const std::string scene = add_source("scenes", scenes);
   const std::string image = add_source("images", images);
   const std::vector<std::string> job_arguments = {
       add_source("root", {plan.root.string()}), add_source("folders", folders),
       add_source("scene-names", scene_names), add_source("image-names", image_names),
-      add_source("temp-names", temp_names)};
+      add_source("temp-stems", temp_stems)};
   std::vector<std::string> with_sources;
   for (std::size_t i = 0; i < plan.relative_with.size(); ++i) {
     with_sources.push_back(add_source("with-" + std::to_string(i + 1), {plan.relative_with[i]}));
@@ -90,12 +93,20 @@ ParallelRun parallel_run(const RenderRequest& request, const FramePlan& plan, co
   }
 
   argv.insert(argv.end(), {"--joblog", run.joblog, "--results", run.results + "/{#}/", "--retries", "2"});
-  if (request.jobs) argv.insert(argv.end(), {"--jobs", std::to_string(*request.jobs)});
+  if (request.jobs) {
+    argv.insert(argv.end(), {"--jobs", std::to_string(*request.jobs)});
+  } else if (!request.hosts_file.empty()) {
+    // Each machine by its own cores (or the count its line gives), as
+    // job_count.h chooses for this one.
+    argv.insert(argv.end(), {"--jobs", std::to_string(100 * kRunsPerCore) + "%"});
+  }
   if (!request.hosts_file.empty()) {
     argv.insert(argv.end(), {"--sshloginfile", request.hosts_file, "--workdir", "...", "--transferfile", scene});
     for (const std::string& with : with_sources) argv.insert(argv.end(), {"--transferfile", with});
     // A failed frame has no image to send back; rsync need not say so.
-    argv.insert(argv.end(), {"--return", image, "--cleanup", "--rsync-opts", "-rlDzR --ignore-missing-args"});
+    // -L: a scene or --with file that is a symbolic link is sent as the file
+    // it leads to, which the other machine has not.
+    argv.insert(argv.end(), {"--return", image, "--cleanup", "--rsync-opts", "-rLDzR --ignore-missing-args"});
   }
 
   argv.insert(argv.end(), {"sh", "-c", "'" + frame_script(request) + "'", "sh"});

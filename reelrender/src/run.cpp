@@ -14,8 +14,11 @@
 #include <system_error>
 
 #include "reelrender/command_line.h"
+#include "reelrender/frame_log.h"
 #include "reelrender/frame_plan.h"
+#include "reelrender/hosts_file.h"
 #include "reelrender/image_check.h"
+#include "reelrender/job_count.h"
 #include "reelrender/parallel_command.h"
 #include "reelrender/process.h"
 
@@ -227,6 +230,7 @@ class Render {
       const Frame& frame = *pending[i];
       std::error_code error;
       fs::remove(frame.temp_path, error);  // left by a job that was stopped
+      fs::remove(frame.state_path, error);
       const auto end = ends.find(i + 1);
       if (end == ends.end()) {
         failures.push_back(frame.scene + ": not rendered");
@@ -240,7 +244,7 @@ class Render {
         failures.push_back(frame.scene + ": POV-Ray succeeded but no whole image " + frame.shown_image + " arrived");
       } else {
         ++rendered;
-        fs::remove(frame.log_path, error);  // the log of an earlier failure
+        remove_frame_logs(frame);  // the log of an earlier failure
       }
     }
     if (failures.empty()) return true;
@@ -281,20 +285,18 @@ class Render {
   }
 
   // Writes the output of job `sequence`, POV-Ray's messages, beside the
-  // scene; answers the log's name for the summary. Output that cannot be read
-  // keeps no log, and an earlier failure's log is removed, lest it be taken
-  // for this one.
+  // scene (frame_log.h); answers the log's name for the summary. Output that
+  // cannot be read keeps no log, and an earlier failure's log is removed,
+  // lest it be taken for this one.
   std::string keep_log(const Frame& frame, const std::string& results, std::size_t sequence) {
     const std::string job = results + "/" + std::to_string(sequence) + "/";
     const std::optional<std::string> out = read_file(job + "stdout");
     const std::optional<std::string> err = read_file(job + "stderr");
     if (!out || !err) {
-      std::error_code error;
-      fs::remove(frame.log_path, error);
+      remove_frame_logs(frame);
       return "(its messages could not be read from GNU parallel's output)";
     }
-    if (!write_file(frame.log_path.string(), *out + *err)) return "(its log could not be written to " + frame.shown_log + ")";
-    return frame.shown_log;
+    return write_frame_log(frame, *out + *err).shown;
   }
 
   int join_movie() {
@@ -307,7 +309,8 @@ class Render {
     }
     std::vector<std::string> argv = {reeljoin_program(program_folder_)};
     if (!request_.fps.empty()) argv.insert(argv.end(), {"--fps", request_.fps});
-    argv.insert(argv.end(), {"--frames", std::to_string(plan_.frames.size()), plan_.frames.front().shown_image,
+    // "--": the image and the movie are names even when they start with '-'.
+    argv.insert(argv.end(), {"--frames", std::to_string(plan_.frames.size()), "--", plan_.frames.front().shown_image,
                              request_.movie});
     const ScratchFolder scratch;
     if (scratch.path().empty()) {
@@ -344,6 +347,8 @@ int run(const std::vector<std::string>& args, const std::string& program_folder)
       return print_to_stdout(usage_text());
     case CommandLine::Action::version:
       return print_to_stdout("reelrender " SUITE_VERSION "\n");
+    case CommandLine::Action::manual_page:
+      return print_to_stdout(manual_page());
     case CommandLine::Action::usage_error:
       say(line.problem);
       std::fputs(usage_text().c_str(), stderr);
@@ -356,11 +361,23 @@ int run(const std::vector<std::string>& args, const std::string& program_folder)
     // parallel runs in the root, and would look for a relative name there.
     std::error_code error;
     const fs::path hosts = fs::absolute(request.hosts_file, error);
+    const std::string hosts_name = request.hosts_file;
     if (error || !fs::is_regular_file(hosts, error) || ::access(hosts.c_str(), R_OK) != 0) {
       say("cannot read the hosts file " + request.hosts_file);
       return kUsage;
     }
     request.hosts_file = hosts.string();
+    const std::optional<std::string> text = read_file(request.hosts_file);
+    if (!text) {
+      say("cannot read the hosts file " + hosts_name);
+      return kUsage;
+    }
+    const HostsCheck check = check_hosts_file(*text);
+    if (!check.problem.empty()) {
+      say("cannot use the hosts file " + hosts_name +
+          (check.line > 0 ? ", line " + std::to_string(check.line) : std::string()) + ": " + check.problem);
+      return kUsage;
+    }
   }
   PlanResult planned = plan_frames(request);
   if (!planned.plan) {
@@ -370,6 +387,9 @@ int run(const std::vector<std::string>& args, const std::string& program_folder)
   // The jobs' command is POSIX shell whatever the user's login shell here,
   // and rsync (3.2.4 and later) must not quote again the names parallel has
   // quoted for the remote shell already.
+  if (!request.jobs && request.hosts_file.empty()) {
+    request.jobs = default_jobs(usable_cores(), available_memory(), request.width, request.height);
+  }
   ::setenv("PARALLEL_SHELL", "/bin/sh", 0);
   ::setenv("RSYNC_OLD_ARGS", "1", 0);
   return Render(request, std::move(*planned.plan), program_folder).go();

@@ -101,7 +101,11 @@ TEST_F(ParallelRunTest, HostsSendTheSceneAndTheFilesAndBringTheImageBack) {
   const Args& argv = run.argv;
   EXPECT_TRUE(has(argv, {"--sshloginfile", "/home/me/hosts.slf", "--workdir", "...", "--transferfile", "{1}",
                          "--transferfile", "{8}", "--return", "{2}", "--cleanup"}));
-  EXPECT_TRUE(has(argv, {"--rsync-opts", "-rlDzR --ignore-missing-args"}));
+  EXPECT_TRUE(has(argv, {"--jobs", "400%"})) << "four frames a core of each machine";
+  request.jobs = 3;
+  EXPECT_TRUE(has(run_for(request).argv, {"--jobs", "3"}));
+  // -L: links go as the files they lead to.
+  EXPECT_TRUE(has(argv, {"--rsync-opts", "-rLDzR --ignore-missing-args"}));
 }
 
 TEST(FrameScript, CarriesTheRequestsPovRayOptions) {
@@ -121,8 +125,9 @@ TEST(FrameScript, CarriesTheRequestsPovRayOptions) {
 }
 
 // The script run by sh as parallel runs it, with a stand-in povray that
-// records its arguments, writes what +O names, and ends with the status the
-// test asks for.
+// records its arguments, writes what +O names and, as POV-Ray does while it
+// renders, its render state beside it, and ends with the status the test
+// asks for (POV-Ray removes the state itself when it succeeds).
 class FrameScriptRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,12 +136,14 @@ class FrameScriptRun : public ::testing::Test {
                        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$ARGS_FILE\"\n"
                        "for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};; esac; done\n"
                        "[ \"$WRITE\" = yes ] && printf 'image' > \"$out\"\n"
+                       "[ \"$STATUS\" = 0 ] || printf 'state' > \"${out%.*}.pov-state\"\n"
                        "echo 'POV-Ray says hello'\n"
                        "exit $STATUS\n");
     std::filesystem::create_directories(dir_ / "root/shot");
   }
 
-  int run_script(const std::string& status, const std::string& write) {
+  // Renders shot/NAME.pov, NAME "it's a" unless given.
+  int run_script(const std::string& status, const std::string& write, const std::string& name = "it's a") {
     RenderRequest request;
     request.width = 32;
     request.height = 24;
@@ -144,7 +151,8 @@ class FrameScriptRun : public ::testing::Test {
                        test::quoted(dir_ / "args") + " STATUS=" + status + " WRITE=" + write +
                        " PATH=" + test::quoted(dir_.path()) + ":$PATH sh -c " + test::quoted(frame_script(request)) +
                        " sh " + test::quoted(dir_ / "root") +
-                       " ./shot 'it'\\''s a.pov' 'it'\\''s a.png' '.it'\\''s a.part.png' '+Q9' 'x y' > " +
+                       " ./shot " + test::quoted(name + ".pov") + " " + test::quoted(name + ".png") + " " +
+                       test::quoted("." + name + ".part") + " '+Q9' 'x y' > " +
                        test::quoted(dir_ / "log"));
   }
 
@@ -162,10 +170,23 @@ TEST_F(FrameScriptRun, RenamesTheImageOnlyWhenPovRaySucceeded) {
 
 TEST_F(FrameScriptRun, AFailureRemovesTheTemporaryImageAndKeepsTheStatus) {
   EXPECT_EQ(run_script("3", "yes"), 3);
-  EXPECT_EQ(test::files_below(dir_ / "root"), std::vector<std::string>{}) << "no image, no half image";
+  EXPECT_EQ(test::files_below(dir_ / "root"), std::vector<std::string>{}) << "no image, no half image, no state";
   EXPECT_EQ(run_script("0", "no"), 1);
   EXPECT_EQ(test::files_below(dir_ / "root"), std::vector<std::string>{});
   EXPECT_EQ(test::read_text(dir_ / "log"), "POV-Ray says hello\nreelrender: POV-Ray left no image .it's a.part.png\n");
+}
+
+// A name that starts with '-' reaches mv and rm as a name.
+TEST_F(FrameScriptRun, NamesThatStartWithADashAreNames) {
+  for (const std::string name : {"-a", "--help", "-"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(run_script("0", "yes", name), 0) << test::read_text(dir_ / "log");
+    EXPECT_EQ(test::read_text(dir_ / ("root/shot/" + name + ".png")), "image");
+    EXPECT_EQ(run_script("3", "yes", name), 3);
+    EXPECT_EQ(test::files_below(dir_ / "root"), std::vector<std::string>{"shot/" + name + ".png"})
+        << "the state is removed";
+    std::filesystem::remove(dir_ / ("root/shot/" + name + ".png"));
+  }
 }
 
 }  // namespace

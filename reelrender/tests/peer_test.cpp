@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "reelrender/command_line.h"
+#include "reelrender/frame_log.h"
 #include "reelrender/image_check.h"
 #include "test_support.h"
 
@@ -36,6 +37,15 @@ using Args = std::vector<std::string>;
     if (!test::on_path("ffmpeg")) GTEST_SKIP() << "ffmpeg, which decodes the images, is not installed"; \
   } while (false)
 
+// For the tests that send files to hosts.
+#define SKIP_WITHOUT_RSYNC()                                                                             \
+  do {                                                                                                   \
+    if (!test::on_path("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed"; \
+  } while (false)
+
+// The include file the scenes written with one take their ball's pigment from.
+constexpr char kBallInclude[] = "#declare Ball_Pigment = pigment { color rgb <0.2, 0.9, 0.3> }\n";
+
 class PeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,7 +54,8 @@ class PeerTest : public ::testing::Test {
     fs::create_directories(dir_ / "shot");
     // Counts every start (one line with the folder it ran in) and then is
     // POV-Ray; a scene whose name has "hold" in it writes a partial
-    // temporary image and waits for the file "go" instead. A held frame that
+    // temporary image and POV-Ray's render state beside it, as POV-Ray keeps
+    // one while it renders, and waits for the file "go" instead. A held frame that
     // outlives its test (a job parallel's ssh stand-in could not end) gives
     // up once the test's folder is gone, or after two minutes.
     test::write_script(dir_ / "bin/povray",
@@ -53,6 +64,7 @@ class PeerTest : public ::testing::Test {
                        "case \"$1\" in *hold*)\n"
                        "  for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};; esac; done\n"
                        "  printf 'half an image' > \"$out\"\n"
+                       "  printf 'state' > \"${out%.*}.pov-state\"\n"
                        "  touch " + test::quoted(dir_ / "held") + "\n"
                        "  waited=0\n"
                        "  while [ ! -e " + test::quoted(dir_ / "go") + " ]; do\n"
@@ -106,6 +118,16 @@ class PeerTest : public ::testing::Test {
     std::string pixels = test::decoded_pixels(file);
     fs::remove(file);
     return pixels;
+  }
+
+  // Each scene shot/NAME has its PNG image beside it (brought back from a
+  // host), POV-Ray's own render of it.
+  void expect_own_renders(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      const std::string image = dir_ / ("shot/" + fs::path(name).stem().string() + ".png");
+      ASSERT_TRUE(test::exists(image)) << image << " came back";
+      EXPECT_EQ(test::decoded_pixels(image), own_render(dir_ / ("shot/" + name), "+FN")) << name;
+    }
   }
 
   test::TempDir dir_;
@@ -184,7 +206,7 @@ TEST_F(PeerTest, AnInterruptedRunLeavesNoHalfImageAndTheNextRendersOnlyTheMissin
   EXPECT_EQ(test::files_below(dir_ / "shot"),
             (std::vector<std::string>{"f1.png", "f1.pov", "f2.png", "f2.pov", "f3.png", "f3.pov", "f4-hold.pov",
                                       "f5-hold.pov", "f6.pov"}))
-      << "no half image under any name, no log of a stopped frame";
+      << "no half image under any name, no render state, no log of a stopped frame";
 
   test::write_text(dir_ / "go", "");
   fs::remove(dir_ / "starts");
@@ -201,12 +223,12 @@ TEST_F(PeerTest, AnInterruptedRunLeavesNoHalfImageAndTheNextRendersOnlyTheMissin
 // there are removed too.
 TEST_F(PeerTest, AnInterruptedRunOnHostsLeavesNoCopiesThere) {
   SKIP_WITHOUT_PEERS();
-  if (!test::on_path("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed";
+  SKIP_WITHOUT_RSYNC();
   write_ssh_stand_in();
   const std::vector<std::string> names = {"f1.pov", "f2.pov", "f3-hold.pov", "f4-hold.pov"};
   write_scenes(names);
   test::write_text(dir_ / "hosts.slf", "2/alpha\n");
-  Args args = {"--size", "32x24", "--hosts", "hosts.slf"};
+  Args args = {"--size", "32x24", "--jobs", "2", "--hosts", "hosts.slf"};
   for (const std::string& name : names) args.push_back("shot/" + name);
   const test::Invocation first = invocation(args, {"PARALLEL_SSH=" + (dir_ / "ssh")});
   const pid_t child = test::start(first);
@@ -232,7 +254,8 @@ TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendere
   SKIP_WITHOUT_PEERS();
   write_scenes({"good1.pov", "bad.pov", "good2.pov"});
   test::write_text(dir_ / "shot/bad.pov", test::scene_text(0) + "sphere { 0, 1 } }\n");
-  test::write_text(dir_ / "shot/good1.log", "a log of an earlier failure");
+  test::write_text(dir_ / "shot/good1.log", std::string(kLogHeading) + "good1.pov\na log of an earlier failure");
+  test::write_text(dir_ / "shot/good2.log", "my own notes");
   const test::Output output =
       test::run(invocation({"--size", "32x24", "shot/good1.pov", "shot/bad.pov", "shot/good2.pov"}));
   EXPECT_EQ(output.status, 1);
@@ -241,18 +264,19 @@ TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendere
             "reelrender: 1 of 3 frames not rendered:\n"
             "  shot/bad.pov: failed twice, see shot/bad.log\n");
   EXPECT_NE(test::read_text(dir_ / "shot/bad.log").find("Parse Error"), std::string::npos);
-  EXPECT_EQ(test::files_below(dir_ / "shot"),
-            (std::vector<std::string>{"bad.log", "bad.pov", "good1.png", "good1.pov", "good2.png", "good2.pov"}))
-      << "the earlier log of a frame now rendered is gone";
+  EXPECT_EQ(test::files_below(dir_ / "shot"), (std::vector<std::string>{"bad.log", "bad.pov", "good1.png", "good1.pov",
+                                                                        "good2.log", "good2.png", "good2.pov"}))
+      << "the earlier log of a frame now rendered is gone; a file of the user's at a log's name stays";
+  EXPECT_EQ(test::read_text(dir_ / "shot/good2.log"), "my own notes");
 }
 
 TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {
   SKIP_WITHOUT_PEERS();
   SKIP_WITHOUT_DECODER();
-  if (!test::on_path("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed";
+  SKIP_WITHOUT_RSYNC();
   write_ssh_stand_in();
   fs::create_directories(dir_ / "shot/inc");
-  test::write_text(dir_ / "shot/inc/ball.inc", "#declare Ball_Pigment = pigment { color rgb <0.2, 0.9, 0.3> }\n");
+  test::write_text(dir_ / "shot/inc/ball.inc", kBallInclude);
   struct Case {
     const char* hosts;
     const char* ran_here;  // a start in this folder ran without ssh
@@ -271,11 +295,7 @@ TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {
     const test::Output output = test::run(invocation(args, {"PARALLEL_SSH=" + (dir_ / "ssh")}));
     ASSERT_EQ(output.status, 0) << output.err;
     EXPECT_EQ(output.err, "");
-    for (const std::string& name : names) {
-      const std::string image = dir_ / ("shot/" + fs::path(name).stem().string() + ".png");
-      ASSERT_TRUE(test::exists(image)) << image << " came back";
-      EXPECT_EQ(test::decoded_pixels(image), own_render(dir_ / ("shot/" + name), "+FN")) << name;
-    }
+    expect_own_renders(names);
     // Every start ran in a host's scratch folder, or, for ':', in the scene's folder here.
     const std::string starts_text = test::read_text(dir_ / "starts");
     std::size_t remote = 0;
@@ -391,6 +411,78 @@ TEST_F(PeerTest, ASeriesWrittenAwayFromItsSceneRendersAsTheSceneDoes) {
           << frames[i] << (how.empty() ? "" : " with " + how.front());
     }
   }
+}
+
+// Names that start with '-' reach POV-Ray, mv and reeljoin as names: the
+// scenes render and --movie=--help joins a movie of that name.
+TEST_F(PeerTest, ScenesAndMoviesWhoseNamesStartWithADash) {
+  SKIP_WITHOUT_PEERS();
+  if (!test::on_path("ffprobe")) GTEST_SKIP() << "ffprobe, which reads the movie, is not installed";
+  write_scenes({"-b000001.pov", "-b000002.pov"});
+  for (const std::string movie : {"--help", "--version", "-m"}) {
+    SCOPED_TRACE(movie);
+    test::Invocation run = invocation({"--format", "tga", "--size", "32x24", "--movie=" + movie, "-b000001.pov",
+                                       "-b000002.pov"});
+    run.folder = dir_ / "shot";
+    const test::Output output = test::run(run);
+    ASSERT_EQ(output.status, 0) << output.err;
+    EXPECT_EQ(output.out, "") << "no help or version from reeljoin";
+    EXPECT_EQ(output.err, "");
+    EXPECT_TRUE(is_complete_image(dir_ / "shot/-b000001.tga", ImageFormat::tga, 32, 24));
+    EXPECT_TRUE(is_complete_image(dir_ / "shot/-b000002.tga", ImageFormat::tga, 32, 24));
+    const std::string probe = dir_ / "probe";
+    ASSERT_EQ(test::shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of "
+                          "default=noprint_wrappers=1 " + test::quoted(dir_ / ("shot/" + movie + ".avi")) + " > " +
+                          test::quoted(probe)),
+              0);
+    EXPECT_EQ(test::read_text(probe), "nb_read_frames=2\n");
+  }
+  EXPECT_EQ(starts(), 2u) << "each frame rendered once";
+}
+
+// A scene and a --with file that are symbolic links reach the other machine
+// as the files they lead to, as POV-Ray reads them here.
+TEST_F(PeerTest, HostsReceiveLinkedFilesAsTheFilesTheyLeadTo) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
+  SKIP_WITHOUT_RSYNC();
+  write_ssh_stand_in();
+  fs::create_directories(dir_ / "elsewhere");
+  fs::create_directories(dir_ / "shot/inc");
+  test::write_text(dir_ / "elsewhere/ball.inc", kBallInclude);
+  fs::create_symlink("../../elsewhere/ball.inc", dir_ / "shot/inc/ball.inc");
+  const std::vector<std::string> names = {"-l1.pov", "l2.pov"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    test::write_text(dir_ / ("elsewhere/" + names[i]), test::scene_text(0.5 * static_cast<double>(i), "inc/ball.inc"));
+    fs::create_symlink("../elsewhere/" + names[i], dir_ / ("shot/" + names[i]));
+  }
+  test::write_text(dir_ / "hosts.slf", "2/alpha\n");
+  const test::Output output =
+      test::run(invocation({"--size", "32x24", "--hosts", "hosts.slf", "--with", "shot/inc/ball.inc", "shot/-l1.pov",
+                            "shot/l2.pov"},
+                           {"PARALLEL_SSH=" + (dir_ / "ssh")}));
+  ASSERT_EQ(output.status, 0) << output.err;
+  EXPECT_EQ(output.err, "");
+  expect_own_renders(names);
+  EXPECT_EQ(test::read_text(dir_ / "starts").find(dir_ / "hosts/alpha"), 0u) << "rendered on the host";
+  EXPECT_EQ(test::files_below(dir_ / "hosts"), std::vector<std::string>{}) << "the host's copies are cleaned up";
+}
+
+// A movie name of another kind reaches reeljoin as it is: film.mp4 is H.264.
+TEST_F(PeerTest, AnMp4MovieIsJoinedAsNamed) {
+  SKIP_WITHOUT_PEERS();
+  if (!test::on_path("ffprobe")) GTEST_SKIP() << "ffprobe, which reads the movie, is not installed";
+  write_scenes({"m000001.pov", "m000002.pov"});
+  const test::Output output = test::run(invocation({"--format", "png", "--size", "32x24", "--movie", "shot/film.mp4",
+                                                    "--fps", "24", "shot/m000001.pov", "shot/m000002.pov"}));
+  ASSERT_EQ(output.status, 0) << output.err;
+  const std::string probe = dir_ / "probe";
+  ASSERT_EQ(test::shell("ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames,r_frame_rate "
+                        "-of default=noprint_wrappers=1 " + test::quoted(dir_ / "shot/film.mp4") + " > " +
+                        test::quoted(probe)),
+            0);
+  EXPECT_EQ(test::read_text(probe), "codec_name=h264\nr_frame_rate=24/1\nnb_read_frames=2\n");
+  EXPECT_FALSE(test::exists(dir_ / "shot/film.mp4.avi"));
 }
 
 }  // namespace

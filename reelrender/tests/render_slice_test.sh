@@ -6,6 +6,11 @@
 #   render_slice_test.sh SCRIPT
 set -euo pipefail
 
+# What the script reads from its surroundings comes from this test alone: make
+# passes its own JOBS to every command it runs.
+unset JOBS TASK_ID TASK_COUNT SLURM_CPUS_PER_TASK SLURM_ARRAY_TASK_ID SLURM_ARRAY_TASK_COUNT \
+  SLURM_ARRAY_TASK_MIN SLURM_ARRAY_TASK_STEP SLURM_SUBMIT_DIR
+
 script=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/render-slice.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -65,6 +70,15 @@ fi
 if REELRENDER=$work/reelrender "$script" "$work/shot" 'none*.pov' > /dev/null 2>&1; then
   fail "a pattern that matches nothing was accepted"
 fi
+
+# A folder whose name starts with '-' reaches reelrender as a name.
+mkdir "$work/-shot"
+: > "$work/-shot/frame 01.pov"
+whole_script=$(realpath -- "$script")
+out=$(cd "$work" && REELRENDER=$work/reelrender "$whole_script" -shot 'frame*.pov' 2> /dev/null) ||
+  fail "the folder -shot failed"
+[ "$out" = "$(printf -- '--jobs\n%s\n./-shot/frame 01.pov' "$(nproc)")" ] ||
+  fail "the scenes of the folder -shot are not named from ./: $out"
 
 # sbatch runs a copy of the script from its spool folder: the reelrender of the
 # folder it was submitted from is used, and $REELRENDER still comes first.

@@ -1,12 +1,18 @@
 // The run around GNU parallel, with a stand-in parallel on PATH that leaves
 // chosen traces: what reelrender says when parallel's job log or a job's
-// output cannot be read.
+// output cannot be read, where a failed frame's log goes, and what is left
+// when it cannot be written.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "reelrender/frame_log.h"
+#include "reelrender/job_count.h"
 #include "test_support.h"
 
 namespace reelrender {
@@ -42,7 +48,8 @@ TEST_F(StandInParallelTest, AJobLogThatCannotBeReadIsSaid) {
 }
 
 TEST_F(StandInParallelTest, AFailedJobWhoseOutputCannotBeReadKeepsNoLog) {
-  test::write_text(dir_ / "a.log", "the log of an earlier failure");
+  test::write_text(dir_ / "a.log", std::string(kLogHeading) + "a.pov\nthe log of an earlier failure");
+  test::write_text(dir_ / "a.reelrender.log", "a file of the user's");
   // Job 1 failed, and its output folder is not there.
   const test::Output output = run_with_parallel(
       "while [ $# -gt 0 ]; do case $1 in --joblog) log=$2; shift;; esac; shift; done\n"
@@ -53,6 +60,109 @@ TEST_F(StandInParallelTest, AFailedJobWhoseOutputCannotBeReadKeepsNoLog) {
             "reelrender: 1 of 1 frame not rendered:\n"
             "  a.pov: failed twice, see (its messages could not be read from GNU parallel's output)\n");
   EXPECT_FALSE(test::exists(dir_ / "a.log")) << "no log to be taken for this failure's";
+  EXPECT_EQ(test::read_text(dir_ / "a.reelrender.log"), "a file of the user's");
+}
+
+// Without --jobs, this machine renders four frames a core at once.
+TEST_F(StandInParallelTest, WithoutJobsTheMachineRendersFourFramesACore) {
+  const std::uint64_t needed = 2ULL * kRunsPerCore * usable_cores() * (kRunBytes + kPixelBytes * 32 * 24);
+  const std::optional<std::uint64_t> available = available_memory();
+  if (!available || *available < needed) GTEST_SKIP() << "too little memory here for four runs a core";
+  run_with_parallel("printf '%s\\n' \"$@\" > " + test::quoted(dir_ / "args") + "\n");
+  const std::string args = test::read_text(dir_ / "args");
+  EXPECT_NE(args.find("\n--jobs\n" + std::to_string(kRunsPerCore * usable_cores()) + "\n"), std::string::npos) << args;
+}
+
+// parallel as it ends when job 1 failed twice: its output POV-Ray's messages.
+const std::string kFailedJob =
+    "while [ $# -gt 0 ]; do case $1 in --joblog) log=$2; shift;; --results) results=$2; shift;; esac; shift; done\n"
+    "printf 'Seq\\tHost\\tStarttime\\tJobRuntime\\tSend\\tReceive\\tExitval\\tSignal\\tCommand\\n"
+    "1\\t:\\t0\\t0\\t0\\t0\\t1\\t0\\tsh\\n' > \"$log\"\n"
+    "job=$(dirname \"$results\")/1; mkdir -p \"$job\"\n"
+    "head -c \"${MESSAGE_BYTES:-0}\" /dev/zero | tr '\\0' x > \"$job/stdout\"\n"
+    "echo 'Parse Error' > \"$job/stderr\"\n";
+
+// What is at a.log and a.reelrender.log before a.pov fails, and where its log
+// goes: a file of the user's, a link or a folder is never written, moved or
+// removed; a log of reelrender's is written over.
+TEST_F(StandInParallelTest, TheLogGoesOnlyWhereNoFileOfTheUsersIs) {
+  const std::string heading = std::string(kLogHeading) + "a.pov\n";
+  const std::string log = heading + "Parse Error\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;  // shell commands run in the folder
+    const char* kept_as;              // the log's name in the summary
+  };
+  const std::vector<Case> cases = {
+      {"nothing there", {}, "a.log"},
+      {"an earlier log of reelrender's", {"printf '%s' " + test::quoted(heading + "old") + " > a.log"}, "a.log"},
+      {"a file of the user's", {"echo mine > a.log"}, "a.reelrender.log"},
+      {"a link to a file of the user's", {"echo mine > notes", "ln -s notes a.log"}, "a.reelrender.log"},
+      {"a link to a log of reelrender's",
+       {"printf '%s' " + test::quoted(heading + "old") + " > notes", "ln -s notes a.log"}, "a.reelrender.log"},
+      {"a link that leads nowhere", {"ln -s nowhere a.log"}, "a.reelrender.log"},
+      {"a folder", {"mkdir a.log"}, "a.reelrender.log"},
+      {"files of the user's at both names", {"echo mine > a.log", "echo mine > a.reelrender.log"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ / "w");
+    std::filesystem::create_directories(dir_ / "w");
+    test::write_text(dir_ / "w/a.pov", test::scene_text(0));
+    for (const std::string& command : c.before) {
+      ASSERT_EQ(test::shell("cd " + test::quoted(dir_ / "w") + " && " + command), 0);
+    }
+    std::vector<std::string> untouched;  // every file of the user's, with its text
+    for (const std::string& name : test::files_below(dir_ / "w")) {
+      if (test::read_text(dir_ / ("w/" + name)).rfind(kLogHeading, 0) != 0) untouched.push_back(name);
+    }
+    std::vector<std::string> texts;
+    for (const std::string& name : untouched) texts.push_back(test::read_text(dir_ / ("w/" + name)));
+    test::write_script(dir_ / "bin/parallel", "#!/bin/sh\n" + kFailedJob);
+    const test::Output output = test::run({{"--size", "32x24", "w/a.pov"}, dir_.path(), {}, dir_ / "bin"});
+    EXPECT_EQ(output.status, 1);
+    for (std::size_t i = 0; i < untouched.size(); ++i) {
+      EXPECT_EQ(test::read_text(dir_ / ("w/" + untouched[i])), texts[i]) << untouched[i];
+    }
+    if (c.kept_as == nullptr) {
+      EXPECT_EQ(output.err,
+                "reelrender: 1 of 1 frame not rendered:\n"
+                "  w/a.pov: failed twice, see (its log could not be written: w/a.log and w/a.reelrender.log are "
+                "files of yours)\n");
+      continue;
+    }
+    EXPECT_EQ(output.err, "reelrender: 1 of 1 frame not rendered:\n  w/a.pov: failed twice, see w/" +
+                              std::string(c.kept_as) + "\n");
+    const std::string kept = dir_ / ("w/" + std::string(c.kept_as));
+    EXPECT_FALSE(std::filesystem::is_symlink(kept));
+    EXPECT_EQ(test::read_text(kept), log);
+    if (!c.before.empty() && c.before.back().rfind("ln -s", 0) == 0) {
+      EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "w/a.log")) << "the link is still a link";
+    }
+  }
+}
+
+// On a full disk the log cannot be written: no empty or partial log is left
+// (a file system of 64 KiB, filled, in a mount namespace of the test's own).
+TEST_F(StandInParallelTest, ALogThatCannotBeWrittenIsNotLeft) {
+  if (test::shell("unshare -rm true 2> /dev/null") != 0 && test::shell("unshare -m true 2> /dev/null") != 0) {
+    GTEST_SKIP() << "unshare cannot make a mount namespace here, so no small file system for a full disk";
+  }
+  const std::string unshare = test::shell("unshare -rm true 2> /dev/null") == 0 ? "unshare -rm" : "unshare -m";
+  std::filesystem::create_directories(dir_ / "full");
+  test::write_script(dir_ / "bin/parallel", "#!/bin/sh\n" + kFailedJob);
+  const std::string script =
+      "mount -t tmpfs -o size=64k tmpfs full || exit 99\n"
+      "cp a.pov full/a.pov && (dd if=/dev/zero of=full/filler bs=4096 2> /dev/null; true)\n"
+      "PATH=" + test::quoted(dir_ / "bin") + ":$PATH MESSAGE_BYTES=100000 " + test::quoted(REELRENDER_PROGRAM) +
+      " --size 32x24 full/a.pov > out 2> err\n"
+      "echo $? > status; ls -A full > files\n";
+  ASSERT_EQ(test::shell("cd " + test::quoted(dir_.path()) + " && " + unshare + " sh -c " + test::quoted(script)), 0);
+  EXPECT_EQ(test::read_text(dir_ / "status"), "1\n");
+  EXPECT_EQ(test::read_text(dir_ / "err"),
+            "reelrender: 1 of 1 frame not rendered:\n"
+            "  full/a.pov: failed twice, see (its log could not be written to full/a.log: No space left on device)\n");
+  EXPECT_EQ(test::read_text(dir_ / "files"), "a.pov\nfiller\n") << "no log, empty or cut short";
 }
 
 }  // namespace

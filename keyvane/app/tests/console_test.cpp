@@ -146,10 +146,11 @@ TEST_F(ConsoleTest, SeriesAndProjectAreWhatTheCoreWrites) {
 
 // A name declared twice keys its first variable, however many keys come.
 // Keys are added, changed, moved and deleted in the order given; frame 1's
-// value changes and keeps its statement end on every frame.
+// value changes and keeps its statement end on every frame. "--opt=NAME"
+// stands where its word stands.
 TEST_F(ConsoleTest, KeysAreChangedMovedAndDeletedInOrder) {
   const std::string scene = dir_.Write("lid.pov", "#declare LidAngle = 0; // degrees\nbox { 0, 1 rotate LidAngle*x }\n");
-  EXPECT_EQ(Run({"--key", "LidAngle", "63", "700", "--change-key", "LidAngle", "63", "70", "--change-key", "LidAngle",
+  EXPECT_EQ(Run({"--key", "LidAngle", "63", "700", "--change-key", "LidAngle", "63", "70", "--change-key=LidAngle",
                  "1", "10", "--key", "LidAngle", "2", "5", "--move-key", "LidAngle", "63", "3", "--key", "LidAngle",
                  "4", "1", "--delete-key", "LidAngle", "2", "--frames", "4", "--series", Path("lid.pov"), "--list",
                  scene}),
@@ -238,6 +239,21 @@ TEST_F(ConsoleTest, VersionPrintsTheSuitesVersion) {
   }
   EXPECT_EQ(Run({"--version", "--help"}), kExitDone);
   EXPECT_EQ(out_.str().rfind("usage: keyvane", 0), 0u) << "--help wins";
+}
+
+// A value is the next word whatever it looks like, "--frames=N" is
+// "--frames N", and -h is --help.
+TEST_F(ConsoleTest, ValuesAndShortHelpFollowTheSuitesRules) {
+  EXPECT_EQ(Run({"--key", "Speed", "9", "-7", "--frames=2", "--key=Speed", "4", "-1", "--list", scene_}), kExitDone)
+      << err_.str();
+  EXPECT_NE(out_.str().find("Speed (Float): 1 = 2 | 4 = -1 | 9 = -7\n"), std::string::npos) << out_.str();
+  out_.str("");
+  // --help as a key's VALUE is that value, refused as the dialog refuses it.
+  EXPECT_EQ(Run({"--key", "Title", "4", "--help", scene_}), kExitRefused);
+  EXPECT_EQ(err_.str(), "Field Error: Missing leading quotes\n");
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(Run({"--list", scene_, "-h"}), kExitDone);
+  EXPECT_EQ(out_.str().rfind("usage: keyvane", 0), 0u) << out_.str();
 }
 
 struct Refused {
@@ -398,7 +414,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Strings{"--delete-key", "Speed"}, Strings{"--delete-key", "Speed", "x1", "SCENE"},
                     Strings{"--fps", "29,97", "SCENE"}, Strings{"--fps", "-1", "SCENE"},
                     Strings{"--seconds", "1e3", "SCENE"}, Strings{"--seconds", "4294967296", "SCENE"},
-                    Strings{"--fps", "1", "--fps", "2", "SCENE"}, Strings{"--seconds"}),
+                    Strings{"--fps", "1", "--fps", "2", "SCENE"}, Strings{"--seconds"},
+                    Strings{"--list=yes", "SCENE"}, Strings{"--project", "a.kvd", "--project", "b.kvd", "SCENE"},
+                    Strings{"SCENE", "--", "other.pov"}, Strings{"-x", "SCENE"}),
     [](const ::testing::TestParamInfo<Strings>& param) { return "Case" + std::to_string(param.index); });
 
 // The built program, with neither a display nor a platform plugin to use.
@@ -429,6 +447,9 @@ TEST_F(ConsoleTest, TheProgramLinksNoQtAndSaysWhenItsWindowIsMissing) {
   EXPECT_NE(needed.output.find("libc.so"), std::string::npos) << needed.output;
   EXPECT_EQ(needed.output.find("Qt"), std::string::npos) << needed.output;
 
+  if (!SUITE_WINDOWS) {
+    GTEST_SKIP() << "a build without windows: tests/no-windows/no-windows.sh checks what it says instead";
+  }
   // A copy of the program without its lib/ folder: the console still works,
   // the window says why it cannot open.
   std::filesystem::create_directory(dir_.path() / "bin");

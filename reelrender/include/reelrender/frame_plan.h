@@ -24,23 +24,33 @@ namespace reelrender {
 struct Frame {
   std::string scene;  // as the user named it
   // The image and the kept log, named from the scene as the user named it:
-  // its extension replaced by the image's or by ".log".
+  // its extension replaced by the image's or by ".log"; the spare log,
+  // ".reelrender.log", is kept instead when a file of the user's holds the
+  // log's name (frame_log.h).
   std::string shown_image;
   std::string shown_log;
+  std::string shown_spare_log;
   std::filesystem::path scene_path;  // absolute, in its canonical folder
   std::filesystem::path image_path;  // absolute, beside the scene
   std::filesystem::path temp_path;   // absolute: POV-Ray's output until it succeeded
   std::filesystem::path log_path;    // absolute
+  std::filesystem::path spare_log_path;  // absolute
+  // POV-Ray's render state (".ball000001.part.pov-state"), which it keeps
+  // beside the temporary image while it renders and leaves when it fails or
+  // is stopped: absolute.
+  std::filesystem::path state_path;
   // Below the root, each starting with "./": the scene, the image and the
   // scene's folder ("." for the root itself).
   std::string relative_scene;
   std::string relative_image;
   std::string relative_folder;
   // The names inside the folder: the scene, the image ("ball000001.png") and
-  // the temporary name POV-Ray writes to (".ball000001.part.png").
+  // the temporary name POV-Ray writes to (".ball000001.part.png"), which is
+  // temp_stem (".ball000001.part") and the image's extension.
   std::string scene_name;
   std::string image_name;
   std::string temp_name;
+  std::string temp_stem;
 };
 
 struct FramePlan {

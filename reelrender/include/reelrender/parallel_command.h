@@ -11,11 +11,14 @@
 // strings, so it reads the same under any login shell. SCRIPT runs in the
 // scene's folder, has POV-Ray write the temporary name, and renames that to
 // the image only when POV-Ray succeeded and wrote a file; otherwise it
-// removes it. Everything it and POV-Ray print is the job's standard output,
+// removes it and POV-Ray's render state beside it. Every name it hands on
+// reads as a name: the folder and the paths below the root start with "./",
+// POV-Ray's with +I and +O, and mv and rm are given "--". Everything it and POV-Ray print is the job's standard output,
 // which --results keeps per job in the scratch folder: that is the log.
 //
 // With --hosts every job runs in a fresh scratch folder (--workdir ...) that
-// receives the scene and the --with files by their paths below the root,
+// receives the scene and the --with files by their paths below the root
+// (a symbolic link as the file it leads to),
 // sends the image back and is removed afterwards (--cleanup). A job on this
 // machine (the login ":") is handed no files, so SCRIPT first goes to the
 // root there.
@@ -43,14 +46,18 @@ struct ParallelRun {
 };
 
 // The shell script each job runs, for the request's format, size and
-// antialiasing: positional arguments root, folder, scene, image and temporary
-// name, then the POV-Ray options after "--".
+// antialiasing: positional arguments root, folder, scene, image and the
+// temporary name's stem (Frame::temp_stem), then the POV-Ray options after
+// "--".
 std::string frame_script(const RenderRequest& request);
 
 // The run of parallel that renders `frames` (frames of `plan`, in order)
 // with the request's options, using `scratch` (an empty folder of the caller's)
 // for its files. Every failing job is tried twice in all (--retries 2), on another
-// machine when there is one.
+// machine when there is one. The request's --jobs is parallel's; without it
+// and with --hosts, every machine renders kRunsPerCore frames a core
+// (job_count.h) of those parallel counts for it; without either, parallel's
+// default, one a core (run() gives the request its jobs first).
 ParallelRun parallel_run(const RenderRequest& request, const FramePlan& plan, const std::vector<const Frame*>& frames,
                          const std::string& scratch);
 

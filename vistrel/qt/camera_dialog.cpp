@@ -163,7 +163,9 @@ CameraDialog::CameraDialog(Prompts& prompts, QWidget* parent)
 
 // Template 102 in template order, which is also the tab order.
 void CameraDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& units) {
-  renderSceneButton_ = AddButton(client, units, kRenderScene, QStringLiteral("&Render Scene"), {216, 84, 74, 14});
+  // Alt+R is the Render menu's: the button takes Alt+S, so each Alt+letter
+  // of the window is one control's.
+  renderSceneButton_ = AddButton(client, units, kRenderScene, QStringLiteral("Render &Scene"), {216, 84, 74, 14});
   renderSceneButton_->setEnabled(false);
   AddLabel(client, units, QStringLiteral("Cam Pos:"), {14, 18, 32, 10});
   AddLabel(client, units, QStringLiteral("Cam Pos:"), {121, 18, 32, 10});

@@ -2,6 +2,7 @@
 // answered by RecordingPrompts, and every test states the message boxes it
 // expects; one it does not expect fails it.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <functional>
 #include <iterator>
 #include <set>
@@ -400,6 +402,24 @@ TEST_F(CameraDialogTest, MultiCameraAddsListsAndRemovesViaPoints) {
             "camera { location <4.0000,2.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
             "rotate <0.0000,10.0000,0.0000> }\n");
   EXPECT_EQ(list->count(), 0);  // the next move starts without via points
+}
+
+// Every Alt+letter of the window belongs to one control or menu: the menu
+// bar's titles and every button's and check box's mnemonic, all of them.
+TEST_F(CameraDialogTest, EachAltLetterIsOneControls) {
+  std::map<QChar, QStringList> owners;
+  const auto add = [&owners](const QString& text) {
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    if (at >= 0 && at + 1 < text.size()) owners[text.at(at + 1).toLower()] << QString(text).remove(QLatin1Char('&'));
+  };
+  for (const QAbstractButton* button : dialog_.findChildren<QAbstractButton*>()) add(button->text());
+  for (const QAction* menu : dialog_.findChild<QMenuBar*>()->actions()) add(menu->text());
+  std::map<QChar, QStringList> expected{{QLatin1Char('f'), {"File"}},
+                                        {QLatin1Char('h'), {"Help"}},
+                                        {QLatin1Char('r'), {"Render"}},
+                                        {QLatin1Char('s'), {"Render Scene"}},
+                                        {QLatin1Char('w'), {"Write Series"}}};
+  EXPECT_EQ(owners, expected);
 }
 
 TEST_F(CameraDialogTest, AccelerationAndTrackbarFollowEachOther) {
@@ -811,7 +831,7 @@ TEST_F(CameraDialogTest, ControlsHaveTheirTemplateTextsLimitsAndStates) {
     const char* text;
     bool enabled;
   };
-  for (const ButtonCase& c : {ButtonCase{D::kRenderScene, "&Render Scene", false},
+  for (const ButtonCase& c : {ButtonCase{D::kRenderScene, "Render &Scene", false},
                               {D::kCommandWriteSeries, "&Write Series", true}, {D::kObjects, "Objects", true}}) {
     EXPECT_EQ(Find<QPushButton>(c.number)->text(), c.text);
     EXPECT_EQ(Find<QPushButton>(c.number)->isEnabled(), c.enabled);

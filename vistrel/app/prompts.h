@@ -6,6 +6,7 @@
 // keeps what was asked.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ class Prompts {
   virtual bool ShowMessageBox(const MessageBoxRequest& request) = 0;
   // The full path chosen, or an empty text when the user cancelled.
   virtual std::string AskOpenFileName(const FileDialogRequest& request) = 0;
+  // A whole number from `low` to `high` asked under `title` with `label`
+  // beside its field, or nothing when the user cancelled.
+  virtual std::optional<int> AskNumber(const std::string& title, const std::string& label, int low, int high) = 0;
 };
 
 }  // namespace vistrel::ui

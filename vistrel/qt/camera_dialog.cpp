@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 #include "camera_about_dialog.h"
 #include "commands.h"
@@ -343,7 +344,8 @@ void CameraDialog::BuildMenu(QMenu* file, QMenu* render, QMenu* help) {
 
   connect(AddCommand(render, "&Current", kCommandRenderCurrent, ""), &QAction::triggered, this,
           &CameraDialog::OnRenderCurrent);
-  AddCommand(render, "&Free", kCommandRenderFree, "");
+  connect(AddCommand(render, "&Free", kCommandRenderFree, ""), &QAction::triggered, this,
+          &CameraDialog::OnRenderFree);
   connect(AddCommand(render, "&Series", kCommandRenderSeries, "Render the series of Images"), &QAction::triggered,
           this, &CameraDialog::OnRenderSeries);
   connect(AddCommand(render, "S&top", kCommandRenderStop, "Render the stop position"), &QAction::triggered, this,
@@ -499,6 +501,7 @@ void CameraDialog::UpdateRenderCommands() {
   renderMenu_->menuAction()->setEnabled(viewable);
   Command(kCommandRenderCurrent)->setEnabled(viewable);
   Command(kCommandRenderStop)->setEnabled(viewable);
+  Command(kCommandRenderFree)->setEnabled(viewable);
   // While a series renders, choosing Series again cancels it; Open and Write
   // Series would change the very files it renders, so they wait.
   const bool seriesRuns = seriesRenderer_ && seriesRenderer_->Running();
@@ -578,6 +581,23 @@ void CameraDialog::OnRenderStop() {
   if (!renderSceneButton_->isEnabled()) return;
   RefreshStateFromControls();
   if (const std::optional<std::string> text = StopViewText(state_, *this)) RenderView(*text);
+}
+
+// A frame of the move, asked by its number (as its file is numbered, from
+// 0), into the Preview box.
+void CameraDialog::OnRenderFree() {
+  LookForRenderer();
+  if (!renderSceneButton_->isEnabled()) return;
+  RefreshStateFromControls();
+  const std::int64_t count = IntegerTextValue(state_.fields.frameCount);
+  if (count < 1) {
+    ShowMessage("Step Size needs to be larger than 0", "Step Size Error", MessageKind::OkWarning);
+    return;
+  }
+  const int last = static_cast<int>(std::min<std::int64_t>(count - 1, std::numeric_limits<int>::max()));
+  const std::optional<int> frame = prompts_.AskNumber("Render Free", "Frame of the move:", 0, last);
+  if (!frame) return;
+  if (const std::optional<std::string> text = FreeViewText(state_, *this, *frame)) RenderView(*text);
 }
 
 // The view at the box's own size; a request before the last is done replaces it.

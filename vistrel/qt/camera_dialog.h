@@ -167,6 +167,7 @@ class CameraDialog : public QDialog, public CameraWindow {
   void OnFrameRateChanged();
   void BuildViaControls(QWidget* client, const suite::qt::DialogUnits& units);
   void OnAddVia();
+  void OnRenderFree();
   void OnRemoveVia();
   void RefreshViaControls();
   void UpdateVelocityFrameCount();

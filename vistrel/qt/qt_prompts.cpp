@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -55,6 +56,14 @@ std::string QtPrompts::AskOpenFileName(const FileDialogRequest& request) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   // The path in the file system's own encoding, so any name opens again.
   return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+std::optional<int> QtPrompts::AskNumber(const std::string& title, const std::string& label, int low, int high) {
+  bool ok = false;
+  const int number = QInputDialog::getInt(parent_, QString::fromStdString(title), QString::fromStdString(label), low,
+                                          low, high, 1, &ok);
+  if (!ok) return std::nullopt;
+  return number;
 }
 
 }  // namespace vistrel::ui

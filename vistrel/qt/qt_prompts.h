@@ -14,6 +14,7 @@ class QtPrompts : public Prompts {
 
   bool ShowMessageBox(const MessageBoxRequest& request) override;
   std::string AskOpenFileName(const FileDialogRequest& request) override;
+  std::optional<int> AskNumber(const std::string& title, const std::string& label, int low, int high) override;
 
  private:
   QWidget* parent_ = nullptr;

@@ -674,24 +674,34 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   return state.scene.loaded == "YES";
 }
 
-// The last frame of the run WriteSeries would make: the even straight move
-// accumulates its n steps as the series does, so the view is that frame's.
-// A loop's stop view is its turn: the stop pose itself.
-std::optional<std::string> LastFrameText(const CameraState& state, CameraWindow& window) {
+// Frame `frame` (0 .. n-1; the last when -1) of the run WriteSeries would
+// make: the even straight move accumulates its steps as the series does,
+// so the view is that frame's. A loop's stop view is its turn: the stop
+// pose itself.
+std::optional<std::string> ViewOfFrame(const CameraState& state, CameraWindow& window, std::int64_t frame) {
   std::optional<PreparedRun> run = PrepareRun(state, window, false);
   if (!run) return std::nullopt;
   const std::int64_t n = run->frameCount;
   std::array<PathRow, kRowCount>& path = run->path;
-  if (run->move.loop) {
+  const std::int64_t k = frame < 0 ? n - 1 : std::min(frame, n - 1);
+  if (frame < 0 && run->move.loop) {
     for (PathRow& row : path) row.start = row.stop;
   } else if (IsEvenStraightMove(run->move) && !run->via) {
-    for (std::int64_t frame = 0; frame < n; ++frame) {
+    for (std::int64_t step = 0; step <= k; ++step) {
       for (PathRow& row : path) AdvanceRow(row);
     }
   } else {
-    PlaceRows(path, PathEnd(path, &PathRow::start), PathEnd(path, &PathRow::stop), n - 1, n, run->move, run->via);
+    PlaceRows(path, PathEnd(path, &PathRow::start), PathEnd(path, &PathRow::stop), k, n, run->move, run->via);
   }
   return FrameText(state.scene.sceneText, run->spans, path);
+}
+
+std::optional<std::string> LastFrameText(const CameraState& state, CameraWindow& window) {
+  return ViewOfFrame(state, window, -1);
+}
+
+std::optional<std::string> FrameViewText(const CameraState& state, CameraWindow& window, std::int64_t frame) {
+  return ViewOfFrame(state, window, frame);
 }
 
 }  // namespace vistrel

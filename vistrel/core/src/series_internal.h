@@ -22,4 +22,8 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
 // contract (vistrel/view.h) is its contract.
 std::optional<std::string> LastFrameText(const CameraState& state, CameraWindow& window);
 
+// The text of frame `frame` WriteSeries would write (the last beyond it),
+// without writing anything; FreeViewText's contract is its contract.
+std::optional<std::string> FrameViewText(const CameraState& state, CameraWindow& window, std::int64_t frame);
+
 }  // namespace vistrel

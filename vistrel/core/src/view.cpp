@@ -24,4 +24,8 @@ std::optional<std::string> StopViewText(const CameraState& state, CameraWindow& 
   return LastFrameText(state, window);
 }
 
+std::optional<std::string> FreeViewText(const CameraState& state, CameraWindow& window, std::int64_t frame) {
+  return FrameViewText(state, window, frame);
+}
+
 }  // namespace vistrel

@@ -110,7 +110,7 @@ TEST_F(PreviewTest, RenderSceneAndCurrentRenderTheStartViewAtTheBoxSize) {
   EXPECT_TRUE(RenderScene()->isEnabled());
   EXPECT_TRUE(dialog_->Command(D::kCommandRenderCurrent)->isEnabled());
   EXPECT_TRUE(dialog_->Command(D::kCommandRenderStop)->isEnabled());
-  EXPECT_FALSE(dialog_->Command(D::kCommandRenderFree)->isEnabled());
+  EXPECT_TRUE(dialog_->Command(D::kCommandRenderFree)->isEnabled());
   EXPECT_FALSE(dialog_->Command(D::kCommandRenderSeries)->isEnabled()) << "no series written yet";
 
   QTest::mouseClick(RenderScene(), Qt::LeftButton);
@@ -201,6 +201,27 @@ TEST_F(PreviewTest, StopOfALoopRendersItsTurn) {
   EXPECT_EQ(standIn_.Scene(),
             "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate "
             "<0.0000,90.0000,0.0000> }\nsphere { 0, 1 }\n");
+}
+
+// Free asks for a frame (numbered as its file, from 0) and shows that frame
+// of the move: of ten frames to x = 10, frame 4 stands at x = 5.
+TEST_F(PreviewTest, FreeRendersTheFrameAskedFor) {
+  Open();
+  TypeSeries(*dialog_, QString());
+  auto* fps = dialog_->findChild<QLineEdit*>(suite::qt::ControlName(D::kFps));
+  fps->selectAll();
+  QTest::keyClicks(fps, QStringLiteral("10"));  // ten frames
+  prompts_.numberAnswers.push_back(4);
+  dialog_->Command(D::kCommandRenderFree)->trigger();
+  WaitForPicture();
+  EXPECT_EQ(prompts_.numberRequests, (std::vector<std::string>{"Render Free: Frame of the move: 0..9"}));
+  EXPECT_EQ(standIn_.Scene(),
+            "camera { location <5.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate "
+            "<0.0000,45.0000,0.0000> }\nsphere { 0, 1 }\n");
+  // Cancel shows nothing new.
+  prompts_.numberAnswers.push_back(std::nullopt);
+  dialog_->Command(D::kCommandRenderFree)->trigger();
+  EXPECT_THAT(std::exchange(prompts_.boxes, {}), IsEmpty());
 }
 
 TEST_F(PreviewTest, StopWithoutAStopSaysWhatIsMissing) {

@@ -46,7 +46,20 @@ class RecordingPrompts : public Prompts {
     return answer;
   }
 
+  std::optional<int> AskNumber(const std::string& title, const std::string& label, int low, int high) override {
+    numberRequests.push_back(title + ": " + label + " " + std::to_string(low) + ".." + std::to_string(high));
+    if (numberAnswers.empty()) {
+      ADD_FAILURE() << "unanswered number \"" << title << "\"";
+      return std::nullopt;
+    }
+    const std::optional<int> answer = numberAnswers.front();
+    numberAnswers.pop_front();
+    return answer;
+  }
+
   std::vector<MessageBoxRequest> boxes;
+  std::vector<std::string> numberRequests;      // "TITLE: LABEL LOW..HIGH"
+  std::deque<std::optional<int>> numberAnswers;  // nothing = Cancel
   std::vector<FileDialogRequest> fileRequests;
   std::deque<bool> yesNoAnswers;         // true = Yes
   std::deque<std::string> openAnswers;  // empty = Cancel

@@ -3,6 +3,7 @@
 // the cam_angle marker, so a view is always a scene POV-Ray can parse.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -29,5 +30,10 @@ std::string StartViewText(const CameraScene& scene);
 // fails is shown as WriteSeries shows it and gives nothing. The series prefix
 // is not needed.
 std::optional<std::string> StopViewText(const CameraState& state, CameraWindow& window);
+
+// Returns the scene text of frame `frame` of the move (from 0; beyond the
+// last, the last), as WriteSeries would write it, without writing any file;
+// the checks are StopViewText's.
+std::optional<std::string> FreeViewText(const CameraState& state, CameraWindow& window, std::int64_t frame);
 
 }  // namespace vistrel

@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 2000
 
-.PHONY: deps build test demo bench fuzz fuzz-build clean
+.PHONY: deps build test test-busy demo bench fuzz fuzz-build clean
 
 deps:
 	@scripts/install-deps
@@ -21,6 +21,11 @@ test: deps
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-build
 	scripts/fuzz --build build-fuzz --runs $(FUZZ_RUNS)
+
+# make test while stress-ng keeps every core busy (scripts/test-busy): no test
+# may depend on being fast.
+test-busy: deps
+	scripts/test-busy JOBS=$(JOBS)
 
 # The libFuzzer targets (every PROGRAM/fuzz/ folder; see cmake/Fuzz.cmake),
 # built with clang into build-fuzz/.

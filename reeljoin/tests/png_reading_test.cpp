@@ -156,9 +156,6 @@ std::vector<SeriesCase> series_cases() {
        {"f000001", "movie"}, 1, "\nSeries too large for an AVI file \n", {}},
       {"pixel_data_short_of_the_claimed_size", {{"f000001.png", claiming_size(png(1), 20000, 10000)}},
        {"f000001", "movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000001.png \n", {}},
-      // A text chunk that inflates to 70 MB is a file built to exhaust memory.
-      {"text_bomb", {{"f000001.png", make_png(make_picture(4, 2, 1), PngOptions{PngColour::rgb, 8, false, 70 << 20})}},
-       {"f000001", "movie"}, 1, "\nError reading {dir}/f000001.png \n", {}},
   };
 }
 
@@ -184,6 +181,19 @@ TEST_P(PngSeries, JoinsOrStopsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PngSeries, testing::ValuesIn(series_cases()), CaseName());
+
+// A text chunk that inflates to 70 MiB is a file built to exhaust memory: the
+// run stops at it and leaves no movie. Its 70 MiB are compressed here, in the
+// test, and not in the table above, which every test process builds while
+// the tests are registered.
+TEST(PngSeries, StopsAtATextChunkBuiltToExhaustMemory) {
+  TempDir dir;
+  write_bytes(dir / "f000001.png", make_png(make_picture(4, 2, 1), PngOptions{PngColour::rgb, 8, false, 70 << 20}));
+  const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "\nError reading " + dir.path() + "/f000001.png \n");
+  EXPECT_EQ(dir.names().size(), 1u) << "a movie or a temporary file was left";
+}
 
 }  // namespace
 }  // namespace reeljoin::test

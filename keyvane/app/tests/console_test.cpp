@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "suite/testing/child_process.h"
+#include "suite/testing/console_words.h"
 #include "console.h"
 #include "suite/testing/test_files.h"
 #include <keyvane/document.h>
@@ -32,14 +33,7 @@ constexpr const char* kScene =
     "#declare Speed = 2\n"
     "sphere { Pos, Speed }\n";
 
-// The words as main passes them; valid while `arguments` is.
-std::vector<const char*> Words(const Strings& arguments) {
-  std::vector<const char*> words;
-  for (const std::string& argument : arguments) {
-    words.push_back(argument.c_str());
-  }
-  return words;
-}
+using suite::test_console::Words;
 
 class ConsoleTest : public ::testing::Test {
  protected:

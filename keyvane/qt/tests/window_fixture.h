@@ -23,6 +23,7 @@
 #include "insert_keyframe_dialog.h"
 #include "recording_prompts.h"
 #include "simple_combo_box.h"
+#include "suite/testing/qt_modal.h"
 #include "suite/testing/test_files.h"
 
 // Test failures show Qt texts as text.
@@ -31,6 +32,7 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 namespace keyvane::ui {
 
 using suite::test_files::ListFolder;
+using suite::test_qt::OnModal;
 using suite::test_files::ReadFile;
 using suite::test_files::TempDir;
 
@@ -94,28 +96,6 @@ class WindowTest : public testing::Test {
   RecordingPrompts prompts_;
   std::unique_ptr<AnimDialog> window_;
 };
-
-// Runs `look` on the modal window of type Modal that `ask` opens; `look`
-// must end it.
-template <typename Modal>
-void OnModal(const std::function<void()>& ask, const std::function<void(Modal&)>& look) {
-  bool seen = false;
-  QTimer::singleShot(0, [&] {
-    auto* modal = qobject_cast<Modal*>(QApplication::activeModalWidget());
-    if (modal == nullptr) {
-      ADD_FAILURE() << "no modal window of the expected kind came up";
-      return;
-    }
-    seen = true;
-    look(*modal);
-    if (modal->isVisible()) {
-      ADD_FAILURE() << "the modal window is still open after the test's steps";
-      modal->reject();
-    }
-  });
-  ask();
-  EXPECT_TRUE(seen);
-}
 
 // Names a parameterised test by its case's `name`.
 struct CaseName {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "suite/testing/child_process.h"
+#include "suite/testing/console_words.h"
 #include "console.h"
 #include "suite/testing/test_files.h"
 
@@ -29,14 +30,7 @@ const std::string kScene =
     "sphere { 0, 1 }\n";
 const std::string kInputErrorBox = "Input Error: Error with Stop Camera Input format\nie: <x,y,z>\n";
 
-// The words as main passes them; valid while `arguments` is.
-std::vector<const char*> Words(const std::vector<std::string>& arguments) {
-  std::vector<const char*> words;
-  for (const std::string& argument : arguments) {
-    words.push_back(argument.c_str());
-  }
-  return words;
-}
+using suite::test_console::Words;
 
 class ConsoleTest : public ::testing::Test {
  protected:

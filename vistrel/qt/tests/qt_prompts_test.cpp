@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,32 +14,13 @@
 #include <string>
 
 #include "qt_prompts.h"
+#include "suite/testing/qt_modal.h"
 #include "suite/testing/test_files.h"
 
 namespace vistrel::ui {
 namespace {
 
-// Runs `look` on the modal window of type Modal that `ask` brings up; a look
-// that leaves it open fails and closes it, so no test waits on it.
-template <typename Modal>
-void OnModal(const std::function<void()>& ask, const std::function<void(Modal&)>& look) {
-  bool seen = false;
-  QTimer::singleShot(0, [&] {
-    auto* modal = qobject_cast<Modal*>(QApplication::activeModalWidget());
-    if (modal == nullptr) {
-      ADD_FAILURE() << "no modal window of the expected kind came up";
-      return;
-    }
-    seen = true;
-    look(*modal);
-    if (modal->isVisible()) {
-      ADD_FAILURE() << "the modal window is still open after the test's steps";
-      modal->reject();
-    }
-  });
-  ask();
-  EXPECT_TRUE(seen);
-}
+using suite::test_qt::OnModal;
 
 TEST(QtPromptsTest, MessageBoxesHaveTheirTitleTextIconAndButtons) {
   struct Case {

@@ -1,6 +1,8 @@
 #include "reelrender/command_line.h"
 
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "suite/frame_rate.h"
 
@@ -13,8 +15,8 @@ constexpr std::uint32_t kLargestJobs = 65535;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A whole number from 1 to `largest`, digits only.
-std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t largest) {
+// A whole number from 0 to `largest`, digits only.
+std::optional<std::uint32_t> parse_whole(std::string_view text, std::uint32_t largest) {
   if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : text) {
@@ -22,9 +24,44 @@ std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t la
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
     if (value > largest) return std::nullopt;
   }
-  if (value == 0) return std::nullopt;
   return static_cast<std::uint32_t>(value);
 }
+
+// A whole number from 1 to `largest`, digits only.
+std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t largest) {
+  const std::optional<std::uint32_t> value = parse_whole(text, largest);
+  if (value == 0) return std::nullopt;
+  return value;
+}
+
+// Skips the digits at `at`; answers how many there were.
+std::size_t skip_digits(std::string_view text, std::size_t& at) {
+  const std::size_t start = at;
+  while (at < text.size() && is_digit(text[at])) ++at;
+  return at - start;
+}
+
+// A decimal number as POV-Ray reads one on its command line: an optional
+// sign, digits with at most one point among or around them, and an optional
+// exponent ("-1.5", "2", ".25", "1e3").
+bool is_decimal(std::string_view text) {
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  std::size_t digits = skip_digits(text, at);
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    digits += skip_digits(text, at);
+  }
+  if (digits == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (skip_digits(text, at) == 0) return false;
+  }
+  return at == text.size();
+}
+
+constexpr std::uint32_t kLargestTimeout = 86400000;
 
 CommandLine usage_error(std::string problem) {
   CommandLine line;
@@ -34,15 +71,50 @@ CommandLine usage_error(std::string problem) {
 
 bool takes_value(std::string_view name) {
   return name == "--format" || name == "--size" || name == "--jobs" || name == "--hosts" ||
-         name == "--with" || name == "--movie" || name == "--fps";
+         name == "--with" || name == "--movie" || name == "--fps" || name == "--frames" || name == "--clock" ||
+         name == "--timeout" || name == "--order";
 }
 
-bool is_flag(std::string_view name) { return name == "--antialias" || name == "--force"; }
+bool is_flag(std::string_view name) { return name == "--antialias" || name == "--force" || name == "--cyclic"; }
+
+// The options that only a clock animation takes, as parse_command_line
+// meets them before it knows whether --frames comes.
+struct AnimationOptions {
+  std::optional<std::pair<std::string, std::string>> clock;
+  bool cyclic = false;
+};
 
 // Sets the option `name` from `value`; answers the problem, empty when none.
-std::string apply_option(std::string_view name, const std::string& value, RenderRequest& request) {
+std::string apply_option(std::string_view name, const std::string& value, RenderRequest& request,
+                         AnimationOptions& animation) {
   const std::string invalid = "invalid value for " + std::string(name) + ": " + value;
-  if (name == "--format") {
+  if (name == "--frames") {
+    const std::size_t dash = value.find('-');
+    if (dash == std::string::npos) return invalid;
+    const auto first = parse_whole(std::string_view(value).substr(0, dash), kLargestFrame);
+    const auto last = parse_whole(std::string_view(value).substr(dash + 1), kLargestFrame);
+    if (!first || !last || *first > *last) return invalid;
+    request.animation = ClockAnimation{*first, *last};
+  } else if (name == "--clock") {
+    const std::size_t comma = value.find(',');
+    if (comma == std::string::npos) return invalid;
+    std::string initial = value.substr(0, comma);
+    std::string final = value.substr(comma + 1);
+    if (!is_decimal(initial) || !is_decimal(final)) return invalid;
+    animation.clock.emplace(std::move(initial), std::move(final));
+  } else if (name == "--timeout") {
+    const auto seconds = parse_count(value, kLargestTimeout);
+    if (!seconds) return invalid;
+    request.timeout_seconds = *seconds;
+  } else if (name == "--order") {
+    if (value == "in-order") {
+      request.order = FrameOrder::in_order;
+    } else if (value == "spread") {
+      request.order = FrameOrder::spread;
+    } else {
+      return invalid;
+    }
+  } else if (name == "--format") {
     if (value == "tga") {
       request.format = ImageFormat::tga;
     } else if (value == "tga-rle") {
@@ -86,6 +158,7 @@ const char* image_extension(ImageFormat format) { return format == ImageFormat::
 CommandLine parse_command_line(const std::vector<std::string>& args) {
   CommandLine line;
   RenderRequest& request = line.request;
+  AnimationOptions animation;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") {
@@ -104,7 +177,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     const std::string name = arg.substr(0, equals);
     if (is_flag(name)) {
       if (equals != std::string::npos) return usage_error(name + " takes no value");
-      (name == "--force" ? request.force : request.antialias) = true;
+      (name == "--force" ? request.force : name == "--cyclic" ? animation.cyclic : request.antialias) = true;
       continue;
     }
     if (!takes_value(name)) return usage_error("unknown option " + arg);
@@ -116,17 +189,25 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     } else {
       return usage_error("missing value for " + name);
     }
-    std::string problem = apply_option(name, value, request);
+    std::string problem = apply_option(name, value, request, animation);
     if (!problem.empty()) return usage_error(std::move(problem));
   }
   if (request.scenes.empty()) return usage_error("no scene given");
   if (!request.fps.empty() && request.movie.empty()) return usage_error("--fps needs --movie");
+  if (request.animation) {
+    if (request.scenes.size() > 1) return usage_error("--frames renders one scene's animation; more than one scene given");
+    if (animation.clock) std::tie(request.animation->initial_clock, request.animation->final_clock) = *animation.clock;
+    request.animation->cyclic = animation.cyclic;
+  } else if (animation.clock || animation.cyclic) {
+    return usage_error(std::string(animation.clock ? "--clock" : "--cyclic") + " needs --frames");
+  }
   line.action = CommandLine::Action::render;
   return line;
 }
 
 std::string usage_text() {
   return "usage: reelrender [options] SCENE... [-- POV-RAY-OPTION...]\n"
+         "       reelrender [options] --frames FIRST-LAST SCENE [-- POV-RAY-OPTION...]\n"
          "       reelrender --help | --version\n"
          "\n"
          "Renders each scene with POV-Ray into an image beside it (same name), on\n"
@@ -147,6 +228,15 @@ std::string usage_text() {
          "                            into NAME.avi with reeljoin\n"
          "  --fps RATE                the movie's frame rate: 24, 29.97, 30000/1001\n"
          "                            (default: reeljoin's, 29.97)\n"
+         "  --frames FIRST-LAST       render frames FIRST to LAST of SCENE's own clock\n"
+         "                            animation (+KFI/+KFF), one job a frame; the\n"
+         "                            images are named as POV-Ray names them (spin01.png)\n"
+         "  --clock A,B               the clock at the first and last frame (default 0,1)\n"
+         "  --cyclic                  cyclic animation (+KC)\n"
+         "  --order in-order|spread   the order frames start in; spread: first, last,\n"
+         "                            middle, quarters ... (default in-order)\n"
+         "  --timeout SECONDS         stop a try of a frame that runs longer; it counts\n"
+         "                            as failed\n"
          "  --                        the arguments after it go to POV-Ray as they are\n"
          "\n"
          "A frame that fails is tried once more; then its POV-Ray log is kept as\n"

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,14 +57,17 @@ class PeerTest : public ::testing::Test {
     // Counts every start (one line with the folder it ran in) and then is
     // POV-Ray; a scene whose name has "hold" in it writes a partial
     // temporary image and POV-Ray's render state beside it, as POV-Ray keeps
-    // one while it renders, and waits for the file "go" instead. A held frame that
+    // one while it renders, and waits for the file "go" instead (a clock
+// animation's frame numbers that name as POV-Ray does). A held frame that
     // outlives its test (a job parallel's ssh stand-in could not end) gives
     // up once the test's folder is gone, or after two minutes.
     test::write_script(dir_ / "bin/povray",
                        "#!/bin/sh\n"
                        "echo \"$PWD\" >> " + test::quoted(dir_ / "starts") + "\n"
                        "case \"$1\" in *hold*)\n"
-                       "  for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};; esac; done\n"
+                       "  for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};;\n"
+                       "    +SF*) frame=${a#+SF};; +KFF*) final=${a#+KFF};; esac; done\n"
+                       "  [ -n \"$frame\" ] && out=${out%.*}$(printf \"%0${#final}d\" \"$frame\").${out##*.}\n"
                        "  printf 'half an image' > \"$out\"\n"
                        "  printf 'state' > \"${out%.*}.pov-state\"\n"
                        "  touch " + test::quoted(dir_ / "held") + "\n"
@@ -130,9 +135,145 @@ class PeerTest : public ::testing::Test {
     }
   }
 
+  // POV-Ray's own loop over a clock animation: shot/NAME rendered in a
+  // folder of its own with `loop` (+KFI ... +KFF ...), its images decoded by
+  // the names POV-Ray gave them.
+  std::map<std::string, std::string> own_loop(const std::string& name, const std::string& loop) {
+    const std::string own = dir_ / "own";
+    fs::remove_all(own);
+    fs::create_directories(own);
+    fs::copy_file(dir_ / ("shot/" + name), own + "/" + name);
+    const int status = test::shell("cd " + test::quoted(own) + " && " + test::quoted(real_povray_) + " +I" + name +
+                                   " +W32 +H24 -D +FN " + loop + " > /dev/null 2>&1");
+    EXPECT_EQ(status, 0) << "POV-Ray could not render " << name << " " << loop;
+    std::map<std::string, std::string> images;
+    for (const std::string& file : test::files_below(own)) {
+      if (file.ends_with(".png")) images[file] = test::decoded_pixels(own + "/" + file);
+    }
+    fs::remove_all(own);
+    return images;
+  }
+
   test::TempDir dir_;
   std::string real_povray_;
 };
+
+// A clock animation whose every frame shows its clock, clock_delta,
+// frame_number, initial_frame and final_frame.
+std::string clock_scene_text(const std::string& extra = {}) {
+  return "#version 3.7;\n"
+         "global_settings { assumed_gamma 1.0 }\n"
+         "camera { location <0, 1, -4> look_at <0, 0.5, 0> }\n"
+         "light_source { <-3, 6, -4> color rgb 1 }\n"
+         "plane { y, 0 pigment { checker color rgb 0.9 color rgb <0.2, 0.3, 0.5> } }\n"
+         "sphere { <clock - 0.5, 0.6, 0>, 0.2 + 0.4 * clock_delta\n"
+         "  pigment { color rgb <frame_number / final_frame, initial_frame / final_frame, 0.5> } }\n" +
+         extra;
+}
+
+// Every frame of reelrender's is POV-Ray's own render of that frame in one
+// +KFI/+KFF run, named as POV-Ray named it; one POV-Ray start a frame, and a
+// second run keeps them all.
+TEST_F(PeerTest, AClockAnimationIsPovRaysOwnLoopFrameByFrame) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
+  test::write_text(dir_ / "shot/spin.pov", clock_scene_text());
+  struct Case {
+    Args options;
+    const char* loop;
+    std::size_t frames;
+  };
+  const Case cases[] = {
+      {{"--frames", "1-12"}, "+KFI1 +KFF12", 12},
+      {{"--frames", "3-5", "--clock", "-1,2.5", "--cyclic", "--order", "spread"}, "+KFI3 +KFF5 +KI-1 +KF2.5 +KC", 3},
+      {{"--frames", "2-2"}, "+KFI2 +KFF2", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loop);
+    for (const std::string& file : test::files_below(dir_ / "shot")) {
+      if (file != "spin.pov") fs::remove(dir_ / ("shot/" + file));
+    }
+    fs::remove(dir_ / "starts");
+    Args args = c.options;
+    args.insert(args.end(), {"--size", "32x24", "shot/spin.pov"});
+    const test::Output output = test::run(invocation(args));
+    ASSERT_EQ(output.status, 0) << output.err;
+    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(starts(), c.frames);
+    const std::map<std::string, std::string> own = own_loop("spin.pov", c.loop);
+    ASSERT_EQ(own.size(), c.frames);
+    std::vector<std::string> expected = {"spin.pov"};
+    for (const auto& [name, pixels] : own) {
+      expected.push_back(name);
+      ASSERT_TRUE(test::exists(dir_ / ("shot/" + name))) << name;
+      EXPECT_EQ(test::decoded_pixels(dir_ / ("shot/" + name)), pixels) << name;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(test::files_below(dir_ / "shot"), expected);
+    fs::remove(dir_ / "starts");
+    const test::Output again = test::run(invocation(args));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(starts(), 0u) << "every frame already rendered";
+  }
+}
+
+// Interrupted, a clock animation leaves no half image and no render state;
+// the next run renders only the missing frames, a hung frame's try is ended
+// by --timeout and named, and --movie joins the frames in frame order, even
+// when they were started spread.
+TEST_F(PeerTest, AClockAnimationResumesTimesOutAndJoinsInFrameOrder) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
+  test::write_text(dir_ / "shot/orbit-hold.pov", clock_scene_text());
+  const Args args = {"--size", "32x24", "--jobs", "2", "--frames", "1-4", "shot/orbit-hold.pov"};
+  const test::Invocation first = invocation(args);
+  const pid_t child = test::start(first);
+  const auto held = [this] {
+    return test::exists(dir_ / "shot/.orbit-hold.part1.png") && test::exists(dir_ / "shot/.orbit-hold.part2.png") &&
+           test::exists(dir_ / "shot/.orbit-hold.part1.pov-state");
+  };
+  for (int i = 0; i < 6000 && !held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(held()) << "the held frames never started";
+  ASSERT_EQ(::kill(child, SIGINT), 0);
+  const test::Output stopped = test::finish(child, first);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_NE(stopped.err.find("reelrender: interrupted: 0 of 4 frames rendered"), std::string::npos) << stopped.err;
+  EXPECT_EQ(test::files_below(dir_ / "shot"), std::vector<std::string>{"orbit-hold.pov"});
+
+  // Frame 3 never ends.
+  test::write_text(dir_ / "go", "");
+  test::write_text(dir_ / "shot/orbit-hold.pov", clock_scene_text("#if (frame_number = 3) #while (1) #end #end\n"));
+  Args timed = args;
+  timed.insert(timed.end(), {"--timeout", "15", "--order", "spread"});
+  const test::Output hung = test::run(invocation(timed));
+  EXPECT_EQ(hung.status, 1);
+  EXPECT_NE(hung.err.find("reelrender: 1 of 4 frames not rendered:\n  shot/orbit-hold.pov, frame 3: ran out of its 15 s "
+                          "(--timeout) on its last try, see shot/orbit-hold3.log\n"),
+            std::string::npos)
+      << hung.err;
+  EXPECT_EQ(test::read_text(dir_ / "shot/orbit-hold3.log").rfind(std::string(kLogHeading) + "orbit-hold.pov, frame 3\n", 0),
+            0u);
+  EXPECT_EQ(test::files_below(dir_ / "shot"),
+            (std::vector<std::string>{"orbit-hold.pov", "orbit-hold1.png", "orbit-hold2.png", "orbit-hold3.log",
+                                      "orbit-hold4.png"}));
+
+  // Back to the first scene (newer than the images): all four again, joined
+  // in frame order.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  test::write_text(dir_ / "shot/orbit-hold.pov", clock_scene_text());
+  fs::remove(dir_ / "starts");
+  Args joined = args;
+  joined.insert(joined.end(), {"--order", "spread", "--movie", "shot/film"});
+  const test::Output resumed = test::run(invocation(joined));
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(starts(), 4u);
+  EXPECT_FALSE(test::exists(dir_ / "shot/orbit-hold3.log"));
+  std::string frames;
+  for (const char* image : {"orbit-hold1.png", "orbit-hold2.png", "orbit-hold3.png", "orbit-hold4.png"}) {
+    frames += test::decoded_pixels(dir_ / ("shot/" + std::string(image)));
+  }
+  EXPECT_EQ(test::decoded_pixels(dir_ / "shot/film.avi"), frames);
+}
 
 TEST_F(PeerTest, ALocalSeriesIsPovRaysOwnRenderOfEachSceneOneStartAFrame) {
   SKIP_WITHOUT_PEERS();

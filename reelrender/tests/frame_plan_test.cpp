@@ -61,6 +61,9 @@ TEST_F(FramePlanTest, NamesEveryFileBelowTheDeepestSharedFolder) {
   EXPECT_EQ(first.image_path, root_ + "/shot/a/ball1.png");
   EXPECT_EQ(first.temp_path, root_ + "/shot/a/.ball1.part.png");
   EXPECT_EQ(first.log_path, root_ + "/shot/a/ball1.log");
+  EXPECT_EQ(first.spare_log_path, root_ + "/shot/a/ball1.reelrender.log");
+  EXPECT_EQ(first.temp_stem, ".ball1.part");
+  EXPECT_EQ(first.state_path, root_ + "/shot/a/.ball1.part.pov-state");
   EXPECT_EQ(plan.frames[1].relative_scene, "./b/orbit 1.pov");
   EXPECT_EQ(plan.frames[1].shown_log, root_ + "/shot/b/orbit 1.log");
 
@@ -132,6 +135,7 @@ TEST_F(FramePlanTest, ShownNamesFollowTheSceneAsGiven) {
   ASSERT_TRUE(planned.plan) << planned.problem;
   EXPECT_EQ(planned.plan->frames[0].shown_image, "shot/a/ball1.tga");
   EXPECT_EQ(planned.plan->frames[0].shown_log, "shot/a/ball1.log");
+  EXPECT_EQ(planned.plan->frames[0].shown_spare_log, "shot/a/ball1.reelrender.log");
   EXPECT_EQ(planned.plan->frames[0].image_path, root_ + "/shot/a/ball1.tga");
 }
 

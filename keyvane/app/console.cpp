@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <ostream>
 #include <string_view>
 
@@ -17,6 +18,19 @@
 
 namespace keyvane::ui {
 namespace {
+
+// `value` with each line end ("\n", "\r\n", a lone "\r") as one blank: a
+// block declared over several lines is listed on one line as well.
+std::string OnOneLine(std::string_view value) {
+  std::string line;
+  line.reserve(value.size());
+  for (std::size_t at = 0; at < value.size(); ++at) {
+    const bool crlf = value[at] == '\r' && at + 1 < value.size() && value[at + 1] == '\n';
+    line.push_back(value[at] == '\r' || value[at] == '\n' ? ' ' : value[at]);
+    if (crlf) ++at;
+  }
+  return line;
+}
 
 constexpr const char* kUsage =
     "usage: keyvane [--key NAME FRAME VALUE]... [--motion NAME MODE]...\n"
@@ -339,7 +353,8 @@ class ConsoleRun {
   }
 
   // One line a variable: "NAME (KIND): FRAME = VALUE | FRAME = VALUE ...",
-  // with a motion other than linear after the kind: "NAME (KIND, MOTION): ...".
+  // with a motion other than linear after the kind: "NAME (KIND, MOTION): ...";
+  // a value's line ends are listed as blanks (OnOneLine).
   void List() {
     for (const AnimVariable& variable : document_.variables) {
       out_ << variable.name;
@@ -353,7 +368,7 @@ class ConsoleRun {
       }
       out_ << "):";
       for (std::size_t i = 0; i < variable.keyFrames.size() && i < variable.keyValues.size(); ++i) {
-        out_ << (i == 0 ? " " : " | ") << variable.keyFrames[i] << " = " << variable.keyValues[i];
+        out_ << (i == 0 ? " " : " | ") << variable.keyFrames[i] << " = " << OnOneLine(variable.keyValues[i]);
       }
       out_ << '\n';
     }

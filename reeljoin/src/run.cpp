@@ -14,8 +14,8 @@
 
 #include "reeljoin/avi_writer.h"
 #include "reeljoin/command_line.h"
-#include "reeljoin/file_replace.h"
-#include "reeljoin/input_file.h"
+#include "suite/file_replace.h"
+#include "suite/files.h"
 #include "reeljoin/png_reader.h"
 #include "suite/series_name.h"
 #include "reeljoin/tga_reader.h"
@@ -23,6 +23,9 @@
 namespace reeljoin {
 
 namespace {
+
+using suite::FileReplacement;
+using suite::InputFile;
 
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
@@ -63,7 +66,7 @@ class SeriesJoin {
     std::string series = request_.first_image;
     const Series kind = series_kind();
     png_ = kind.png;
-    if (!movie_.open()) {
+    if (!movie_.Open()) {
       std::fprintf(console_, "\nError opening %s \n", output_name_.c_str());
       return false;
     }
@@ -75,8 +78,8 @@ class SeriesJoin {
       InputFile image(image_name);
       // A name gone since it was counted ends the series here; something
       // there that is no file (a FIFO would make the run wait forever) stops it.
-      if (image.open_result() == InputFile::Open::missing) break;
-      if (image.open_result() == InputFile::Open::not_a_file) {
+      if (image.Result() == InputFile::Opened::kMissing) break;
+      if (image.Result() == InputFile::Opened::kNotAFile) {
         std::fprintf(console_, "\nError opening %s \n", image_name.c_str());
         return false;
       }
@@ -87,7 +90,7 @@ class SeriesJoin {
       std::fputs("\nRecheck the name - no files to process\n", console_);
       return false;
     }
-    if (!writer_->finish() || !movie_.commit()) return writing_failed();
+    if (!writer_->finish() || !movie_.Commit()) return writing_failed();
     std::fputs("\nDone", console_);
     return true;
   }
@@ -99,7 +102,7 @@ class SeriesJoin {
   std::uint32_t count_series(std::string series, const std::string& extension) const {
     std::uint32_t count = 0;
     while (count < request_.frame_limit &&
-           InputFile(series + extension).open_result() != InputFile::Open::missing) {
+           InputFile(series + extension).Result() != InputFile::Opened::kMissing) {
       ++count;
       suite::NextSeriesName(series);
     }
@@ -118,7 +121,7 @@ class SeriesJoin {
   Series series_kind() const {
     if (!request_.image_extension.empty()) return {request_.image_extension, request_.png_extension};
     for (const Series& kind : {Series{".tga", false}, Series{".png", true}}) {
-      if (InputFile(request_.first_image + kind.extension).open_result() != InputFile::Open::missing) {
+      if (InputFile(request_.first_image + kind.extension).Result() != InputFile::Opened::kMissing) {
         return kind;
       }
     }
@@ -130,7 +133,7 @@ class SeriesJoin {
   }
 
   bool add_png(InputFile& file, const std::string& image_name) {
-    std::FILE* const stream = file.stream();
+    std::FILE* const stream = file.Stream();
     if (stream == nullptr) return reading_failed(image_name);
     PngImage image(stream);
     const std::optional<PngSize> size = image.read_header();
@@ -144,17 +147,17 @@ class SeriesJoin {
 
   bool add_tga(InputFile& image, const std::string& image_name) {
     std::array<std::uint8_t, kTgaHeaderSize> header_bytes;
-    const std::optional<std::size_t> header_read = image.read_up_to(header_bytes);
+    const std::optional<std::size_t> header_read = image.ReadUpTo(header_bytes);
     if (header_read.value_or(0) != header_bytes.size()) return reading_failed(image_name);
     const TgaHeader header = decode_tga_header(header_bytes);
     if (!accept(header, image_name)) return false;
     const std::optional<std::span<std::uint8_t>> frame = start_frame();
     if (!frame) return false;
     // The rest of the image in one read, as much of it as decoding can use.
-    const std::uint64_t wanted = std::min(image.remaining(), tga_data_limit(header));
+    const std::uint64_t wanted = std::min(image.Remaining(), tga_data_limit(header));
     if (!reserve_image_data(wanted)) return false;
     const std::optional<std::size_t> data_read =
-        image.read_up_to({image_data_.get(), static_cast<std::size_t>(wanted)});
+        image.ReadUpTo({image_data_.get(), static_cast<std::size_t>(wanted)});
     if (!data_read) return reading_failed(image_name);
     const std::span<const std::uint8_t> data(image_data_.get(), *data_read);
     if (decode_tga_pixels(header, data, stride(), *frame) == PixelRead::short_data) {
@@ -217,7 +220,7 @@ class SeriesJoin {
       std::fputs("\nSeries too large for an AVI file \n", console_);
       return false;
     }
-    writer_.emplace(movie_.stream(), *plan, shape_);
+    writer_.emplace(movie_.Stream(), *plan, shape_);
     if (!writer_->begin()) return writing_failed();
     return true;
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "suite/testing/replace_cases.h"
 #include "test_support.h"
 
 namespace reeljoin::test {
@@ -23,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const Bytes kEarlierMovie{'a', 'n', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'm', 'o', 'v', 'i', 'e'};
-constexpr mode_t kUmask = 027;
 
 Bytes one_frame_movie() { return expected_movie(4, 2, {bottom_up(make_picture(4, 2, 1))}); }
 
@@ -54,104 +54,14 @@ Tree snapshot(const TempDir& dir) {
   return tree;
 }
 
-void write_file(const std::string& path, mode_t mode) {
-  write_bytes(path, kEarlierMovie);
-  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-}
-
-struct ReplaceCase {
-  std::string name;
-  std::function<void(const TempDir&)> prepare;  // what stands at the movie's name
-  std::string movie_arg = "movie";              // below the scratch folder, without ".avi"
-  int status = 0;
-  std::string console;                          // "{avi}": the movie's name as given
-  std::string written;                          // where the new movie must stand, or none
-  mode_t written_mode = 0;
-  std::string kept_by_root;                     // left to root: another user's file
-  std::optional<rlim_t> file_size_limit;
-};
-
-void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+using suite::test_files::ReplaceCase;
+using suite::test_files::ReplaceOutcome;
 
 const std::string kDone = "\nWriting Frame 0\nDone";
 const std::string kNotOpened = "\nError opening {avi} \n";
 const std::string kNotWritten = "\nWriting Frame 0\nError writing {avi} \n";
-
-std::vector<ReplaceCase> replace_cases() {
-  using Prepare = std::function<void(const TempDir&)>;
-  const auto file = [](mode_t mode) { return [mode](const TempDir& d) { write_file(d / "movie.avi", mode); }; };
-  // A complete run that leaves the movie at `written` with `mode`.
-  const auto replaced = [](std::string name, Prepare prepare, std::string written, mode_t mode) {
-    ReplaceCase c;
-    c.name = std::move(name);
-    c.prepare = std::move(prepare);
-    c.console = kDone;
-    c.written = std::move(written);
-    c.written_mode = mode;
-    return c;
-  };
-  // A stop with `console` that leaves everything as it was.
-  const auto stopped = [](std::string name, Prepare prepare, std::string console = kNotOpened) {
-    ReplaceCase c;
-    c.name = std::move(name);
-    c.prepare = std::move(prepare);
-    c.status = 1;
-    c.console = std::move(console);
-    return c;
-  };
-  ReplaceCase another_users_file = stopped("another_users_file", file(0644));
-  another_users_file.kept_by_root = "movie.avi";
-  ReplaceCase read_only_folder = stopped("read_only_folder", [](const TempDir& d) {
-    fs::create_directory(d / "shut");
-    write_file(d / "shut/movie.avi", 0666);
-    ::chmod((d / "shut").c_str(), 0555);
-  });
-  read_only_folder.movie_arg = "shut/movie";
-  // The movie is 288 bytes; its frame chunk ends at 272.
-  ReplaceCase full_disk = stopped("full_disk", file(0644), kNotWritten);
-  full_disk.file_size_limit = 100;
-  return {
-      replaced("new_file", [](const TempDir&) {}, "movie.avi", 0640),
-      replaced("existing_file", file(0606), "movie.avi", 0606),
-      stopped("read_only_file", file(0444)),
-      another_users_file,
-      read_only_folder,
-      replaced("link",
-               [](const TempDir& d) {
-                 fs::create_directory(d / "takes");
-                 write_file(d / "takes/final.avi", 0660);
-                 fs::create_symlink("takes/final.avi", d / "movie.avi");
-               },
-               "takes/final.avi", 0660),
-      replaced("link_to_a_missing_file",
-               [](const TempDir& d) {
-                 fs::create_directory(d / "takes");
-                 fs::create_symlink("takes/final.avi", d / "movie.avi");
-               },
-               "takes/final.avi", 0640),
-      replaced("link_to_a_link",
-               [](const TempDir& d) {
-                 fs::create_directory(d / "takes");
-                 write_file(d / "takes/final.avi", 0600);
-                 fs::create_symlink("final.avi", d / "takes/latest.avi");
-                 fs::create_symlink(d / "takes/latest.avi", d / "movie.avi");
-               },
-               "takes/final.avi", 0600),
-      stopped("link_loop", [](const TempDir& d) { fs::create_symlink("movie.avi", d / "movie.avi"); }),
-      stopped("folder",
-              [](const TempDir& d) {
-                fs::create_directory(d / "movie.avi");
-                write_file(d / "movie.avi/inside", 0644);
-              }),
-      stopped("fifo", [](const TempDir& d) { ASSERT_EQ(::mkfifo((d / "movie.avi").c_str(), 0666), 0); }),
-      stopped("socket", [](const TempDir& d) { make_socket(d / "movie.avi"); }),
-      replaced("character_device", [](const TempDir& d) { fs::create_symlink("/dev/null", d / "movie.avi"); }, "",
-               0),
-      stopped("full_character_device",
-              [](const TempDir& d) { fs::create_symlink("/dev/full", d / "movie.avi"); }, kNotWritten),
-      full_disk,
-  };
-}
+// The movie is 288 bytes; its frame chunk ends at 272.
+constexpr unsigned long kFullDisk = 100;
 
 class Replace : public testing::TestWithParam<ReplaceCase> {};
 
@@ -160,12 +70,12 @@ class Replace : public testing::TestWithParam<ReplaceCase> {};
 TEST_P(Replace, FollowsTheReplaceRule) {
   const ReplaceCase& c = GetParam();
   const RunnerUser runner = runner_user();
-  if (!c.kept_by_root.empty() && !runner.other_user_exists) {
+  if (!c.keptByRoot.empty() && !runner.other_user_exists) {
     GTEST_SKIP() << "needs root, to give a file to another user than the one the program runs as";
   }
   TempDir dir;
   write_bytes(dir / "f000001.tga", make_tga(make_picture(4, 2, 1)));
-  c.prepare(dir);
+  c.prepare(dir.path());
   // The folder and all in it belong to the runner, but for another user's file.
   for (const std::string& path : std::vector<std::string>{dir.path(), dir / "f000001.tga"}) {
     ASSERT_EQ(::chown(path.c_str(), runner.uid, runner.gid), 0);
@@ -173,21 +83,24 @@ TEST_P(Replace, FollowsTheReplaceRule) {
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   for (const auto& item : fs::recursive_directory_iterator(dir.path())) {
     const std::string relative = item.path().string().substr(dir.path().size() + 1);
-    if (relative == c.kept_by_root) continue;
+    if (relative == c.keptByRoot) continue;
     ASSERT_EQ(::lchown(item.path().c_str(), runner.uid, runner.gid), 0) << relative;
   }
   Tree expected = snapshot(dir);
-  if (!c.written.empty()) expected[c.written] = {S_IFREG | c.written_mode, runner.uid, as_text(one_frame_movie())};
+  if (!c.written.empty()) expected[c.written] = {S_IFREG | c.writtenMode, runner.uid, as_text(one_frame_movie())};
 
   ProcessOptions options;
   options.as_runner = true;
-  options.umask = kUmask;
-  options.file_size_limit = c.file_size_limit;
-  const std::string avi = dir / (c.movie_arg + ".avi");
-  const RunResult run = run_process({REELJOIN_PROGRAM, dir / "f000001", dir / c.movie_arg}, options);
+  options.umask = suite::test_files::kReplaceUmask;
+  if (c.fileSizeLimit != 0) options.file_size_limit = c.fileSizeLimit;
+  const std::string avi = dir / c.given;
+  const std::string movie = avi.substr(0, avi.size() - 4);  // reeljoin adds ".avi"
+  const RunResult run = run_process({REELJOIN_PROGRAM, dir / "f000001", movie}, options);
 
-  EXPECT_EQ(run.status, c.status) << run.err;
-  std::string console = c.console;
+  EXPECT_EQ(run.status, c.outcome == ReplaceOutcome::kReplaced ? 0 : 1) << run.err;
+  std::string console = c.outcome == ReplaceOutcome::kReplaced   ? kDone
+                        : c.outcome == ReplaceOutcome::kNotOpened ? kNotOpened
+                                                                  : kNotWritten;
   if (const std::size_t at = console.find("{avi}"); at != std::string::npos) console.replace(at, 5, avi);
   EXPECT_EQ(run.out, console);
   const Tree after = snapshot(dir);
@@ -195,7 +108,8 @@ TEST_P(Replace, FollowsTheReplaceRule) {
   ::chmod((dir / "shut").c_str(), 0755);  // so that the scratch folder can be removed
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Replace, testing::ValuesIn(replace_cases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, Replace, testing::ValuesIn(suite::test_files::ReplaceCases("movie.avi", kFullDisk)),
+                         CaseName());
 
 struct StopCase {
   std::string name;

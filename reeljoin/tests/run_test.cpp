@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "reeljoin/input_file.h"
 #include "test_support.h"
 
 namespace reeljoin::test {
@@ -263,18 +261,6 @@ INSTANTIATE_TEST_SUITE_P(
                     NotAFile{"link_to_a_folder",
                              [](const std::string& p) { std::filesystem::create_directory_symlink("/", p); }}),
     CaseName());
-
-// O_NONBLOCK, which keeps opening a FIFO from waiting, is off again once a
-// regular file is open, so the stream a PNG is read through waits as usual.
-TEST(InputFile, ReadsARegularFileBlocking) {
-  TempDir dir;
-  write_bytes(dir / "f000001.png", make_png(make_picture(4, 2, 1)));
-  InputFile file(dir / "f000001.png");
-  ASSERT_EQ(file.open_result(), InputFile::Open::opened);
-  std::FILE* const stream = file.stream();
-  ASSERT_NE(stream, nullptr);
-  EXPECT_EQ(::fcntl(::fileno(stream), F_GETFL) & O_NONBLOCK, 0);
-}
 
 struct DiskFull {
   std::string name;

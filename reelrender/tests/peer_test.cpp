@@ -558,5 +558,56 @@ TEST_F(PeerTest, HostsReceiveLinkedFilesAsTheFilesTheyLeadTo) {
   EXPECT_EQ(test::files_below(dir_ / "hosts"), std::vector<std::string>{}) << "the host's copies are cleaned up";
 }
 
+// A series keyvane and vistrel write into another folder than their scene
+// (shot/frames/, made by the series) renders as the same series written
+// beside the scene: its frames name the scene's include file from their
+// own folder. POV-Ray run in the frames' folder, and reelrender locally,
+// with --with and on hosts, each give the images of the frames beside the
+// scene rendered in the scene's folder.
+TEST_F(PeerTest, ASeriesWrittenAwayFromItsSceneRendersAsTheSceneDoes) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
+  if (!test::on_path("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed";
+  write_ssh_stand_in();
+  test::write_text(dir_ / "shot/mycolors.inc", "#declare Ball_Pigment = pigment { color rgb <0.2, 0.9, 0.3> }\n");
+  std::string scene = test::scene_text(0, "mycolors.inc");
+  scene.insert(scene.find("global_settings"), "#declare BallX = -1.5;\n");
+  scene.replace(scene.find("<0, 0.6, 0>"), 11, "<BallX, 0.6, 0>");
+  test::write_text(dir_ / "shot/scene.pov", scene);
+  // Runs PROGRAM ARGS in the test's folder; its exit status.
+  const auto run_in_folder = [this](const std::string& program, const Args& args) {
+    std::string command = "cd " + test::quoted(dir_.path()) + " && " + test::quoted(program);
+    for (const std::string& arg : args) command += " " + test::quoted(arg);
+    return test::shell(command + " > /dev/null 2>&1");
+  };
+  for (const std::string& folder : {std::string("shot/"), std::string("shot/frames/")}) {
+    ASSERT_EQ(run_in_folder(KEYVANE_PROGRAM, {"--key", "BallX", "3", "1.5", "--frames", "3", "--series",
+                                              folder + "ball.pov", "shot/scene.pov"}),
+              0);
+    ASSERT_EQ(run_in_folder(VISTREL_PROGRAM, {"--stop-location", "<1, 2, -4>", "--stop-look-at", "<0, 0.5, 0>",
+                                              "--frames", "2", "--series", folder + "orbit", "shot/scene.pov"}),
+              0);
+  }
+  const std::vector<std::string> frames = {"ball000001", "ball000002", "ball000003", "orbit000000", "orbit000001"};
+  std::vector<std::string> beside;
+  for (const std::string& frame : frames) {
+    beside.push_back(own_render(dir_ / ("shot/" + frame + ".pov"), "+FN"));
+    EXPECT_EQ(own_render(dir_ / ("shot/frames/" + frame + ".pov"), "+FN"), beside.back()) << frame;
+  }
+  test::write_text(dir_ / "hosts.slf", "2/alpha\n");
+  for (const Args& how : {Args{}, Args{"--with", "shot/mycolors.inc"},
+                          Args{"--hosts", "hosts.slf", "--with", "shot/mycolors.inc"}}) {
+    Args args = {"--force", "--size", "32x24"};
+    args.insert(args.end(), how.begin(), how.end());
+    for (const std::string& frame : frames) args.push_back("shot/frames/" + frame + ".pov");
+    const test::Output output = test::run(invocation(args, {"PARALLEL_SSH=" + (dir_ / "ssh")}));
+    ASSERT_EQ(output.status, 0) << output.err;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      EXPECT_EQ(test::decoded_pixels(dir_ / ("shot/frames/" + frames[i] + ".png")), beside[i])
+          << frames[i] << (how.empty() ? "" : " with " + how.front());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace reelrender

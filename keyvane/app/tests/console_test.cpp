@@ -1,6 +1,8 @@
 // keyvane's console mode: in process for the jobs, and as the built program
 // for running without a display.
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -68,6 +70,13 @@ TEST_F(ConsoleTest, ListPrintsEveryVariableWithKindAndKeyframes) {
   EXPECT_EQ(err_.str(), "");
 }
 
+// A block declared over several lines is one variable, listed on one line.
+TEST_F(ConsoleTest, ABlockOverSeveralLinesIsListedOnOneLine) {
+  const std::string scene = dir_.Write("block.pov", "#declare T = texture {\r\n  pigment { rgb 1 }\r}\n");
+  EXPECT_EQ(Run({"--list", scene}), kExitDone) << err_.str();
+  EXPECT_EQ(out_.str(), "T (Float): 1 = texture {   pigment { rgb 1 } }\n");
+}
+
 // A motion other than linear is listed after the kind, and kept in the project.
 TEST_F(ConsoleTest, MotionsAreListedAndSaved) {
   EXPECT_EQ(Run({"--motion", "Pos", "smooth", "--motion", "Speed", "ease", "--motion", "Speed", "hold",
@@ -96,6 +105,13 @@ TEST_F(ConsoleTest, TwoComponentVectors) {
   EXPECT_EQ(ReadFile(Path("uv000009.pov")), "#declare UV = <1.20000,1.80000>; \n");
   EXPECT_EQ(Run({"--key", "UV", "9", "<1,2,3>", scene}), kExitRefused);
   EXPECT_EQ(err_.str(), "Field Error: Fill all Vector fields or choose cancel\n");
+}
+
+// The example of the documents on a fresh clone: out/ is made by the series.
+TEST_F(ConsoleTest, ASeriesIntoAMissingFolderMakesIt) {
+  EXPECT_EQ(Run({"--frames", "2", "--series", Path("out/takes/ball.pov"), scene_}), kExitDone) << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(ListFolder(Path("out/takes")), (Strings{"ball000001.pov", "ball000002.pov"}));
 }
 
 TEST_F(ConsoleTest, SeriesAndProjectAreWhatTheCoreWrites) {
@@ -243,6 +259,33 @@ TEST_F(ConsoleTest, ASceneInAFolderNamedLikeAProjectIsGuarded) {
   EXPECT_EQ(err_.str(), "Error: The series would overwrite the scene " + scene + ".\n");
   EXPECT_EQ(ListFolder(Path("work.kvd")), Strings{"take000001.pov"});
   EXPECT_EQ(ReadFile(scene), kScene);
+}
+
+// A long series stopped by SIGINT, SIGTERM or SIGHUP, the built program in
+// a real child process: the frames written stand whole (each ends as the
+// scene does), the one being written is gone, and the program ends by the
+// signal. The scene is 1 MiB, so the signal mostly comes mid-frame.
+TEST_F(ConsoleTest, AStoppedSeriesLeavesOnlyWholeFramesAndEndsByTheSignal) {
+  const std::string kEnd = "// the end of the scene\n";
+  const std::string big = dir_.Write("big.pov", std::string(kScene) + std::string(1 << 20, ' ') + "\n" + kEnd);
+  fs::create_directory(Path("s"));
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const int status = suite::test_process::StopWhenFileAppears(
+        {KEYVANE_PROGRAM, "--key", "Pos", "10000", "<1.8, 1.0, 0.5>", "--frames", "10000", "--series",
+         Path("s/ball.pov"), big},
+        Path("s/ball000003.pov"), signal);
+    EXPECT_EQ(status, 128 + signal);
+    const Strings frames = ListFolder(Path("s"));
+    EXPECT_GE(frames.size(), 2u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "ball%06zu.pov", i + 1);
+      ASSERT_EQ(frames[i], name) << "the frames stand from the first on, none torn out";
+      EXPECT_TRUE(ReadFile(Path("s/" + frames[i])).ends_with(kEnd)) << frames[i] << " is torn";
+    }
+    fs::remove_all(Path("s"));
+    fs::create_directory(Path("s"));
+  }
 }
 
 class UsageTest : public ConsoleTest, public ::testing::WithParamInterface<Strings> {};

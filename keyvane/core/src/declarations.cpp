@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <suite/scene_tokens.h>
+
 #include "declarations_internal.h"
 #include "text.h"
 
@@ -19,6 +21,17 @@ std::size_t SkipBlanks(std::string_view line, std::size_t at) {
   return at;
 }
 
+// "#declare" in any case.
+bool IsDeclareWord(std::string_view word) {
+  if (word.size() != kKeyword.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = word[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kKeyword[i]) return false;
+  }
+  return true;
+}
+
 // "#declare NAME =" at `at`, the keyword in any case and followed by a blank.
 struct Head {
   std::string_view name;
@@ -26,18 +39,13 @@ struct Head {
 };
 
 std::optional<Head> ParseHead(std::string_view line, std::size_t at) {
-  if (line.size() - at <= kKeyword.size()) return std::nullopt;
-  for (std::size_t i = 0; i < kKeyword.size(); ++i) {
-    char c = line[at + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kKeyword[i]) return std::nullopt;
-  }
+  if (line.size() - at <= kKeyword.size() || !IsDeclareWord(line.substr(at, kKeyword.size()))) return std::nullopt;
   std::size_t next = at + kKeyword.size();
   if (!IsBlank(line[next])) return std::nullopt;
   next = SkipBlanks(line, next);
-  if (next >= line.size() || !text::IsNameStart(line[next])) return std::nullopt;
+  if (next >= line.size() || !suite::IsSceneNameStart(line[next])) return std::nullopt;
   const std::size_t nameBegin = next;
-  while (next < line.size() && text::IsNameChar(line[next])) ++next;
+  while (next < line.size() && suite::IsSceneNameChar(line[next])) ++next;
   std::size_t nameEnd = next;
   // An array element, "A[1]" or "Grid[I][J]": the subscripts belong to the name.
   for (next = SkipBlanks(line, next); next < line.size() && line[next] == '[';
@@ -55,52 +63,81 @@ std::optional<Head> ParseHead(std::string_view line, std::size_t at) {
   return Head{name, SkipBlanks(line, next + 1)};
 }
 
+// Where the line that holds `at` ends: its first '\n' or '\r' at or after
+// `at`, or the text's size.
+std::size_t BodyEnd(std::string_view text, std::size_t at) {
+  return std::min(text.find_first_of("\r\n", at), text.size());
+}
+
+// The length of the line end at `at` (BodyEnd's result): 2 for "\r\n", 1
+// for "\n" or a lone "\r", 0 at the end of the text.
+std::size_t LineEndLength(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
+
 // How a value that starts at some offset ends.
 enum class Stop { Semicolon, NextDeclaration, LineEnd };
 struct ValueEnd {
   Stop stop = Stop::LineEnd;
-  std::size_t at = 0;  // one past the ';', the next "#declare", or the line's size
+  std::size_t at = 0;  // one past the ';', the next "#declare", or the line's body end
+  bool read = true;    // false: the value cannot be read across lines (see FindValueEnd)
+  std::size_t code = std::string_view::npos;  // where its first token that is no white space begins
 };
 
 // The value's statement end: the first ';' outside brackets of any kind,
-// string literals and comments; else a following "#declare NAME =" outside
-// them; else the end of the line ("//" and an unclosed "/*" run to it).
-ValueEnd FindValueEnd(std::string_view line, std::size_t at) {
+// strings and comments; else a following "#declare NAME =" outside them;
+// else the end of the line its brackets, strings and comments are closed on.
+// With `acrossLines` false `text` is one line, and a value still open at its
+// end ends there. With it true a value runs on over the line ends inside its
+// brackets, strings and comments, and over those before its first token
+// that is no white space ("#declare T =" with the block on the next line);
+// it cannot be read so (read false) when the text ends before they close or
+// before that token, when a string or comment is left open, or when one of
+// the lines it runs over starts with "#declare", a declaration of its own in
+// the line-by-line reading.
+ValueEnd FindValueEnd(std::string_view text, std::size_t at, bool acrossLines) {
+  constexpr ValueEnd kUnread{Stop::LineEnd, 0, false};
   int depth = 0;
-  for (std::size_t i = at; i < line.size(); ++i) {
-    switch (line[i]) {
-      case '"':
-        // A string literal, escapes and all; an unclosed one runs to the end.
-        i = text::StringEnd(line, i) - 1;
+  bool lineStart = false;
+  std::size_t lineEnd = 0;  // the body end of a line at or before the token's
+  std::size_t code = std::string_view::npos;
+  suite::SceneTokenizer tokens(text, at);
+  for (suite::SceneToken token; tokens.Next(token);) {
+    if (acrossLines && !token.closed) return kUnread;
+    if (code == std::string_view::npos && !token.IsSpace()) code = token.begin;
+    switch (token.kind) {
+      case suite::SceneTokenKind::LineEnd:
+        if (depth <= 0 && (!acrossLines || code != std::string_view::npos)) return {Stop::LineEnd, token.begin, true, code};
+        lineStart = true;
+        continue;
+      case suite::SceneTokenKind::Blank: continue;
+      case suite::SceneTokenKind::OpenBracket: ++depth; break;
+      case suite::SceneTokenKind::CloseBracket: --depth; break;
+      case suite::SceneTokenKind::Other:
+        if (depth <= 0 && text[token.begin] == ';') return {Stop::Semicolon, token.end, true, code};
         break;
-      case '(':
-      case '[':
-      case '{': ++depth; break;
-      case ')':
-      case ']':
-      case '}': --depth; break;
-      case '/':
-        // A comment; "//" and an unclosed "/*" run to the end.
-        if (const std::size_t end = text::CommentEnd(line, i); end != i) i = end - 1;
-        break;
-      case ';':
-        if (depth <= 0) return {Stop::Semicolon, i + 1};
-        break;
-      case '#':
-        if (depth <= 0 && ParseHead(line, i)) return {Stop::NextDeclaration, i};
+      case suite::SceneTokenKind::Directive:
+        if (lineStart && IsDeclareWord(tokens.TextOf(token))) return kUnread;
+        if (depth <= 0) {
+          if (lineEnd < token.begin) lineEnd = BodyEnd(text, token.begin);
+          if (ParseHead(text.substr(0, lineEnd), token.begin)) return {Stop::NextDeclaration, token.begin, true, code};
+        }
         break;
       default: break;
     }
+    lineStart = false;
   }
-  return {Stop::LineEnd, line.size()};
+  if (acrossLines && (depth > 0 || code == std::string_view::npos)) return kUnread;
+  return {Stop::LineEnd, text.size(), true, code};
 }
 
-// Past blanks and whole "/* */" comments from `at`.
+// Past blanks and whole "/* */" comments of `line` from `at`.
 std::size_t SkipBlanksAndComments(std::string_view line, std::size_t at) {
-  for (at = SkipBlanks(line, at); line.substr(at).starts_with("/*"); at = SkipBlanks(line, at)) {
-    const std::size_t close = line.find("*/", at + 2);
-    if (close == std::string_view::npos) return at;
-    at = close + 2;
+  suite::SceneTokenizer tokens(line, at);
+  for (suite::SceneToken token; tokens.Next(token); at = token.end) {
+    const bool wholeComment = token.kind == suite::SceneTokenKind::BlockComment && token.closed;
+    if (token.kind != suite::SceneTokenKind::Blank && !wholeComment) break;
   }
   return at;
 }
@@ -112,44 +149,68 @@ bool HasEvenBraceCount(std::string_view text) {
 // Blanks and comments alone, up to the end of the line or into a "/*"
 // comment that goes on past it.
 bool IsOnlyComment(std::string_view rest) {
-  for (rest = text::SkipLeadingBlanks(rest); rest.starts_with("/*"); rest = text::SkipLeadingBlanks(rest)) {
-    const std::size_t close = rest.find("*/", 2);
-    if (close == std::string_view::npos) return true;
-    rest.remove_prefix(close + 2);
+  suite::SceneTokenizer tokens(rest);
+  for (suite::SceneToken token; tokens.Next(token);) {
+    if (!token.IsSpace()) return false;
   }
-  return rest.empty() || rest.starts_with("//");
+  return true;
 }
 
-// Appends the declarations of `line` to `out`, offsets moved by `offset`.
-// Answers whether the last one appended is a whole-line declaration.
-bool AppendLineDeclarations(std::string_view line, std::size_t offset, std::vector<DeclarationSpan>& out) {
-  std::size_t at = SkipBlanks(line, 0);
+// Where the declaration finder goes on after a line's declarations.
+struct Resume {
+  std::size_t at = 0;
+  bool lineStart = false;  // `at` starts a line
+};
+
+// Appends the declarations that start with the "#declare" at `at` on the
+// line that begins at `lineBegin` to `out`.
+Resume AppendDeclarations(std::string_view scene, std::size_t lineBegin, std::size_t at,
+                          std::vector<DeclarationSpan>& out) {
+  std::size_t lineEnd = BodyEnd(scene, lineBegin);  // the body end of the line `at` is on
+  // After a value that cannot be read across lines, the rest of its line is
+  // read as a line on its own and the finder goes on with the next line.
+  bool lineByLine = false;
+  const auto stop = [&](std::size_t where) {
+    if (lineByLine) return Resume{lineEnd + LineEndLength(scene, lineEnd), true};
+    return Resume{where, false};
+  };
   for (bool first = true;; first = false) {
+    const std::string_view line = scene.substr(0, lineEnd);
     const std::optional<Head> head = ParseHead(line, at);
-    if (!head) return false;
-    const ValueEnd end = FindValueEnd(line, head->valueBegin);
+    if (!head) return stop(at);
+    ValueEnd end;
+    if (!lineByLine) end = FindValueEnd(scene, head->valueBegin, true);
+    if (lineByLine || !end.read) {
+      lineByLine = true;
+      end = FindValueEnd(line, head->valueBegin, false);
+    }
+    const bool acrossLines = end.at > lineEnd;
+    // A value that starts on a later line starts with its first token there.
+    const std::size_t valueBegin = end.code != std::string_view::npos && end.code > lineEnd ? end.code : head->valueBegin;
     DeclarationSpan span;
     span.name = head->name;
-    span.begin = offset + at;
-    std::string_view value = line.substr(head->valueBegin, end.at - head->valueBegin);
+    span.begin = at;
+    std::string_view value = scene.substr(valueBegin, end.at - valueBegin);
     if (end.stop != Stop::Semicolon) {
       value = text::TrimTrailingBlanks(value);
-      if (!HasEvenBraceCount(value)) return false;
+      if (!acrossLines && !HasEvenBraceCount(value)) return stop(at);
     }
-    const bool lastOnLine = end.stop == Stop::LineEnd || (end.stop == Stop::Semicolon && IsOnlyComment(line.substr(end.at)));
+    if (acrossLines) lineEnd = BodyEnd(scene, end.at);
+    const bool lastOnLine = end.stop == Stop::LineEnd ||
+                            (end.stop == Stop::Semicolon && IsOnlyComment(scene.substr(end.at, lineEnd - end.at)));
     if (first && lastOnLine) {
-      span.value = text::TrimTrailingBlanks(line.substr(head->valueBegin));
-      span.begin = offset;
-      span.end = offset + line.size();
+      span.value = text::TrimTrailingBlanks(scene.substr(valueBegin, lineEnd - valueBegin));
+      span.begin = lineBegin;
+      span.end = lineEnd + LineEndLength(scene, lineEnd);
       span.wholeLine = true;
       out.push_back(span);
-      return true;
+      return stop(end.at);
     }
     span.value = value;
-    span.end = offset + head->valueBegin + value.size();
+    span.end = valueBegin + value.size();
     out.push_back(span);
-    if (end.stop == Stop::LineEnd) return false;
-    at = SkipBlanksAndComments(line, end.at);
+    if (end.stop == Stop::LineEnd) return stop(end.at);
+    at = SkipBlanksAndComments(scene.substr(0, lineEnd), end.at);
   }
 }
 
@@ -157,19 +218,27 @@ bool AppendLineDeclarations(std::string_view line, std::size_t offset, std::vect
 
 std::vector<DeclarationSpan> FindDeclarations(std::string_view scene) {
   std::vector<DeclarationSpan> found;
-  for (std::size_t start = 0; start < scene.size();) {
-    const text::Line line = text::LineAt(scene, start);
-    if (AppendLineDeclarations(line.body, start, found)) found.back().end += line.end.size();
-    start += line.body.size() + line.end.size();
+  bool lineStart = true;  // only blanks since the start of the line
+  std::size_t lineBegin = 0;
+  suite::SceneTokenizer tokens(scene);
+  for (suite::SceneToken token; tokens.Next(token);) {
+    if (token.kind == suite::SceneTokenKind::LineEnd) {
+      lineStart = true;
+      lineBegin = token.end;
+    } else if (lineStart && token.kind == suite::SceneTokenKind::Directive && IsDeclareWord(tokens.TextOf(token))) {
+      const Resume resume = AppendDeclarations(scene, lineBegin, token.begin, found);
+      tokens = suite::SceneTokenizer(scene, resume.at);
+      lineStart = resume.lineStart;
+      if (lineStart) lineBegin = resume.at;
+    } else if (token.kind != suite::SceneTokenKind::Blank) {
+      lineStart = false;
+    }
   }
   return found;
 }
 
 std::vector<DeclarationSpan> FindLineDeclarations(std::string_view line) {
-  line = line.substr(0, std::min(line.find_first_of("\r\n"), line.size()));
-  std::vector<DeclarationSpan> found;
-  AppendLineDeclarations(line, 0, found);
-  return found;
+  return FindDeclarations(line.substr(0, BodyEnd(line, 0)));
 }
 
 std::optional<Declaration> ParseDeclarationLine(std::string_view line) {

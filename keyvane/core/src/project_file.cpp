@@ -27,12 +27,16 @@
 #include <new>
 #include <string>
 
-#include "file_io.h"
-#include "file_replace.h"
+#include "suite/file_replace.h"
+#include "suite/files.h"
+#include "suite/paths.h"
 
 namespace keyvane {
 
 namespace {
+
+// A project is saved through a hidden ".kvtemp.XXXXXX" in its folder.
+std::string ProjectTempTemplate(const std::string& target) { return suite::FolderOf(target) + ".kvtemp.XXXXXX"; }
 
 // ---- Layout --------------------------------------------------------------------
 
@@ -163,7 +167,7 @@ constexpr const char* kLengthBeyondEnd = "Error Record Length Beyond End Of File
 // failure sticks: every later read answers none, and failure() names it.
 class RecordReader {
  public:
-  explicit RecordReader(files::InputFile& in) : in_(in) {}
+  explicit RecordReader(suite::InputFile& in) : in_(in) {}
 
   const char* failure() const { return failure_; }
 
@@ -221,7 +225,7 @@ class RecordReader {
     return std::nullopt;
   }
 
-  files::InputFile& in_;
+  suite::InputFile& in_;
   const char* failure_ = nullptr;
 };
 
@@ -344,7 +348,7 @@ bool WriteProjectFile(const AnimDocument& doc, const std::string& path, AnimWind
     bytes = BuildProjectBytes(doc);
   } catch (const std::bad_alloc&) {
   }
-  files::FileReplacement project(path);
+  suite::FileReplacement project(path, ProjectTempTemplate);
   if (bytes && !project.Open()) {
     window.ShowMessage("Error Creating File", "I/O Error", MessageIcon::Warning);
     return false;
@@ -358,7 +362,7 @@ bool WriteProjectFile(const AnimDocument& doc, const std::string& path, AnimWind
 }
 
 bool ReadProjectFile(AnimDocument& doc, const std::string& path, AnimWindow& window) {
-  files::InputFile in(path);
+  suite::InputFile in(path);
   if (!in.IsOpen()) {
     window.ShowMessage("Error Opening File", "File Error", MessageIcon::Warning);
     return false;

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "file_io.h"
+#include "suite/files.h"
 #include "text.h"
 
 namespace keyvane {
@@ -12,7 +12,7 @@ namespace keyvane {
 bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
   std::optional<std::string> scene;
   try {
-    scene = files::ReadWholeFile(path);
+    scene = suite::ReadWholeFile(path);
   } catch (const std::bad_alloc&) {
     window.ShowMessage("Error allocating memory", "Memory Error", MessageIcon::Warning);
     window.CloseDocument();

@@ -4,12 +4,17 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <new>
 
 #include <keyvane/interpolation.h>
 #include <keyvane/declarations.h>
 
-#include "file_io.h"
+#include "suite/files.h"
+#include "suite/frame_file.h"
+#include "suite/include_paths.h"
+#include "suite/paths.h"
+#include "suite/series_guard.h"
 #include "text.h"
 
 namespace keyvane {
@@ -33,8 +38,34 @@ void ReportWarning(AnimWindow& window, const std::string& text, const std::strin
   window.ShowMessage(text, caption, MessageIcon::Warning);
 }
 
+// The file a project's kept scene is left in: "temp.pov" in `folder` when
+// it is keyvane's own, that is missing or holding this very scene text
+// (what a series from the project left there); else the first of
+// "temp-1.pov", "temp-2.pov" ... that is. Anything else at those names (a
+// user's notes, a link, a folder) is not keyvane's and is never replaced.
+// Empty when none of the first thousand names is free.
+std::string KeptSceneFile(const std::string& folder, const std::string& sceneText) {
+  constexpr int kNames = 1000;
+  for (int n = 0; n < kNames; ++n) {
+    const std::string path = folder + (n == 0 ? std::string("temp.pov") : "temp-" + std::to_string(n) + ".pov");
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+      if (errno == ENOENT) return path;
+      continue;
+    }
+    if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) != sceneText.size()) continue;
+    std::optional<std::string> text;
+    try {
+      text = suite::ReadWholeFile(path);
+    } catch (const std::bad_alloc&) {
+    }
+    if (text && *text == sceneText) return path;
+  }
+  return std::string();
+}
+
 // Makes the scene to copy from ready: for a project the kept scene text,
-// which is also left in "temp.pov" beside the project file; for a scene its
+// which is also left beside the project file (KeptSceneFile); for a scene its
 // file, read again. `changed` gets the file's text when it differs from the
 // text kept at Open: when the file changed since, or when its lines end in
 // "\r\n" or a lone "\r", which the kept text holds as "\n". Otherwise the
@@ -43,16 +74,21 @@ void ReportWarning(AnimWindow& window, const std::string& text, const std::strin
 bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::string>& changed) {
   changed.reset();
   if (doc.openedFromProject) {
-    const std::string tempPath = files::FolderOf(doc.openedPath) + "temp.pov";
-    if (!files::WriteWholeFile(tempPath, doc.sceneText)) {
+    const std::string folder = suite::FolderOf(doc.openedPath);
+    const std::string tempPath = KeptSceneFile(folder, doc.sceneText);
+    if (tempPath.empty() || !suite::WriteWholeFile(tempPath, doc.sceneText)) {
       window.ShowMessage("Error creating temp file", "Temp File", MessageIcon::None);
       return false;
+    }
+    if (tempPath != folder + "temp.pov") {
+      window.ShowMessage(folder + "temp.pov is not keyvane's; the project's scene is left in " + tempPath + ".",
+                         "Temp File", MessageIcon::Information);
     }
     return true;
   }
   std::optional<std::string> scene;
   try {
-    scene = files::ReadWholeFile(doc.openedPath);
+    scene = suite::ReadWholeFile(doc.openedPath);
   } catch (const std::bad_alloc&) {
     scene.reset();  // no room for the scene counts as a source that cannot be read
   }
@@ -65,21 +101,6 @@ bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::
   // while the frames are written; any other is held twice.
   if (*scene != doc.sceneText) changed = std::move(scene);
   return true;
-}
-
-// True when one of the frames 1 to frameCount that exists already is the
-// file `scenePath` under another name: the same name however spelled, a
-// symbolic link to it or a hard link of it. Names that do not exist yet
-// cannot be the scene, and no frame is created before this is known.
-bool SeriesCoversScene(std::string_view seriesPath, std::uint32_t frameCount, const std::string& scenePath) {
-  struct stat scene {};
-  if (::stat(scenePath.c_str(), &scene) != 0) return false;
-  for (std::uint64_t frame = 1; frame <= frameCount; ++frame) {
-    struct stat output {};
-    if (::stat(SeriesFrameName(seriesPath, frame).c_str(), &output) != 0) continue;
-    if (output.st_dev == scene.st_dev && output.st_ino == scene.st_ino) return true;
-  }
-  return false;
 }
 
 // Which declaration of the source each variable rewrites, the same in every
@@ -134,29 +155,41 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   window.SetProgressPosition(0);
   window.SetProgressStep(1);
   const std::vector<VariableTrack> tracks = PrepareTracks(doc);
-  if (!doc.openedFromProject && SeriesCoversScene(seriesPath, doc.frameCount, doc.openedPath)) {
+  const auto frameName = [&](std::int64_t frame) { return SeriesFrameName(seriesPath, static_cast<std::uint64_t>(frame)); };
+  if (!doc.openedFromProject &&
+      suite::FrameThatIsScene(doc.openedPath, 1, std::int64_t{doc.frameCount} + 1, frameName)) {
     ReportWarning(window, "The series would overwrite the scene " + doc.openedPath + ".", "Error:");
     return false;
   }
   std::optional<std::string> changed;
   if (!LoadSource(doc, window, changed)) return false;
-  const std::string_view source = changed ? std::string_view(*changed) : std::string_view(doc.sceneText);
+  std::string_view source = changed ? std::string_view(*changed) : std::string_view(doc.sceneText);
+  // A series into a folder that does not exist makes it; one away from the
+  // scene names the scene's include files from its own folder.
+  const std::string frameFolder = suite::FolderOf(SeriesFrameName(seriesPath, 1));
+  suite::MakeFolders(frameFolder);  // a folder that cannot be made fails the first frame's open
+  const std::vector<suite::TextEdit> includes =
+      suite::IncludeEdits(source, suite::FolderOf(doc.openedPath), frameFolder);
+  std::string relocated;
+  if (!includes.empty()) {
+    relocated = suite::ApplyEdits(source, includes);
+    source = relocated;
+  }
   // The scene is parsed once; each frame is its unchanged spans and the
   // replaced ones, built in one buffer and written with one call.
   const std::vector<DeclarationSpan> declarations = FindDeclarations(source);
   const std::vector<Replacement> plan = PlanReplacements(doc, declarations);
   std::string frameText;
   frameText.reserve(source.size() + plan.size() * 64);
+  suite::SeriesFrames frames;  // each frame whole, or not there
   for (std::uint64_t frame = 1; frame <= doc.frameCount; ++frame) {
     const std::string name = SeriesFrameName(seriesPath, frame);
-    files::OutputFile out(name);
-    if (!out.IsOpen()) {
+    if (!frames.Open(name)) {
       ReportWarning(window, "Error opening " + name + ".", "Error:");
       return false;
     }
     BuildFrame(doc, tracks, source, plan, frame, frameText);
-    if (!out.Write(frameText) || !out.Close()) {
-      out.Discard();  // a frame is whole or not there
+    if (!frames.Write(frameText)) {
       ReportWarning(window, "Error writing " + name + ".", "Error:");
       return false;
     }
@@ -165,13 +198,9 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   window.SetProgressPosition(0);
   // A file after the last frame is left from an earlier, longer series; a
   // join from frame 1 would take it too.
-  const std::string next = SeriesFrameName(seriesPath, std::uint64_t{doc.frameCount} + 1);
-  struct stat leftover {};
-  if (doc.frameCount > 0 && ::lstat(next.c_str(), &leftover) == 0) {
-    window.ShowMessage("Frames of an earlier series follow " + SeriesFrameName(seriesPath, doc.frameCount) +
-                           "; reeljoin --frames " +
-                           std::to_string(doc.frameCount) + " joins only this one.",
-                       "Series", MessageIcon::Information);
+  if (doc.frameCount > 0 && suite::EarlierSeriesFollows(SeriesFrameName(seriesPath, std::uint64_t{doc.frameCount} + 1))) {
+    window.ShowMessage(suite::EarlierSeriesNote(SeriesFrameName(seriesPath, doc.frameCount), doc.frameCount), "Series",
+                       MessageIcon::Information);
   }
   return true;
 }

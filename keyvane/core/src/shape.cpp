@@ -1,35 +1,13 @@
 // Cutting a value text at its numbers, comparing and printing shapes.
 #include <keyvane/shape.h>
 
+#include <suite/scene_tokens.h>
+
 #include "text.h"
 
 namespace keyvane {
 
 namespace {
-
-// True when a number starts at `at`: a digit, or '.' before a digit.
-bool NumberStartsAt(std::string_view text, std::size_t at) {
-  if (at >= text.size()) return false;
-  if (text::IsDigit(text[at])) return true;
-  return text[at] == '.' && at + 1 < text.size() && text::IsDigit(text[at + 1]);
-}
-
-std::size_t SkipDigits(std::string_view text, std::size_t at) {
-  while (at < text.size() && text::IsDigit(text[at])) ++at;
-  return at;
-}
-
-// The end of the unsigned literal starting at `at` (NumberStartsAt holds).
-std::size_t NumberEnd(std::string_view text, std::size_t at) {
-  at = SkipDigits(text, at);
-  if (at < text.size() && text[at] == '.') at = SkipDigits(text, at + 1);
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    std::size_t exponent = at + 1;
-    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
-    if (exponent < text.size() && text::IsDigit(text[exponent])) at = SkipDigits(text, exponent);
-  }
-  return at;
-}
 
 bool IsOperandClose(char c) { return c == ')' || c == ']' || c == '}' || c == '>'; }
 
@@ -46,29 +24,26 @@ std::string WithoutBlanks(std::string_view text) {
 ValueShape CutShape(std::string_view text) {
   ValueShape shape;
   std::size_t pieceStart = 0;
-  bool operandEnded = false;  // the last thing before `at`, blanks passed over, ends an operand
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const char c = text[at];
-    const bool sign = (c == '+' || c == '-') && !operandEnded && NumberStartsAt(text, at + 1);
-    if (sign || NumberStartsAt(text, at)) {
-      const std::size_t end = NumberEnd(text, sign ? at + 1 : at);
-      shape.texts.emplace_back(text.substr(pieceStart, at - pieceStart));
-      shape.numbers.push_back(text::ToFloat(text::LeadingNumber(text.substr(at, end - at))));
-      pieceStart = at = end;
+  bool operandEnded = false;  // the last token before this one, white space passed over, ends an operand
+  bool sign = false;          // the token before this one is a '+' or '-' that starts a number
+  suite::SceneTokenizer tokens(text);
+  for (suite::SceneToken token; tokens.Next(token);) {
+    const char c = text[token.begin];
+    const bool ended = operandEnded;
+    if (token.kind == suite::SceneTokenKind::Number) {
+      const std::size_t begin = sign ? token.begin - 1 : token.begin;
+      shape.texts.emplace_back(text.substr(pieceStart, begin - pieceStart));
+      shape.numbers.push_back(text::ToFloat(text::LeadingNumber(text.substr(begin, token.end - begin))));
+      pieceStart = token.end;
       operandEnded = true;
-    } else if (text::IsNameStart(c)) {
-      while (at < text.size() && text::IsNameChar(text[at])) ++at;
+    } else if (token.kind == suite::SceneTokenKind::Identifier || token.kind == suite::SceneTokenKind::Directive ||
+               token.kind == suite::SceneTokenKind::String) {
       operandEnded = true;
-    } else if (c == '"') {
-      at = text::StringEnd(text, at);
-      operandEnded = true;
-    } else if (const std::size_t end = text::CommentEnd(text, at); end != at) {
-      at = end;
-    } else {
-      if (!text::IsBlank(c)) operandEnded = IsOperandClose(c);
-      ++at;
+    } else if (!token.IsSpace()) {
+      operandEnded = IsOperandClose(c);
     }
+    // A sign directly before a number, where no operand ended, is the number's.
+    sign = (c == '+' || c == '-') && token.kind == suite::SceneTokenKind::Other && !ended;
   }
   shape.texts.emplace_back(text.substr(pieceStart));
   return shape;

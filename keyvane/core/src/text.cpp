@@ -24,24 +24,6 @@ std::string_view SkipLeadingBlanks(std::string_view text) {
   return text;
 }
 
-std::size_t StringEnd(std::string_view text, std::size_t at) {
-  for (++at; at < text.size(); ++at) {
-    if (text[at] == '\\') {
-      ++at;
-    } else if (text[at] == '"') {
-      return at + 1;
-    }
-  }
-  return text.size();
-}
-
-std::size_t CommentEnd(std::string_view text, std::size_t at) {
-  if (text.substr(at, 2) == "//") return text.size();
-  if (text.substr(at, 2) != "/*") return at;
-  const std::size_t close = text.find("*/", at + 2);
-  return close == std::string_view::npos ? text.size() : close + 2;
-}
-
 Line LineAt(std::string_view text, std::size_t start) {
   const std::string_view rest = text.substr(start);
   const std::size_t bodyEnd = rest.find_first_of("\r\n");

@@ -7,21 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include <suite/scene_tokens.h>
+
 namespace keyvane::text {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-// A POV-Ray identifier: a letter or '_', then letters, digits and '_'.
-inline bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-inline bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
-
-// The end of the string literal whose opening '"' stands at `at`: one past
-// its closing '"'. A backslash escapes the character after it, so "\"" does
-// not close the literal, as in POV-Ray. An unclosed literal runs to the end.
-std::size_t StringEnd(std::string_view text, std::size_t at);
-// The end of the comment starting at `at` ("//" to the end, "/*" past its
-// "*/", an unclosed "/*" to the end), or `at` when none starts there.
-std::size_t CommentEnd(std::string_view text, std::size_t at);
+inline bool IsDigit(char c) { return suite::IsSceneDigit(c); }
 
 std::string ToLower(std::string_view text);
 std::string_view TrimTrailingBlanks(std::string_view text);

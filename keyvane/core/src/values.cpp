@@ -2,6 +2,8 @@
 // components.
 #include <keyvane/values.h>
 
+#include <suite/scene_tokens.h>
+
 #include "text.h"
 
 namespace keyvane {
@@ -24,29 +26,19 @@ std::optional<ValueKind> KindFromLabel(std::string_view label) {
 
 namespace {
 
-// Where the core of a value ends: after its last character that is neither
-// a blank nor part of a comment ("//" to the end, "/* */", or a "/*" that
-// runs on past the text), string literals counted whole (text::StringEnd,
-// escapes and all); a last such character ';' is not counted, nor what
-// stands before it up to the character before.
+// Where the core of a value ends: after its last token that is no white
+// space (blanks, line ends, comments; suite/scene_tokens.h), strings
+// counted whole; a last such token ';' is not counted, nor what stands
+// before it up to the character before.
 std::size_t CoreEnd(std::string_view value) {
   std::size_t end = 0;
   std::size_t endBefore = 0;  // the end before the last character counted
-  for (std::size_t at = 0; at < value.size();) {
-    if (const std::size_t comment = text::CommentEnd(value, at); comment != at) {
-      at = comment;
-    } else if (value[at] == '"') {
-      // Every character of the literal counts; the last is at close - 1.
-      const std::size_t close = text::StringEnd(value, at);
-      endBefore = close - at >= 2 ? close - 1 : end;
-      end = at = close;
-    } else {
-      if (!text::IsBlank(value[at])) {
-        endBefore = end;
-        end = at + 1;
-      }
-      ++at;
-    }
+  suite::SceneTokenizer tokens(value);
+  for (suite::SceneToken token; tokens.Next(token);) {
+    if (token.IsSpace()) continue;
+    // The token's characters all count; the last is at token.end - 1.
+    endBefore = token.end - token.begin >= 2 ? token.end - 1 : end;
+    end = token.end;
   }
   return end > 0 && value[end - 1] == ';' ? endBefore : end;
 }
@@ -65,17 +57,18 @@ std::size_t VectorCoreComponents(std::string_view core) {
   const std::string_view inner = core.substr(1, core.size() - 2);
   int depth = 0;
   std::size_t commas = 0;
-  for (std::size_t at = 0; at < inner.size(); ++at) {
-    const char c = inner[at];
-    if (c == '"') {
-      at = text::StringEnd(inner, at) - 1;
-    } else if (c == '(' || c == '[' || c == '{') {
+  suite::SceneTokenizer tokens(inner);
+  for (suite::SceneToken token; tokens.Next(token);) {
+    const char c = inner[token.begin];
+    if (token.kind == suite::SceneTokenKind::OpenBracket) {
       ++depth;
-    } else if (c == ')' || c == ']' || c == '}') {
+    } else if (token.kind == suite::SceneTokenKind::CloseBracket) {
       --depth;
-    } else if (depth == 0 && (c == '<' || c == '>')) {
+    } else if (token.kind != suite::SceneTokenKind::Other || depth != 0) {
+      continue;  // strings and comments are read whole
+    } else if (c == '<' || c == '>') {
       return 0;  // another vector or a comparison: an expression, not one vector
-    } else if (depth == 0 && c == ',') {
+    } else if (c == ',') {
       ++commas;
     }
   }

@@ -78,6 +78,65 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"#if (Big) #declare R = 2; #else #declare R = 1; #end", {}},
         StatementCase{"x #declare A = 1;", {}}));
 
+struct SceneCase {
+  std::string text;
+  std::vector<Expected> declarations;
+};
+
+void PrintTo(const SceneCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.text); }
+
+class AcrossLinesTest : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(AcrossLinesTest, AStatementRunsToItsEndAsPovRayReadsIt) {
+  const SceneCase& c = GetParam();
+  EXPECT_EQ(Found(c.text, FindDeclarations(c.text)), c.declarations) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, AcrossLinesTest,
+    ::testing::Values(
+        // A block over several lines is one declaration; alone on its lines,
+        // its span is all of them with the last line end.
+        SceneCase{"#declare T = texture {\n  pigment { Red }\n}\nsphere { 0, 1 }\n",
+                  {{"T", "texture {\n  pigment { Red }\n}", "#declare T = texture {\n  pigment { Red }\n}\n", true}}},
+        SceneCase{"  #declare T = texture {\r\n  finish { F } } // t \r\nx",
+                  {{"T", "texture {\r\n  finish { F } } // t", "  #declare T = texture {\r\n  finish { F } } // t \r\n", true}}},
+        SceneCase{"#declare P = pigment {\r Red\r}\r#declare N = 2;",
+                  {{"P", "pigment {\r Red\r}", "#declare P = pigment {\r Red\r}\r", true}, {"N", "2;", "#declare N = 2;", true}}},
+        SceneCase{"#declare A = max(1,\n  2);\n", {{"A", "max(1,\n  2);", "#declare A = max(1,\n  2);\n", true}}},
+        SceneCase{"#declare T = text {\n  ttf \"a.ttf\" \"{\" 1, 0\n}\n",
+                  {{"T", "text {\n  ttf \"a.ttf\" \"{\" 1, 0\n}", "#declare T = text {\n  ttf \"a.ttf\" \"{\" 1, 0\n}\n", true}}},
+        // A value that starts on a later line starts with its first token there.
+        SceneCase{"#declare Rectangle =\n   box {\n      <-1, -1, -1>, <1, 1, 1>\n   }\n",
+                  {{"Rectangle", "box {\n      <-1, -1, -1>, <1, 1, 1>\n   }", "#declare Rectangle =\n   box {\n      <-1, -1, -1>, <1, 1, 1>\n   }\n", true}}},
+        SceneCase{"#declare Tex = /* map */\r\n// next\r\ntexture { T }\r\n",
+                  {{"Tex", "texture { T }", "#declare Tex = /* map */\r\n// next\r\ntexture { T }\r\n", true}}},
+        SceneCase{"#declare P =\n  <1,2,3>; // p\nx", {{"P", "<1,2,3>; // p", "#declare P =\n  <1,2,3>; // p\n", true}}},
+        SceneCase{"#declare A =\n#declare B = 2;", {{"A", "", "#declare A =\n", true}, {"B", "2;", "#declare B = 2;", true}}},
+        SceneCase{"#declare A = // c\n", {{"A", "// c", "#declare A = // c\n", true}}},
+        // The line it ends on goes on as a line does.
+        SceneCase{"#declare A = union {\n  sphere { 0, 1 }\n}; #declare B = 2;\n",
+                  {{"A", "union {\n  sphere { 0, 1 }\n};", "#declare A = union {\n  sphere { 0, 1 }\n};"}, {"B", "2;", "#declare B = 2;"}}},
+        SceneCase{"#declare O = object {\n  S\n} #declare P = 2;",
+                  {{"O", "object {\n  S\n}", "#declare O = object {\n  S\n}"}, {"P", "2;", "#declare P = 2;"}}},
+        SceneCase{"#declare U = union {\n  sphere { 0, 1 } #declare Q = 2;\n}\n",
+                  {{"U", "union {\n  sphere { 0, 1 } #declare Q = 2;\n}", "#declare U = union {\n  sphere { 0, 1 } #declare Q = 2;\n}\n", true}}},
+        // Strings and comments run across lines, and what stands in them is
+        // no declaration.
+        SceneCase{"#declare Note = \"first line\n#declare X = 1;\";\n",
+                  {{"Note", "\"first line\n#declare X = 1;\";", "#declare Note = \"first line\n#declare X = 1;\";\n", true}}},
+        SceneCase{"/*\n#declare X = 1;\n*/\n#declare Y = 2;", {{"Y", "2;", "#declare Y = 2;", true}}},
+        SceneCase{"/* a /* b */\n#declare X = 1;\n*/\n#declare Y = 2;", {{"Y", "2;", "#declare Y = 2;", true}}},
+        SceneCase{"#declare X = 1; /* begin\n#declare Y = 2;\n*/\n", {{"X", "1; /* begin", "#declare X = 1; /* begin\n", true}}},
+        SceneCase{"#declare X = 1; \"a\n#declare Y = 2;\n\"\n", {{"X", "1;", "#declare X = 1;"}}},
+        SceneCase{"*/ #declare X = 1;\n", {}},
+        // A value that cannot run on is read on its first line, as a line.
+        SceneCase{"#declare Ring = torus {\n  1, 0.2\n", {}},
+        SceneCase{"#declare A = f(\nx", {{"A", "f(", "#declare A = f(\n", true}}},
+        SceneCase{"#declare U = union {\n#declare R = 2;\n  sphere { 0, R }\n}\n", {{"R", "2;", "#declare R = 2;\n", true}}},
+        SceneCase{"#declare S = \"abc\n#declare B = 1;", {{"S", "\"abc", "#declare S = \"abc\n", true}, {"B", "1;", "#declare B = 1;", true}}},
+        SceneCase{"#declare C = f( /* open\n#declare D = 4;", {{"C", "f( /* open", "#declare C = f( /* open\n", true}, {"D", "4;", "#declare D = 4;", true}}}));
+
 // Offsets are into the whole text; a lone CR ends a line as "\n" and "\r\n"
 // do, and a whole-line span takes its line end along.
 TEST(FindDeclarationsTest, SpansAcrossLineEnds) {

@@ -1,13 +1,10 @@
-// The replace rule of the project save, case by case, and the temporary file
-// removed when the save is stopped by a signal. Where permissions matter the
+// The replace rule of the project save, case by case (a save stopped by a
+// signal is suite/tests/file_replace_test.cpp's). Where permissions matter the
 // save runs as user nobody, so that a test run as root sees what a user sees.
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
-#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -17,9 +14,8 @@
 #include <keyvane/window.h>
 
 #include "suite/testing/child_process.h"
-#include "file_io.h"
-#include "file_replace.h"
 #include "recording_window.h"
+#include "suite/testing/replace_cases.h"
 #include "suite/testing/test_files.h"
 
 namespace keyvane {
@@ -29,11 +25,7 @@ using testing::Message;
 using suite::test_files::ReadFile;
 using testing::RecordingWindow;
 using suite::test_files::TempDir;
-using Texts = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-constexpr const char* kEarlier = "earlier";
-constexpr mode_t kUmask = 027;
 
 // What stands in a folder: every entry below it by its relative name, with
 // its type and permission bits, its owner, and a file's bytes or a link's
@@ -63,109 +55,16 @@ void PrintTo(const Entry& entry, std::ostream* out) {
   *out << std::oct << entry.mode << std::dec << " uid " << entry.owner << " " << entry.content.size() << " bytes";
 }
 
-// An earlier file of `mode` at `name`.
-std::function<void(const TempDir&)> File(const char* name, mode_t mode) {
-  return [name, mode](const TempDir& dir) {
-    dir.Write(name, kEarlier);
-    ::chmod((dir / name).c_str(), mode);
-  };
-}
-
-struct ReplaceCase {
-  std::string name;
-  std::function<void(const TempDir&)> prepare;  // what stands at the project's name
-  std::string project = "p.kvd";                // the name the save is given, in the folder
-  std::string message;                          // the message of a refused save; none for a save
-  std::string written;                          // where the new project must stand, or none
-  mode_t writtenMode = 0;
-  std::string keptByRoot;                       // left to root: another user's file
-  unsigned long fileSizeLimit = 0;              // a full disk
-};
-
-void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
+using suite::test_files::ReplaceCase;
+using suite::test_files::ReplaceOutcome;
 
 const std::string kNotCreated = "Error Creating File";
 const std::string kNotWritten = "Error Writing File";
 
-std::vector<ReplaceCase> ReplaceCases() {
-  using Prepare = std::function<void(const TempDir&)>;
-  // A save that leaves the new project at `written` with `mode`.
-  const auto replaced = [](std::string name, Prepare prepare, std::string written, mode_t mode) {
-    ReplaceCase c;
-    c.name = std::move(name);
-    c.prepare = std::move(prepare);
-    c.written = std::move(written);
-    c.writtenMode = mode;
-    return c;
-  };
-  // A refusal with `message` that leaves everything as it was.
-  const auto stopped = [](std::string name, Prepare prepare, std::string message = kNotCreated) {
-    ReplaceCase c;
-    c.name = std::move(name);
-    c.prepare = std::move(prepare);
-    c.message = std::move(message);
-    return c;
-  };
-  ReplaceCase anotherUsersFile = stopped("another_users_file", File("p.kvd", 0644));
-  anotherUsersFile.keptByRoot = "p.kvd";
-  ReplaceCase readOnlyFolder = stopped("read_only_folder", [](const TempDir& dir) {
-    fs::create_directory(dir / "shut");
-    File("shut/p.kvd", 0666)(dir);
-    ::chmod((dir / "shut").c_str(), 0555);
-  });
-  readOnlyFolder.project = "shut/p.kvd";
-  // The project is 334 bytes and more: the header and two records.
-  ReplaceCase fullDisk = stopped("full_disk", File("p.kvd", 0644), kNotWritten);
-  fullDisk.fileSizeLimit = 100;
-  return {
-      replaced("new_file", [](const TempDir&) {}, "p.kvd", 0640),
-      replaced("existing_file", File("p.kvd", 0606), "p.kvd", 0606),
-      stopped("read_only_file", File("p.kvd", 0444)),
-      anotherUsersFile,
-      readOnlyFolder,
-      replaced("link",
-               [](const TempDir& dir) {
-                 fs::create_directory(dir / "takes");
-                 File("takes/final.kvd", 0660)(dir);
-                 fs::create_symlink("takes/final.kvd", dir / "p.kvd");
-               },
-               "takes/final.kvd", 0660),
-      replaced("link_to_a_missing_file",
-               [](const TempDir& dir) {
-                 fs::create_directory(dir / "takes");
-                 fs::create_symlink("takes/final.kvd", dir / "p.kvd");
-               },
-               "takes/final.kvd", 0640),
-      replaced("link_to_a_link",
-               [](const TempDir& dir) {
-                 fs::create_directory(dir / "takes");
-                 File("takes/final.kvd", 0600)(dir);
-                 fs::create_symlink("final.kvd", dir / "takes/latest.kvd");
-                 fs::create_symlink(dir / "takes/latest.kvd", dir / "p.kvd");
-               },
-               "takes/final.kvd", 0600),
-      stopped("link_loop", [](const TempDir& dir) { fs::create_symlink("p.kvd", dir / "p.kvd"); }),
-      stopped("folder",
-              [](const TempDir& dir) {
-                fs::create_directory(dir / "p.kvd");
-                File("p.kvd/inside", 0644)(dir);
-              }),
-      stopped("fifo", [](const TempDir& dir) { ASSERT_EQ(::mkfifo((dir / "p.kvd").c_str(), 0666), 0); }),
-      stopped("socket",
-              [](const TempDir& dir) {
-                const int fd = suite::test_files::MakeSocketFile(dir / "p.kvd");
-                ASSERT_GE(fd, 0);
-                ::close(fd);  // the socket file stays
-              }),
-      replaced("character_device", [](const TempDir& dir) { fs::create_symlink("/dev/null", dir / "p.kvd"); }, "",
-               0),
-      stopped("full_character_device", [](const TempDir& dir) { fs::create_symlink("/dev/full", dir / "p.kvd"); },
-              kNotWritten),
-      fullDisk,
-  };
-}
-
 class ReplaceRuleTest : public ::testing::TestWithParam<ReplaceCase> {};
+
+// The project is 334 bytes and more: the header and two records.
+constexpr unsigned long kFullDisk = 100;
 
 // The save runs as nobody, in a folder of nobody's; afterwards everything
 // stands as before, but for the one file the save must have replaced or
@@ -177,7 +76,7 @@ TEST_P(ReplaceRuleTest, FollowsTheReplaceRule) {
   const bool root = ::geteuid() == 0;
   if (!c.keptByRoot.empty() && !root) GTEST_SKIP() << "needs root, to give a file to another user";
   TempDir dir;
-  c.prepare(dir);
+  c.prepare(dir.path().string());
   if (root) {
     ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobodyGroup), 0);
     for (const auto& item : fs::recursive_directory_iterator(dir.path())) {
@@ -189,21 +88,22 @@ TEST_P(ReplaceRuleTest, FollowsTheReplaceRule) {
   AnimDocument doc;
   doc.sceneText.assign(64 * 1024, 's');
   Tree expected = Snapshot(dir);
-  const std::string project = dir / c.project;
+  const std::string project = dir / c.given;
+  const std::string message = c.outcome == ReplaceOutcome::kNotOpened ? kNotCreated : kNotWritten;
 
   // The child answers 0 for a save, 1 for a refusal with the one expected
   // message, 2 for anything else.
   const int status = suite::test_process::RunInChild([&] {
     if (!suite::test_process::DropRootRights()) return 3;
-    ::umask(kUmask);
+    ::umask(suite::test_files::kReplaceUmask);
     if (c.fileSizeLimit != 0) suite::test_process::LimitFileSize(c.fileSizeLimit);
     RecordingWindow window(doc);
     const bool saved = WriteProjectFile(doc, project, window);
     if (saved) return window.messages.empty() ? 0 : 2;
-    const std::vector<Message> refusal = {{c.message, "I/O Error", MessageIcon::Warning}};
+    const std::vector<Message> refusal = {{message, "I/O Error", MessageIcon::Warning}};
     return window.messages == refusal ? 1 : 2;
   });
-  EXPECT_EQ(status, c.message.empty() ? 0 : 1);
+  EXPECT_EQ(status, c.outcome == ReplaceOutcome::kReplaced ? 0 : 1);
 
   const Tree after = Snapshot(dir);
   if (!c.written.empty()) {
@@ -217,72 +117,9 @@ TEST_P(ReplaceRuleTest, FollowsTheReplaceRule) {
   ::chmod((dir / "shut").c_str(), 0755);  // so that the folder can be removed
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplaceRuleTest, ::testing::ValuesIn(ReplaceCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceRuleTest,
+                         ::testing::ValuesIn(suite::test_files::ReplaceCases("p.kvd", kFullDisk)),
                          [](const ::testing::TestParamInfo<ReplaceCase>& tested) { return tested.param.name; });
-
-struct StopCase {
-  std::string name;
-  int signal;
-  bool ignored;  // inherited as ignored, as under nohup: the save goes on
-};
-
-void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
-
-class StoppedSaveTest : public ::testing::TestWithParam<StopCase> {};
-
-// SIGINT, SIGTERM and SIGHUP in the middle of a save: the temporary file is
-// removed, the earlier project stays, and the process ends by the signal. A
-// signal that was ignored stays ignored, and the save completes. The child
-// tells the test when half the project is written and waits for the test's
-// word, so the signal surely comes mid-save.
-TEST_P(StoppedSaveTest, LeavesNoTemporaryFileAndTheEarlierProject) {
-  const StopCase& c = GetParam();
-  TempDir dir;
-  const std::string target = dir.Write("p.kvd", kEarlier);
-  const std::string half(1 << 16, 'h');
-  int ready[2], go[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  const pid_t child = suite::test_process::StartInChild([&] {
-    ::close(ready[0]);
-    ::close(go[1]);
-    if (c.ignored) std::signal(c.signal, SIG_IGN);
-    files::FileReplacement project(target);
-    if (!project.Open()) return 2;
-    if (std::fwrite(half.data(), 1, half.size(), project.Stream()) != half.size()) return 3;
-    std::fflush(project.Stream());
-    char word = 0;
-    if (::write(ready[1], "x", 1) != 1 || ::read(go[0], &word, 1) != 1) return 4;
-    return project.Commit() ? 0 : 5;
-  });
-  ASSERT_GE(child, 0);
-  ::close(ready[1]);
-  ::close(go[0]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the save did not reach its middle";
-  EXPECT_EQ(suite::test_files::ListFolder(dir.path()).size(), 2u) << "the temporary file is there while the save runs";
-  ASSERT_EQ(::kill(child, c.signal), 0);
-  if (c.ignored) {
-    EXPECT_EQ(::write(go[1], "x", 1), 1);
-  }
-  const int status = suite::test_process::WaitForChild(child);
-  ::close(ready[0]);
-  ::close(go[1]);
-  EXPECT_EQ(suite::test_files::ListFolder(dir.path()), Texts{"p.kvd"});
-  if (c.ignored) {
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(ReadFile(target), half);
-  } else {
-    EXPECT_EQ(status, 128 + c.signal) << "the process ends by the signal";
-    EXPECT_EQ(ReadFile(target), kEarlier);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, StoppedSaveTest,
-                         ::testing::Values(StopCase{"interrupt", SIGINT, false}, StopCase{"terminate", SIGTERM, false},
-                                           StopCase{"hangup", SIGHUP, false},
-                                           StopCase{"hangup_under_nohup", SIGHUP, true}),
-                         [](const ::testing::TestParamInfo<StopCase>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace keyvane

@@ -186,7 +186,8 @@ TEST_F(ScanSceneTest, TakesEveryDeclarationItCanHandle) {
   ASSERT_TRUE(ScanScene(doc, dir / "scene.pov", window));
 
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Pos", "<1,2,3>; // start"}, {"Speed", "2;"}, {"Long", longValue + ";"}, {"Pos", "4;"}, {"Title", "\"x\""}};
+      {"Pos", "<1,2,3>; // start"}, {"Speed", "2;"}, {"Ring", "torus {\n  1, 0.2 }"}, {"Long", longValue + ";"},
+      {"Pos", "4;"}, {"Title", "\"x\""}};
   ASSERT_EQ(doc.variables.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(doc.variables[i].name, expected[i].first);
@@ -194,7 +195,7 @@ TEST_F(ScanSceneTest, TakesEveryDeclarationItCanHandle) {
     EXPECT_EQ(doc.variables[i].keyFrames, std::vector<std::string>{"1"});
     EXPECT_EQ(doc.variables[i].keyValues, std::vector<std::string>{expected[i].second});
   }
-  EXPECT_EQ(window.names, (std::vector<std::string>{"Pos", "Speed", "Long", "Pos", "Title"}));
+  EXPECT_EQ(window.names, (std::vector<std::string>{"Pos", "Speed", "Ring", "Long", "Pos", "Title"}));
   EXPECT_TRUE(window.messages.empty());
   std::string normalized = scene;
   for (std::size_t at; (at = normalized.find("\r\n")) != std::string::npos;) normalized.erase(at, 1);

@@ -1,6 +1,10 @@
 // The scene series as whole files, and the writer's failures.
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <keyvane/document.h>
@@ -25,6 +29,21 @@ using Texts = std::vector<std::string>;
 
 class SeriesTest : public testing::SceneTest {
  protected:
+  // Every name in the folder with a file's bytes, a link's target or
+  // "folder".
+  std::map<std::string, std::string> FolderTexts() const {
+    std::map<std::string, std::string> texts;
+    for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = item.path().filename().string();
+      if (item.is_symlink()) {
+        texts[name] = "-> " + std::filesystem::read_symlink(item.path()).string();
+      } else {
+        texts[name] = item.is_directory() ? "folder" : ReadFile(item.path());
+      }
+    }
+    return texts;
+  }
+
   Texts ReadSeries(const std::string& prefix) {
     Texts files;
     for (std::uint32_t t = 1; t <= doc.frameCount; ++t) files.push_back(ReadFile(SeriesFrameName(prefix, t)));
@@ -65,7 +84,7 @@ TEST_F(SeriesTest, WritesEveryFrameWithItsValues) {
            "#declare Speed = 2; \n"
            "// #declare Pos = <9,9,9>;\n"
            "#declare Ring = torus {\n"
-           "  1, 0.2 }\n"
+           "  1, 0.2 } \n"
            "#declare Sky = " + sky + "; \n"
            "sphere { Pos, 1 }\n";
   };
@@ -144,16 +163,27 @@ TEST_F(SeriesTest, LongLinesStayWhole) {
   EXPECT_EQ(ReadFile(dir / "anim000001.pov"), comment + "#declare Long = " + value + " \n" + comment);
 }
 
-// A line is a variable's declaration only by the scanner's rule and its exact
-// name: 'Ball = sphere {' is not the declaration of 'B'.
+// A declaration is a variable's only by its exact name: 'Ball = sphere {'
+// is not the declaration of 'B'.
 TEST_F(SeriesTest, ReplacesOnlyTheExactName) {
   Open("#declare Ball = sphere {\n  0, 1 }\n#declare B = 2\n#declare b = 3\n");
   Key("B", "2", "4");
   doc.frameCount = 2;
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
   EXPECT_EQ(ReadSeries(dir / "anim.pov"),
-            (Texts{"#declare Ball = sphere {\n  0, 1 }\n#declare B = 2.000000 \n#declare b = 3 \n",
-                   "#declare Ball = sphere {\n  0, 1 }\n#declare B = 4.00000 \n#declare b = 3 \n"}));
+            (Texts{"#declare Ball = sphere {\n  0, 1 } \n#declare B = 2.000000 \n#declare b = 3 \n",
+                   "#declare Ball = sphere {\n  0, 1 } \n#declare B = 4.00000 \n#declare b = 3 \n"}));
+}
+
+// A declaration over several lines is replaced whole, each of its lines.
+TEST_F(SeriesTest, ReplacesABlockOverSeveralLinesWhole) {
+  Open("#declare T = texture {\n  pigment { rgb 1 }\n}\nsphere { 0, 1 texture { T } }\n");
+  Key("T", "2", "texture { pigment { rgb <1,0,0> } }");
+  doc.frameCount = 2;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  EXPECT_EQ(ReadSeries(dir / "anim.pov"),
+            (Texts{"#declare T = texture {\n  pigment { rgb 1 }\n} \nsphere { 0, 1 texture { T } }\n",
+                   "#declare T = texture { pigment { rgb <1,0,0> } } \nsphere { 0, 1 texture { T } }\n"}));
 }
 
 // From a project the scene text is the source, left in temp.pov beside the
@@ -174,6 +204,75 @@ TEST_F(SeriesTest, ProjectSourceAndTheOrderedWalk) {
   EXPECT_EQ(ReadFile(dir / "temp.pov"), doc.sceneText);
 }
 
+// The kept scene never replaces a temp.pov that is not keyvane's own: one
+// holding other text, a link or a folder stays as it is, and the scene goes
+// to the first free temp-N.pov (or one holding this scene), which a notice
+// names. One that holds this scene text, from an earlier series, is reused
+// without a word.
+struct TempCase {
+  std::string name;
+  std::function<void(const TempDir&)> prepare;
+  std::string keptIn;  // where the scene text is left
+};
+
+void PrintTo(const TempCase& c, std::ostream* out) { *out << c.name; }
+
+class KeptSceneTest : public SeriesTest, public ::testing::WithParamInterface<TempCase> {};
+
+TEST_P(KeptSceneTest, NeverReplacesAFileThatIsNotKeyvanes) {
+  const TempCase& c = GetParam();
+  doc.openedPath = dir / "work.kvd";
+  doc.openedFromProject = true;
+  doc.sceneText = "#declare A = 1;\nend\n";
+  doc.variables.resize(1);
+  doc.variables[0].name = "A";
+  doc.variables[0].value = "6;";
+  AddBaseKeyframes(doc);
+  doc.frameCount = 1;
+  c.prepare(dir);
+  const std::map<std::string, std::string> before = FolderTexts();
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim", window));
+  EXPECT_EQ(ReadFile(dir / "anim000001.pov"), "#declare A = 6; \nend\n");
+  std::map<std::string, std::string> expected = before;
+  expected[c.keptIn] = doc.sceneText;
+  expected["anim000001.pov"] = ReadFile(dir / "anim000001.pov");
+  EXPECT_EQ(FolderTexts(), expected);
+  const std::vector<Message> notice{{dir / "temp.pov is not keyvane's; the project's scene is left in " +
+                                         (dir / c.keptIn) + ".",
+                                     "Temp File", MessageIcon::Information}};
+  EXPECT_EQ(window.messages, c.keptIn == "temp.pov" ? std::vector<Message>{} : notice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptSceneTest,
+    ::testing::Values(
+        TempCase{"none", [](const TempDir&) {}, "temp.pov"},
+        TempCase{"keyvanes_own", [](const TempDir& d) { d.Write("temp.pov", "#declare A = 1;\nend\n"); }, "temp.pov"},
+        TempCase{"users_notes", [](const TempDir& d) { d.Write("temp.pov", "// my own notes\n"); }, "temp-1.pov"},
+        TempCase{"users_file_of_the_same_size",
+                 [](const TempDir& d) { d.Write("temp.pov", "#declare A = 2;\nend\n"); }, "temp-1.pov"},
+        TempCase{"users_notes_and_keyvanes_own_after",
+                 [](const TempDir& d) {
+                   d.Write("temp.pov", "// my own notes\n");
+                   d.Write("temp-1.pov", "// more notes\n");
+                   d.Write("temp-2.pov", "#declare A = 1;\nend\n");
+                 },
+                 "temp-2.pov"},
+        TempCase{"link_to_the_users_file",
+                 [](const TempDir& d) {
+                   d.Write("notes.txt", "// my own notes\n");
+                   std::filesystem::create_symlink("notes.txt", d / "temp.pov");
+                 },
+                 "temp-1.pov"},
+        TempCase{"link_to_the_same_text",
+                 [](const TempDir& d) {
+                   d.Write("copy.pov", "#declare A = 1;\nend\n");
+                   std::filesystem::create_symlink("copy.pov", d / "temp.pov");
+                 },
+                 "temp-1.pov"},
+        TempCase{"folder", [](const TempDir& d) { std::filesystem::create_directory(d / "temp.pov"); }, "temp-1.pov"}),
+    [](const ::testing::TestParamInfo<TempCase>& tested) { return tested.param.name; });
+
 TEST_F(SeriesTest, MissingSceneIsFatal) {
   doc.openedPath = dir / "gone.pov";
   doc.frameCount = 1;
@@ -192,14 +291,42 @@ TEST_F(SeriesTest, TempFileThatCannotBeCreated) {
 }
 
 // The progress range carries the whole frame count, beyond 16 bits.
+// (A folder below a file cannot be made.)
 TEST_F(SeriesTest, OutputThatCannotBeCreated) {
   Open("#declare A = 1;\n");
   doc.frameCount = 70000;
-  const std::string series = dir / "nowhere/anim.pov";
+  dir.Write("file", "");
+  const std::string series = dir / "file/nowhere/anim.pov";
   EXPECT_FALSE(WriteSceneSeries(doc, series, window));
-  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error opening " + dir / "nowhere/anim000001.pov" + ".", "Error:",
-                                                    MessageIcon::Warning}}));
+  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error opening " + dir / "file/nowhere/anim000001.pov" + ".",
+                                                    "Error:", MessageIcon::Warning}}));
   EXPECT_EQ(window.calls.front(), "SetProgressRange 0 69999");
+}
+
+// A series into folders that do not exist makes them. A series away from
+// its scene names the scene's own include files from the frames' folder,
+// and only those: "colors.inc", found on POV-Ray's library path, one in a
+// comment or a string, and every other byte stay. Beside the scene the
+// frame is the scene with its declaration replaced, byte for byte.
+TEST_F(SeriesTest, MakesMissingFoldersAndFindsTheScenesIncludesFromThere) {
+  dir.Write("mycolors.inc", "#declare MyRed = rgb <1,0,0>;\n");
+  std::filesystem::create_directory(dir / "inc");
+  dir.Write("inc/wood.inc", "");
+  const std::string scene =
+      "#include \"colors.inc\"\n#include \"mycolors.inc\" // \"mycolors.inc\"\n# include\n\"inc/wood.inc\"\n"
+      "/* #include \"mycolors.inc\" */ #declare Note = \"#include \\\"mycolors.inc\\\"\";\n#declare A = 1;\n";
+  Open(scene);
+  doc.frameCount = 1;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "out/frames/anim.pov", window));
+  EXPECT_EQ(ReadFile(dir / "out/frames/anim000001.pov"),
+            "#include \"colors.inc\"\n#include \"../../mycolors.inc\" // \"mycolors.inc\"\n# include\n"
+            "\"../../inc/wood.inc\"\n/* #include \"mycolors.inc\" */ #declare Note = \"#include \\\"mycolors.inc\\\"\";\n"
+            "#declare A = 1; \n");
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  std::string beside = scene;
+  beside.replace(beside.size() - 1, 1, " \n");
+  EXPECT_EQ(ReadFile(dir / "anim000001.pov"), beside);
+  EXPECT_EQ(window.messages, std::vector<Message>{});
 }
 
 TEST_F(SeriesTest, FailedWriteIsReported) {

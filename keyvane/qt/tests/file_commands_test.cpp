@@ -244,6 +244,15 @@ TEST_F(FileCommandsTest, SaveAsWritesTheSeriesTheCoreWrites) {
   EXPECT_EQ(progress->value(), 4);
 }
 
+// Save As into a folder that does not exist makes it.
+TEST_F(FileCommandsTest, SaveAsMakesAMissingFolderForTheSeries) {
+  OpenScene();
+  AddPosKeyframe();
+  SetFrames("2", "1");
+  SaveAs((dir_.path() / "new" / "takes" / "anim.pov").string());
+  EXPECT_EQ(ListFolder(dir_.path() / "new" / "takes"), (Strings{"anim000001.pov", "anim000002.pov"}));
+}
+
 // Frames left after the last one by an earlier, longer series: an
 // information box says so after the series is written.
 TEST_F(FileCommandsTest, SaveAsSaysWhenFramesOfAnEarlierSeriesFollow) {

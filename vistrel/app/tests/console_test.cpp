@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -68,6 +70,13 @@ class ConsoleTest : public ::testing::Test {
   std::ostringstream out_;
   std::ostringstream err_;
 };
+
+// The prefix's folder out/ is made by the series.
+TEST_F(ConsoleTest, ASeriesIntoAMissingFolderMakesIt) {
+  EXPECT_EQ(Run(Job({"--frames", "2"})), kExitDone) << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(Files(), (std::set<std::string>{"scene.pov", "out/orbit000000.pov", "out/orbit000001.pov"}));
+}
 
 TEST_F(ConsoleTest, FpsAndSecondsWriteTheSeries) {
   std::filesystem::create_directory(folder_ / "out");
@@ -288,6 +297,31 @@ ProcessResult RunProgram(const std::vector<std::string>& args, const std::filesy
   for (const std::string& arg : args) command += " " + Quoted(arg);
   const suite::test_process::CommandResult run = suite::test_process::RunCommand("{ " + command + " 2>" + Quoted(errPath.string()) + "; }");
   return {run.status, run.output, ReadFile(errPath)};
+}
+
+// A long series stopped by SIGINT, SIGTERM or SIGHUP, the built program in
+// a real child process: the frames written stand whole (each ends as the
+// scene does), the one being written is gone, and the program ends by the
+// signal. The scene is 1 MiB, so the signal mostly comes mid-frame.
+TEST_F(ConsoleTest, AStoppedSeriesLeavesOnlyWholeFramesAndEndsByTheSignal) {
+  const std::string kEnd = "// the end of the scene\n";
+  WriteFile(folder_ / "scene.pov", kScene + std::string(1 << 20, ' ') + "\n" + kEnd);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    std::filesystem::create_directory(folder_ / "out");
+    std::vector<std::string> words = Job({"--frames", "100000"});
+    words.insert(words.begin(), VISTREL_PROGRAM);
+    const int status = suite::test_process::StopWhenFileAppears(words, Prefix() + "000002.pov", signal);
+    EXPECT_EQ(status, 128 + signal);
+    const std::vector<std::string> frames = suite::test_files::ListFolder(folder_ / "out");
+    EXPECT_GE(frames.size(), 2u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "orbit%06zu.pov", i);
+      ASSERT_EQ(frames[i], name) << "the frames stand from the first on, none torn out";
+      EXPECT_TRUE(ReadFile(folder_ / "out" / frames[i]).ends_with(kEnd)) << frames[i] << " is torn";
+    }
+    std::filesystem::remove_all(folder_ / "out");
+  }
 }
 
 TEST_F(ConsoleTest, ProgramRunsWithoutADisplay) {

@@ -1,6 +1,9 @@
 #include "vistrel/keyword_search.h"
 
+#include <algorithm>
 #include <vector>
+
+#include <suite/scene_tokens.h>
 
 #include "text_util.h"
 
@@ -11,13 +14,7 @@ namespace {
 // The longest word a "followed by" message quotes.
 constexpr std::size_t kMaxQuotedWord = 40;
 
-bool IsWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_';
-}
-
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWordChar(char c) { return suite::IsSceneNameChar(c); }
 
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -39,41 +36,17 @@ bool StartsComment(std::string_view text, std::size_t at) {
   return text.substr(at, 2) == "//" || text.substr(at, 2) == "/*";
 }
 
-// One past the comment or string literal that starts at `at`, as POV-Ray
-// reads them: "//" to the end of its line (LF, CR LF or a lone CR), "/*" to
-// the first "*/" (they do not nest), a string to its closing quote, a
-// backslash escaping the character after it; a string left open ends with
-// its line. `at` itself when neither starts there.
-std::size_t SkipCommentOrString(std::string_view text, std::size_t at) {
-  if (text.substr(at, 2) == "//") {
-    while (at < text.size() && !IsLineEnd(text[at])) ++at;
-    return at;
-  }
-  if (text.substr(at, 2) == "/*") {
-    const std::size_t end = text.find("*/", at + 2);
-    return end == std::string_view::npos ? text.size() : end + 2;
-  }
-  if (at < text.size() && text[at] == '"') {
-    for (++at; at < text.size() && !IsLineEnd(text[at]); ++at) {
-      if (text[at] == '"') return at + 1;
-      if (text[at] == '\\' && at + 1 < text.size() && !IsLineEnd(text[at + 1])) ++at;
-    }
-  }
-  return at;
+// The first position at or after `at` (a token's start) that is neither
+// white space nor comment.
+std::size_t SkipBlanksAndComments(std::string_view text, std::size_t at) {
+  return suite::NextSceneCode(text, at).begin;
 }
 
-// The first position at or after `at` that is neither blank nor comment.
-std::size_t SkipBlanksAndComments(std::string_view text, std::size_t at) {
-  while (at < text.size()) {
-    if (IsBlank(text[at])) {
-      ++at;
-    } else if (StartsComment(text, at)) {
-      at = SkipCommentOrString(text, at);
-    } else {
-      break;
-    }
-  }
-  return at;
+// One past the last position of a code token at which a whole word can
+// start: an identifier's first character only, since every later one follows
+// a word character; any position of other tokens.
+std::size_t WordStartsEnd(const suite::SceneToken& token) {
+  return token.kind == suite::SceneTokenKind::Identifier ? token.begin + 1 : token.end;
 }
 
 // 1 + the line ends before `at`; CR LF is one line end.
@@ -95,14 +68,12 @@ std::string LowercaseText(std::string_view text) {
 
 std::optional<std::size_t> FindKeyword(std::string_view text, std::string_view keyword, std::size_t from) {
   if (keyword.empty()) return std::nullopt;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t skipped = SkipCommentOrString(text, at);
-    if (skipped != at) {
-      at = skipped;
-      continue;
+  suite::SceneTokenizer tokens(text);
+  for (suite::SceneToken token; tokens.Next(token);) {
+    if (token.IsOpaque() || token.end <= from) continue;
+    for (std::size_t at = std::max(token.begin, from); at < WordStartsEnd(token); ++at) {
+      if (MatchesAt(text, at, keyword) && IsWholeWord(text, at, keyword.size())) return at;
     }
-    if (at >= from && MatchesAt(text, at, keyword) && IsWholeWord(text, at, keyword.size())) return at;
-    ++at;
   }
   return std::nullopt;
 }
@@ -132,7 +103,7 @@ std::optional<std::string> WordAfterKeyword(std::string_view text, std::string_v
   constexpr std::string_view kStops = "{}<>;,\"";
   std::size_t end = first + 1;
   if (kStops.find(text[first]) == std::string_view::npos) {
-    while (end < text.size() && !IsBlank(text[end]) && kStops.find(text[end]) == std::string_view::npos &&
+    while (end < text.size() && !suite::IsSceneSpace(text[end]) && kStops.find(text[end]) == std::string_view::npos &&
            !StartsComment(text, end) && end - first < kMaxQuotedWord) {
       ++end;
     }
@@ -166,28 +137,24 @@ CameraCount CountCameras(std::string_view text) {
   const auto wordAt = [&](std::size_t at, std::string_view word) {
     return MatchesAt(text, at, word) && IsWholeWord(text, at, word.size());
   };
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t skipped = SkipCommentOrString(text, at);
-    if (skipped != at) {
-      at = skipped;
-      continue;
-    }
-    if (text[at] == '{') {
-      ++depth;
-    } else if (text[at] == '}') {
-      if (depth > 0) --depth;
-      while (!open.empty() && open.back().depth > depth) closeInnermost();
-    } else if (wordAt(at, kCamera)) {
-      const std::size_t brace = SkipBlanksAndComments(text, at + kCamera.size());
-      if (brace < text.size() && text[brace] == '{') {
-        open.push_back({depth + 1, at, false});
-        at = brace;  // the brace itself opens the block
-        continue;
+  suite::SceneTokenizer tokens(text);
+  for (suite::SceneToken token; tokens.Next(token);) {
+    if (token.IsOpaque()) continue;
+    for (std::size_t at = token.begin; at < WordStartsEnd(token); ++at) {
+      if (text[at] == '{') {
+        ++depth;
+      } else if (text[at] == '}') {
+        if (depth > 0) --depth;
+        while (!open.empty() && open.back().depth > depth) closeInnermost();
+      } else if (wordAt(at, kCamera)) {
+        // Only blanks and comments may stand before the brace that opens the
+        // block, which the tokens after this one then count.
+        const std::size_t brace = SkipBlanksAndComments(text, at + kCamera.size());
+        if (brace < text.size() && text[brace] == '{') open.push_back({depth + 1, at, false});
+      } else if (!open.empty() && (wordAt(at, "location") || wordAt(at, "look_at"))) {
+        open.back().holdsPosition = true;
       }
-    } else if (!open.empty() && (wordAt(at, "location") || wordAt(at, "look_at"))) {
-      open.back().holdsPosition = true;
     }
-    ++at;
   }
   while (!open.empty()) closeInnermost();  // blocks the text never closes end with it
   if (first) count.firstLine = LineNumber(text, *first);

@@ -4,7 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "file_io.h"
+#include "suite/files.h"
+#include "suite/paths.h"
 #include "text_util.h"
 #include "vistrel/keyword_search.h"
 #include "vistrel/state.h"
@@ -46,8 +47,8 @@ void LoadScene(CameraState& state, CameraWindow& window, const std::string& path
                MissingMarker missingMarker) {
   ResetState(state);
   window.ResetFields();
-  const std::string opened = files::PathInFolder(folder, path);
-  std::optional<std::string> text = files::ReadWholeFile(opened);
+  const std::string opened = suite::PathInFolder(folder, path);
+  std::optional<std::string> text = suite::ReadWholeFile(opened);
   if (!text) return;
   window.SetTitle("Vistrel - " + path);
   window.Repaint();

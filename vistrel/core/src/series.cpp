@@ -1,8 +1,6 @@
 // Camera path and series writer: the checks before a run, the three spans a
 // frame replaces, and the frame files themselves.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,8 +9,11 @@
 #include <string>
 #include <system_error>
 
-#include "file_io.h"
 #include "series_internal.h"
+#include "suite/frame_file.h"
+#include "suite/include_paths.h"
+#include "suite/paths.h"
+#include "suite/series_guard.h"
 #include "text_util.h"
 #include "vistrel/camera_path.h"
 #include "vistrel/keyword_search.h"
@@ -224,23 +225,6 @@ std::string FrameText(const std::string& sceneText, const SeriesSpans& spans,
   return frame;
 }
 
-// The first frame name of the run that exists already and is the loaded
-// scene under whatever name: the same name spelled another way, a symbolic
-// link to it or a hard link of it. Names that do not exist yet cannot be the
-// scene, so this is known before any frame is created.
-std::optional<std::string> SeriesNameOfScene(const std::string& folder, const std::string& prefix,
-                                             std::int64_t first, std::int64_t count, const std::string& scenePath) {
-  struct stat scene {};
-  if (::stat(scenePath.c_str(), &scene) != 0) return std::nullopt;
-  for (std::int64_t frame = first; frame < count; ++frame) {
-    const std::string name = SeriesFileName(prefix, frame);
-    struct stat output {};
-    if (::stat(files::PathInFolder(folder, name).c_str(), &output) != 0) continue;
-    if (output.st_dev == scene.st_dev && output.st_ino == scene.st_ino) return name;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::int64_t IntegerTextValue(std::string_view text) {
@@ -365,9 +349,27 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   std::array<PathRow, kRowCount>& path = run->path;
   const std::string& sceneText = state.scene.sceneText;  // unchanged until the reload
   const std::string prefix = state.fields.seriesPrefix;
-  if (const auto scene = SeriesNameOfScene(folder, prefix, firstFrame, n, state.scene.path)) {
-    ShowFileError(window, "Cannot overwrite the open scene: " + *scene);
+  const auto framePath = [&](std::int64_t frame) { return suite::PathInFolder(folder, SeriesFileName(prefix, frame)); };
+  if (const auto scene = suite::FrameThatIsScene(state.scene.path, firstFrame, n, framePath)) {
+    ShowFileError(window, "Cannot overwrite the open scene: " + SeriesFileName(prefix, *scene));
     return false;
+  }
+
+  // A series into a folder that does not exist makes it; one away from the
+  // scene names the scene's include files from its own folder, its spans
+  // moved with them.
+  const std::string frameFolder = suite::FolderOf(framePath(firstFrame));
+  suite::MakeFolders(frameFolder);  // a folder that cannot be made fails the first frame's open
+  const std::vector<suite::TextEdit> includes =
+      suite::IncludeEdits(sceneText, suite::FolderOf(state.scene.path), frameFolder);
+  const std::string relocated = includes.empty() ? std::string() : suite::ApplyEdits(sceneText, includes);
+  const std::string& frameSource = includes.empty() ? sceneText : relocated;
+  SeriesSpans spans = run->spans;
+  for (std::optional<VectorSpan>& span : spans) {
+    if (!span) continue;
+    span->keyword = suite::EditedOffset(includes, span->keyword);
+    span->open = suite::EditedOffset(includes, span->open);
+    span->end = suite::EditedOffset(includes, span->end);
   }
 
   window.SetProgressRange(0, static_cast<int>(n - 1));
@@ -377,11 +379,11 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   const CameraPose stop = PathEnd(path, &PathRow::stop);
   std::string lastName;
   state.frameCounter = firstFrame;
+  suite::SeriesFrames frames;  // each frame whole, or not there
   while (state.frameCounter < n) {
     const std::int64_t frame = state.frameCounter++;
     const std::string name = SeriesFileName(prefix, frame);
-    files::OutputFile out(files::PathInFolder(folder, name));
-    if (!out.IsOpen()) {
+    if (!frames.Open(suite::PathInFolder(folder, name))) {
       ShowFileError(window, "Cannot open: " + name);
       return false;
     }
@@ -391,8 +393,7 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
     } else {
       PlaceRows(path, start, stop, frame - firstFrame, n, move);
     }
-    if (!out.Write(FrameText(sceneText, run->spans, path)) || !out.Close()) {
-      out.Discard();  // a frame is whole or not there
+    if (!frames.Write(FrameText(frameSource, spans, path))) {
       ShowFileError(window, "Cannot write: " + name);
       return false;
     }
@@ -402,11 +403,8 @@ bool WriteSeriesFromFrame(CameraState& state, CameraWindow& window, std::int64_t
   if (lastName.empty()) return true;  // only when the first frame is already past the count
   // A file after the last frame is left from an earlier, longer series; a
   // join from the first frame would take it too.
-  struct stat leftover {};
-  if (::lstat(files::PathInFolder(folder, SeriesFileName(prefix, n)).c_str(), &leftover) == 0) {
-    window.ShowMessage("Frames of an earlier series follow " + lastName + "; reeljoin --frames " +
-                           std::to_string(n - firstFrame) + " joins only this one.",
-                       "Series", MessageKind::OkInformation);
+  if (suite::EarlierSeriesFollows(framePath(n))) {
+    window.ShowMessage(suite::EarlierSeriesNote(lastName, n - firstFrame), "Series", MessageKind::OkInformation);
   }
   LoadScene(state, window, lastName, folder, MissingMarker::Quiet);
   return state.scene.loaded == "YES";

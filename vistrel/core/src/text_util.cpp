@@ -2,15 +2,17 @@
 
 #include <string>
 
+#include <suite/scene_tokens.h>
+
 #include "vistrel/window.h"
 
 namespace vistrel {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return suite::IsSceneDigit(c); }
 
 std::size_t LeadingSpaceLength(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  while (i < text.size() && suite::IsSceneSpace(text[i])) ++i;
   return i;
 }
 

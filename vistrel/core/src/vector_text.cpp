@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include <suite/scene_tokens.h>
+
 #include "text_util.h"
 
 namespace vistrel {
@@ -20,26 +22,9 @@ namespace {
 // The decimal number at the front of text: sign, digits, point, digits,
 // exponent. Its length, 0 when there is no number.
 std::size_t DecimalNumberLength(std::string_view text) {
-  std::size_t i = 0;
-  auto digits = [&] {
-    const std::size_t first = i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
-    return i - first;
-  };
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t mantissaDigits = digits();
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    mantissaDigits += digits();
-  }
-  if (mantissaDigits == 0) return 0;
-  const std::size_t mantissaEnd = i;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    if (digits() == 0) return mantissaEnd;
-  }
-  return i;
+  const std::size_t sign = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
+  const std::size_t end = suite::SceneNumberEnd(text, sign);
+  return end == sign ? 0 : end;
 }
 
 // A decimal number text converted the usual way (strtod without the locale,
@@ -85,7 +70,7 @@ bool HoldsNonFiniteNumber(std::string_view text) {
   return false;
 }
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsBlank(char c) { return suite::IsSceneSpace(c); }
 
 std::size_t SkipBlanks(std::string_view text, std::size_t at) {
   while (at < text.size() && IsBlank(text[at])) ++at;

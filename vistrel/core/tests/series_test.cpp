@@ -188,15 +188,30 @@ TEST_F(SeriesTest, FrameNumbersOfSevenDigitsAreWrittenInFull) {
   EXPECT_EQ(state.scene.path, (folder / "f1000000.pov"));
 }
 
-TEST_F(SeriesTest, APrefixInAMissingFolderCannotBeOpened) {
+// (A folder below a file cannot be made.)
+TEST_F(SeriesTest, APrefixInAFolderThatCannotBeMadeCannotBeOpened) {
   Prepare(kEdgeScene);
-  state.fields.seriesPrefix = (folder / "missing/f");
+  folder.Write("file", "");
+  state.fields.seriesPrefix = (folder / "file/missing/f");
   EXPECT_FALSE(WriteSeries(state, window));
-  const std::string name = (folder / "missing/f000000.pov");
+  const std::string name = (folder / "file/missing/f000000.pov");
   EXPECT_EQ(window.messages, (std::vector<Message>{{"Cannot open: " + name, "File Open Error", MessageKind::Ok}}));
   EXPECT_EQ(window.calls.back(), "ShowMessage File Open Error");  // no reload, progress left as it was
   EXPECT_EQ(state.frameCounter, 1);
   EXPECT_EQ(state.scene.path, (folder / "scene.pov"));
+}
+
+// A series into folders that do not exist makes them, and names the
+// scene's own include files from there; its camera moves as beside the
+// scene.
+TEST_F(SeriesTest, MakesMissingFoldersAndFindsTheScenesIncludesFromThere) {
+  folder.Write("mycolors.inc", "#declare MyRed = rgb <1,0,0>;\n");
+  Prepare(std::string("#include \"mycolors.inc\"\n") + kEdgeScene, "2");
+  state.fields.seriesPrefix = (folder / "out/frames/f");
+  ASSERT_TRUE(WriteSeries(state, window));
+  EXPECT_EQ(ReadFile(folder / "out/frames/f000001.pov"),
+            "#include \"../../mycolors.inc\"\ncamera { location <10.0000,0.0000,0.0000> "
+            "look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }");
 }
 
 // f000003.pov is /dev/full: the fourth frame cannot be written.

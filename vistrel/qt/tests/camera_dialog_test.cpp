@@ -201,6 +201,18 @@ TEST_F(CameraDialogTest, TheSeriesLandsBesideTheScene) {
   EXPECT_EQ(Text(D::kStartLocation), "<10.0000,0.0000,0.0000>");
 }
 
+// A prefix in a folder that does not exist makes the folder, beside the
+// scene.
+TEST_F(CameraDialogTest, TheSeriesMakesAMissingFolder) {
+  Open("scenes/scene.pov", kCameraScene);
+  FillSeries(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("out/f"));
+  ClickWriteSeries();
+
+  EXPECT_THAT(TakeBoxes(), IsEmpty());
+  EXPECT_EQ(ReadFile(Folder() / "scenes" / "out" / "f000001.pov"), kFrameAtStop);
+  EXPECT_EQ(dialog_.windowTitle(), "Vistrel - out/f000001.pov");
+}
+
 // A series shorter than the one before it: the window says which frames
 // stand after it, with the relative name the user typed.
 TEST_F(CameraDialogTest, FramesLeftFromALongerSeriesAreNotedInAnInformationBox) {

@@ -6,7 +6,8 @@
 // fraction ("2", "0.5", ".5", "5."), an optional exponent ("1e-3"). Digits
 // that continue a name are part of the name ("x2", "_3", "rgbft"). A sign
 // belongs to the number only where no operand ends just before it, blanks
-// between them passed over: in "a-1" and "2 - 1" it is a minus, in "<-1,2>"
+// between them passed over (and comments and line ends, the white space of
+// suite/scene_tokens.h): in "a-1" and "2 - 1" it is a minus, in "<-1,2>"
 // and "x*-2" the number is negative. An operand ends with a name, a number,
 // a string literal or a closing ')', ']', '}' or '>'. Nothing inside a string
 // literal or a comment is a number.

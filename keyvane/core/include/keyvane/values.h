@@ -24,9 +24,10 @@ std::string_view KindLabel(ValueKind kind);
 std::optional<ValueKind> KindFromLabel(std::string_view label);
 
 // A value text split at its statement end: the core is the text without its
-// trailing comments ("//" and "/* */", outside string literals, which a '\"'
-// does not close), trailing blanks and one trailing ';' (and the comments and
-// blanks before that); the tail is the rest. A comment inside the core stays
+// trailing white space as POV-Ray reads it (comments, blanks and line ends;
+// suite/scene_tokens.h, where a '\"' does not close a string and "/* */"
+// nest) and one trailing ';' (and the white space before that); the tail is
+// the rest. A comment inside the core stays
 // in it. core + tail == the text, and both view the caller's text, which
 // must outlive them.
 struct ValueParts {
@@ -53,7 +54,7 @@ bool IsVectorText(std::string_view text);
 
 // Returns the number of components of a Vector text, 2 or 3: the core starts
 // with '<' and ends with '>', and between them, outside parentheses,
-// brackets, braces and string literals, stand one or two ',' and no '<' or
+// brackets, braces, strings and comments, stand one or two ',' and no '<' or
 // '>'. Returns 0 for any other text.
 std::size_t VectorComponentCount(std::string_view text);
 

@@ -15,10 +15,10 @@ std::string LowercaseText(std::string_view text);
 
 // Returns where `keyword` first occurs at or after `from` as a whole word (no
 // letter, digit or '_' directly before or after it) outside comments and
-// string literals, as POV-Ray reads them: "//" to the end of its line (LF,
-// CR LF or a lone CR), "/*" to the next "*/", a string to its closing quote.
-// ASCII case is ignored. Nothing when there is no such occurrence or the
-// keyword is empty.
+// strings, as POV-Ray reads them (suite/scene_tokens.h): "//" to the end of
+// its line (LF, CR LF or a lone CR), "/*" to its matching "*/" (they nest), a
+// string to its closing quote, across line ends. ASCII case is ignored.
+// Nothing when there is no such occurrence or the keyword is empty.
 std::optional<std::size_t> FindKeyword(std::string_view text, std::string_view keyword, std::size_t from = 0);
 
 // A keyword's span in a scene text: from the keyword to just past the first

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace suite::test_process {
 
@@ -43,5 +44,13 @@ struct CommandResult {
 
 // Runs `command` with /bin/sh and waits for it to end.
 CommandResult RunCommand(const std::string& command);
+
+// Starts the program `words[0]` with `words` (no shell, standard output and
+// error to /dev/null, DISPLAY unset, the signals at their defaults), waits
+// until the file `watched` exists (at most `seconds`), sends it `signal` and
+// waits for it to end. Returns its status as WaitForChild does, or -2 when
+// `watched` never came (the program is then killed).
+int StopWhenFileAppears(const std::vector<std::string>& words, const std::string& watched, int signal,
+                        int seconds = 60);
 
 }  // namespace suite::test_process

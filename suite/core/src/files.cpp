@@ -1,4 +1,4 @@
-#include "file_io.h"
+#include "suite/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace keyvane::files {
+namespace suite {
 
 namespace {
 
@@ -22,20 +22,37 @@ bool ClearNonBlocking(int fd) {
 }  // namespace
 
 InputFile::InputFile(const std::string& path) {
-  // O_NONBLOCK: a FIFO without a writer would otherwise hold open() forever.
+  // O_NONBLOCK: a FIFO without a writer would otherwise hold open() forever;
+  // it is refused below like every other file that is not regular.
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd_ < 0) return;
   struct stat info {};
+  if (fd_ < 0) {
+    // A socket does not open at all (ENXIO); it still is no missing file.
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    result_ = exists && !S_ISREG(info.st_mode) ? Opened::kNotAFile : Opened::kMissing;
+    return;
+  }
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || !ClearNonBlocking(fd_)) {
     ::close(fd_);
     fd_ = -1;
+    result_ = Opened::kNotAFile;
     return;
   }
+  result_ = Opened::kOpened;
   remaining_ = static_cast<std::uint64_t>(info.st_size);
 }
 
 InputFile::~InputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (stream_ != nullptr) {
+    std::fclose(stream_);
+  } else if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+std::FILE* InputFile::Stream() {
+  if (stream_ == nullptr && fd_ >= 0) stream_ = ::fdopen(fd_, "rb");
+  return stream_;
 }
 
 bool InputFile::ReadAtLeast(char* into, std::size_t wanted, std::size_t size, std::size_t& got) {
@@ -49,31 +66,52 @@ bool InputFile::ReadAtLeast(char* into, std::size_t wanted, std::size_t size, st
   return true;
 }
 
-bool InputFile::ReadExact(char* into, std::size_t size) {
-  if (size > remaining_) return false;
+std::optional<std::size_t> InputFile::ReadUpTo(std::span<std::uint8_t> into) {
+  char* const start = reinterpret_cast<char*>(into.data());
+  std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), remaining_));
   const std::size_t buffered = std::min(size, bufferEnd_ - bufferStart_);
-  if (buffered > 0) std::memcpy(into, buffer_.get() + bufferStart_, buffered);
+  if (buffered > 0) std::memcpy(start, buffer_.get() + bufferStart_, buffered);
   bufferStart_ += buffered;
   remaining_ -= buffered;
-  into += buffered;
+  std::size_t done = buffered;
   size -= buffered;
-  if (size == 0) return true;
-  std::size_t got = 0;
+  if (size == 0) return done;
   if (size >= kBufferSize || size == remaining_) {
     // A large read, or one that takes the rest of the file (a whole file
     // read at once), goes straight to its place.
-    if (!ReadAtLeast(into, size, size, got)) return false;
-    remaining_ -= size;
-    return true;
+    while (size > 0) {
+      const ssize_t count = ::read(fd_, start + done, size);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return std::nullopt;
+      if (count == 0) break;  // the file was cut short since it was opened
+      done += static_cast<std::size_t>(count);
+      size -= static_cast<std::size_t>(count);
+      remaining_ -= static_cast<std::uint64_t>(count);
+    }
+    return done;
   }
   if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
   const std::size_t fill = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, remaining_));
-  if (!ReadAtLeast(buffer_.get(), size, fill, got)) return false;
-  std::memcpy(into, buffer_.get(), size);
-  bufferStart_ = size;
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t count = ::read(fd_, buffer_.get() + got, fill - got);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return std::nullopt;
+    if (count == 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  const std::size_t taken = std::min(size, got);
+  std::memcpy(start + done, buffer_.get(), taken);
+  bufferStart_ = taken;
   bufferEnd_ = got;
-  remaining_ -= size;
-  return true;
+  remaining_ -= taken;
+  return done + taken;
+}
+
+bool InputFile::ReadExact(char* into, std::size_t size) {
+  if (fd_ < 0 || size > remaining_) return false;
+  const std::optional<std::size_t> got = ReadUpTo({reinterpret_cast<std::uint8_t*>(into), size});
+  return got && *got == size;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -139,9 +177,4 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   return false;
 }
 
-std::string FolderOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
-}
-
-}  // namespace keyvane::files
+}  // namespace suite

@@ -1,43 +1,71 @@
 // Files opened, read and written with every step checked, and never waited
-// on: what is no regular file (a FIFO, a socket, a folder) is refused where a
-// file is read, and a FIFO or socket where one is written.
+// on: what is no regular file (a FIFO, a socket, a folder, a device) is
+// refused where a file is read, and a FIFO or socket where one is written.
+// Shared by every program that reads a scene, a project or an image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
-namespace keyvane::files {
+namespace suite {
 
 // A regular file opened for reading only. A FIFO, socket, device or folder
 // does not open, and opening never waits for a writer. Small reads are
 // served from a buffer of its own, so that reading a file field by field
-// costs a system call per buffer, not per field.
+// costs a system call per 64 KiB, not per field; a large read, or one that
+// takes the rest of the file, goes straight to its place.
 class InputFile {
  public:
+  enum class Opened { kOpened, kMissing, kNotAFile };
+
+  // Opens `path` for reading. Result() then says how it went: kOpened for a
+  // regular file; kNotAFile for anything else that exists there (links
+  // followed); kMissing for every other failure to open, a name that does
+  // not exist or may not be read included.
   explicit InputFile(const std::string& path);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
   bool IsOpen() const { return fd_ >= 0; }
+  Opened Result() const { return result_; }
   // The bytes not read yet, from the size the file had when it was opened.
   std::uint64_t Remaining() const { return remaining_; }
+
   // Reads exactly `size` bytes into `into`. Returns false (nothing promised
-  // about `into`) on a short read or an error.
+  // about `into`) when fewer remain, on a short read or an error.
   bool ReadExact(char* into, std::size_t size);
+
+  // Reads min(into.size(), Remaining()) bytes into the start of `into`.
+  // Returns the count read, less than asked only when the file turned out
+  // shorter than at open; nothing when a read failed (what stands in `into`
+  // is then unspecified). The file must be open.
+  std::optional<std::size_t> ReadUpTo(std::span<std::uint8_t> into);
+
+  // A stdio stream over the open file, for a reader that wants one; this
+  // object keeps owning it and closes it. Take it before any other read:
+  // from then on read only through it. Returns the same stream on every
+  // call, or nullptr when none can be made or the file is not open.
+  std::FILE* Stream();
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  // Reads at least `wanted` and at most `size` bytes into `into`; false on
-  // an error or an early end of the file.
+  // Reads at least `wanted` and at most `size` bytes into `into`, `got`
+  // telling how many; false on an error or an end of the file before
+  // `wanted`.
   bool ReadAtLeast(char* into, std::size_t wanted, std::size_t size, std::size_t& got);
 
   int fd_ = -1;
+  Opened result_ = Opened::kMissing;
   std::uint64_t remaining_ = 0;
+  std::FILE* stream_ = nullptr;
   std::unique_ptr<char[]> buffer_;  // taken at the first small read
   std::size_t bufferStart_ = 0;     // the bytes of the buffer not handed out
   std::size_t bufferEnd_ = 0;
@@ -60,6 +88,8 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   bool IsOpen() const { return fd_ >= 0; }
+  // Whether what opened is a regular file (and not a device).
+  bool IsRegular() const { return regular_; }
   // Writes all of `bytes`. Returns false when not every byte was written.
   bool Write(std::string_view bytes);
   // Closes the file. Returns true when every write so far succeeded and the
@@ -81,8 +111,4 @@ class OutputFile {
 // was not written whole is then removed.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
-// Returns the folder part of a path: up to and including its last '/', or
-// empty.
-std::string FolderOf(std::string_view path);
-
-}  // namespace keyvane::files
+}  // namespace suite

@@ -1,5 +1,3 @@
-#pragma once
-
 // Replacing a file so that nothing the user made is lost: the new contents
 // go to a temporary file in the target's folder, which is renamed over the
 // target only once it is complete and on disk. Until then the target is
@@ -15,30 +13,39 @@
 //   - a character device (/dev/null, /dev/full) is written directly;
 //   - the new file keeps the old one's permission bits (and owner and
 //     group where the user may give them), or gets 0666 less the umask.
+#pragma once
 
 #include <cstdio>
 #include <string>
 
-namespace reeljoin {
+namespace suite {
 
 // The file that writing to `path` replaces: `path` itself, or for a symbolic
 // link the file its chain of links leads to, relative links read from the
 // folder of the link. The result may name a file that does not exist yet.
 // Returns an empty string for a chain of more than 40 links (a loop).
-std::string replaced_file(const std::string& path);
+std::string ReplacedFile(const std::string& path);
+
+// Gives the mkstemp template (ending in "XXXXXX") of the temporary file for
+// `target`, the file ReplacedFile named; it must lie in target's folder, so
+// that the rename cannot cross file systems.
+using TempTemplate = std::string (*)(const std::string& target);
+
+// The template `target` + ".XXXXXX": the temporary file beside its target.
+std::string TempBesideTarget(const std::string& target);
 
 // One replacement of a target file. Typical use:
 //
-//   FileReplacement movie("out/movie.avi");
-//   if (!movie.open()) { ...refuse, as for a file that does not open... }
-//   ...write through movie.stream()...
-//   if (!movie.commit()) { ...report the write error... }
+//   suite::FileReplacement movie("out/movie.avi");
+//   if (!movie.Open()) { ...refuse, as for a file that does not open... }
+//   ...write through movie.Stream()...
+//   if (!movie.Commit()) { ...report the write error... }
 //
-// Dropping the object before commit() succeeded removes the temporary file;
+// Dropping the object before Commit() succeeded removes the temporary file;
 // the target stays as it was.
 class FileReplacement {
  public:
-  explicit FileReplacement(std::string path);
+  explicit FileReplacement(std::string path, TempTemplate tempTemplate = TempBesideTarget);
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
   ~FileReplacement();
@@ -48,27 +55,28 @@ class FileReplacement {
   // untouched, when the target is refused or the temporary file cannot be
   // made (a missing or read-only folder). Call it once.
   //
-  // From here until commit() or destruction, SIGINT, SIGTERM and SIGHUP
+  // From here until Commit() or destruction, SIGINT, SIGTERM and SIGHUP
   // remove the temporary file and then take their previous course (for the
   // default, ending the process with that signal); a signal that was
-  // ignored stays ignored. Only one replacement at a time in a process has
-  // this cover.
-  bool open();
+  // ignored stays ignored. Only one replacement or series at a time in a
+  // process has this cover (suite/frame_file.h).
+  bool Open();
 
   // The stream to write the new contents to, binary, positioned at 0 and
   // seekable (except on a character device); valid after a successful
-  // open() until commit().
-  std::FILE* stream() const { return stream_; }
+  // Open() until Commit().
+  std::FILE* Stream() const { return stream_; }
 
   // Flushes the stream, syncs the file to disk, closes it, renames it over
   // the target and syncs the folder. Returns true when all of it succeeded.
   // On failure before the rename the temporary file is removed and the
   // target is as it was; a failed folder sync is reported after the target
-  // has already been replaced. Call it at most once, after open() succeeded.
-  bool commit();
+  // has already been replaced. Call it at most once, after Open() succeeded.
+  bool Commit();
 
  private:
   std::string path_;     // as given
+  TempTemplate tempTemplate_;
   std::string target_;   // the file that is replaced, links followed
   std::string temp_;     // the temporary file while it exists
   bool direct_ = false;  // a character device, written in place
@@ -76,4 +84,4 @@ class FileReplacement {
   std::FILE* stream_ = nullptr;
 };
 
-}  // namespace reeljoin
+}  // namespace suite

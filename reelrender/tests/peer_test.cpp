@@ -1,4 +1,5 @@
-// reelrender with its peers: real POV-Ray renders through real GNU parallel.
+// reelrender with its peers: real POV-Ray renders through real GNU parallel,
+// and real OpenSSH servers started on loopback ports for --hosts.
 // Stand-ins on PATH count POV-Ray's starts (and hold chosen frames); a
 // stand-in ssh runs each command in a folder of its own per host name, so
 // files really are sent and brought back without a network.
@@ -19,6 +20,7 @@
 #include "reelrender/command_line.h"
 #include "reelrender/frame_log.h"
 #include "reelrender/image_check.h"
+#include "ssh_server.h"
 #include "test_support.h"
 
 namespace reelrender {
@@ -136,13 +138,16 @@ class PeerTest : public ::testing::Test {
   }
 
   // POV-Ray's own loop over a clock animation: shot/NAME rendered in a
-  // folder of its own with `loop` (+KFI ... +KFF ...), its images decoded by
-  // the names POV-Ray gave them.
+  // copy of shot/ (its images left out) with `loop` (+KFI ... +KFF ...), its
+  // images decoded by the names POV-Ray gave them.
   std::map<std::string, std::string> own_loop(const std::string& name, const std::string& loop) {
     const std::string own = dir_ / "own";
     fs::remove_all(own);
-    fs::create_directories(own);
-    fs::copy_file(dir_ / ("shot/" + name), own + "/" + name);
+    for (const std::string& file : test::files_below(dir_ / "shot")) {
+      if (file.ends_with(".png")) continue;  // the images to compare with
+      fs::create_directories(fs::path(own + "/" + file).parent_path());
+      fs::copy_file(dir_ / ("shot/" + file), own + "/" + file);
+    }
     const int status = test::shell("cd " + test::quoted(own) + " && " + test::quoted(real_povray_) + " +I" + name +
                                    " +W32 +H24 -D +FN " + loop + " > /dev/null 2>&1");
     EXPECT_EQ(status, 0) << "POV-Ray could not render " << name << " " << loop;
@@ -607,6 +612,74 @@ TEST_F(PeerTest, ASeriesWrittenAwayFromItsSceneRendersAsTheSceneDoes) {
           << frames[i] << (how.empty() ? "" : " with " + how.front());
     }
   }
+}
+
+// Real OpenSSH servers on loopback ports, with rsync and GNU parallel as a
+// user has them: a clock animation and its --with file go to two servers and
+// come back as POV-Ray's own renders, leaving the servers' scratch folders
+// empty; then a server stopped while it renders has its frames rendered on
+// the other.
+TEST_F(PeerTest, RealSshServersRenderFramesAndAStoppedServersFramesAreRenderedElsewhere) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
+  SKIP_WITHOUT_RSYNC();
+  const std::string missing = test::SshServer::missing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  test::SshServer alpha(dir_ / "alpha", dir_ / "bin");
+  ASSERT_EQ(alpha.problem(), "");
+  test::SshServer beta(dir_ / "beta", dir_ / "bin");
+  ASSERT_EQ(beta.problem(), "");
+
+  fs::create_directories(dir_ / "shot/inc");
+  test::write_text(dir_ / "shot/inc/ball.inc", kBallInclude);
+  test::write_text(dir_ / "shot/spin.pov", "#include \"inc/ball.inc\"\n" + clock_scene_text());
+  test::write_text(dir_ / "hosts.slf", alpha.login(2) + "\n" + beta.login(2) + "\n");
+  const test::Output output = test::run(invocation(
+      {"--size", "32x24", "--hosts", "hosts.slf", "--with", "shot/inc/ball.inc", "--frames", "1-6", "shot/spin.pov"}));
+  ASSERT_EQ(output.status, 0) << output.err;
+  EXPECT_EQ(output.err, "");
+  const std::map<std::string, std::string> own = own_loop("spin.pov", "+KFI1 +KFF6");
+  ASSERT_EQ(own.size(), 6u);
+  for (const auto& [name, pixels] : own) {
+    ASSERT_TRUE(test::exists(dir_ / ("shot/" + name))) << name << " came back";
+    EXPECT_EQ(test::decoded_pixels(dir_ / ("shot/" + name)), pixels) << name;
+  }
+  const std::string starts_text = test::read_text(dir_ / "starts");
+  EXPECT_EQ(starts(), 6u) << starts_text;
+  std::size_t remote = 0;
+  for (const std::string& home : {alpha.home(), beta.home()}) {
+    for (std::size_t at = 0; (at = starts_text.find(home + "/", at)) != std::string::npos; ++at) ++remote;
+    EXPECT_EQ(test::files_below(home), std::vector<std::string>{}) << home << " is left clean";
+  }
+  EXPECT_EQ(remote, 6u) << "every frame rendered on a server: " << starts_text;
+
+  // Every frame holds until beta, rendering one of them, is stopped.
+  const std::vector<std::string> names = {"h1-hold.pov", "h2-hold.pov", "h3-hold.pov", "h4-hold.pov"};
+  write_scenes(names);
+  test::write_text(dir_ / "hosts.slf", alpha.login(1) + "\n" + beta.login(1) + "\n");
+  fs::remove(dir_ / "starts");
+  Args args = {"--size", "32x24", "--hosts", "hosts.slf"};
+  for (const std::string& name : names) args.push_back("shot/" + name);
+  const test::Invocation held_run = invocation(args);
+  const pid_t child = test::start(held_run);
+  const auto holds = [](const std::string& home) {
+    for (const std::string& file : test::files_below(home)) {
+      if (file.find("-hold.part.png") != std::string::npos) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 12000 && !(holds(alpha.home()) && holds(beta.home())); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool both_hold = holds(alpha.home()) && holds(beta.home());
+  beta.stop();
+  test::write_text(dir_ / "go", "");
+  const test::Output resumed = test::finish(child, held_run);
+  ASSERT_TRUE(both_hold) << "a frame never started on each server";
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  expect_own_renders(names);
+  EXPECT_GT(starts(), names.size()) << "the frame stopped on beta started again on alpha: " << resumed.err;
+  EXPECT_EQ(test::files_below(alpha.home()), std::vector<std::string>{}) << "alpha is left clean";
 }
 
 }  // namespace

@@ -94,6 +94,11 @@ std::string apply_option(std::string_view name, const std::string& value, Render
     const auto first = parse_whole(std::string_view(value).substr(0, dash), kLargestFrame);
     const auto last = parse_whole(std::string_view(value).substr(dash + 1), kLargestFrame);
     if (!first || !last || *first > *last) return invalid;
+    // Every frame is planned up front, a few hundred bytes each.
+    if (*last - *first >= kLargestAnimation) {
+      return "--frames " + value + " is more than " + std::to_string(kLargestAnimation) +
+             " frames; render it in parts";
+    }
     // POV-Ray renders 0-0 and 1-1 as a still, without a frame number.
     if (*first == *last && *last <= 1) {
       return "--frames " + value + " is one still to POV-Ray, not an animation; render the scene without --frames";

@@ -119,6 +119,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--frames", "-4", "a.pov"}, "invalid value for --frames: -4"},
       {{"--frames", "1-", "a.pov"}, "invalid value for --frames: 1-"},
       {{"--frames", "1-1000000000", "a.pov"}, "invalid value for --frames: 1-1000000000"},
+      {{"--frames", "1-100001", "a.pov"}, "--frames 1-100001 is more than 100000 frames; render it in parts"},
+      {{"--frames", "0-100000", "a.pov"}, "--frames 0-100000 is more than 100000 frames; render it in parts"},
       {{"--frames", "1-4", "a.pov", "b.pov"}, "--frames renders one scene's animation; more than one scene given"},
       {{"--frames", "1-4"}, "no scene given"},
       {{"--frames", "1-1", "a.pov"},
@@ -173,6 +175,7 @@ TEST(CommandLine, AClockAnimationAndTheFarmOptions) {
   EXPECT_TRUE(all.request.animation->cyclic);
   EXPECT_EQ(all.request.order, FrameOrder::spread);
   EXPECT_EQ(all.request.timeout_seconds, 90u);
+  EXPECT_EQ(parse_command_line({"--frames", "900000001-900100000", "a.pov"}).action, CommandLine::Action::render);
   for (const char* clock : {".5,1.", "-0,1E-3"}) {
     EXPECT_EQ(parse_command_line({"--frames", "1-2", "--clock", clock, "a.pov"}).action, CommandLine::Action::render)
         << clock;

@@ -96,12 +96,14 @@ struct CommandLine {
 // (TGA's limit); --jobs a whole number from 1 to 65535; --fps a rate that
 // parse_frame_rate reads, and only together with --movie. At least one scene
 // must be given. --frames FIRST-LAST takes two whole numbers from 0 to
-// kLargestFrame, FIRST not above LAST and not 0-0 or 1-1 (which POV-Ray
-// renders as a still, unnumbered), and exactly one scene; --clock A,B
+// kLargestFrame, FIRST not above LAST, at most kLargestAnimation frames and
+// not 0-0 or 1-1 (which POV-Ray renders as a still, unnumbered), and exactly
+// one scene; --clock A,B
 // two decimal numbers ("-1.5", "2", "0.25", "1e3"), and --cyclic, only with
 // --frames. --timeout a whole number of seconds from 1 to 86400000; --order
 // "in-order" or "spread".
 inline constexpr std::uint32_t kLargestFrame = 999999999;
+inline constexpr std::uint32_t kLargestAnimation = 100000;
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The usage text --help prints and a usage error prints after its problem,

@@ -204,7 +204,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   if (request.scenes.empty()) return usage_error("no scene given");
   if (!request.fps.empty() && request.movie.empty()) return usage_error("--fps needs --movie");
   if (request.animation) {
-    if (request.scenes.size() > 1) return usage_error("--frames renders one scene's animation; more than one scene given");
+    if (request.scenes.size() > 1) {
+      return usage_error("--frames renders one scene's animation; more than one scene given");
+    }
     if (animation.clock) std::tie(request.animation->initial_clock, request.animation->final_clock) = *animation.clock;
     request.animation->cyclic = animation.cyclic;
   } else if (animation.clock || animation.cyclic) {

@@ -252,12 +252,13 @@ TEST_F(PeerTest, AClockAnimationResumesTimesOutAndJoinsInFrameOrder) {
   timed.insert(timed.end(), {"--timeout", "15", "--order", "spread"});
   const test::Output hung = test::run(invocation(timed));
   EXPECT_EQ(hung.status, 1);
-  EXPECT_NE(hung.err.find("reelrender: 1 of 4 frames not rendered:\n  shot/orbit-hold.pov, frame 3: ran out of its 15 s "
-                          "(--timeout) on its last try, see shot/orbit-hold3.log\n"),
+  EXPECT_NE(hung.err.find("reelrender: 1 of 4 frames not rendered:\n"
+                          "  shot/orbit-hold.pov, frame 3: ran out of its 15 s (--timeout) on its last try, see "
+                          "shot/orbit-hold3.log\n"),
             std::string::npos)
       << hung.err;
-  EXPECT_EQ(test::read_text(dir_ / "shot/orbit-hold3.log").rfind(std::string(kLogHeading) + "orbit-hold.pov, frame 3\n", 0),
-            0u);
+  const std::string log = test::read_text(dir_ / "shot/orbit-hold3.log");
+  EXPECT_EQ(log.rfind(std::string(kLogHeading) + "orbit-hold.pov, frame 3\n", 0), 0u) << log;
   EXPECT_EQ(test::files_below(dir_ / "shot"),
             (std::vector<std::string>{"orbit-hold.pov", "orbit-hold1.png", "orbit-hold2.png", "orbit-hold3.log",
                                       "orbit-hold4.png"}));

@@ -9,9 +9,9 @@
 //
 // Every login runs its command, as sshd runs it, with the user's shell, but
 // in a home folder of the server's own (HOME set to it, so the shell reads
-// none of the user's start-up files) and with a folder put first on PATH: so two servers on one machine are two machines to GNU
-// parallel, each with its own scratch folders, and a stand-in program can
-// count what runs there.
+// none of the user's start-up files) and with a folder put first on PATH:
+// so two servers on one machine are two machines to GNU parallel, each with
+// its own scratch folders, and a stand-in program can count what runs there.
 
 #include <sys/types.h>
 

@@ -222,7 +222,11 @@ class Render {
     if (terminal_) program.while_running = [&] { progress.show(parallel.joblog); };
     const ProgramResult result = run_program(program);
     if (terminal_) progress.finish();
-    if (result.interrupted && result.started && !request_.hosts_file.empty()) remove_remote_copies(result.pid);
+    // A try that --timeout stopped on another machine, like one interrupted,
+    // never ran its cleanup there.
+    if ((result.interrupted || request_.timeout_seconds) && result.started && !request_.hosts_file.empty()) {
+      remove_remote_copies(result.pid);
+    }
     if (!result.started) {
       say(result.problem + " (GNU parallel renders the frames; make deps installs it)");
       return false;
@@ -277,9 +281,10 @@ class Render {
     return request_.timeout_seconds && end.signal != 0 && end.seconds >= *request_.timeout_seconds;
   }
 
-  // An interrupted parallel leaves the scratch folders of the jobs it stopped
-  // on the machines: ~/.parallel/tmp/HOST-PID-SEQUENCE, named by this host and
-  // parallel's process id. Removes them from every machine of the hosts
+  // An interrupted parallel, and one that stopped tries for --timeout, leaves
+  // the scratch folders of the jobs it stopped on the machines:
+  // ~/.parallel/tmp/HOST-PID-SEQUENCE, named by this host and parallel's
+  // process id. Removes them from every machine of the hosts
   // file, this one (":") too, as best it can and quietly: a machine that
   // cannot be reached keeps its copies.
   void remove_remote_copies(int parallel_pid) const {

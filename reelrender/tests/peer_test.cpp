@@ -397,6 +397,25 @@ TEST_F(PeerTest, AnInterruptedRunOnHostsLeavesNoCopiesThere) {
             (std::vector<std::string>{"f1.png", "f1.pov", "f2.png", "f2.pov", "f3-hold.pov", "f4-hold.pov"}));
 }
 
+// A try that --timeout stops on another machine never runs its cleanup
+// there; its scratch folder is removed after the run.
+TEST_F(PeerTest, ATryStoppedByTheTimeoutOnAHostLeavesNoCopyThere) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_RSYNC();
+  write_ssh_stand_in();
+  write_scenes({"t-hold.pov"});
+  test::write_text(dir_ / "hosts.slf", "1/alpha\n");
+  const test::Output output = test::run(invocation({"--size", "32x24", "--timeout", "3", "--hosts", "hosts.slf",
+                                                    "shot/t-hold.pov"},
+                                                   {"PARALLEL_SSH=" + (dir_ / "ssh")}));
+  EXPECT_EQ(output.status, 1);
+  EXPECT_NE(output.err.find("  shot/t-hold.pov: ran out of its 3 s (--timeout) on its last try, see shot/t-hold.log\n"),
+            std::string::npos)
+      << output.err;
+  EXPECT_EQ(starts(), 2u) << "tried twice";
+  EXPECT_EQ(test::files_below(dir_ / "hosts"), std::vector<std::string>{}) << "no copies left on the host";
+}
+
 TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendered) {
   SKIP_WITHOUT_PEERS();
   write_scenes({"good1.pov", "bad.pov", "good2.pov"});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,6 +16,8 @@
 #include <keyvane/window.h>
 
 #include "commands.h"
+#include "suite/app/command_line.h"
+#include "suite/app/usage_text.h"
 
 namespace keyvane::ui {
 namespace {
@@ -32,64 +35,68 @@ std::string OnOneLine(std::string_view value) {
   return line;
 }
 
-constexpr const char* kUsage =
-    "usage: keyvane [--key NAME FRAME VALUE]... [--motion NAME MODE]...\n"
-    "               [--frames N] [--series OUT.pov] [--project OUT.kvd] [--list] INPUT\n"
-    "       keyvane --help\n"
-    "       keyvane --version\n"
-    "\n"
-    "Without arguments keyvane opens its window. With them it runs without one:\n"
-    "  INPUT                   a scene (.pov) to scan or a project (.kvd) to load\n"
-    "  --key NAME FRAME VALUE  add the keyframe FRAME with VALUE to the first\n"
-    "                          variable NAME, as the Add button does; VALUE is\n"
-    "                          written as the variable shows it: '<1,2,3>',\n"
-    "                          '\"text\"' or '2.5' (keys apply in the order given)\n"
-    "  --motion NAME MODE      how the first variable NAME moves between its\n"
-    "                          keyframes: linear (the default), ease, smooth or hold\n"
-    "  --frames N              the number of frames of the series\n"
-    "  --series OUT.pov        write the scene series OUT000001.pov ... (needs --frames)\n"
-    "  --project OUT.kvd       write the project file\n"
-    "  --list                  print each variable with its kind, its motion when\n"
-    "                          not linear, and its keyframes\n"
-    "Messages are printed on standard error as \"TITLE: TEXT\"; a notice that some\n"
-    "frames of an earlier series follow the new ones is printed as it stands.\n"
-    "--help prints this text and --version the version, whatever else is given.\n"
-    "Exit status: 0 done, 1 an operation failed or a check refused, 2 a usage error.\n";
-
-// The command line's words, read in place: with tens of thousands of keys a
-// copy of them would be one of the run's largest allocations.
-class Words {
- public:
-  explicit Words(std::span<const char* const> words) : words_(words) {}
-  std::size_t size() const { return words_.size(); }
-  std::string_view operator[](std::size_t i) const { return words_[i]; }
-  bool Contains(std::string_view word) const { return Count(word) != 0; }
-  std::size_t Count(std::string_view word) const {
-    return static_cast<std::size_t>(
-        std::count_if(words_.begin(), words_.end(), [word](const char* w) { return word == w; }));
-  }
-
- private:
-  std::span<const char* const> words_;
+// The command line, one row an option: parsing, --help and the manual page
+// come from it.
+constexpr suite::app::OptionRow kOptions[] = {
+    {"--key", "NAME FRAME VALUE",
+     "add the keyframe FRAME with VALUE to the first\n"
+     "variable NAME, as the Add button does; VALUE is\n"
+     "written as the variable shows it: '<1,2,3>',\n"
+     "'\"text\"' or '2.5' (keys apply in the order given)",
+     true},
+    {"--motion", "NAME MODE",
+     "how the first variable NAME moves between its\n"
+     "keyframes: linear (the default), ease, smooth or hold",
+     true},
+    {"--frames", "N", "the number of frames of the series"},
+    {"--series", "OUT.pov", "write the scene series OUT000001.pov ... (needs --frames)"},
+    {"--project", "OUT.kvd", "write the project file"},
+    {"--list", "",
+     "print each variable with its kind, its motion when\n"
+     "not linear, and its keyframes"},
 };
 
-// Requests are views into the words, which outlive the job.
+constexpr suite::app::ProgramTable kTable{
+    .program = "keyvane",
+    .version = SUITE_VERSION,
+    .summary = "key a POV-Ray scene's #declare values over frames, one scene per frame",
+    .usageHead = "usage: keyvane [--key NAME FRAME VALUE]... [--motion NAME MODE]...\n"
+                 "               [--frames N] [--series OUT.pov] [--project OUT.kvd] [--list] INPUT\n"
+                 "       keyvane --help\n"
+                 "       keyvane --version\n"
+                 "\n"
+                 "Without arguments keyvane opens its window. With them it runs without one:\n"
+                 "  INPUT                   a scene (.pov) to scan or a project (.kvd) to load\n",
+    .usageTail = "Messages are printed on standard error as \"TITLE: TEXT\"; a notice that some\n"
+                 "frames of an earlier series follow the new ones is printed as it stands.\n"
+                 "-h or --help prints this text and --version the version, whatever else is given.\n"
+                 "Exit status: 0 done, 1 an operation failed or a check refused, 2 a usage error.\n",
+    .options = kOptions,
+    .helpColumn = 26,
+    .maxOperands = 1,
+    .extraOperand = "one INPUT only, not also ",
+};
+
+// Requests are views into the parsed command line, which outlives the job.
 struct KeyRequest {
   std::string_view name;
   std::string_view frame;
   std::string_view value;
 };
 
-// The key whose NAME is word `at`, FRAME and VALUE the two after it.
-KeyRequest KeyAt(const Words& words, std::size_t at) { return {words[at], words[at + 1], words[at + 2]}; }
-
 struct MotionRequest {
   std::string_view name;
   Motion motion = Motion::Linear;
 };
 
+// The `time`-th --key of the command line.
+KeyRequest KeyAt(const suite::app::ParsedCommandLine& line, std::size_t time) {
+  return {line.ValueAt("--key", time, 0), line.ValueAt("--key", time, 1), line.ValueAt("--key", time, 2)};
+}
+
 struct ConsoleJob {
-  std::vector<std::uint32_t> keys;  // where each --key's NAME is among the words
+  const suite::app::ParsedCommandLine* line = nullptr;  // where the keys are read, in the order given
+  std::size_t keys = 0;
   std::vector<MotionRequest> motions;
   std::optional<std::uint32_t> frames;
   std::optional<std::string> series;
@@ -97,7 +104,6 @@ struct ConsoleJob {
   bool list = false;
   std::string input;
 };
-
 
 struct UsageError {
   std::string text;
@@ -117,120 +123,72 @@ std::optional<std::uint32_t> ParseCount(std::string_view text) {
   return value;
 }
 
-// Reads the words into a job, or says what is wrong with them.
-class JobParser {
- public:
-  explicit JobParser(Words words) : words_(words) {}
-
-  std::optional<UsageError> Parse(ConsoleJob& job) {
-    job.keys.reserve(words_.Count("--key"));
-    while (next_ < words_.size()) {
-      const std::string_view word = words_[next_++];
-      if (!word.starts_with("--")) {
-        if (!job.input.empty()) {
-          return UsageError{"one INPUT only (also got '" + std::string(word) + "')"};
-        }
-        job.input = word;
-      } else if (std::optional<UsageError> error = ParseOption(word, job)) {
-        return error;
-      }
-    }
-    if (job.input.empty()) {
-      return UsageError{"INPUT is missing"};
-    }
-    return std::nullopt;
+// What the Insert Keyframe dialog's edits could not hold: a frame with
+// other characters than digits, or texts beyond the edits' limits.
+std::optional<UsageError> CheckKeyTexts(const KeyRequest& key) {
+  const std::string where = "--key " + std::string(key.name) + " " + std::string(key.frame) + ": ";
+  if (!key.frame.empty() && !AllDigits(key.frame)) {
+    return UsageError{where + "FRAME takes digits only"};
   }
-
- private:
-  std::optional<UsageError> ParseOption(std::string_view option, ConsoleJob& job) {
-    if (option == "--list") {
-      job.list = true;
-      return std::nullopt;
-    }
-    if (option == "--key") {
-      if (!Take(3)) {
-        return UsageError{"--key needs NAME FRAME VALUE"};
-      }
-      if (std::optional<UsageError> error = CheckKeyTexts(KeyAt(words_, next_ - 3))) {
-        return error;
-      }
-      job.keys.push_back(static_cast<std::uint32_t>(next_ - 3));
-      return std::nullopt;
-    }
-    if (option == "--motion") {
-      if (!Take(2)) {
-        return UsageError{"--motion needs NAME MODE"};
-      }
-      const std::optional<Motion> motion = MotionFromName(words_[next_ - 1]);
-      if (!motion) {
-        return UsageError{"--motion MODE is linear, ease, smooth or hold (got '" +
-                          std::string(words_[next_ - 1]) + "')"};
-      }
-      job.motions.push_back({words_[next_ - 2], *motion});
-      return std::nullopt;
-    }
-    if (option == "--frames") {
-      if (!Take(1)) {
-        return UsageError{"--frames needs a number"};
-      }
-      if (job.frames) {
-        return UsageError{"--frames given twice"};
-      }
-      job.frames = ParseCount(words_[next_ - 1]);
-      if (!job.frames) {
-        return UsageError{"--frames needs an unsigned 32-bit number (got '" +
-                          std::string(words_[next_ - 1]) + "')"};
-      }
-      return std::nullopt;
-    }
-    if (option == "--series" || option == "--project") {
-      const bool series = option == "--series";
-      std::optional<std::string>& target = series ? job.series : job.project;
-      if (!Take(1)) {
-        return UsageError{std::string(option) + " needs a file name"};
-      }
-      if (target) {
-        return UsageError{std::string(option) + " given twice"};
-      }
-      target = std::string(words_[next_ - 1]);
-      if (NameEnding(*target) != (series ? "pov" : "kvd")) {
-        return UsageError{std::string(option) + " needs a name ending in " + (series ? ".pov" : ".kvd") +
-                          " (got '" + *target + "')"};
-      }
-      return std::nullopt;
-    }
-    return UsageError{"unknown option " + std::string(option)};
+  if (key.frame.size() > kFrameLimit) {
+    return UsageError{where + "FRAME is longer than " + std::to_string(kFrameLimit) + " digits"};
   }
-
-  // What the Insert Keyframe dialog's edits could not hold: a frame with
-  // other characters than digits, or texts beyond the edits' limits.
-  static std::optional<UsageError> CheckKeyTexts(const KeyRequest& key) {
-    const std::string where = "--key " + std::string(key.name) + " " + std::string(key.frame) + ": ";
-    if (!key.frame.empty() && !AllDigits(key.frame)) {
-      return UsageError{where + "FRAME takes digits only"};
-    }
-    if (key.frame.size() > kFrameLimit) {
-      return UsageError{where + "FRAME is longer than " + std::to_string(kFrameLimit) + " digits"};
-    }
-    if (key.value.size() > kValueTextLimit) {
-      return UsageError{where + "VALUE is longer than " + std::to_string(kValueTextLimit) +
-                        " characters"};
-    }
-    return std::nullopt;
+  if (key.value.size() > kValueTextLimit) {
+    return UsageError{where + "VALUE is longer than " + std::to_string(kValueTextLimit) +
+                      " characters"};
   }
+  return std::nullopt;
+}
 
-  // Consumes `count` words after the option, if there are as many.
-  bool Take(std::size_t count) {
-    if (words_.size() - next_ < count) {
-      return false;
-    }
-    next_ += count;
-    return true;
+// A file name given to `option`, which must end in `ending` ("pov").
+std::optional<UsageError> TakeFileName(const suite::app::ParsedCommandLine& line, std::string_view option,
+                                       std::string_view ending, std::optional<std::string>& target) {
+  const std::optional<std::string_view> name = line.Value(option);
+  if (!name) return std::nullopt;
+  target = std::string(*name);
+  if (NameEnding(*target) != ending) {
+    return UsageError{std::string(option) + " needs a name ending in ." + std::string(ending) + " (got '" + *target +
+                      "')"};
   }
+  return std::nullopt;
+}
 
-  Words words_;
-  std::size_t next_ = 0;
-};
+// The parsed command line into a job, or what is wrong with its values.
+std::optional<UsageError> ReadJob(const suite::app::ParsedCommandLine& line, ConsoleJob& job) {
+  job.line = &line;
+  job.keys = line.Times("--key");
+  for (std::size_t time = 0; time < job.keys; ++time) {
+    if (std::optional<UsageError> error = CheckKeyTexts(KeyAt(line, time))) {
+      return error;
+    }
+  }
+  const std::vector<std::string_view> motions = line.Values("--motion");
+  for (std::size_t at = 0; at + 1 < motions.size(); at += 2) {
+    const std::optional<Motion> motion = MotionFromName(motions[at + 1]);
+    if (!motion) {
+      return UsageError{"--motion MODE is linear, ease, smooth or hold (got '" + std::string(motions[at + 1]) + "')"};
+    }
+    job.motions.push_back({motions[at], *motion});
+  }
+  if (const std::optional<std::string_view> frames = line.Value("--frames")) {
+    job.frames = ParseCount(*frames);
+    if (!job.frames) {
+      return UsageError{"--frames needs an unsigned 32-bit number (got '" + std::string(*frames) + "')"};
+    }
+  }
+  if (std::optional<UsageError> error = TakeFileName(line, "--series", "pov", job.series)) {
+    return error;
+  }
+  if (std::optional<UsageError> error = TakeFileName(line, "--project", "kvd", job.project)) {
+    return error;
+  }
+  job.list = line.Given("--list");
+  if (line.operands.empty()) {
+    return UsageError{"INPUT is missing"};
+  }
+  job.input = line.operands.front();
+  return std::nullopt;
+}
 
 // The window's stand-in: prints every message box and remembers that one
 // came up. Keyvane's message boxes all report a failure or a refusal.
@@ -248,7 +206,7 @@ class ConsoleRun {
           failed_ = true;
         }) {}
 
-  int Run(const ConsoleJob& job, Words words) {
+  int Run(const ConsoleJob& job) {
     const bool opened = OpenDocument(document_, job.input, window_);
     if (!opened || (failed_ && !document_.openedFromProject)) {
       return kExitRefused;
@@ -257,8 +215,8 @@ class ConsoleRun {
     // records, as the window does: those were warnings, and the job goes on.
     failed_ = false;
     IndexVariables();
-    for (const std::uint32_t key : job.keys) {
-      if (!Step(ApplyKey(KeyAt(words, key)))) {
+    for (std::size_t time = 0; time < job.keys; ++time) {
+      if (!Step(ApplyKey(KeyAt(*job.line, time)))) {
         return kExitRefused;
       }
     }
@@ -382,33 +340,35 @@ class ConsoleRun {
   bool failed_ = false;
 };
 
-int RunArguments(Words arguments, std::ostream& out, std::ostream& err) {
-  if (arguments.Contains("--help")) {
-    out << kUsage;
-    return kExitDone;
-  }
-  if (arguments.Contains("--version")) {
-    out << "keyvane " SUITE_VERSION "\n";
-    return kExitDone;
-  }
+// The words into a job, then `run`'s status, or what they answer instead.
+int ReadArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err,
+                  const std::function<int(const ConsoleJob&)>& run) {
   ConsoleJob job;
-  if (const std::optional<UsageError> error = JobParser(arguments).Parse(job)) {
-    err << "keyvane: " << error->text << "\n\n" << kUsage;
-    return kExitUsage;
-  }
-  return ConsoleRun(out, err).Run(job, arguments);
+  const auto read = [&job](const suite::app::ParsedCommandLine& line) -> std::optional<std::string> {
+    if (const std::optional<UsageError> error = ReadJob(line, job)) return error->text;
+    return std::nullopt;
+  };
+  return suite::app::RunCommandLine(kTable, arguments, out, err, read, [&] { return run(job); });
+}
+
+int RunArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  return ReadArguments(arguments, out, err, [&](const ConsoleJob& job) { return ConsoleRun(out, err).Run(job); });
 }
 
 }  // namespace
 
 // A job is done only when what it printed reached the output, too.
 int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
-  const int status = RunArguments(Words(arguments), out, err);
+  const int status = RunArguments(arguments, out, err);
   if (status == kExitDone && !out.flush()) {
     err << "keyvane: cannot write the output\n";
     return kExitRefused;
   }
   return status;
+}
+
+int CheckArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  return ReadArguments(arguments, out, err, [](const ConsoleJob&) { return kExitDone; });
 }
 
 }  // namespace keyvane::ui

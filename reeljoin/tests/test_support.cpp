@@ -20,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "reeljoin/encoder_module.h"
 #include "reeljoin/run.h"
 
 namespace reeljoin::test {
@@ -366,6 +367,7 @@ RunResult run_in_process(const std::vector<std::string>& args) {
   std::size_t size = 0;
   std::FILE* console = ::open_memstream(&buffer, &size);
   if (console == nullptr) throw std::runtime_error("open_memstream failed");
+  SetEncoderFactory(reeljoin_new_encoder);
   RunResult result;
   result.status = reeljoin::run(args, console);
   std::fclose(console);

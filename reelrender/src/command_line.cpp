@@ -4,6 +4,8 @@
 #include <tuple>
 #include <utility>
 
+#include "suite/app/command_line.h"
+#include "suite/app/usage_text.h"
 #include "suite/frame_rate.h"
 
 namespace reelrender {
@@ -69,19 +71,55 @@ CommandLine usage_error(std::string problem) {
   return line;
 }
 
-bool takes_value(std::string_view name) {
-  return name == "--format" || name == "--size" || name == "--jobs" || name == "--hosts" ||
-         name == "--with" || name == "--movie" || name == "--fps" || name == "--frames" || name == "--clock" ||
-         name == "--timeout" || name == "--order";
-}
+// The command line, one row an option: parsing, --help and the manual page
+// come from it.
+constexpr suite::app::OptionRow kOptions[] = {
+    {"--format", "tga|tga-rle|png", "image format (default png)"},
+    {"--size", "WxH", "image size in pixels (default 320x240)"},
+    {"--antialias", "", "antialias, threshold 0.3 (+A0.3)"},
+    {"--jobs", "N", "frames rendered at once on each machine\n(default: 4 a core, fewer if memory is short)"},
+    {"--hosts", "FILE", "machines to render on: GNU parallel's login file,\none [ncpus/]host a line, ':' for this machine"},
+    {"--with", "FILE", "send FILE to every machine too (include files,\ntextures); may be repeated", true},
+    {"--force", "", "render every frame, rendered or not"},
+    {"--movie", "NAME", "when every frame is rendered, join the images\ninto NAME with reeljoin: .mp4, .mkv, .webm, .gif\nas named, any other NAME as NAME.avi"},
+    {"--fps", "RATE", "the movie's frame rate: 24, 29.97, 30000/1001\n(default: reeljoin's, 29.97)"},
+    {"--frames", "FIRST-LAST",
+     "render frames FIRST to LAST of SCENE's own clock\nanimation (+KFI/+KFF), one job a frame; the\nimages are named "
+     "as POV-Ray names them (spin01.png)"},
+    {"--clock", "A,B", "the clock at the first and last frame (default 0,1)"},
+    {"--cyclic", "", "cyclic animation (+KC)"},
+    {"--order", "in-order|spread", "the order frames start in; spread: first, last,\nmiddle, quarters ... (default in-order)"},
+    {"--timeout", "SECONDS", "stop a try of a frame that runs longer; it counts\nas failed"},
+};
 
-bool is_flag(std::string_view name) { return name == "--antialias" || name == "--force" || name == "--cyclic"; }
-
-// The options that only a clock animation takes, as parse_command_line
-// meets them before it knows whether --frames comes.
+// The options that only a clock animation takes, gathered before it is
+// known whether --frames is given.
 struct AnimationOptions {
   std::optional<std::pair<std::string, std::string>> clock;
   bool cyclic = false;
+};
+
+constexpr suite::app::ProgramTable kTable{
+    .program = "reelrender",
+    .version = SUITE_VERSION,
+    .summary = "render a series of POV-Ray scenes on every core or many machines",
+    .usageHead = "usage: reelrender [options] SCENE... [-- POV-RAY-OPTION...]\n"
+                 "       reelrender [options] --frames FIRST-LAST SCENE [-- POV-RAY-OPTION...]\n"
+                 "       reelrender --help | --version\n"
+                 "\n"
+                 "Renders each scene with POV-Ray into an image beside it (same name), on\n"
+                 "every core of this machine or of the machines in --hosts, through GNU\n"
+                 "parallel. A frame whose image is complete and newer than its scene is kept.\n"
+                 "\n",
+    .usageTail = "  --                        the arguments after it go to POV-Ray as they are\n"
+                 "\n"
+                 "A frame that fails is tried once more; then its POV-Ray log is kept as\n"
+                 "NAME.log beside the scene (NAME.reelrender.log when a file of yours has\n"
+                 "that name). Exit status: 0 every frame rendered (and the movie joined),\n"
+                 "1 otherwise, 2 usage error.\n",
+    .options = kOptions,
+    .helpColumn = 28,
+    .passesOn = true,
 };
 
 // Sets the option `name` from `value`; answers the problem, empty when none.
@@ -165,41 +203,28 @@ std::string apply_option(std::string_view name, const std::string& value, Render
 const char* image_extension(ImageFormat format) { return format == ImageFormat::png ? ".png" : ".tga"; }
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
+  const suite::app::ParsedCommandLine parsed = suite::app::ParseCommandLine(kTable, args);
   CommandLine line;
+  line.action = suite::app::ActionFor(parsed.action, CommandLine::Action::render);
+  if (line.action != CommandLine::Action::render) {
+    line.problem = parsed.problem;
+    return line;
+  }
   RenderRequest& request = line.request;
+  request.scenes = parsed.operands;
+  request.povray_options = parsed.passed;
+  request.force = parsed.Given("--force");
+  request.antialias = parsed.Given("--antialias");
   AnimationOptions animation;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--") {
-      request.povray_options.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-      break;
+  animation.cyclic = parsed.Given("--cyclic");
+  // Each option's values in the table's order; the first refused one is the
+  // problem.
+  for (const suite::app::OptionRow& row : kTable.options) {
+    if (row.values.empty()) continue;
+    for (const std::string_view value : parsed.Values(row.name)) {
+      std::string problem = apply_option(row.name, std::string(value), request, animation);
+      if (!problem.empty()) return usage_error(std::move(problem));
     }
-    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      request.scenes.push_back(arg);
-      continue;
-    }
-    if (arg == "--help" || arg == "--version") {
-      line.action = arg == "--help" ? CommandLine::Action::help : CommandLine::Action::version;
-      return line;
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    if (is_flag(name)) {
-      if (equals != std::string::npos) return usage_error(name + " takes no value");
-      (name == "--force" ? request.force : name == "--cyclic" ? animation.cyclic : request.antialias) = true;
-      continue;
-    }
-    if (!takes_value(name)) return usage_error("unknown option " + arg);
-    std::string value;
-    if (equals != std::string::npos) {
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      return usage_error("missing value for " + name);
-    }
-    std::string problem = apply_option(name, value, request, animation);
-    if (!problem.empty()) return usage_error(std::move(problem));
   }
   if (request.scenes.empty()) return usage_error("no scene given");
   if (!request.fps.empty() && request.movie.empty()) return usage_error("--fps needs --movie");
@@ -216,44 +241,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   return line;
 }
 
-std::string usage_text() {
-  return "usage: reelrender [options] SCENE... [-- POV-RAY-OPTION...]\n"
-         "       reelrender [options] --frames FIRST-LAST SCENE [-- POV-RAY-OPTION...]\n"
-         "       reelrender --help | --version\n"
-         "\n"
-         "Renders each scene with POV-Ray into an image beside it (same name), on\n"
-         "every core of this machine or of the machines in --hosts, through GNU\n"
-         "parallel. A frame whose image is complete and newer than its scene is kept.\n"
-         "\n"
-         "  --format tga|tga-rle|png  image format (default png)\n"
-         "  --size WxH                image size in pixels (default 320x240)\n"
-         "  --antialias               antialias, threshold 0.3 (+A0.3)\n"
-         "  --jobs N                  frames rendered at once on each machine\n"
-         "                            (default: 4 a core, fewer if memory is short)\n"
-         "  --hosts FILE              machines to render on: GNU parallel's login file,\n"
-         "                            one [ncpus/]host a line, ':' for this machine\n"
-         "  --with FILE               send FILE to every machine too (include files,\n"
-         "                            textures); may be repeated\n"
-         "  --force                   render every frame, rendered or not\n"
-         "  --movie NAME              when every frame is rendered, join the images\n"
-         "                            into NAME.avi with reeljoin\n"
-         "  --fps RATE                the movie's frame rate: 24, 29.97, 30000/1001\n"
-         "                            (default: reeljoin's, 29.97)\n"
-         "  --frames FIRST-LAST       render frames FIRST to LAST of SCENE's own clock\n"
-         "                            animation (+KFI/+KFF), one job a frame; the\n"
-         "                            images are named as POV-Ray names them (spin01.png)\n"
-         "  --clock A,B               the clock at the first and last frame (default 0,1)\n"
-         "  --cyclic                  cyclic animation (+KC)\n"
-         "  --order in-order|spread   the order frames start in; spread: first, last,\n"
-         "                            middle, quarters ... (default in-order)\n"
-         "  --timeout SECONDS         stop a try of a frame that runs longer; it counts\n"
-         "                            as failed\n"
-         "  --                        the arguments after it go to POV-Ray as they are\n"
-         "\n"
-         "A frame that fails is tried once more; then its POV-Ray log is kept as\n"
-         "NAME.log beside the scene (NAME.reelrender.log when a file of yours has\n"
-         "that name). Exit status: 0 every frame rendered (and the movie joined),\n"
-         "1 otherwise, 2 usage error.\n";
-}
+std::string usage_text() { return suite::app::HelpText(kTable); }
+
+std::string manual_page() { return suite::app::ManualPage(kTable); }
 
 }  // namespace reelrender

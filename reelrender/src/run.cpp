@@ -369,6 +369,8 @@ int run(const std::vector<std::string>& args, const std::string& program_folder)
       return print_to_stdout(usage_text());
     case CommandLine::Action::version:
       return print_to_stdout("reelrender " SUITE_VERSION "\n");
+    case CommandLine::Action::manual_page:
+      return print_to_stdout(manual_page());
     case CommandLine::Action::usage_error:
       say(line.problem);
       std::fputs(usage_text().c_str(), stderr);

@@ -69,16 +69,23 @@ TEST(CommandLine, FormatsAndTheirExtensions) {
   }
 }
 
-TEST(CommandLine, TheLastOfARepeatedOptionCounts) {
-  const CommandLine line = parse_command_line({"--size", "10x10", "--size", "20x30", "--jobs=2", "--jobs=5", "a.pov"});
-  ASSERT_EQ(line.action, CommandLine::Action::render);
-  EXPECT_EQ(line.request.width, 20u);
-  EXPECT_EQ(line.request.height, 30u);
-  EXPECT_EQ(line.request.jobs, 5u);
+TEST(CommandLine, AValueIsTheNextWordWhateverItLooksLike) {
+  const CommandLine line = parse_command_line({"--movie", "--help", "--with", "-h", "--with=", "--hosts", "--", "-x"});
+  ASSERT_EQ(line.action, CommandLine::Action::usage_error);
+  EXPECT_EQ(line.problem, "invalid value for --with: ");
+  const CommandLine named = parse_command_line({"--movie", "--help", "--with", "-h", "--jobs=2", "-x", "--force"});
+  ASSERT_EQ(named.action, CommandLine::Action::render) << named.problem;
+  EXPECT_EQ(named.request.movie, "--help");
+  EXPECT_EQ(named.request.with_files, (Args{"-h"}));
+  EXPECT_EQ(named.request.jobs, 2u);
+  EXPECT_EQ(named.request.scenes, (Args{"-x"}));
+  EXPECT_TRUE(named.request.force);
 }
 
 TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
   EXPECT_EQ(parse_command_line({"a.pov", "--help"}).action, CommandLine::Action::help);
+  EXPECT_EQ(parse_command_line({"a.pov", "-h"}).action, CommandLine::Action::help);
+  EXPECT_EQ(parse_command_line({"--size", "0", "--jobs", "1", "--jobs", "2", "-h"}).action, CommandLine::Action::help);
   EXPECT_EQ(parse_command_line({"--version", "--bogus"}).action, CommandLine::Action::version);
   // After "--" they are POV-Ray's.
   EXPECT_EQ(parse_command_line({"a.pov", "--", "--help"}).action, CommandLine::Action::render);
@@ -94,7 +101,10 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--force"}, "no scene given"},
       {{"--", "a.pov"}, "no scene given"},
       {{"--sise", "64x48", "a.pov"}, "unknown option --sise"},
-      {{"a.pov", "--size"}, "missing value for --size"},
+      {{"a.pov", "--size"}, "--size needs a value"},
+      {{"--size", "10x10", "--size", "20x30", "a.pov"}, "--size is given twice"},
+      {{"--jobs=2", "--jobs=5", "a.pov"}, "--jobs is given twice"},
+      {{"--force", "--force", "a.pov"}, "--force is given twice"},
       {{"--format", "jpeg", "a.pov"}, "invalid value for --format: jpeg"},
       {{"--size", "64", "a.pov"}, "invalid value for --size: 64"},
       {{"--size", "0x48", "a.pov"}, "invalid value for --size: 0x48"},

@@ -702,5 +702,22 @@ TEST_F(PeerTest, RealSshServersRenderFramesAndAStoppedServersFramesAreRenderedEl
   EXPECT_EQ(test::files_below(alpha.home()), std::vector<std::string>{}) << "alpha is left clean";
 }
 
+// A movie name of another kind reaches reeljoin as it is: film.mp4 is H.264.
+TEST_F(PeerTest, AnMp4MovieIsJoinedAsNamed) {
+  SKIP_WITHOUT_PEERS();
+  if (!test::on_path("ffprobe")) GTEST_SKIP() << "ffprobe, which reads the movie, is not installed";
+  write_scenes({"m000001.pov", "m000002.pov"});
+  const test::Output output = test::run(invocation({"--format", "png", "--size", "32x24", "--movie", "shot/film.mp4",
+                                                    "--fps", "24", "shot/m000001.pov", "shot/m000002.pov"}));
+  ASSERT_EQ(output.status, 0) << output.err;
+  const std::string probe = dir_ / "probe";
+  ASSERT_EQ(test::shell("ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames,r_frame_rate "
+                        "-of default=noprint_wrappers=1 " + test::quoted(dir_ / "shot/film.mp4") + " > " +
+                        test::quoted(probe)),
+            0);
+  EXPECT_EQ(test::read_text(probe), "codec_name=h264\nr_frame_rate=24/1\nnb_read_frames=2\n");
+  EXPECT_FALSE(test::exists(dir_ / "shot/film.mp4.avi"));
+}
+
 }  // namespace
 }  // namespace reelrender

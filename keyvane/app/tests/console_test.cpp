@@ -171,6 +171,21 @@ TEST_F(ConsoleTest, VersionPrintsTheSuitesVersion) {
   EXPECT_EQ(out_.str().rfind("usage: keyvane", 0), 0u) << "--help wins";
 }
 
+// A value is the next word whatever it looks like, "--frames=N" is
+// "--frames N", and -h is --help.
+TEST_F(ConsoleTest, ValuesAndShortHelpFollowTheSuitesRules) {
+  EXPECT_EQ(Run({"--key", "Speed", "9", "-7", "--frames=2", "--key=Speed", "4", "-1", "--list", scene_}), kExitDone)
+      << err_.str();
+  EXPECT_NE(out_.str().find("Speed (Float): 1 = 2 | 4 = -1 | 9 = -7\n"), std::string::npos) << out_.str();
+  out_.str("");
+  // --help as a key's VALUE is that value, refused as the dialog refuses it.
+  EXPECT_EQ(Run({"--key", "Title", "4", "--help", scene_}), kExitRefused);
+  EXPECT_EQ(err_.str(), "Field Error: Missing leading quotes\n");
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(Run({"--list", scene_, "-h"}), kExitDone);
+  EXPECT_EQ(out_.str().rfind("usage: keyvane", 0), 0u) << out_.str();
+}
+
 struct Refused {
   const char* name;
   Strings arguments;  // before INPUT, which is the scene
@@ -310,7 +325,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Strings{"--frames", "-3", "SCENE"}, Strings{"--frames", "4294967296", "SCENE"},
                     Strings{"--frames", "3", "--frames", "4", "SCENE"}, Strings{"--series", "SCENE"},
                     Strings{"--series", "anim.kvd", "SCENE"}, Strings{"--project", "work.pov", "SCENE"},
-                    Strings{"--motion", "Pos"}, Strings{"--motion", "Pos", "Smooth", "SCENE"}),
+                    Strings{"--motion", "Pos"}, Strings{"--motion", "Pos", "Smooth", "SCENE"},
+                    Strings{"--list=yes", "SCENE"}, Strings{"--project", "a.kvd", "--project", "b.kvd", "SCENE"},
+                    Strings{"SCENE", "--", "other.pov"}, Strings{"-x", "SCENE"}),
     [](const ::testing::TestParamInfo<Strings>& param) { return "Case" + std::to_string(param.index); });
 
 // The built program, with neither a display nor a platform plugin to use.
@@ -341,6 +358,9 @@ TEST_F(ConsoleTest, TheProgramLinksNoQtAndSaysWhenItsWindowIsMissing) {
   EXPECT_NE(needed.output.find("libc.so"), std::string::npos) << needed.output;
   EXPECT_EQ(needed.output.find("Qt"), std::string::npos) << needed.output;
 
+  if (!SUITE_WINDOWS) {
+    GTEST_SKIP() << "a build without windows: tests/no-windows/no-windows.sh checks what it says instead";
+  }
   // A copy of the program without its lib/ folder: the console still works,
   // the window says why it cannot open.
   std::filesystem::create_directory(dir_.path() / "bin");

@@ -8,9 +8,10 @@
 //   reelrender --version
 //
 // Options may stand before, between or after the scenes, as "--size 64x48" or
-// "--size=64x48"; the last of a repeated option counts, except --with, which
-// adds a file each time. "--" ends reelrender's options: every argument after
-// it is handed to POV-Ray as it stands, after reelrender's own.
+// "--size=64x48", by the suite's rules (suite/app/option_table.h): -h is
+// --help, an option given twice is a usage error except --with, which adds
+// a file each time. "--" ends reelrender's options: every argument after it
+// is handed to POV-Ray as it stands, after reelrender's own.
 
 #include <cstdint>
 #include <optional>
@@ -82,7 +83,7 @@ struct RenderRequest {
 };
 
 struct CommandLine {
-  enum class Action { render, help, version, usage_error };
+  enum class Action { render, help, version, manual_page, usage_error };
   Action action = Action::usage_error;
   // For usage_error: one line that says what is wrong, without the program's
   // name or a line end ("unknown option --sise").
@@ -90,8 +91,8 @@ struct CommandLine {
   RenderRequest request;  // meaningful for render only
 };
 
-// Reads the arguments after the program name, left to right: the first
-// --help or --version before "--" decides the action at once; the first fault
+// Reads the arguments after the program name: -h or --help before "--" wins,
+// then --version (and the hidden --manual-page); otherwise the first fault
 // makes it a usage error. A size is WxH of two whole numbers from 1 to 65535
 // (TGA's limit); --jobs a whole number from 1 to 65535; --fps a rate that
 // parse_frame_rate reads, and only together with --movie. At least one scene
@@ -109,5 +110,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // The usage text --help prints and a usage error prints after its problem,
 // ending in a line end.
 std::string usage_text();
+
+// The manual page reelrender.1, from the same option table as usage_text.
+std::string manual_page();
 
 }  // namespace reelrender

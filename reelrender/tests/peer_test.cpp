@@ -678,7 +678,8 @@ TEST_F(PeerTest, RealSshServersRenderFramesAndAStoppedServersFramesAreRenderedEl
   write_scenes(names);
   test::write_text(dir_ / "hosts.slf", alpha.login(1) + "\n" + beta.login(1) + "\n");
   fs::remove(dir_ / "starts");
-  Args args = {"--size", "32x24", "--hosts", "hosts.slf"};
+  // One frame at a time on each: the first two go one to each server.
+  Args args = {"--size", "32x24", "--jobs", "1", "--hosts", "hosts.slf"};
   for (const std::string& name : names) args.push_back("shot/" + name);
   const test::Invocation held_run = invocation(args);
   const pid_t child = test::start(held_run);

@@ -12,6 +12,7 @@
 
 #include <keyvane/keyframe_input.h>
 #include <keyvane/motion.h>
+#include <keyvane/timing.h>
 #include <keyvane/values.h>
 #include <keyvane/window.h>
 
@@ -44,11 +45,28 @@ constexpr suite::app::OptionRow kOptions[] = {
      "written as the variable shows it: '<1,2,3>',\n"
      "'\"text\"' or '2.5' (keys apply in the order given)",
      true},
+    {"--change-key", "NAME FRAME VALUE",
+     "give the keyframe FRAME of NAME the value VALUE\n"
+     "(frame 1 too: it starts as the scene's value)",
+     true},
+    {"--move-key", "NAME FRAME NEWFRAME", "move the keyframe FRAME of NAME to NEWFRAME", true},
+    {"--delete-key", "NAME FRAME",
+     "delete the keyframe FRAME of NAME; frame 1 is\n"
+     "neither moved nor deleted. Key changes apply in\n"
+     "the order given, together with --key",
+     true},
     {"--motion", "NAME MODE",
      "how the first variable NAME moves between its\n"
      "keyframes: linear (the default), ease, smooth or hold",
      true},
-    {"--frames", "N", "the number of frames of the series"},
+    {"--fps", "RATE", "frames a second of the animation base: 24, 29.97"},
+    {"--seconds", "S",
+     "its length in seconds: 2.5; the series then has\n"
+     "RATE x S frames, rounded to the nearest frame\n"
+     "(a project keeps RATE and S)"},
+    {"--frames", "N",
+     "the number of frames of the series (wins over\n"
+     "RATE x S)"},
     {"--series", "OUT.pov", "write the scene series OUT000001.pov ... (needs --frames)"},
     {"--project", "OUT.kvd", "write the project file"},
     {"--list", "",
@@ -60,7 +78,9 @@ constexpr suite::app::ProgramTable kTable{
     .program = "keyvane",
     .version = SUITE_VERSION,
     .summary = "key a POV-Ray scene's #declare values over frames, one scene per frame",
-    .usageHead = "usage: keyvane [--key NAME FRAME VALUE]... [--motion NAME MODE]...\n"
+    .usageHead = "usage: keyvane [--key NAME FRAME VALUE]... [--change-key NAME FRAME VALUE]...\n"
+                 "               [--move-key NAME FRAME NEWFRAME]... [--delete-key NAME FRAME]...\n"
+                 "               [--motion NAME MODE]... [--fps RATE] [--seconds S]\n"
                  "               [--frames N] [--series OUT.pov] [--project OUT.kvd] [--list] INPUT\n"
                  "       keyvane --help\n"
                  "       keyvane --version\n"
@@ -84,21 +104,63 @@ struct KeyRequest {
   std::string_view value;
 };
 
+// What a key option does to the keyframe it names.
+enum class KeyAction : std::uint8_t { Add, Change, Move, Delete };
+
+// The key options, in the order KeyAction names them.
+constexpr std::string_view kKeyOptions[] = {"--key", "--change-key", "--move-key", "--delete-key"};
+
+// The option's spelling, for its messages.
+std::string_view KeyOption(KeyAction action) { return kKeyOptions[static_cast<std::size_t>(action)]; }
+
+// A key option: the `time`-th time (from 0) its option was given, and what
+// it does; `at` is where it stands among the words, which orders the key
+// options among each other.
+struct KeyEdit {
+  std::uint32_t at = 0;
+  std::uint32_t time = 0;
+  KeyAction action = KeyAction::Add;
+};
+
 struct MotionRequest {
   std::string_view name;
   Motion motion = Motion::Linear;
 };
 
-// The `time`-th --key of the command line.
-KeyRequest KeyAt(const suite::app::ParsedCommandLine& line, std::size_t time) {
-  return {line.ValueAt("--key", time, 0), line.ValueAt("--key", time, 1), line.ValueAt("--key", time, 2)};
+// The key option `edit` names: its NAME and FRAME, and its VALUE (for
+// --move-key NEWFRAME; empty for --delete-key).
+KeyRequest KeyAt(const suite::app::ParsedCommandLine& line, const KeyEdit& edit) {
+  const std::string_view option = KeyOption(edit.action);
+  return {line.ValueAt(option, edit.time, 0), line.ValueAt(option, edit.time, 1),
+          edit.action == KeyAction::Delete ? std::string_view() : line.ValueAt(option, edit.time, 2)};
+}
+
+// Every key option of the command line in the order given: ParsedCommandLine
+// holds each row's positions, so the four are merged by where they stand.
+std::vector<KeyEdit> KeyEditsInOrder(const suite::app::ParsedCommandLine& line) {
+  std::vector<KeyEdit> edits;
+  std::size_t count = 0;
+  for (const std::string_view option : kKeyOptions) count += line.Times(option);
+  edits.reserve(count);
+  for (std::size_t row = 0; row < line.rows.size() && row < line.given.size(); ++row) {
+    const auto option = std::find(std::begin(kKeyOptions), std::end(kKeyOptions), line.rows[row].name);
+    if (option == std::end(kKeyOptions)) continue;
+    const auto action = static_cast<KeyAction>(option - std::begin(kKeyOptions));
+    for (std::size_t time = 0; time < line.given[row].size(); ++time) {
+      edits.push_back({line.given[row][time], static_cast<std::uint32_t>(time), action});
+    }
+  }
+  std::sort(edits.begin(), edits.end(), [](const KeyEdit& a, const KeyEdit& b) { return a.at < b.at; });
+  return edits;
 }
 
 struct ConsoleJob {
-  const suite::app::ParsedCommandLine* line = nullptr;  // where the keys are read, in the order given
-  std::size_t keys = 0;
+  const suite::app::ParsedCommandLine* line = nullptr;  // where the keys are read
+  std::vector<KeyEdit> keys;  // every key option, in the order given
   std::vector<MotionRequest> motions;
   std::optional<std::uint32_t> frames;
+  std::optional<double> framesPerSecond;  // --fps
+  std::optional<double> seconds;          // --seconds
   std::optional<std::string> series;
   std::optional<std::string> project;
   bool list = false;
@@ -125,8 +187,8 @@ std::optional<std::uint32_t> ParseCount(std::string_view text) {
 
 // What the Insert Keyframe dialog's edits could not hold: a frame with
 // other characters than digits, or texts beyond the edits' limits.
-std::optional<UsageError> CheckKeyTexts(const KeyRequest& key) {
-  const std::string where = "--key " + std::string(key.name) + " " + std::string(key.frame) + ": ";
+std::optional<UsageError> CheckKeyTexts(const KeyRequest& key, std::string_view option = "--key") {
+  const std::string where = std::string(option) + " " + std::string(key.name) + " " + std::string(key.frame) + ": ";
   if (!key.frame.empty() && !AllDigits(key.frame)) {
     return UsageError{where + "FRAME takes digits only"};
   }
@@ -156,10 +218,17 @@ std::optional<UsageError> TakeFileName(const suite::app::ParsedCommandLine& line
 // The parsed command line into a job, or what is wrong with its values.
 std::optional<UsageError> ReadJob(const suite::app::ParsedCommandLine& line, ConsoleJob& job) {
   job.line = &line;
-  job.keys = line.Times("--key");
-  for (std::size_t time = 0; time < job.keys; ++time) {
-    if (std::optional<UsageError> error = CheckKeyTexts(KeyAt(line, time))) {
+  job.keys = KeyEditsInOrder(line);
+  for (const KeyEdit& edit : job.keys) {
+    const KeyRequest key = KeyAt(line, edit);
+    const std::string_view option = KeyOption(edit.action);
+    if (std::optional<UsageError> error = CheckKeyTexts(key, option)) {
       return error;
+    }
+    if (edit.action == KeyAction::Move) {
+      if (std::optional<UsageError> error = CheckKeyTexts({key.name, key.value, {}}, option)) {
+        return error;
+      }
     }
   }
   const std::vector<std::string_view> motions = line.Values("--motion");
@@ -174,6 +243,16 @@ std::optional<UsageError> ReadJob(const suite::app::ParsedCommandLine& line, Con
     job.frames = ParseCount(*frames);
     if (!job.frames) {
       return UsageError{"--frames needs an unsigned 32-bit number (got '" + std::string(*frames) + "')"};
+    }
+  }
+  for (const std::string_view option : {std::string_view("--fps"), std::string_view("--seconds")}) {
+    const std::optional<std::string_view> number = line.Value(option);
+    if (!number) continue;
+    std::optional<double>& target = option == "--fps" ? job.framesPerSecond : job.seconds;
+    target = ParseTimingNumber(*number);
+    if (!target) {
+      return UsageError{std::string(option) + " needs a decimal number such as 29.97, at most 4294967295 (got '" +
+                        std::string(*number) + "')"};
     }
   }
   if (std::optional<UsageError> error = TakeFileName(line, "--series", "pov", job.series)) {
@@ -215,8 +294,8 @@ class ConsoleRun {
     // records, as the window does: those were warnings, and the job goes on.
     failed_ = false;
     IndexVariables();
-    for (std::size_t time = 0; time < job.keys; ++time) {
-      if (!Step(ApplyKey(KeyAt(*job.line, time)))) {
+    for (const KeyEdit& key : job.keys) {
+      if (!Step(ApplyKeyEdit(key, *job.line))) {
         return kExitRefused;
       }
     }
@@ -225,13 +304,18 @@ class ConsoleRun {
         return kExitRefused;
       }
     }
+    if (!SetTiming(job)) {
+      return kExitRefused;
+    }
     if (job.list) {
       List();
     }
-    document_.frameCount = job.frames.value_or(0);
     if (job.series &&
         !Step(FramesAreSet(document_, window_) && SaveByName(document_, *job.series, window_))) {
       return kExitRefused;
+    }
+    if (job.series && document_.framesPerSecond != 0) {
+      window_.ShowMessage(MovieCommands(document_, *job.series), "Series", MessageIcon::Information);
     }
     if (job.project && !Step(SaveByName(document_, *job.project, window_))) {
       return kExitRefused;
@@ -266,6 +350,55 @@ class ConsoleRun {
       return Refuse(key, "frame " + frame + " is a keyframe already; nothing was added");
     }
     return result.outcome == AddOutcome::Added;
+  }
+
+  // A key option: --key adds; the others change, move or delete the
+  // keyframe FRAME of the first variable NAME.
+  bool ApplyKeyEdit(const KeyEdit& edit, const suite::app::ParsedCommandLine& line) {
+    const KeyRequest key = KeyAt(line, edit);
+    if (edit.action == KeyAction::Add) {
+      return ApplyKey(key);
+    }
+    const bool deleting = edit.action == KeyAction::Delete;
+    const std::string_view option = KeyOption(edit.action);
+    const std::optional<std::size_t> found = FindIndexed(key.name);
+    if (!found) {
+      return Refuse(key, "there is no variable of that name", option);
+    }
+    AnimVariable& variable = VariableAt(document_, *found);
+    const std::optional<std::size_t> position = FindKeyframe(variable, key.frame);
+    const std::string frame(key.frame);
+    if (!position) {
+      return Refuse(key, KeyEditRefusalText(KeyEditRefusal::NotThere, frame, {}, deleting), option);
+    }
+    if (deleting) {
+      if (const std::optional<KeyEditRefusal> refusal = DeleteKeyframe(variable, *position)) {
+        return Refuse(key, KeyEditRefusalText(*refusal, frame, {}, true), option);
+      }
+      return true;
+    }
+    std::string value = variable.keyValues[*position];
+    std::string newFrame = frame;
+    if (edit.action == KeyAction::Change) {
+      value = std::string(key.value);
+      const ValueKind kind = ClassifyValue(variable.keyValues.front());
+      const std::size_t components = VectorComponentCount(variable.keyValues.front()) == 2 ? 2 : 3;
+      if (const std::optional<KeyframeError> error = CheckKeyframeInput(kind, key.frame, value, components)) {
+        window_.ShowMessage(error->message, error->caption, MessageIcon::Warning);
+        return false;
+      }
+    } else {
+      newFrame = std::string(key.value);
+      if (newFrame.empty()) {
+        window_.ShowMessage("Please enter a keyframe", "Keyframe Error", MessageIcon::Warning);
+        return false;
+      }
+    }
+    const KeyEditResult result = MoveKeyframe(variable, *position, newFrame, value);
+    if (!result.position) {
+      return Refuse(key, KeyEditRefusalText(result.refusal, frame, newFrame, false), option);
+    }
+    return true;
   }
 
   // The variables' positions ordered by name, and among equal names by
@@ -305,15 +438,44 @@ class ConsoleRun {
     return true;
   }
 
-  bool Refuse(const KeyRequest& key, const std::string& why) {
-    err_ << "keyvane: --key " << key.name << ' ' << key.frame << ": " << why << '\n';
+  bool Refuse(const KeyRequest& key, const std::string& why, std::string_view option = "--key") {
+    err_ << "keyvane: " << option << ' ' << key.name << ' ' << key.frame << ": " << why << '\n';
     return false;
+  }
+
+  // The animation base as the fields set it: --fps and --seconds over what a
+  // project kept, and the frame count from them unless --frames gives it.
+  bool SetTiming(const ConsoleJob& job) {
+    if (job.framesPerSecond) document_.framesPerSecond = *job.framesPerSecond;
+    if (job.seconds) document_.seconds = *job.seconds;
+    if (job.frames) {
+      document_.frameCount = *job.frames;
+      return true;
+    }
+    if (document_.seconds == 0) {
+      document_.frameCount = 0;  // frames only from --frames, as before
+      return true;
+    }
+    const std::optional<std::uint32_t> total = TotalFrames(document_.framesPerSecond, document_.seconds);
+    if (!total) {
+      err_ << "keyvane: " << TimingText(document_.framesPerSecond) << " frames a second for "
+           << TimingText(document_.seconds) << " seconds are more than 4294967295 frames\n";
+      return false;
+    }
+    document_.frameCount = *total;
+    return true;
   }
 
   // One line a variable: "NAME (KIND): FRAME = VALUE | FRAME = VALUE ...",
   // with a motion other than linear after the kind: "NAME (KIND, MOTION): ...";
-  // a value's line ends are listed as blanks (OnOneLine).
+  // a value's line ends are listed as blanks (OnOneLine); a first line
+  // "Timing: RATE frames a second, S seconds, N frames" when an animation
+  // base is set.
   void List() {
+    if (document_.framesPerSecond != 0 || document_.seconds != 0) {
+      out_ << "Timing: " << TimingText(document_.framesPerSecond) << " frames a second, "
+           << TimingText(document_.seconds) << " seconds, " << document_.frameCount << " frames\n";
+    }
     for (const AnimVariable& variable : document_.variables) {
       out_ << variable.name;
       if (variable.keyValues.empty()) {

@@ -3,7 +3,9 @@
 // keyvane with arguments: the window's Open, Add and Save As on the command
 // line, with no window and no display.
 //
-//   keyvane [--key NAME FRAME VALUE]... [--motion NAME MODE]... [--frames N]
+//   keyvane [--key NAME FRAME VALUE]... [--change-key NAME FRAME VALUE]...
+//           [--move-key NAME FRAME NEWFRAME]... [--delete-key NAME FRAME]...
+//           [--motion NAME MODE]... [--fps RATE] [--seconds S] [--frames N]
 //           [--series OUT.pov] [--project OUT.kvd] [--list] INPUT
 //   keyvane --help
 //   keyvane --version
@@ -18,9 +20,10 @@
 // one option table that also makes --help and the manual page: "-h" or
 // "--help" among the options wins over every other word: the usage goes to
 // `out`. Otherwise "--version" among them prints "keyvane VERSION" on `out`.
-// --key and --motion repeat; any other option given twice, a second INPUT
-// or an unknown option is a usage error, which prints "keyvane: WHAT IS
-// WRONG", a blank line and the usage on `err`.
+// --key, --change-key, --move-key, --delete-key and --motion repeat (the
+// four key options apply in the order given, among each other); any other
+// option given twice, a second INPUT or an unknown option is a usage error,
+// which prints "keyvane: WHAT IS WRONG", a blank line and the usage on `err`.
 // Returns the exit status: 0 when the whole job was done, 1 when an
 // operation reported a failure or a check refused (the run stops there) or
 // what it printed did not reach `out`, 2 for a usage error.

@@ -96,6 +96,7 @@ std::string apply_option(std::string_view name, const std::string& value, JoinRe
     const std::optional<FrameRate> rate = ParseFrameRate(value);
     if (!rate) return "Invalid frame rate " + value;
     request.rate = *rate;
+    request.rate_text = value;
   } else {
     const std::optional<std::uint32_t> count = parse_count(value, std::numeric_limits<std::uint32_t>::max());
     if (!count) return "Invalid frame count " + value;

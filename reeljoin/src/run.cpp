@@ -10,19 +10,21 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "reeljoin/avi_writer.h"
 #include "reeljoin/command_line.h"
 #include "reeljoin/encoded_movie.h"
 #include "reeljoin/encoder_module.h"
-#include "reeljoin/png_reader.h"
+#include "reeljoin/png_decode_ahead.h"
 #include "reeljoin/progress_line.h"
 #include "reeljoin/tga_alpha.h"
-#include "suite/series_name.h"
-#include "reeljoin/tga_reader.h"
 #include "suite/file_replace.h"
 #include "suite/files.h"
+#include "suite/png_image.h"
+#include "suite/series_name.h"
+#include "suite/tga_image.h"
 
 namespace reeljoin {
 
@@ -30,6 +32,13 @@ namespace {
 
 using suite::FileReplacement;
 using suite::InputFile;
+using suite::PixelRead;
+using suite::PngImage;
+using suite::PngSize;
+using suite::TgaHeader;
+
+// PNG decoding threads at most: enough to keep ahead of writing the frames.
+constexpr unsigned kMostPngDecoders = 8;
 
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
@@ -57,6 +66,7 @@ class SeriesJoin {
   bool join() {
     const Series kind = series_kind();
     png_ = kind.png;
+    extension_ = kind.extension;
     if (!movie_.Open()) {
       std::fprintf(console_, "\nError opening %s \n", output_name_.c_str());
       return false;
@@ -204,36 +214,71 @@ class SeriesJoin {
   }
 
   bool add_png(InputFile& file, const std::string& image_name) {
+    if (png_ahead_) return add_decoded_png(png_ahead_->Next(), image_name);
     std::FILE* const stream = file.Stream();
     if (stream == nullptr) return reading_failed(image_name);
     PngImage image(stream, kind_keeps_alpha());
-    const std::optional<PngSize> size = image.read_header();
+    const std::optional<PngSize> size = image.ReadHeader();
     if (!size) return reading_failed(image_name);
     if (!sized_) series_alpha_ = size->alpha;
     if (!accept_size(size->width, size->height, image_name)) return false;
     const std::optional<std::span<std::uint8_t>> frame = start_frame();
     if (!frame) return false;
-    if (!image.read_pixels(*frame, stride(), alpha_plane())) return reading_failed(image_name);
-    return finish_frame(*frame);
+    if (!image.ReadPixels(*frame, stride(), alpha_plane())) return reading_failed(image_name);
+    if (!finish_frame(*frame)) return false;
+    start_decoding_ahead();
+    return true;
+  }
+
+  // After the first image of an AVI, whose size is now the series', the
+  // images after it decode ahead on worker threads; without workers, and for
+  // the encoded kinds (a GIF reads its series twice, MKV and WebM keep
+  // alpha), they are read here, one after the other, as the first was.
+  void start_decoding_ahead() {
+    if (encoded() || series_length_ < 2) return;
+    std::string second = request_.first_image;
+    suite::NextSeriesName(second);
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1U, kMostPngDecoders);
+    try {
+      auto ahead = std::make_unique<PngDecodeAhead>(second, extension_, series_length_ - 1, shape_.width,
+                                                    shape_.height, stride(), workers);
+      if (ahead->workers() > 0) png_ahead_ = std::move(ahead);
+    } catch (const std::exception&) {
+      // No memory for the workers' bookkeeping: read on here.
+    }
+  }
+
+  // An image a worker read, checked and joined as add_png would: the same
+  // checks, messages and order.
+  bool add_decoded_png(const DecodedPng& image, const std::string& image_name) {
+    if (image.open != InputFile::Opened::kOpened || !image.sized) return reading_failed(image_name);
+    if (!accept_size(image.width, image.height, image_name)) return false;
+    if (!start_frame()) return false;
+    if (image.no_memory) {
+      std::fputs("Error allocating memory for frame", console_);
+      return false;
+    }
+    if (!image.pixels) return reading_failed(image_name);
+    return finish_frame(image.frame);
   }
 
   bool add_tga(InputFile& image, const std::string& image_name) {
-    std::array<std::uint8_t, kTgaHeaderSize> header_bytes;
+    std::array<std::uint8_t, suite::kTgaHeaderSize> header_bytes;
     const std::optional<std::size_t> header_read = image.ReadUpTo(header_bytes);
     if (header_read.value_or(0) != header_bytes.size()) return reading_failed(image_name);
-    const TgaHeader header = decode_tga_header(header_bytes);
-    if (!sized_) series_alpha_ = header.pixel_depth == 32;
+    const TgaHeader header = suite::DecodeTgaHeader(header_bytes);
+    if (!sized_) series_alpha_ = header.pixelDepth == 32;
     if (!accept(header, image_name)) return false;
     const std::optional<std::span<std::uint8_t>> frame = start_frame();
     if (!frame) return false;
     // The rest of the image in one read, as much of it as decoding can use.
-    const std::uint64_t wanted = std::min(image.Remaining(), tga_data_limit(header));
+    const std::uint64_t wanted = std::min(image.Remaining(), suite::TgaDataLimit(header));
     if (!reserve_image_data(wanted)) return false;
     const std::optional<std::size_t> data_read =
         image.ReadUpTo({image_data_.get(), static_cast<std::size_t>(wanted)});
     if (!data_read) return reading_failed(image_name);
     const std::span<const std::uint8_t> data(image_data_.get(), *data_read);
-    if (decode_tga_pixels(header, data, stride(), *frame) == PixelRead::short_data) {
+    if (suite::DecodeTgaPixels(header, data, stride(), *frame) == PixelRead::ShortData) {
       std::fprintf(console_, "\nWarning: %s is short of pixel data \n", image_name.c_str());
     }
     if (!alpha_plane().empty()) decode_tga_alpha(header, data, alpha_plane());
@@ -268,12 +313,12 @@ class SeriesJoin {
   // Whether the TGA image can join the series: a supported type and depth,
   // and what accept_size asks.
   bool accept(const TgaHeader& header, const std::string& image_name) {
-    if (header.image_type != kTgaRawTrueColour && header.image_type != kTgaRleTrueColour) {
-      std::fprintf(console_, "\nUnsupported tga type %d in %s \n", header.image_type,
+    if (header.imageType != suite::kTgaRawTrueColour && header.imageType != suite::kTgaRleTrueColour) {
+      std::fprintf(console_, "\nUnsupported tga type %d in %s \n", header.imageType,
                    image_name.c_str());
       return false;
     }
-    if (!tga_depth_supported(header)) {
+    if (!suite::TgaDepthSupported(header)) {
       std::fputs("Only supports 24 bit tga's at this time\n", console_);
       return false;
     }
@@ -311,6 +356,12 @@ class SeriesJoin {
     if (sides_fit(width, height)) plan = plan_movie(frame_bytes(width, height), series_length_, part_limit_);
     if (!plan) {
       std::fputs("\nSeries too large for an AVI file \n", console_);
+      return false;
+    }
+    // The frame size fixes the bytes a second the header carries; a rate
+    // that makes them more than 32 bits hold is refused as a bad --fps is.
+    if (!suite::BytesPerSecond(frame_bytes(width, height), shape_.rate)) {
+      std::fprintf(console_, "\nInvalid frame rate %s \n", request_.rate_text.c_str());
       return false;
     }
     writer_.emplace(movie_.Stream(), *plan, shape_);
@@ -377,6 +428,8 @@ class SeriesJoin {
   bool series_alpha_ = false;  // the first image has alpha
   std::unique_ptr<std::uint8_t[]> alpha_;  // the frame's alpha plane, when the movie keeps it
   bool png_ = false;  // a PNG series, else a TGA series
+  std::string extension_;  // every image's
+  std::unique_ptr<PngDecodeAhead> png_ahead_;  // from the second PNG image on
   std::unique_ptr<std::uint8_t[]> pixels_;
   std::unique_ptr<std::uint8_t[]> image_data_;
   std::uint64_t image_data_capacity_ = 0;

@@ -12,17 +12,17 @@ constexpr std::uint8_t kTopDown = 0x20;      // descriptor bit 5
 
 }  // namespace
 
-void decode_tga_alpha(const TgaHeader& header, std::span<const std::uint8_t> data, std::span<std::uint8_t> alpha) {
-  if (header.pixel_depth != 32) {
+void decode_tga_alpha(const suite::TgaHeader& header, std::span<const std::uint8_t> data, std::span<std::uint8_t> alpha) {
+  if (header.pixelDepth != 32) {
     std::fill(alpha.begin(), alpha.end(), 0xFF);
     return;
   }
   std::fill(alpha.begin(), alpha.end(), 0);
   const std::size_t width = header.width;
   const std::size_t pixels = width * header.height;
-  const bool run_length = header.image_type == kTgaRleTrueColour;
+  const bool run_length = header.imageType == suite::kTgaRleTrueColour;
   // The image ID and colour map: what the data limit holds beyond the pixels.
-  const std::uint64_t skip = tga_data_limit(header) - pixels * (kPixelBytes + (run_length ? 1 : 0));
+  const std::uint64_t skip = suite::TgaDataLimit(header) - pixels * (kPixelBytes + (run_length ? 1 : 0));
   std::size_t at = static_cast<std::size_t>(std::min<std::uint64_t>(skip, data.size()));
   // The pixels in file order; each alpha byte goes to its place in the plane.
   const auto place = [&](std::size_t k, std::uint8_t value) {

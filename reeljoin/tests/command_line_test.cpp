@@ -46,8 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // Too long for 32 bits as typed: reduced.
                     RateCase{"29.9700000000", FrameRate{2997, 100}, 33367, 6905088},
                     RateCase{"60000000000/2000000000", FrameRate{30, 1}, 33333, 6912000},
-                    // The largest rate; a frame then takes no whole microsecond.
-                    RateCase{"4294967295", FrameRate{4294967295U, 1}, 0, 4294967295U},
+                    // The fastest rate: a frame of one microsecond.
+                    RateCase{"2000000", FrameRate{2000000, 1}, 1, 4294967295U},
+                    RateCase{"4000000/2", FrameRate{4000000, 2}, 1, 4294967295U},
+                    // Faster, a frame takes no whole microsecond.
+                    RateCase{"2000001", std::nullopt}, RateCase{"4294967295", std::nullopt},
                     // The slowest rate whose frame time fits in 32 bits.
                     RateCase{"1/4294", FrameRate{1, 4294}, 4294000000U, 53},
                     RateCase{"1/4295", std::nullopt}, RateCase{"0", std::nullopt},

@@ -76,10 +76,12 @@ TEST(LibraryError, IsReportedInTheLibrarysWords) {
 TEST(LibraryError, ARateBeyondFfmpegsTimeBaseIsRefused) {
   TempDir dir;
   write_bytes(dir / "f000001.tga", make_tga(make_picture(8, 6, 1)));
-  const RunResult run = run_in_process({"--fps", "4294967295/2", dir / "f000001", dir / "movie.mkv"});
+  // About 1,000,225 frames a second: a whole microsecond a frame, as every
+  // rate must have, but numbers past FFmpeg's.
+  const RunResult run = run_in_process({"--fps", "4294967295/4294", dir / "f000001", dir / "movie.mkv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "\nError writing " + dir / "movie.mkv" +
-                         ": the frame rate 4294967295/2 does not fit FFmpeg's time base (numbers up to 2147483647) \n");
+                         ": the frame rate 4294967295/4294 does not fit FFmpeg's time base (numbers up to 2147483647) \n");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"f000001.tga"});
 }
 

@@ -157,6 +157,26 @@ std::vector<RunCase> run_cases() {
        {{"f000001.tga", image(1)}},
        {"--fps", "24000/1001", kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nDone",
        expected_movie(4, 2, {bottom_up(picture(1))}, Timing{24000, 1001, 41708, 575})},
+      // The header's bytes a second, the frame size times the rate, must fit
+      // in 32 bits: checked at the first image, whose size fixes the frame
+      // size. Frames of 32 x 24 carry 2304 bytes: 2304 x 1864135 fits.
+      {"rate_whose_bytes_a_second_fit",
+       {{"f000001.tga", make_tga(make_picture(32, 24, 1))}},
+       {"--fps", "1864135", kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nDone",
+       expected_movie(32, 24, {bottom_up(make_picture(32, 24, 1))}, Timing{1864135, 1, 1, 4294967040U})},
+      {"rate_whose_bytes_a_second_do_not_fit",
+       {{"f000001.tga", make_tga(make_picture(32, 24, 1))}},
+       {"--fps", "1864136", kArgs, "{dir}/movie"}, 1, "\nInvalid frame rate 1864136 \n", std::nullopt},
+      {"rate_refused_as_typed",
+       {{"f000001.png", make_png(make_picture(32, 24, 1))}},
+       {"--fps=3728272/2", kArgs, "{dir}/movie"}, 1, "\nInvalid frame rate 3728272/2 \n", std::nullopt},
+      {"hd_at_1000_frames_a_second",
+       {{"f000001.tga", make_tga(make_picture(1920, 1080, 1))}},
+       {"--fps", "1000", kArgs, "{dir}/movie"}, 1, "\nInvalid frame rate 1000 \n", std::nullopt},
+      // A frame time of 0 microseconds is no time: refused with the options,
+      // a usage error (its message goes to standard error).
+      {"rate_of_no_whole_microsecond", {{"f000001.tga", image(1)}}, {"--fps", "4294967295", kArgs, "{dir}/movie"}, 2,
+       "", std::nullopt},
   };
 }
 

@@ -1,5 +1,7 @@
 #include "reelrender/command_line.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -64,6 +66,24 @@ bool is_decimal(std::string_view text) {
 }
 
 constexpr std::uint32_t kLargestTimeout = 86400000;
+
+// Whether reeljoin writes the movie `name` as an AVI: a name that does not
+// end in one of its encoded kinds' extensions (".mp4", ".mkv", ".webm",
+// ".gif", in any case, after something of the file name).
+bool joins_into_avi(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  for (std::string_view extension : {".mp4", ".mkv", ".webm", ".gif"}) {
+    if (file.size() <= extension.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+      const char c = file[file.size() - extension.size() + i];
+      same = same && (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == extension[i];
+    }
+    if (same) return false;
+  }
+  return true;
+}
 
 CommandLine usage_error(std::string problem) {
   CommandLine line;
@@ -236,6 +256,16 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     request.animation->cyclic = animation.cyclic;
   } else if (animation.clock || animation.cyclic) {
     return usage_error(std::string(animation.clock ? "--clock" : "--cyclic") + " needs --frames");
+  }
+  // An AVI movie's frames are --size, 24-bit rows padded to four bytes as
+  // reeljoin writes them: a rate whose bytes a second do not fit them would
+  // stop the join after every frame had been rendered.
+  if (!request.fps.empty() && joins_into_avi(request.movie)) {
+    const std::uint64_t frame_bytes = (3ULL * request.width + 3) / 4 * 4 * request.height;
+    if (!suite::BytesPerSecond(frame_bytes, *suite::ParseFrameRate(request.fps))) {
+      return usage_error("invalid value for --fps: " + request.fps + " (too fast for frames of " +
+                         std::to_string(request.width) + "x" + std::to_string(request.height) + ")");
+    }
   }
   line.action = CommandLine::Action::render;
   return line;

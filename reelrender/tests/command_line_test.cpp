@@ -122,6 +122,13 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--movie", "m", "--fps", "24fps", "a.pov"}, "invalid value for --fps: 24fps"},
       {{"--movie", "m", "--fps", "1/0", "a.pov"}, "invalid value for --fps: 1/0"},
       {{"--fps", "24", "a.pov"}, "--fps needs --movie"},
+      // Frames of 1920x1080 are 6,220,800 bytes: at 691 a second the movie's
+      // bytes a second pass 32 bits (690 fit), found before any render.
+      {{"--movie", "m", "--size", "1920x1080", "--fps", "691", "a.pov"},
+       "invalid value for --fps: 691 (too fast for frames of 1920x1080)"},
+      {{"--movie", "m", "--fps=1000", "--size=1920x1080", "a.pov"},
+       "invalid value for --fps: 1000 (too fast for frames of 1920x1080)"},
+      {{"--movie", "m", "--fps", "4294967295", "a.pov"}, "invalid value for --fps: 4294967295"},
       {{"--force=yes", "a.pov"}, "--force takes no value"},
       {{"--antialias=0.3", "a.pov"}, "--antialias takes no value"},
       {{"--frames", "5", "a.pov"}, "invalid value for --frames: 5"},
@@ -197,6 +204,15 @@ TEST(CommandLine, AcceptedRates) {
     const CommandLine line = parse_command_line({"--movie", "m", "--fps", rate, "a.pov"});
     EXPECT_EQ(line.action, CommandLine::Action::render) << rate;
     EXPECT_EQ(line.request.fps, rate);
+  }
+  // The fastest rate whose bytes a second fit frames of 1920x1080.
+  EXPECT_EQ(parse_command_line({"--movie", "m", "--size", "1920x1080", "--fps", "690", "a.pov"}).action,
+            CommandLine::Action::render);
+  // An encoded movie has no bytes-a-second field: any rate reeljoin takes.
+  for (const char* movie : {"m.mp4", "m.MKV", "out/m.webm", "m.gif"}) {
+    EXPECT_EQ(parse_command_line({"--movie", movie, "--size", "1920x1080", "--fps", "1000", "a.pov"}).action,
+              CommandLine::Action::render)
+        << movie;
   }
 }
 

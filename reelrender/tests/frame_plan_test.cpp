@@ -23,11 +23,8 @@ RenderRequest request_for(std::vector<std::string> scenes, std::vector<std::stri
   return request;
 }
 
-// A whole 32x24 PNG as far as the check reads it.
-std::string whole_png() {
-  std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x20\0\0\0\x18\x08\x02\0\0\0CRC!", 33);
-  return png + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
-}
+// A whole 32x24 PNG.
+std::string whole_png() { return test::png_file(32, 24); }
 
 class FramePlanTest : public ::testing::Test {
  protected:

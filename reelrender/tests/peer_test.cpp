@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -40,6 +41,14 @@ using Args = std::vector<std::string>;
   do {                                                                                               \
     if (!test::on_path("ffmpeg")) GTEST_SKIP() << "ffmpeg, which decodes the images, is not installed"; \
   } while (false)
+
+// An image format: reelrender's --format, POV-Ray's option for it, the
+// images' extension.
+struct FormatCase {
+  const char* format;
+  const char* option;
+  const char* extension;
+};
 
 // For the tests that send files to hosts.
 #define SKIP_WITHOUT_RSYNC()                                                                             \
@@ -284,12 +293,8 @@ TEST_F(PeerTest, AClockAnimationResumesTimesOutAndJoinsInFrameOrder) {
 TEST_F(PeerTest, ALocalSeriesIsPovRaysOwnRenderOfEachSceneOneStartAFrame) {
   SKIP_WITHOUT_PEERS();
   SKIP_WITHOUT_DECODER();
-  struct Case {
-    const char* format;
-    const char* option;
-    const char* extension;
-  };
-  for (const Case& c : {Case{"png", "+FN", ".png"}, Case{"tga", "+FT", ".tga"}, Case{"tga-rle", "+FC", ".tga"}}) {
+  for (const FormatCase& c : {FormatCase{"png", "+FN", ".png"}, FormatCase{"tga", "+FT", ".tga"},
+                              FormatCase{"tga-rle", "+FC", ".tga"}}) {
     SCOPED_TRACE(c.format);
     fs::remove_all(dir_ / "shot");
     fs::create_directories(dir_ / "shot");
@@ -363,6 +368,45 @@ TEST_F(PeerTest, AnInterruptedRunLeavesNoHalfImageAndTheNextRendersOnlyTheMissin
   for (const std::string& name : names) {
     EXPECT_TRUE(is_complete_image(dir_ / ("shot/" + fs::path(name).stem().string() + ".png"), ImageFormat::png, 32, 24))
         << name;
+  }
+}
+
+// A damaged image whose head and tail are intact (the PNG's pixel data zeroed
+// in place; the run-length TGA's second half of pixel data lost, its footer
+// kept) is no finished frame: the next run renders it again, and only it.
+TEST_F(PeerTest, ADamagedImageIsRenderedAgain) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
+  for (const FormatCase& c : {FormatCase{"png", "+FN", ".png"}, FormatCase{"tga-rle", "+FC", ".tga"}}) {
+    SCOPED_TRACE(c.format);
+    fs::remove_all(dir_ / "shot");
+    fs::create_directories(dir_ / "shot");
+    fs::remove(dir_ / "starts");
+    write_scenes({"a.pov", "b.pov"});
+    const Args args = {"--format", c.format, "--size", "32x24", "shot/a.pov", "shot/b.pov"};
+    ASSERT_EQ(test::run(invocation(args)).status, 0);
+    const std::string image = dir_ / (std::string("shot/b") + c.extension);
+    const std::string whole = test::read_text(image);
+    std::string damaged = whole;
+    if (c.extension == std::string(".png")) {
+      const std::size_t idat = whole.find("IDAT");
+      ASSERT_NE(idat, std::string::npos);
+      std::size_t length = 0;
+      for (std::size_t at = idat - 4; at < idat; ++at) length = length << 8 | static_cast<std::uint8_t>(whole[at]);
+      damaged.replace(idat + 4, length, length, '\0');
+    } else {
+      const std::size_t footer = 26;
+      const std::size_t pixels = whole.size() - 18 - footer;
+      damaged.erase(18 + pixels / 2, pixels - pixels / 2);
+    }
+    test::write_text(image, damaged);
+    ASSERT_FALSE(is_complete_image(image, c.extension == std::string(".png") ? ImageFormat::png : ImageFormat::tga_rle,
+                                   32, 24));
+    fs::remove(dir_ / "starts");
+    const test::Output again = test::run(invocation(args));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(starts(), 1u) << "b alone";
+    EXPECT_EQ(test::decoded_pixels(image), own_render(dir_ / "shot/b.pov", c.option));
   }
 }
 

@@ -42,6 +42,8 @@ struct JoinRequest {
   std::optional<std::string> crf_text;
   std::optional<int> crf;
   FrameRate rate = kDefaultFrameRate;
+  // The rate as typed after --fps, for the message that refuses it.
+  std::string rate_text = "29.97";
   // Join at most this many images.
   std::uint32_t frame_limit = std::numeric_limits<std::uint32_t>::max();
 };

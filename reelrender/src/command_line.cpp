@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "suite/app/command_line.h"
 #include "suite/app/usage_text.h"
@@ -17,8 +19,8 @@ constexpr std::uint32_t kLargestJobs = 65535;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A whole number from 1 to `largest`, digits only.
-std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t largest) {
+// A whole number from 0 to `largest`, digits only.
+std::optional<std::uint32_t> parse_whole(std::string_view text, std::uint32_t largest) {
   if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : text) {
@@ -26,9 +28,44 @@ std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t la
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
     if (value > largest) return std::nullopt;
   }
-  if (value == 0) return std::nullopt;
   return static_cast<std::uint32_t>(value);
 }
+
+// A whole number from 1 to `largest`, digits only.
+std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t largest) {
+  const std::optional<std::uint32_t> value = parse_whole(text, largest);
+  if (value == 0) return std::nullopt;
+  return value;
+}
+
+// Skips the digits at `at`; answers how many there were.
+std::size_t skip_digits(std::string_view text, std::size_t& at) {
+  const std::size_t start = at;
+  while (at < text.size() && is_digit(text[at])) ++at;
+  return at - start;
+}
+
+// A decimal number as POV-Ray reads one on its command line: an optional
+// sign, digits with at most one point among or around them, and an optional
+// exponent ("-1.5", "2", ".25", "1e3").
+bool is_decimal(std::string_view text) {
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  std::size_t digits = skip_digits(text, at);
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    digits += skip_digits(text, at);
+  }
+  if (digits == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (skip_digits(text, at) == 0) return false;
+  }
+  return at == text.size();
+}
+
+constexpr std::uint32_t kLargestTimeout = 86400000;
 
 // Whether reeljoin writes the movie `name` as an AVI: a name that does not
 // end in one of its encoded kinds' extensions (".mp4", ".mkv", ".webm",
@@ -66,6 +103,20 @@ constexpr suite::app::OptionRow kOptions[] = {
     {"--force", "", "render every frame, rendered or not"},
     {"--movie", "NAME", "when every frame is rendered, join the images\ninto NAME with reeljoin: .mp4, .mkv, .webm, .gif\nas named, any other NAME as NAME.avi"},
     {"--fps", "RATE", "the movie's frame rate: 24, 29.97, 30000/1001\n(default: reeljoin's, 29.97)"},
+    {"--frames", "FIRST-LAST",
+     "render frames FIRST to LAST of SCENE's own clock\nanimation (+KFI/+KFF), one job a frame; the\nimages are named "
+     "as POV-Ray names them (spin01.png)"},
+    {"--clock", "A,B", "the clock at the first and last frame (default 0,1)"},
+    {"--cyclic", "", "cyclic animation (+KC)"},
+    {"--order", "in-order|spread", "the order frames start in; spread: first, last,\nmiddle, quarters ... (default in-order)"},
+    {"--timeout", "SECONDS", "stop a try of a frame that runs longer; it counts\nas failed"},
+};
+
+// The options that only a clock animation takes, gathered before it is
+// known whether --frames is given.
+struct AnimationOptions {
+  std::optional<std::pair<std::string, std::string>> clock;
+  bool cyclic = false;
 };
 
 constexpr suite::app::ProgramTable kTable{
@@ -73,6 +124,7 @@ constexpr suite::app::ProgramTable kTable{
     .version = SUITE_VERSION,
     .summary = "render a series of POV-Ray scenes on every core or many machines",
     .usageHead = "usage: reelrender [options] SCENE... [-- POV-RAY-OPTION...]\n"
+                 "       reelrender [options] --frames FIRST-LAST SCENE [-- POV-RAY-OPTION...]\n"
                  "       reelrender --help | --version\n"
                  "\n"
                  "Renders each scene with POV-Ray into an image beside it (same name), on\n"
@@ -91,9 +143,45 @@ constexpr suite::app::ProgramTable kTable{
 };
 
 // Sets the option `name` from `value`; answers the problem, empty when none.
-std::string apply_option(std::string_view name, const std::string& value, RenderRequest& request) {
+std::string apply_option(std::string_view name, const std::string& value, RenderRequest& request,
+                         AnimationOptions& animation) {
   const std::string invalid = "invalid value for " + std::string(name) + ": " + value;
-  if (name == "--format") {
+  if (name == "--frames") {
+    const std::size_t dash = value.find('-');
+    if (dash == std::string::npos) return invalid;
+    const auto first = parse_whole(std::string_view(value).substr(0, dash), kLargestFrame);
+    const auto last = parse_whole(std::string_view(value).substr(dash + 1), kLargestFrame);
+    if (!first || !last || *first > *last) return invalid;
+    // Every frame is planned up front, a few hundred bytes each.
+    if (*last - *first >= kLargestAnimation) {
+      return "--frames " + value + " is more than " + std::to_string(kLargestAnimation) +
+             " frames; render it in parts";
+    }
+    // POV-Ray renders 0-0 and 1-1 as a still, without a frame number.
+    if (*first == *last && *last <= 1) {
+      return "--frames " + value + " is one still to POV-Ray, not an animation; render the scene without --frames";
+    }
+    request.animation = ClockAnimation{*first, *last};
+  } else if (name == "--clock") {
+    const std::size_t comma = value.find(',');
+    if (comma == std::string::npos) return invalid;
+    std::string initial = value.substr(0, comma);
+    std::string final = value.substr(comma + 1);
+    if (!is_decimal(initial) || !is_decimal(final)) return invalid;
+    animation.clock.emplace(std::move(initial), std::move(final));
+  } else if (name == "--timeout") {
+    const auto seconds = parse_count(value, kLargestTimeout);
+    if (!seconds) return invalid;
+    request.timeout_seconds = *seconds;
+  } else if (name == "--order") {
+    if (value == "in-order") {
+      request.order = FrameOrder::in_order;
+    } else if (value == "spread") {
+      request.order = FrameOrder::spread;
+    } else {
+      return invalid;
+    }
+  } else if (name == "--format") {
     if (value == "tga") {
       request.format = ImageFormat::tga;
     } else if (value == "tga-rle") {
@@ -147,17 +235,28 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   request.povray_options = parsed.passed;
   request.force = parsed.Given("--force");
   request.antialias = parsed.Given("--antialias");
+  AnimationOptions animation;
+  animation.cyclic = parsed.Given("--cyclic");
   // Each option's values in the table's order; the first refused one is the
   // problem.
   for (const suite::app::OptionRow& row : kTable.options) {
     if (row.values.empty()) continue;
     for (const std::string_view value : parsed.Values(row.name)) {
-      std::string problem = apply_option(row.name, std::string(value), request);
+      std::string problem = apply_option(row.name, std::string(value), request, animation);
       if (!problem.empty()) return usage_error(std::move(problem));
     }
   }
   if (request.scenes.empty()) return usage_error("no scene given");
   if (!request.fps.empty() && request.movie.empty()) return usage_error("--fps needs --movie");
+  if (request.animation) {
+    if (request.scenes.size() > 1) {
+      return usage_error("--frames renders one scene's animation; more than one scene given");
+    }
+    if (animation.clock) std::tie(request.animation->initial_clock, request.animation->final_clock) = *animation.clock;
+    request.animation->cyclic = animation.cyclic;
+  } else if (animation.clock || animation.cyclic) {
+    return usage_error(std::string(animation.clock ? "--clock" : "--cyclic") + " needs --frames");
+  }
   // An AVI movie's frames are --size, 24-bit rows padded to four bytes as
   // reeljoin writes them: a rate whose bytes a second do not fit them would
   // stop the join after every frame had been rendered.

@@ -131,11 +131,71 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--movie", "m", "--fps", "4294967295", "a.pov"}, "invalid value for --fps: 4294967295"},
       {{"--force=yes", "a.pov"}, "--force takes no value"},
       {{"--antialias=0.3", "a.pov"}, "--antialias takes no value"},
+      {{"--frames", "5", "a.pov"}, "invalid value for --frames: 5"},
+      {{"--frames", "5-4", "a.pov"}, "invalid value for --frames: 5-4"},
+      {{"--frames", "-4", "a.pov"}, "invalid value for --frames: -4"},
+      {{"--frames", "1-", "a.pov"}, "invalid value for --frames: 1-"},
+      {{"--frames", "1-1000000000", "a.pov"}, "invalid value for --frames: 1-1000000000"},
+      {{"--frames", "1-100001", "a.pov"}, "--frames 1-100001 is more than 100000 frames; render it in parts"},
+      {{"--frames", "0-100000", "a.pov"}, "--frames 0-100000 is more than 100000 frames; render it in parts"},
+      {{"--frames", "1-4", "a.pov", "b.pov"}, "--frames renders one scene's animation; more than one scene given"},
+      {{"--frames", "1-4"}, "no scene given"},
+      {{"--frames", "1-1", "a.pov"},
+       "--frames 1-1 is one still to POV-Ray, not an animation; render the scene without --frames"},
+      {{"--frames", "0-0", "a.pov"},
+       "--frames 0-0 is one still to POV-Ray, not an animation; render the scene without --frames"},
+      {{"--frames", "1-4", "--clock", "0", "a.pov"}, "invalid value for --clock: 0"},
+      {{"--frames", "1-4", "--clock", "0,one", "a.pov"}, "invalid value for --clock: 0,one"},
+      {{"--frames", "1-4", "--clock", "0,1,2", "a.pov"}, "invalid value for --clock: 0,1,2"},
+      {{"--frames", "1-4", "--clock", ".,1", "a.pov"}, "invalid value for --clock: .,1"},
+      {{"--frames", "1-4", "--clock", "0,1e", "a.pov"}, "invalid value for --clock: 0,1e"},
+      {{"--clock", "0,2", "a.pov"}, "--clock needs --frames"},
+      {{"--cyclic", "a.pov"}, "--cyclic needs --frames"},
+      {{"--frames", "1-4", "--cyclic=1", "a.pov"}, "--cyclic takes no value"},
+      {{"--timeout", "0", "a.pov"}, "invalid value for --timeout: 0"},
+      {{"--timeout", "1.5", "a.pov"}, "invalid value for --timeout: 1.5"},
+      {{"--order", "random", "a.pov"}, "invalid value for --order: random"},
   };
   for (const Case& c : cases) {
     const CommandLine line = parse_command_line(c.args);
     EXPECT_EQ(line.action, CommandLine::Action::usage_error) << c.problem;
     EXPECT_EQ(line.problem, c.problem);
+  }
+}
+
+TEST(CommandLine, AClockAnimationAndTheFarmOptions) {
+  const CommandLine plain = parse_command_line({"a.pov"});
+  EXPECT_FALSE(plain.request.animation.has_value());
+  EXPECT_EQ(plain.request.order, FrameOrder::in_order);
+  EXPECT_FALSE(plain.request.timeout_seconds.has_value());
+
+  const CommandLine defaults = parse_command_line({"--frames", "0-48", "spin.pov"});
+  ASSERT_EQ(defaults.action, CommandLine::Action::render) << defaults.problem;
+  ASSERT_TRUE(defaults.request.animation.has_value());
+  const ClockAnimation& animation = *defaults.request.animation;
+  EXPECT_EQ(animation.first, 0u);
+  EXPECT_EQ(animation.last, 48u);
+  EXPECT_EQ(animation.initial_clock, "0");
+  EXPECT_EQ(animation.final_clock, "1");
+  EXPECT_FALSE(animation.cyclic);
+
+  // --clock and --cyclic may come before --frames; the clock is kept as typed.
+  const CommandLine all = parse_command_line({"--clock=-1.5,+2e1", "--cyclic", "spin.pov", "--frames=7-7", "--order",
+                                              "spread", "--timeout", "90"});
+  ASSERT_EQ(all.action, CommandLine::Action::render) << all.problem;
+  EXPECT_EQ(all.request.scenes, Args{"spin.pov"});
+  ASSERT_TRUE(all.request.animation.has_value());
+  EXPECT_EQ(all.request.animation->first, 7u);
+  EXPECT_EQ(all.request.animation->last, 7u);
+  EXPECT_EQ(all.request.animation->initial_clock, "-1.5");
+  EXPECT_EQ(all.request.animation->final_clock, "+2e1");
+  EXPECT_TRUE(all.request.animation->cyclic);
+  EXPECT_EQ(all.request.order, FrameOrder::spread);
+  EXPECT_EQ(all.request.timeout_seconds, 90u);
+  EXPECT_EQ(parse_command_line({"--frames", "900000001-900100000", "a.pov"}).action, CommandLine::Action::render);
+  for (const char* clock : {".5,1.", "-0,1E-3"}) {
+    EXPECT_EQ(parse_command_line({"--frames", "1-2", "--clock", clock, "a.pov"}).action, CommandLine::Action::render)
+        << clock;
   }
 }
 

@@ -3,6 +3,7 @@
 // The command line of the program:
 //
 //   reelrender [options] SCENE... [-- POV-RAY-OPTION...]
+//   reelrender [options] --frames FIRST-LAST SCENE [-- POV-RAY-OPTION...]
 //   reelrender --help
 //   reelrender --version
 //
@@ -29,6 +30,26 @@ enum class ImageFormat {
 // The extension, with its dot, of an image of `format`.
 const char* image_extension(ImageFormat format);
 
+// A scene's own animation, rendered frame by frame as POV-Ray's animation
+// loop renders it (+KFI FIRST +KFF LAST), each frame one POV-Ray run of its
+// own with the one-frame subset +SF k +EF k, so that clock, clock_delta,
+// frame_number, initial_frame and final_frame are what the loop gives.
+struct ClockAnimation {
+  std::uint32_t first = 1;
+  std::uint32_t last = 1;
+  // The clock at the first and the last frame (+KI, +KF), as typed: decimal
+  // numbers POV-Ray reads.
+  std::string initial_clock = "0";
+  std::string final_clock = "1";
+  bool cyclic = false;  // +KC
+};
+
+// In which order the frames still to render are started.
+enum class FrameOrder {
+  in_order,  // as given
+  spread,    // first, last, middle, quarters ... (frame_order.h)
+};
+
 // What a run renders, as the user asked for it.
 struct RenderRequest {
   // The scenes in the order given; each is rendered into an image beside it.
@@ -53,6 +74,12 @@ struct RenderRequest {
   std::string fps;
   // Everything after "--", handed to POV-Ray after reelrender's own options.
   std::vector<std::string> povray_options;
+  // With --frames: the one scene's own animation; none: one frame a scene.
+  std::optional<ClockAnimation> animation;
+  FrameOrder order = FrameOrder::in_order;
+  // A try of a frame that runs longer is stopped and counts as failed; none:
+  // no limit.
+  std::optional<std::uint32_t> timeout_seconds;
 };
 
 struct CommandLine {
@@ -69,7 +96,15 @@ struct CommandLine {
 // makes it a usage error. A size is WxH of two whole numbers from 1 to 65535
 // (TGA's limit); --jobs a whole number from 1 to 65535; --fps a rate that
 // parse_frame_rate reads, and only together with --movie. At least one scene
-// must be given.
+// must be given. --frames FIRST-LAST takes two whole numbers from 0 to
+// kLargestFrame, FIRST not above LAST, at most kLargestAnimation frames and
+// not 0-0 or 1-1 (which POV-Ray renders as a still, unnumbered), and exactly
+// one scene; --clock A,B
+// two decimal numbers ("-1.5", "2", "0.25", "1e3"), and --cyclic, only with
+// --frames. --timeout a whole number of seconds from 1 to 86400000; --order
+// "in-order" or "spread".
+inline constexpr std::uint32_t kLargestFrame = 999999999;
+inline constexpr std::uint32_t kLargestAnimation = 100000;
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The usage text --help prints and a usage error prints after its problem,

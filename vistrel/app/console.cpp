@@ -68,8 +68,8 @@ constexpr suite::app::OptionRow kOptions[] = {
      "its angle in the end (needed when the scene has cam_angle;\n"
      "without it a frame's rotate stays as it is)"},
     {"--stop-focal-point", "V",
-     "where a camera's focal_point ends; it moves with the camera\n"
-     "(without it the focal point stays as it is)"},
+     "where a camera's focal_point ends, moving with the\n"
+     "camera (without it the focal point stays as it is)"},
     {"--via", "LOCATION LOOK_AT",
      "a camera the path passes through between start and stop;\n"
      "repeated, in path order",
@@ -79,7 +79,9 @@ constexpr suite::app::OptionRow kOptions[] = {
      "smooth (the default: a curve through the via points) or\n"
      "straight (straight legs between them)"},
     {"--frames", "N", "the number of frames"},
-    {"--fps", "F", "or frames per second (up to 2 digits, 3 decimals), with --seconds"},
+    {"--fps", "F",
+     "or frames per second (up to 2 digits, 3 decimals),\n"
+     "with --seconds"},
     {"--seconds", "S",
      "and seconds (up to 8 digits, 3 decimals): F x S frames,\n"
      "rounded to the nearest frame"},
@@ -96,8 +98,8 @@ constexpr suite::app::OptionRow kOptions[] = {
      "line (the window's Rotate)"},
     {"--loop", "", "go out to the stop and back to the start"},
     {"--ease", "",
-     "start and stop at rest (with --loop, slow into the turn and\n"
-     "out of it); not with --acceleration"},
+     "start and stop at rest (with --loop, slow into the\n"
+     "turn and out of it); not with --acceleration"},
 };
 
 constexpr suite::app::ProgramTable kTable{

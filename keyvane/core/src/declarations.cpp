@@ -67,7 +67,9 @@ std::optional<Head> ParseHead(std::string_view line, std::size_t at) {
 // Where the line that holds `at` ends: its first '\n' or '\r' at or after
 // `at`, or the text's size.
 std::size_t BodyEnd(std::string_view text, std::size_t at) {
-  return std::min(text.find_first_of("\r\n", at), text.size());
+  // A plain loop: find_first_of looks the set up again for every byte.
+  while (at < text.size() && !suite::IsSceneLineEnd(text[at])) ++at;
+  return at;
 }
 
 // The length of the line end at `at` (BodyEnd's result): 2 for "\r\n", 1

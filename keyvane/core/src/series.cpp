@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -114,15 +115,21 @@ bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::
 // (interpolation.h), holds its replacement already, and the planned
 // declarations of the others are holes the frames fill. Work and memory a
 // frame are then in proportion to the moving variables, and the rest of the
-// scene is copied as text.
+// scene is copied as text. When every variable moves the template is the
+// source itself, and its holes skip the declarations' spans.
 struct FrameTemplate {
   struct Hole {
     std::size_t at;        // where in `text` the replacement goes
+    std::size_t skip;      // the bytes of `text` it takes the place of
     std::size_t variable;  // index into the document's variables
     bool wholeLine;
   };
-  std::string text;
+  bool rewritten = false;
+  std::string owned;        // the rewritten source, when rewritten
+  std::string_view source;  // the source, when not
   std::vector<Hole> holes;  // ascending `at`
+
+  std::string_view Text() const { return rewritten ? std::string_view(owned) : source; }
 };
 
 // A variable whose value the series never changes: no track is made for it.
@@ -135,24 +142,36 @@ void AppendReplacement(std::string& out, const AnimVariable& var, bool wholeLine
   if (wholeLine) out.append(" \n");
 }
 
+// The template of `source`, which must outlive it unless it is rewritten.
 FrameTemplate MakeTemplate(const AnimDocument& doc, std::string_view source) {
   FrameTemplate made;
-  made.text.reserve(source.size());
+  const bool rewrite = std::any_of(doc.variables.begin(), doc.variables.end(), KeepsItsValue);
+  made.rewritten = rewrite;
+  if (rewrite) made.owned.reserve(source.size());
   std::size_t copied = 0;
   std::size_t next = 0;  // the variable that takes the next declaration of its name
   VisitDeclarations(source, [&](const DeclarationSpan& declaration) {
     if (next == doc.variables.size() || declaration.name != doc.variables[next].name) return;
     const AnimVariable& var = doc.variables[next];
-    made.text.append(source.substr(copied, declaration.begin - copied));
-    if (KeepsItsValue(var)) {
-      AppendReplacement(made.text, var, declaration.wholeLine);
+    const std::size_t span = declaration.end - declaration.begin;
+    if (!rewrite) {
+      made.holes.push_back({declaration.begin, span, next, declaration.wholeLine});
     } else {
-      made.holes.push_back({made.text.size(), next, declaration.wholeLine});
+      made.owned.append(source.substr(copied, declaration.begin - copied));
+      if (KeepsItsValue(var)) {
+        AppendReplacement(made.owned, var, declaration.wholeLine);
+      } else {
+        made.holes.push_back({made.owned.size(), 0, next, declaration.wholeLine});
+      }
+      copied = declaration.end;
     }
-    copied = declaration.end;
     ++next;
   });
-  made.text.append(source.substr(copied));
+  if (rewrite) {
+    made.owned.append(source.substr(copied));
+  } else {
+    made.source = source;
+  }
   return made;
 }
 
@@ -180,12 +199,13 @@ void BuildFrame(AnimDocument& doc, const std::vector<MovingTrack>& tracks, const
   for (const MovingTrack& moving : tracks) moving.track.Step(doc.variables[moving.variable], frame);
   out.clear();
   std::size_t copied = 0;
+  const std::string_view text = source.Text();
   for (const FrameTemplate::Hole& hole : source.holes) {
-    out.append(source.text, copied, hole.at - copied);
+    out.append(text.substr(copied, hole.at - copied));
     AppendReplacement(out, doc.variables[hole.variable], hole.wholeLine);
-    copied = hole.at;
+    copied = hole.at + hole.skip;
   }
-  out.append(source.text, copied);
+  out.append(text.substr(copied));
 }
 
 }  // namespace
@@ -224,10 +244,12 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   // is the template with its holes filled, built in one buffer and written
   // with one call.
   const FrameTemplate frameTemplate = MakeTemplate(doc, source);
-  relocated = std::string();  // the template holds all the frames need of the source
-  changed.reset();
+  if (frameTemplate.rewritten) {
+    relocated = std::string();  // the template holds all the frames need of the source
+    changed.reset();
+  }
   std::string frameText;
-  frameText.reserve(frameTemplate.text.size() + frameTemplate.holes.size() * 64);
+  frameText.reserve(frameTemplate.Text().size() + frameTemplate.holes.size() * 64);
   suite::SeriesFrames frames;  // each frame whole, or not there
   for (std::uint64_t frame = 1; frame <= doc.frameCount; ++frame) {
     const std::string name = SeriesFrameName(seriesPath, frame);

@@ -123,6 +123,32 @@ TEST_F(SeriesTest, ReplacesEachStatementOfALineAlone) {
                                                  frame("<1.00000,1.00000,1.00000>", "6.00000")}));
 }
 
+// When every variable moves the frames are made from the scene itself, each
+// declaration's span skipped and its new text put in its place; when some
+// keep their value (the tests above) from a copy that holds theirs already.
+// Both give the same bytes around the declarations.
+TEST_F(SeriesTest, EveryVariableMovingCopiesTheTextAroundThem) {
+  Open(
+      "#declare A = 1; // a\n"
+      "box { 0, 1 } /* #declare B = 5; */\r\n"
+      "#declare B = 2; #declare B = 7;\n"
+      "end");
+  ASSERT_EQ(doc.variables.size(), 3u);
+  Key("A", "2", "3");
+  Key("B", "2", "4");
+  ASSERT_TRUE(InsertKeyframe(doc.variables[2], "2", "8"));
+  doc.frameCount = 2;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  auto frame = [](const std::string& a, const std::string& b, const std::string& last) {
+    return "#declare A = " + a + "; // a \n"
+           "box { 0, 1 } /* #declare B = 5; */\r\n"
+           "#declare B = " + b + "; #declare B = " + last + ";\n"
+           "end";
+  };
+  EXPECT_EQ(ReadSeries(dir / "anim.pov"), (Texts{frame("1.000000", "2.000000", "7.000000"),
+                                                 frame("3.00000", "4.00000", "8.00000")}));
+}
+
 // Comments after a value, "/* */" as "//", stay behind its new text with its
 // ';' (a frame without that ';' does not parse), and a declaration after a
 // block comment is keyed like any other.

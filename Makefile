@@ -20,6 +20,7 @@ test: deps
 	cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-build
+	ctest --test-dir build-fuzz --output-on-failure
 	scripts/fuzz --build build-fuzz --runs $(FUZZ_RUNS)
 
 # make test while stress-ng keeps every core busy (scripts/test-busy): no test
@@ -30,7 +31,7 @@ test-busy: deps
 # The libFuzzer targets (every PROGRAM/fuzz/ folder; see cmake/Fuzz.cmake),
 # built with clang into build-fuzz/.
 fuzz-build: deps
-	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 	  -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 

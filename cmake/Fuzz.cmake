@@ -15,6 +15,13 @@
 # committed with the sources. The top-level CMakeLists.txt adds every
 # <program>/fuzz/ folder it finds; nothing else needs to know a target.
 #
+# libspng, the PNG decoder, is compiled from its source here as well (the
+# system's library would be a black box to the fuzzer): Debian's source
+# package of the installed libspng-dev's version, which scripts/libspng-source
+# unpacks into ${CMAKE_BINARY_DIR}/libspng-source at the first configure, or
+# the folder SUITE_SPNG_SOURCE names. It becomes suite_spng, which the suite
+# links in place of the system's library.
+#
 # Each target is listed in ${CMAKE_BINARY_DIR}/fuzz-targets.txt, one line
 # "NAME EXECUTABLE SEED_CORPUS_FOLDER", which scripts/fuzz runs.
 
@@ -24,12 +31,45 @@ if(SUITE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "SUITE_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
   endif()
-  target_compile_options(suite_options INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
+  # FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION, the fuzzers' usual name for it,
+  # lets code skip what only stops a fuzzer (the PNG reader's checksums).
+  set(SUITE_FUZZ_FLAGS
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g
+    -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
+  target_compile_options(suite_options INTERFACE ${SUITE_FUZZ_FLAGS})
   target_link_options(suite_options INTERFACE -fsanitize=address,undefined)
   add_custom_target(fuzz_targets)
+  # Checks of the fuzz targets themselves (ctest --test-dir build-fuzz).
+  enable_testing()
   set(SUITE_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzz-targets.txt)
   file(WRITE ${SUITE_FUZZ_LIST} "")
+
+  # libspng is C: compiled by the clang beside clang++ unless told otherwise.
+  if(NOT CMAKE_C_COMPILER)
+    string(REGEX REPLACE "clang\\+\\+([^/]*)$" "clang\\1" suite_c_compiler "${CMAKE_CXX_COMPILER}")
+    set(CMAKE_C_COMPILER ${suite_c_compiler})
+  endif()
+  enable_language(C)
+  set(SUITE_SPNG_SOURCE "" CACHE PATH "libspng's source folder for the fuzz build (empty: Debian's source package)")
+  set(suite_spng_source ${SUITE_SPNG_SOURCE})
+  if(NOT suite_spng_source)
+    set(suite_spng_source ${CMAKE_BINARY_DIR}/libspng-source)
+    if(NOT EXISTS ${suite_spng_source}/spng/spng.c)
+      message(STATUS "Fetching libspng's source package into ${suite_spng_source}")
+      execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/libspng-source ${suite_spng_source}
+        RESULT_VARIABLE suite_spng_fetched)
+      if(NOT suite_spng_fetched EQUAL 0)
+        message(FATAL_ERROR "libspng's source could not be had (scripts/libspng-source); "
+          "run scripts/install-deps, or name a source folder with -DSUITE_SPNG_SOURCE=")
+      endif()
+    endif()
+  endif()
+  find_package(ZLIB REQUIRED)
+  add_library(suite_spng STATIC ${suite_spng_source}/spng/spng.c)
+  target_include_directories(suite_spng SYSTEM PUBLIC ${suite_spng_source}/spng)
+  # Upstream's code, built as upstream builds it; its warnings are not ours.
+  target_compile_options(suite_spng PRIVATE ${SUITE_FUZZ_FLAGS} -w)
+  target_link_libraries(suite_spng PUBLIC ZLIB::ZLIB)
 endif()
 
 # suite_add_fuzz_target(NAME SOURCES file... LIBRARIES target...)

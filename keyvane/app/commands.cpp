@@ -6,6 +6,8 @@
 #include <keyvane/project_file.h>
 #include <keyvane/scanner.h>
 #include <keyvane/series.h>
+#include <keyvane/timing.h>
+#include <keyvane/values.h>
 
 namespace keyvane::ui {
 
@@ -78,6 +80,35 @@ AddResult AddKeyframe(AnimDocument& document, const std::string& frame, const st
   window.ShowMessage("Keyframe " + frame + " comes before the first keyframe", "Keyframe Error",
                      MessageIcon::Warning);
   return {AddOutcome::NoPredecessor};
+}
+
+std::string MovieCommands(const AnimDocument& document, const std::string& seriesPath) {
+  if (document.framesPerSecond == 0) return {};
+  const std::string rate = TimingText(document.framesPerSecond);
+  std::string first = SeriesFrameName(seriesPath, 1);
+  first.resize(first.size() - 4);  // without ".pov"
+  const std::string movie = first.substr(0, first.size() - 6);
+  return "To make the movie at " + rate + " frames a second: reelrender --movie " + movie + " --fps " + rate + " " +
+         movie + "[0-9]*.pov, or once the frames are rendered, reeljoin --fps " + rate + " " + first + " " + movie;
+}
+
+std::string KeyEditRefusalText(KeyEditRefusal refusal, std::string_view frame, std::string_view newFrame,
+                               bool deleting) {
+  const std::string at(frame);
+  const std::string to(newFrame);
+  switch (refusal) {
+    case KeyEditRefusal::NotThere: return "frame " + at + " is not a keyframe";
+    case KeyEditRefusal::FirstFrame: return "frame " + at + (deleting ? " cannot be deleted" : " cannot be moved");
+    case KeyEditRefusal::FrameTaken: return "frame " + to + " is a keyframe already";
+    case KeyEditRefusal::NoPredecessor: break;
+  }
+  return "frame " + to + " comes before the first keyframe";
+}
+
+std::string ReplaceQuestion(const std::string& frame, const std::string& value) {
+  std::string_view shown = SplitValue(value).core;
+  while (!shown.empty() && (shown.front() == ' ' || shown.front() == '\t')) shown.remove_prefix(1);
+  return "Frame " + frame + " is a keyframe already, with " + std::string(shown) + ". Replace its value?";
 }
 
 std::optional<std::size_t> FindVariableIndex(AnimDocument& document, std::string_view name) {

@@ -57,6 +57,25 @@ struct AddResult {
 AddResult AddKeyframe(AnimDocument& document, const std::string& frame, const std::string& value,
                       AnimWindow& window);
 
+// After a series written to `seriesPath` from a document whose animation
+// base sets a rate: the commands that make its movie at that rate, "To make
+// the movie at 29.97 frames a second: reelrender --movie OUT --fps 29.97
+// OUT[0-9]*.pov, or once the frames are rendered, reeljoin --fps 29.97
+// OUT000001 OUT" (OUT the series path without ".pov"). Empty without a rate.
+std::string MovieCommands(const AnimDocument& document, const std::string& seriesPath);
+
+// Why a change, move or deletion of the keyframe at `frame` was refused, as
+// a clause: "frame 40 is not a keyframe", "frame 1 cannot be moved" (or
+// "deleted" when `deleting`), "frame 63 is a keyframe already" (`newFrame`
+// taken), "frame 0 comes before the first keyframe" (`newFrame` too early).
+std::string KeyEditRefusalText(KeyEditRefusal refusal, std::string_view frame, std::string_view newFrame,
+                               bool deleting);
+
+// The question Add asks at a frame that is a keyframe already, naming the
+// value as the fields show it: "Frame 63 is a keyframe already, with 700.
+// Replace its value?".
+std::string ReplaceQuestion(const std::string& frame, const std::string& value);
+
 // The position of the first variable named exactly `name`.
 std::optional<std::size_t> FindVariableIndex(AnimDocument& document, std::string_view name);
 

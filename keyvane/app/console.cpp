@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,10 +12,13 @@
 
 #include <keyvane/keyframe_input.h>
 #include <keyvane/motion.h>
+#include <keyvane/timing.h>
 #include <keyvane/values.h>
 #include <keyvane/window.h>
 
 #include "commands.h"
+#include "suite/app/command_line.h"
+#include "suite/app/usage_text.h"
 
 namespace keyvane::ui {
 namespace {
@@ -30,72 +34,136 @@ void AppendOnOneLine(std::string& line, std::string_view value) {
   }
 }
 
-constexpr const char* kUsage =
-    "usage: keyvane [--key NAME FRAME VALUE]... [--motion NAME MODE]...\n"
-    "               [--frames N] [--series OUT.pov] [--project OUT.kvd] [--list] INPUT\n"
-    "       keyvane --help\n"
-    "       keyvane --version\n"
-    "\n"
-    "Without arguments keyvane opens its window. With them it runs without one:\n"
-    "  INPUT                   a scene (.pov) to scan or a project (.kvd) to load\n"
-    "  --key NAME FRAME VALUE  add the keyframe FRAME with VALUE to the first\n"
-    "                          variable NAME, as the Add button does; VALUE is\n"
-    "                          written as the variable shows it: '<1,2,3>',\n"
-    "                          '\"text\"' or '2.5' (keys apply in the order given)\n"
-    "  --motion NAME MODE      how the first variable NAME moves between its\n"
-    "                          keyframes: linear (the default), ease, smooth or hold\n"
-    "  --frames N              the number of frames of the series\n"
-    "  --series OUT.pov        write the scene series OUT000001.pov ... (needs --frames)\n"
-    "  --project OUT.kvd       write the project file\n"
-    "  --list                  print each variable with its kind, its motion when\n"
-    "                          not linear, and its keyframes\n"
-    "Messages are printed on standard error as \"TITLE: TEXT\"; a notice that some\n"
-    "frames of an earlier series follow the new ones is printed as it stands.\n"
-    "--help prints this text and --version the version, whatever else is given.\n"
-    "Exit status: 0 done, 1 an operation failed or a check refused, 2 a usage error.\n";
-
-// The command line's words, read in place: with tens of thousands of keys a
-// copy of them would be one of the run's largest allocations.
-class Words {
- public:
-  explicit Words(std::span<const char* const> words) : words_(words) {}
-  std::size_t size() const { return words_.size(); }
-  std::string_view operator[](std::size_t i) const { return words_[i]; }
-  bool Contains(std::string_view word) const { return Count(word) != 0; }
-  std::size_t Count(std::string_view word) const {
-    return static_cast<std::size_t>(
-        std::count_if(words_.begin(), words_.end(), [word](const char* w) { return word == w; }));
-  }
-
- private:
-  std::span<const char* const> words_;
+// The command line, one row an option: parsing, --help and the manual page
+// come from it.
+constexpr suite::app::OptionRow kOptions[] = {
+    {"--key", "NAME FRAME VALUE",
+     "add the keyframe FRAME with VALUE to the first\n"
+     "variable NAME, as the Add button does; VALUE is\n"
+     "written as the variable shows it: '<1,2,3>',\n"
+     "'\"text\"' or '2.5' (keys apply in the order given)",
+     true},
+    {"--change-key", "NAME FRAME VALUE",
+     "give the keyframe FRAME of NAME the value VALUE\n"
+     "(frame 1 too: it starts as the scene's value)",
+     true},
+    {"--move-key", "NAME FRAME NEWFRAME", "move the keyframe FRAME of NAME to NEWFRAME", true},
+    {"--delete-key", "NAME FRAME",
+     "delete the keyframe FRAME of NAME; frame 1 is\n"
+     "neither moved nor deleted. Key changes apply in\n"
+     "the order given, together with --key",
+     true},
+    {"--motion", "NAME MODE",
+     "how the first variable NAME moves between its\n"
+     "keyframes: linear (the default), ease, smooth or hold",
+     true},
+    {"--fps", "RATE", "frames a second of the animation base: 24, 29.97"},
+    {"--seconds", "S",
+     "its length in seconds: 2.5; the series then has\n"
+     "RATE x S frames, rounded to the nearest frame\n"
+     "(a project keeps RATE and S)"},
+    {"--frames", "N",
+     "the number of frames of the series (wins over\n"
+     "RATE x S)"},
+    {"--series", "OUT.pov", "write the scene series OUT000001.pov ... (needs --frames)"},
+    {"--project", "OUT.kvd", "write the project file"},
+    {"--list", "",
+     "print each variable with its kind, its motion when\n"
+     "not linear, and its keyframes"},
 };
 
-// Requests are views into the words, which outlive the job.
+constexpr suite::app::ProgramTable kTable{
+    .program = "keyvane",
+    .version = SUITE_VERSION,
+    .summary = "key a POV-Ray scene's #declare values over frames, one scene per frame",
+    .usageHead = "usage: keyvane [--key NAME FRAME VALUE]... [--change-key NAME FRAME VALUE]...\n"
+                 "               [--move-key NAME FRAME NEWFRAME]... [--delete-key NAME FRAME]...\n"
+                 "               [--motion NAME MODE]... [--fps RATE] [--seconds S]\n"
+                 "               [--frames N] [--series OUT.pov] [--project OUT.kvd] [--list] INPUT\n"
+                 "       keyvane --help\n"
+                 "       keyvane --version\n"
+                 "\n"
+                 "Without arguments keyvane opens its window. With them it runs without one:\n"
+                 "  INPUT                   a scene (.pov) to scan or a project (.kvd) to load\n",
+    .usageTail = "Messages are printed on standard error as \"TITLE: TEXT\"; a notice that some\n"
+                 "frames of an earlier series follow the new ones is printed as it stands.\n"
+                 "-h or --help prints this text and --version the version, whatever else is given.\n"
+                 "Exit status: 0 done, 1 an operation failed or a check refused, 2 a usage error.\n",
+    .options = kOptions,
+    .helpColumn = 26,
+    .maxOperands = 1,
+    .extraOperand = "one INPUT only, not also ",
+};
+
+// Requests are views into the parsed command line, which outlives the job.
 struct KeyRequest {
   std::string_view name;
   std::string_view frame;
   std::string_view value;
 };
 
-// The key whose NAME is word `at`, FRAME and VALUE the two after it.
-KeyRequest KeyAt(const Words& words, std::size_t at) { return {words[at], words[at + 1], words[at + 2]}; }
+// What a key option does to the keyframe it names.
+enum class KeyAction : std::uint8_t { Add, Change, Move, Delete };
+
+// The key options, in the order KeyAction names them.
+constexpr std::string_view kKeyOptions[] = {"--key", "--change-key", "--move-key", "--delete-key"};
+
+// The option's spelling, for its messages.
+std::string_view KeyOption(KeyAction action) { return kKeyOptions[static_cast<std::size_t>(action)]; }
+
+// A key option: the `time`-th time (from 0) its option was given, and what
+// it does; `at` is where it stands among the words, which orders the key
+// options among each other.
+struct KeyEdit {
+  std::uint32_t at = 0;
+  std::uint32_t time = 0;
+  KeyAction action = KeyAction::Add;
+};
 
 struct MotionRequest {
   std::string_view name;
   Motion motion = Motion::Linear;
 };
 
+// The key option `edit` names: its NAME and FRAME, and its VALUE (for
+// --move-key NEWFRAME; empty for --delete-key).
+KeyRequest KeyAt(const suite::app::ParsedCommandLine& line, const KeyEdit& edit) {
+  const std::string_view option = KeyOption(edit.action);
+  return {line.ValueAt(option, edit.time, 0), line.ValueAt(option, edit.time, 1),
+          edit.action == KeyAction::Delete ? std::string_view() : line.ValueAt(option, edit.time, 2)};
+}
+
+// Every key option of the command line in the order given: ParsedCommandLine
+// holds each row's positions, so the four are merged by where they stand.
+std::vector<KeyEdit> KeyEditsInOrder(const suite::app::ParsedCommandLine& line) {
+  std::vector<KeyEdit> edits;
+  std::size_t count = 0;
+  for (const std::string_view option : kKeyOptions) count += line.Times(option);
+  edits.reserve(count);
+  for (std::size_t row = 0; row < line.rows.size() && row < line.given.size(); ++row) {
+    const auto option = std::find(std::begin(kKeyOptions), std::end(kKeyOptions), line.rows[row].name);
+    if (option == std::end(kKeyOptions)) continue;
+    const auto action = static_cast<KeyAction>(option - std::begin(kKeyOptions));
+    for (std::size_t time = 0; time < line.given[row].size(); ++time) {
+      edits.push_back({line.given[row][time], static_cast<std::uint32_t>(time), action});
+    }
+  }
+  std::sort(edits.begin(), edits.end(), [](const KeyEdit& a, const KeyEdit& b) { return a.at < b.at; });
+  return edits;
+}
+
 struct ConsoleJob {
-  std::vector<std::uint32_t> keys;  // where each --key's NAME is among the words
+  const suite::app::ParsedCommandLine* line = nullptr;  // where the keys are read
+  std::vector<KeyEdit> keys;  // every key option, in the order given
   std::vector<MotionRequest> motions;
   std::optional<std::uint32_t> frames;
+  std::optional<double> framesPerSecond;  // --fps
+  std::optional<double> seconds;          // --seconds
   std::optional<std::string> series;
   std::optional<std::string> project;
   bool list = false;
   std::string input;
 };
-
 
 struct UsageError {
   std::string text;
@@ -115,120 +183,89 @@ std::optional<std::uint32_t> ParseCount(std::string_view text) {
   return value;
 }
 
-// Reads the words into a job, or says what is wrong with them.
-class JobParser {
- public:
-  explicit JobParser(Words words) : words_(words) {}
+// What the Insert Keyframe dialog's edits could not hold: a frame with
+// other characters than digits, or texts beyond the edits' limits.
+std::optional<UsageError> CheckKeyTexts(const KeyRequest& key, std::string_view option = "--key") {
+  const std::string where = std::string(option) + " " + std::string(key.name) + " " + std::string(key.frame) + ": ";
+  if (!key.frame.empty() && !AllDigits(key.frame)) {
+    return UsageError{where + "FRAME takes digits only"};
+  }
+  if (key.frame.size() > kFrameLimit) {
+    return UsageError{where + "FRAME is longer than " + std::to_string(kFrameLimit) + " digits"};
+  }
+  if (key.value.size() > kValueTextLimit) {
+    return UsageError{where + "VALUE is longer than " + std::to_string(kValueTextLimit) +
+                      " characters"};
+  }
+  return std::nullopt;
+}
 
-  std::optional<UsageError> Parse(ConsoleJob& job) {
-    job.keys.reserve(words_.Count("--key"));
-    while (next_ < words_.size()) {
-      const std::string_view word = words_[next_++];
-      if (!word.starts_with("--")) {
-        if (!job.input.empty()) {
-          return UsageError{"one INPUT only (also got '" + std::string(word) + "')"};
-        }
-        job.input = word;
-      } else if (std::optional<UsageError> error = ParseOption(word, job)) {
+// A file name given to `option`, which must end in `ending` ("pov").
+std::optional<UsageError> TakeFileName(const suite::app::ParsedCommandLine& line, std::string_view option,
+                                       std::string_view ending, std::optional<std::string>& target) {
+  const std::optional<std::string_view> name = line.Value(option);
+  if (!name) return std::nullopt;
+  target = std::string(*name);
+  if (NameEnding(*target) != ending) {
+    return UsageError{std::string(option) + " needs a name ending in ." + std::string(ending) + " (got '" + *target +
+                      "')"};
+  }
+  return std::nullopt;
+}
+
+// The parsed command line into a job, or what is wrong with its values.
+std::optional<UsageError> ReadJob(const suite::app::ParsedCommandLine& line, ConsoleJob& job) {
+  job.line = &line;
+  job.keys = KeyEditsInOrder(line);
+  for (const KeyEdit& edit : job.keys) {
+    const KeyRequest key = KeyAt(line, edit);
+    const std::string_view option = KeyOption(edit.action);
+    if (std::optional<UsageError> error = CheckKeyTexts(key, option)) {
+      return error;
+    }
+    if (edit.action == KeyAction::Move) {
+      if (std::optional<UsageError> error = CheckKeyTexts({key.name, key.value, {}}, option)) {
         return error;
       }
     }
-    if (job.input.empty()) {
-      return UsageError{"INPUT is missing"};
-    }
-    return std::nullopt;
   }
-
- private:
-  std::optional<UsageError> ParseOption(std::string_view option, ConsoleJob& job) {
-    if (option == "--list") {
-      job.list = true;
-      return std::nullopt;
+  const std::vector<std::string_view> motions = line.Values("--motion");
+  for (std::size_t at = 0; at + 1 < motions.size(); at += 2) {
+    const std::optional<Motion> motion = MotionFromName(motions[at + 1]);
+    if (!motion) {
+      return UsageError{"--motion MODE is linear, ease, smooth or hold (got '" + std::string(motions[at + 1]) + "')"};
     }
-    if (option == "--key") {
-      if (!Take(3)) {
-        return UsageError{"--key needs NAME FRAME VALUE"};
-      }
-      if (std::optional<UsageError> error = CheckKeyTexts(KeyAt(words_, next_ - 3))) {
-        return error;
-      }
-      job.keys.push_back(static_cast<std::uint32_t>(next_ - 3));
-      return std::nullopt;
-    }
-    if (option == "--motion") {
-      if (!Take(2)) {
-        return UsageError{"--motion needs NAME MODE"};
-      }
-      const std::optional<Motion> motion = MotionFromName(words_[next_ - 1]);
-      if (!motion) {
-        return UsageError{"--motion MODE is linear, ease, smooth or hold (got '" +
-                          std::string(words_[next_ - 1]) + "')"};
-      }
-      job.motions.push_back({words_[next_ - 2], *motion});
-      return std::nullopt;
-    }
-    if (option == "--frames") {
-      if (!Take(1)) {
-        return UsageError{"--frames needs a number"};
-      }
-      if (job.frames) {
-        return UsageError{"--frames given twice"};
-      }
-      job.frames = ParseCount(words_[next_ - 1]);
-      if (!job.frames) {
-        return UsageError{"--frames needs an unsigned 32-bit number (got '" +
-                          std::string(words_[next_ - 1]) + "')"};
-      }
-      return std::nullopt;
-    }
-    if (option == "--series" || option == "--project") {
-      const bool series = option == "--series";
-      std::optional<std::string>& target = series ? job.series : job.project;
-      if (!Take(1)) {
-        return UsageError{std::string(option) + " needs a file name"};
-      }
-      if (target) {
-        return UsageError{std::string(option) + " given twice"};
-      }
-      target = std::string(words_[next_ - 1]);
-      if (NameEnding(*target) != (series ? "pov" : "kvd")) {
-        return UsageError{std::string(option) + " needs a name ending in " + (series ? ".pov" : ".kvd") +
-                          " (got '" + *target + "')"};
-      }
-      return std::nullopt;
-    }
-    return UsageError{"unknown option " + std::string(option)};
+    job.motions.push_back({motions[at], *motion});
   }
-
-  // What the Insert Keyframe dialog's edits could not hold: a frame with
-  // other characters than digits, or texts beyond the edits' limits.
-  static std::optional<UsageError> CheckKeyTexts(const KeyRequest& key) {
-    const std::string where = "--key " + std::string(key.name) + " " + std::string(key.frame) + ": ";
-    if (!key.frame.empty() && !AllDigits(key.frame)) {
-      return UsageError{where + "FRAME takes digits only"};
+  if (const std::optional<std::string_view> frames = line.Value("--frames")) {
+    job.frames = ParseCount(*frames);
+    if (!job.frames) {
+      return UsageError{"--frames needs an unsigned 32-bit number (got '" + std::string(*frames) + "')"};
     }
-    if (key.frame.size() > kFrameLimit) {
-      return UsageError{where + "FRAME is longer than " + std::to_string(kFrameLimit) + " digits"};
-    }
-    if (key.value.size() > kValueTextLimit) {
-      return UsageError{where + "VALUE is longer than " + std::to_string(kValueTextLimit) +
-                        " characters"};
-    }
-    return std::nullopt;
   }
-
-  // Consumes `count` words after the option, if there are as many.
-  bool Take(std::size_t count) {
-    if (words_.size() - next_ < count) {
-      return false;
+  for (const std::string_view option : {std::string_view("--fps"), std::string_view("--seconds")}) {
+    const std::optional<std::string_view> number = line.Value(option);
+    if (!number) continue;
+    std::optional<double>& target = option == "--fps" ? job.framesPerSecond : job.seconds;
+    target = ParseTimingNumber(*number);
+    if (!target) {
+      return UsageError{std::string(option) + " needs a decimal number such as 29.97, at most 4294967295 (got '" +
+                        std::string(*number) + "')"};
     }
-    next_ += count;
-    return true;
   }
-
-  Words words_;
-  std::size_t next_ = 0;
-};
+  if (std::optional<UsageError> error = TakeFileName(line, "--series", "pov", job.series)) {
+    return error;
+  }
+  if (std::optional<UsageError> error = TakeFileName(line, "--project", "kvd", job.project)) {
+    return error;
+  }
+  job.list = line.Given("--list");
+  if (line.operands.empty()) {
+    return UsageError{"INPUT is missing"};
+  }
+  job.input = line.operands.front();
+  return std::nullopt;
+}
 
 // The window's stand-in: prints every message box and remembers that one
 // came up. Keyvane's message boxes all report a failure or a refusal.
@@ -246,7 +283,7 @@ class ConsoleRun {
           failed_ = true;
         }) {}
 
-  int Run(const ConsoleJob& job, Words words) {
+  int Run(const ConsoleJob& job) {
     const bool opened = OpenDocument(document_, job.input, window_);
     if (!opened || (failed_ && !document_.openedFromProject)) {
       return kExitRefused;
@@ -255,8 +292,8 @@ class ConsoleRun {
     // records, as the window does: those were warnings, and the job goes on.
     failed_ = false;
     IndexVariables(job.keys.size() + job.motions.size());
-    for (const std::uint32_t key : job.keys) {
-      if (!Step(ApplyKey(KeyAt(words, key)))) {
+    for (const KeyEdit& key : job.keys) {
+      if (!Step(ApplyKeyEdit(key, *job.line))) {
         return kExitRefused;
       }
     }
@@ -265,13 +302,18 @@ class ConsoleRun {
         return kExitRefused;
       }
     }
+    if (!SetTiming(job)) {
+      return kExitRefused;
+    }
     if (job.list) {
       List();
     }
-    document_.frameCount = job.frames.value_or(0);
     if (job.series &&
         !Step(FramesAreSet(document_, window_) && SaveByName(document_, *job.series, window_))) {
       return kExitRefused;
+    }
+    if (job.series && document_.framesPerSecond != 0) {
+      window_.ShowMessage(MovieCommands(document_, *job.series), "Series", MessageIcon::Information);
     }
     if (job.project && !Step(SaveByName(document_, *job.project, window_))) {
       return kExitRefused;
@@ -306,6 +348,55 @@ class ConsoleRun {
       return Refuse(key, "frame " + frame + " is a keyframe already; nothing was added");
     }
     return result.outcome == AddOutcome::Added;
+  }
+
+  // A key option: --key adds; the others change, move or delete the
+  // keyframe FRAME of the first variable NAME.
+  bool ApplyKeyEdit(const KeyEdit& edit, const suite::app::ParsedCommandLine& line) {
+    const KeyRequest key = KeyAt(line, edit);
+    if (edit.action == KeyAction::Add) {
+      return ApplyKey(key);
+    }
+    const bool deleting = edit.action == KeyAction::Delete;
+    const std::string_view option = KeyOption(edit.action);
+    const std::optional<std::size_t> found = FindIndexed(key.name);
+    if (!found) {
+      return Refuse(key, "there is no variable of that name", option);
+    }
+    AnimVariable& variable = VariableAt(document_, *found);
+    const std::optional<std::size_t> position = FindKeyframe(variable, key.frame);
+    const std::string frame(key.frame);
+    if (!position) {
+      return Refuse(key, KeyEditRefusalText(KeyEditRefusal::NotThere, frame, {}, deleting), option);
+    }
+    if (deleting) {
+      if (const std::optional<KeyEditRefusal> refusal = DeleteKeyframe(variable, *position)) {
+        return Refuse(key, KeyEditRefusalText(*refusal, frame, {}, true), option);
+      }
+      return true;
+    }
+    std::string value = variable.keyValues[*position];
+    std::string newFrame = frame;
+    if (edit.action == KeyAction::Change) {
+      value = std::string(key.value);
+      const ValueKind kind = ClassifyValue(variable.keyValues.front());
+      const std::size_t components = VectorComponentCount(variable.keyValues.front()) == 2 ? 2 : 3;
+      if (const std::optional<KeyframeError> error = CheckKeyframeInput(kind, key.frame, value, components)) {
+        window_.ShowMessage(error->message, error->caption, MessageIcon::Warning);
+        return false;
+      }
+    } else {
+      newFrame = std::string(key.value);
+      if (newFrame.empty()) {
+        window_.ShowMessage("Please enter a keyframe", "Keyframe Error", MessageIcon::Warning);
+        return false;
+      }
+    }
+    const KeyEditResult result = MoveKeyframe(variable, *position, newFrame, value);
+    if (!result.position) {
+      return Refuse(key, KeyEditRefusalText(result.refusal, frame, newFrame, false), option);
+    }
+    return true;
   }
 
   // The variables' positions ordered by name, and among equal names by
@@ -359,15 +450,44 @@ class ConsoleRun {
     return true;
   }
 
-  bool Refuse(const KeyRequest& key, const std::string& why) {
-    err_ << "keyvane: --key " << key.name << ' ' << key.frame << ": " << why << '\n';
+  bool Refuse(const KeyRequest& key, const std::string& why, std::string_view option = "--key") {
+    err_ << "keyvane: " << option << ' ' << key.name << ' ' << key.frame << ": " << why << '\n';
     return false;
+  }
+
+  // The animation base as the fields set it: --fps and --seconds over what a
+  // project kept, and the frame count from them unless --frames gives it.
+  bool SetTiming(const ConsoleJob& job) {
+    if (job.framesPerSecond) document_.framesPerSecond = *job.framesPerSecond;
+    if (job.seconds) document_.seconds = *job.seconds;
+    if (job.frames) {
+      document_.frameCount = *job.frames;
+      return true;
+    }
+    if (document_.seconds == 0) {
+      document_.frameCount = 0;  // frames only from --frames, as before
+      return true;
+    }
+    const std::optional<std::uint32_t> total = TotalFrames(document_.framesPerSecond, document_.seconds);
+    if (!total) {
+      err_ << "keyvane: " << TimingText(document_.framesPerSecond) << " frames a second for "
+           << TimingText(document_.seconds) << " seconds are more than 4294967295 frames\n";
+      return false;
+    }
+    document_.frameCount = *total;
+    return true;
   }
 
   // One line a variable: "NAME (KIND): FRAME = VALUE | FRAME = VALUE ...",
   // with a motion other than linear after the kind: "NAME (KIND, MOTION): ...";
-  // a value's line ends are listed as blanks (AppendOnOneLine).
+  // a value's line ends are listed as blanks (AppendOnOneLine); a first line
+  // "Timing: RATE frames a second, S seconds, N frames" when an animation
+  // base is set.
   void List() {
+    if (document_.framesPerSecond != 0 || document_.seconds != 0) {
+      out_ << "Timing: " << TimingText(document_.framesPerSecond) << " frames a second, "
+           << TimingText(document_.seconds) << " seconds, " << document_.frameCount << " frames\n";
+    }
     // Made in pieces of about 64 KiB, each written with one call: a stream
     // call a word costs more than the listing itself.
     constexpr std::size_t kPiece = 64 * 1024;
@@ -406,33 +526,35 @@ class ConsoleRun {
   bool failed_ = false;
 };
 
-int RunArguments(Words arguments, std::ostream& out, std::ostream& err) {
-  if (arguments.Contains("--help")) {
-    out << kUsage;
-    return kExitDone;
-  }
-  if (arguments.Contains("--version")) {
-    out << "keyvane " SUITE_VERSION "\n";
-    return kExitDone;
-  }
+// The words into a job, then `run`'s status, or what they answer instead.
+int ReadArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err,
+                  const std::function<int(const ConsoleJob&)>& run) {
   ConsoleJob job;
-  if (const std::optional<UsageError> error = JobParser(arguments).Parse(job)) {
-    err << "keyvane: " << error->text << "\n\n" << kUsage;
-    return kExitUsage;
-  }
-  return ConsoleRun(out, err).Run(job, arguments);
+  const auto read = [&job](const suite::app::ParsedCommandLine& line) -> std::optional<std::string> {
+    if (const std::optional<UsageError> error = ReadJob(line, job)) return error->text;
+    return std::nullopt;
+  };
+  return suite::app::RunCommandLine(kTable, arguments, out, err, read, [&] { return run(job); });
+}
+
+int RunArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  return ReadArguments(arguments, out, err, [&](const ConsoleJob& job) { return ConsoleRun(out, err).Run(job); });
 }
 
 }  // namespace
 
 // A job is done only when what it printed reached the output, too.
 int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
-  const int status = RunArguments(Words(arguments), out, err);
+  const int status = RunArguments(arguments, out, err);
   if (status == kExitDone && !out.flush()) {
     err << "keyvane: cannot write the output\n";
     return kExitRefused;
   }
   return status;
+}
+
+int CheckArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  return ReadArguments(arguments, out, err, [](const ConsoleJob&) { return kExitDone; });
 }
 
 }  // namespace keyvane::ui

@@ -24,6 +24,17 @@ struct MessageBoxRequest {
   BoxButtons buttons = BoxButtons::Ok;
 };
 
+// A question with its buttons: Yes and No (Yes the default), or Save,
+// Discard and Cancel (Save the default; Escape answers Cancel).
+enum class QuestionButtons { YesNo, SaveDiscardCancel };
+enum class Answer { Yes, No, Save, Discard, Cancel };
+
+struct QuestionRequest {
+  std::string text;
+  std::string title;
+  QuestionButtons buttons = QuestionButtons::YesNo;
+};
+
 struct FileFilter {
   std::string label;    // shown as "label (pattern)"
   std::string pattern;  // e.g. "*.kvd", or "*.pov *.kvd" for two kinds
@@ -44,6 +55,9 @@ class Prompts {
   virtual ~Prompts() = default;
   // Shows the box modally and returns when the user has answered it.
   virtual void ShowMessageBox(const MessageBoxRequest& request) = 0;
+  // Shows the question modally and returns the button the user pressed:
+  // one of the request's buttons (No or Cancel for a box closed otherwise).
+  virtual Answer Ask(const QuestionRequest& request) = 0;
   // The full path chosen, or an empty text when the user cancelled.
   virtual std::string AskOpenFileName(const FileDialogRequest& request) = 0;
   virtual std::string AskSaveFileName(const FileDialogRequest& request) = 0;

@@ -22,9 +22,14 @@
 
 #include "about_dialog.h"
 #include "commands.h"
+#include "curve_widget.h"
 #include "curve_window.h"
+#include <keyvane/curve.h>
+#include <keyvane/interpolation.h>
 #include "dialog_template.h"
 #include "insert_keyframe_dialog.h"
+#include <keyvane/keyframe_input.h>
+#include <keyvane/timing.h>
 #include "program_icon.h"
 #include "prompts.h"
 #include "simple_combo_box.h"
@@ -86,8 +91,8 @@ QString ShownValue(const std::string& value) {
   return QString::fromStdString(std::string(SplitValue(value).core)).trimmed();
 }
 
-// Up to 6 significant digits, as "%g" prints a float.
-QString FloatText(float value) { return QString::number(static_cast<double>(value), 'g', 6); }
+// Up to 6 significant digits, as "%g" prints a number.
+QString FloatText(double value) { return QString::number(value, 'g', 6); }
 
 int ClampToInt(std::uint64_t value) {
   return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
@@ -149,6 +154,7 @@ AnimDialog::AnimDialog(AnimDocument& document, Prompts& prompts, QWidget* parent
 
   ShowFields();
   SetOpenState(kStateClosed);
+  UpdateEditItems();
 }
 
 void AnimDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& units) {
@@ -202,10 +208,14 @@ void AnimDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& un
   }
   stringField_->setMaxLength(static_cast<int>(kValueTextLimit));
   floatField_->setMaxLength(static_cast<int>(kValueTextLimit));
-  MakeDigitsOnly(framesPerSecondField_);
-  MakeDigitsOnly(secondsField_);
+  MakeDecimalOnly(framesPerSecondField_);
+  MakeDecimalOnly(secondsField_);
   framesPerSecondField_->installEventFilter(this);
   secondsField_->installEventFilter(this);
+  // Delete in the keyframe list deletes the selected keyframe; the list's
+  // own edit, which has the focus, would delete a character instead.
+  keyframeList_->installEventFilter(this);
+  keyframeList_->lineEdit()->installEventFilter(this);
   // Enter presses no button but the focused one (keyPressEvent).
   addButton_->setAutoDefault(false);
 
@@ -222,7 +232,7 @@ void AnimDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& un
 }
 
 QAction* AnimDialog::AddCommand(QMenu* menu, const char* text, int number, QKeySequence shortcut) {
-  QAction* action = menu->addAction(QString::fromLatin1(text));
+  QAction* action = menu->addAction(QString::fromUtf8(text));
   action->setObjectName(QStringLiteral("command%1").arg(number));
   action->setShortcut(shortcut);  // shown beside the text in the menu
   return action;
@@ -236,11 +246,21 @@ void AnimDialog::BuildMenu() {
   AddCommand(fileMenu_, "&Save", kCommandSave)->setEnabled(false);
   connect(AddCommand(fileMenu_, "S&ave As", kCommandSaveAs, QKeySequence(QStringLiteral("Ctrl+Shift+S"))), &QAction::triggered, this,
           &AnimDialog::OnSaveAs);
-  connect(AddCommand(fileMenu_, "&Close", kCommandClose), &QAction::triggered, this,
-          &AnimDialog::CloseDocument);
+  connect(AddCommand(fileMenu_, "&Close", kCommandClose), &QAction::triggered, this, &AnimDialog::OnClose);
   fileMenu_->addSeparator();
   connect(AddCommand(fileMenu_, "E&xit", kCommandExit, QKeySequence(QStringLiteral("Ctrl+Q"))), &QAction::triggered, this,
           &AnimDialog::accept);
+  QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+  connect(AddCommand(edit, "&Undo", kCommandUndo, QKeySequence(QStringLiteral("Ctrl+Z"))), &QAction::triggered, this,
+          &AnimDialog::OnUndo);
+  QAction* redo = AddCommand(edit, "&Redo", kCommandRedo);
+  redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+  connect(redo, &QAction::triggered, this, &AnimDialog::OnRedo);
+  edit->addSeparator();
+  connect(AddCommand(edit, "&Change Keyframe\u2026", kCommandChangeKeyframe), &QAction::triggered, this,
+          &AnimDialog::OnChangeKeyframe);
+  connect(AddCommand(edit, "&Delete Keyframe", kCommandDeleteKeyframe), &QAction::triggered, this,
+          &AnimDialog::OnDeleteKeyframe);
   QMenu* motion = bar->addMenu(QStringLiteral("&Motion"));
   motionItems_ = new QActionGroup(this);
   motionItems_->setExclusive(true);
@@ -269,8 +289,8 @@ QAction* AnimDialog::Command(int number) const {
 void AnimDialog::ShowFields() {
   floatField_->setText(ShownValue(floatText_));
   stringField_->setText(ShownValue(stringText_));
-  framesPerSecondField_->setText(QString::number(framesPerSecond_));
-  secondsField_->setText(QString::number(seconds_));
+  framesPerSecondField_->setText(QString::fromStdString(TimingText(document_.framesPerSecond)));
+  secondsField_->setText(QString::fromStdString(TimingText(document_.seconds)));
   xField_->setText(FloatText(x_));
   yField_->setText(FloatText(y_));
   zField_->setText(FloatText(z_));
@@ -281,6 +301,8 @@ void AnimDialog::OnCurve() {
   if (!curveWindow_) {
     curveWindow_ = new CurveWindow(prompts_, this);
     curveWindow_->setObjectName(QStringLiteral("curveWindow"));
+    connect(curveWindow_->Plot(), &CurveWidget::KeyframeDragged, this, &AnimDialog::OnCurveDrag);
+    connect(curveWindow_->Plot(), &CurveWidget::KeyframeWanted, this, &AnimDialog::OnCurveDoubleClick);
   }
   curveWindow_->show();
   curveWindow_->raise();
@@ -305,17 +327,17 @@ void AnimDialog::UpdateCurve() {
 bool AnimDialog::ReadFields() {
   floatText_ = floatField_->text().toStdString();
   stringText_ = stringField_->text().toStdString();
-  for (auto [field, value] : {std::pair{framesPerSecondField_, &framesPerSecond_},
-                              std::pair{secondsField_, &seconds_}}) {
-    const std::optional<std::uint32_t> number = ParseWhole<std::uint32_t>(field->text());
+  for (auto [field, value] : {std::pair{framesPerSecondField_, &document_.framesPerSecond},
+                              std::pair{secondsField_, &document_.seconds}}) {
+    const std::optional<double> number = ParseTimingNumber(field->text().toStdString());
     if (!number) {
-      return RefuseField(field, kUnsignedRefused);
+      return RefuseField(field, kNumberRefused);
     }
     *value = *number;
   }
   for (auto [field, value] : {std::pair{xField_, &x_}, std::pair{yField_, &y_},
                               std::pair{zField_, &z_}}) {
-    const std::optional<float> number = ParseWhole<float>(field->text());
+    const std::optional<double> number = ParseWhole<double>(field->text());
     if (!number) {
       return RefuseField(field, kNumberRefused);
     }
@@ -342,11 +364,13 @@ void AnimDialog::SetOpenState(const char* state) {
 }
 
 void AnimDialog::SetMotion(Motion motion) {
-  if (document_.currentVariable) {
+  if (document_.currentVariable && VariableAt(document_, *document_.currentVariable).motion != motion) {
+    RecordChange(*document_.currentVariable);
     VariableAt(document_, *document_.currentVariable).motion = motion;
   }
   ShowMotion();
   UpdateCurve();
+  UpdateEditItems();
 }
 
 // The selected variable's motion checked; every item grayed and none checked
@@ -361,7 +385,7 @@ void AnimDialog::ShowMotion() {
 }
 
 void AnimDialog::OnOpen() {
-  if (openState_ != kStateClosed) {
+  if (openState_ != kStateClosed || !MaySetChangesAside()) {
     return;
   }
   document_.openedPath.clear();
@@ -372,9 +396,63 @@ void AnimDialog::OnOpen() {
   if (!OpenDocument(document_, path, *this)) {
     return;
   }
-  setWindowTitle(QString::fromStdString("Keyvane - " + document_.openedTitle));
+  history_.Clear();
+  projectPath_ = document_.openedFromProject ? document_.openedPath : std::string();
   SetOpenState(kStateOpen);
+  MarkSaved();
   update();
+}
+
+void AnimDialog::OnClose() {
+  if (MaySetChangesAside()) {
+    CloseDocument();
+  }
+}
+
+bool AnimDialog::Unsaved() const {
+  return openState_ == kStateOpen &&
+         (history_.Changed() || savedBase_ != std::tuple{document_.framesPerSecond, document_.seconds, document_.frameCount});
+}
+
+void AnimDialog::MarkSaved() {
+  history_.MarkSaved();
+  savedBase_ = {document_.framesPerSecond, document_.seconds, document_.frameCount};
+  UpdateTitle();
+}
+
+void AnimDialog::UpdateTitle() {
+  if (openState_ != kStateOpen) {
+    // A closed document keeps the title it had, without the mark.
+    if (windowTitle().endsWith(u'*')) setWindowTitle(windowTitle().chopped(1));
+    return;
+  }
+  setWindowTitle(QString::fromStdString("Keyvane - " + document_.openedTitle + (Unsaved() ? "*" : "")));
+}
+
+bool AnimDialog::MaySetChangesAside() {
+  if (!Unsaved()) return true;
+  const Answer answer = prompts_.Ask({"Save changes to " + document_.openedTitle + "?", "Keyvane",
+                                      QuestionButtons::SaveDiscardCancel});
+  if (answer == Answer::Discard) return true;
+  return answer == Answer::Save && SaveProject();
+}
+
+bool AnimDialog::SaveProject() {
+  std::string path = projectPath_;
+  if (path.empty()) {
+    FileDialogRequest request = SaveFileRequest();
+    request.filters.resize(1);  // a project: a series saves no changes
+    path = prompts_.AskSaveFileName(request);
+    if (path.empty()) return false;
+    if (NameEnding(path) != "kvd") {
+      ShowMessage("Nothing was saved. Name a project file .kvd", "Save", MessageIcon::Warning);
+      return false;
+    }
+  }
+  if (!SaveByName(document_, path, *this)) return false;
+  projectPath_ = path;
+  MarkSaved();
+  return true;
 }
 
 void AnimDialog::OnSaveAs() {
@@ -384,8 +462,13 @@ void AnimDialog::OnSaveAs() {
   const std::string path = prompts_.AskSaveFileName(SaveFileRequest());
   // The series writer leaves the bar at its start; a series written whole
   // shows it full, so the user sees the work is done.
-  if (!path.empty() && SaveByName(document_, path, *this) && NameEnding(path) == "pov") {
-    progress_->setValue(progress_->maximum());
+  if (!path.empty() && SaveByName(document_, path, *this)) {
+    if (NameEnding(path) == "pov") {
+      progress_->setValue(progress_->maximum());
+    } else if (NameEnding(path) == "kvd" && openState_ == kStateOpen) {
+      projectPath_ = path;
+      MarkSaved();
+    }
   }
 }
 
@@ -402,9 +485,11 @@ void AnimDialog::CloseDocument() {
   floatText_.clear();
   x_ = y_ = z_ = 0;
   ClearVariables(document_);
+  history_.Clear();
   ShowFields();
   SetOpenState(kStateClosed);
   UpdateCurve();
+  UpdateEditItems();
 }
 
 void AnimDialog::ShowLoadedDocument() {
@@ -415,6 +500,7 @@ void AnimDialog::ShowLoadedDocument() {
   }
   if (variableList_->Count() == 0) {
     document_.currentVariable.reset();
+    ShowFields();
     ShowMotion();
     UpdateCurve();
     return;
@@ -444,6 +530,7 @@ void AnimDialog::SelectVariable(int row) {
   ShowFields();
   ShowMotion();
   UpdateCurve();
+  UpdateEditItems();
 }
 
 void AnimDialog::SelectKeyframe(int row) {
@@ -455,6 +542,7 @@ void AnimDialog::SelectKeyframe(int row) {
     }
   }
   ShowFields();
+  UpdateEditItems();
 }
 
 void AnimDialog::ShowValue(const std::string& valueText) {
@@ -467,20 +555,69 @@ void AnimDialog::ShowValue(const std::string& valueText) {
   z_ = view.z;
 }
 
-void AnimDialog::OnAdd() {
+void AnimDialog::OnAdd() { AddKeyframeFilled(nullptr); }
+
+void AnimDialog::OnCurveDoubleClick(quint64 frame) {
+  const AnimVariable* variable = SelectedVariable();
+  if (!variable) return;
+  // The value the series writes at that frame, as the fields take it.
+  const std::vector<std::string> values = SampleValues(*variable, frame);
+  const std::size_t components = VectorComponentCount(variable->keyValues.front()) == 2 ? 2 : 3;
+  const KeyframeInput filled = KeyframeInputOf(ClassifyValue(variable->keyValues.front()), std::to_string(frame),
+                                               values.empty() ? variable->keyValues.front() : values.back(), components);
+  AddKeyframeFilled(&filled);
+}
+
+void AnimDialog::OnCurveDrag(quint64 frame, int line, quint64 toFrame, const QString& number) {
+  AnimVariable* variable = SelectedVariable();
+  if (!variable || line < 0) return;
+  const std::optional<std::size_t> position = FindKeyframe(*variable, std::to_string(frame));
+  if (!position) return;
+  std::string value = variable->keyValues[*position];
+  if (!number.isEmpty()) {
+    const std::optional<std::string> changed =
+        ReplaceCurveNumber(value, static_cast<std::size_t>(line), number.toStdString());
+    if (changed) value = *changed;
+  }
+  AnimVariable edited = *variable;
+  std::size_t at = *position;
+  // A keyframe does not move onto another one nor off frame 1: it keeps its
+  // frame then, and takes the value alone.
+  const KeyEditResult moved =
+      MoveKeyframe(edited, *position, toFrame != 0 ? std::to_string(toFrame) : edited.keyFrames[*position], value);
+  if (moved.position) {
+    at = *moved.position;
+  } else {
+    edited = *variable;
+    ReplaceKeyframeValue(edited, *position, value);
+  }
+  if (edited.keyFrames == variable->keyFrames && edited.keyValues == variable->keyValues) return;
+  const std::size_t changed = *document_.currentVariable;
+  RecordChange(changed);
+  VariableAt(document_, changed) = std::move(edited);
+  ShowChanged(changed, static_cast<int>(at));
+}
+
+void AnimDialog::AddKeyframeFilled(const KeyframeInput* filled) {
   // A Vector variable of two components takes keyframes of two.
   std::size_t components = 3;
   if (document_.currentVariable && !VariableAt(document_, *document_.currentVariable).keyValues.empty()) {
     components = VectorComponentCount(VariableAt(document_, *document_.currentVariable).keyValues.front()) == 2 ? 2 : 3;
   }
   InsertKeyframeDialog dialog(kind_, prompts_, this, components);
+  if (filled) {
+    dialog.Fill(dialog.windowTitle(), *filled, false);
+  }
   dialog.exec();
   if (dialog.Cancelled()) {
     return;
   }
+  const std::optional<std::size_t> changed = document_.currentVariable;
+  const AnimDocument before = document_;
   const AddResult result = AddKeyframe(document_, dialog.FrameText(), dialog.ValueText(), *this);
   switch (result.outcome) {
     case AddOutcome::Added:
+      history_.Record(before, changed);
       // The new keyframe is selected and its value shown.
       keyframeList_->insertItem(static_cast<int>(result.position),
                                 QString::fromStdString(dialog.FrameText()));
@@ -488,14 +625,119 @@ void AnimDialog::OnAdd() {
       SelectKeyframe(static_cast<int>(result.position));
       UpdateCurve();
       break;
-    case AddOutcome::AlreadyThere:
+    case AddOutcome::AlreadyThere: {
+      AnimVariable& variable = VariableAt(document_, *changed);
+      const std::size_t position = *FindKeyframe(variable, dialog.FrameText());
+      const Answer answer = prompts_.Ask({ReplaceQuestion(dialog.FrameText(), variable.keyValues[position]),
+                                          "Keyvane", QuestionButtons::YesNo});
+      if (answer == Answer::Yes) {
+        RecordChange(*changed);
+        ReplaceKeyframeValue(VariableAt(document_, *changed), position, dialog.ValueText());
+        ShowChanged(changed, static_cast<int>(position));
+        break;
+      }
       SelectKeyframe(keyframeList_->currentIndex());
       break;
+    }
     case AddOutcome::NoVariable:
     case AddOutcome::NoPredecessor:
       ShowFields();
       break;
   }
+}
+
+AnimVariable* AnimDialog::SelectedVariable() {
+  if (!document_.currentVariable) return nullptr;
+  AnimVariable& variable = VariableAt(document_, *document_.currentVariable);
+  return variable.keyValues.empty() ? nullptr : &variable;
+}
+
+void AnimDialog::RecordChange(std::size_t variable) { history_.Record(document_, variable); }
+
+void AnimDialog::ShowChanged(std::optional<std::size_t> variable, int row) {
+  if (!variable || *variable >= document_.variables.size()) variable = document_.currentVariable;
+  if (!variable || *variable >= document_.variables.size()) {
+    ShowLoadedDocument();
+    UpdateEditItems();
+    return;
+  }
+  const int variableRow = static_cast<int>(*variable);
+  variableList_->SetCurrentRow(variableRow);
+  SelectVariable(variableRow);
+  const int count = keyframeList_->count();
+  row = std::clamp(row, 0, std::max(0, count - 1));
+  keyframeList_->setCurrentIndex(row);
+  SelectKeyframe(row);
+}
+
+void AnimDialog::UpdateEditItems() {
+  const AnimVariable* variable = SelectedVariable();
+  Command(kCommandUndo)->setEnabled(history_.CanUndo());
+  Command(kCommandRedo)->setEnabled(history_.CanRedo());
+  const bool keyframe = variable && keyframeIndex_ >= 0 &&
+                        static_cast<std::size_t>(keyframeIndex_) < variable->keyValues.size() &&
+                        static_cast<std::size_t>(keyframeIndex_) < variable->keyFrames.size();
+  Command(kCommandChangeKeyframe)->setEnabled(keyframe);
+  Command(kCommandDeleteKeyframe)->setEnabled(keyframe && keyframeIndex_ > 0);
+  UpdateTitle();
+}
+
+void AnimDialog::OnChangeKeyframe() {
+  AnimVariable* variable = SelectedVariable();
+  if (!variable || keyframeIndex_ < 0 || static_cast<std::size_t>(keyframeIndex_) >= variable->keyValues.size() ||
+      static_cast<std::size_t>(keyframeIndex_) >= variable->keyFrames.size()) {
+    return;
+  }
+  const std::size_t position = static_cast<std::size_t>(keyframeIndex_);
+  const std::size_t components = VectorComponentCount(variable->keyValues.front()) == 2 ? 2 : 3;
+  const ValueKind kind = ClassifyValue(variable->keyValues.front());
+  InsertKeyframeDialog dialog(kind, prompts_, this, components);
+  dialog.Fill(QStringLiteral("Change Keyframe"),
+              KeyframeInputOf(kind, variable->keyFrames[position], variable->keyValues[position], components),
+              position == 0);
+  dialog.exec();
+  if (dialog.Cancelled()) {
+    return;
+  }
+  const std::size_t changed = *document_.currentVariable;
+  AnimVariable moved = *variable;
+  const KeyEditResult result = MoveKeyframe(moved, position, dialog.FrameText(), dialog.ValueText());
+  if (!result.position) {
+    std::string why = KeyEditRefusalText(result.refusal, variable->keyFrames[position], dialog.FrameText(), false);
+    why.front() = 'F';
+    ShowMessage(why + ".", "Keyframe Error", MessageIcon::Warning);
+    return;
+  }
+  RecordChange(changed);
+  VariableAt(document_, changed) = std::move(moved);
+  ShowChanged(changed, static_cast<int>(*result.position));
+}
+
+void AnimDialog::OnDeleteKeyframe() {
+  AnimVariable* variable = SelectedVariable();
+  if (!variable || keyframeIndex_ <= 0) {
+    return;
+  }
+  const std::size_t changed = *document_.currentVariable;
+  AnimVariable kept = *variable;
+  if (DeleteKeyframe(kept, static_cast<std::size_t>(keyframeIndex_))) {
+    return;
+  }
+  RecordChange(changed);
+  VariableAt(document_, changed) = std::move(kept);
+  ShowChanged(changed, keyframeIndex_ - 1);
+}
+
+void AnimDialog::OnUndo() {
+  if (!history_.CanUndo()) return;
+  const int row = keyframeIndex_;
+  ShowChanged(history_.Undo(document_), row);
+}
+
+void AnimDialog::OnRedo() {
+  if (!history_.CanRedo()) return;
+  const int row = keyframeIndex_;
+  ShowChanged(history_.Redo(document_), row);
 }
 
 // Leaving the frames-per-second or the seconds field sets the frame count.
@@ -504,17 +746,44 @@ void AnimDialog::OnAnimationBaseLeft() {
   if (!ReadFields()) {
     return;  // the refused text stays for the user to mend
   }
-  if (seconds_ != 0) {
-    document_.frameCount = framesPerSecond_ * seconds_;  // unsigned 32-bit product
+  if (document_.seconds != 0) {
+    const std::optional<std::uint32_t> total = TotalFrames(document_.framesPerSecond, document_.seconds);
+    if (!total) {
+      RefuseField(secondsField_, "Total Frames cannot be more than 4294967295.");
+      return;
+    }
+    document_.frameCount = *total;
   }
   ShowFields();
   if (document_.frameCount != frameCount) UpdateCurve();
+  UpdateTitle();
 }
 
 // Only a focus that moves to another control of the window leaves a field: a
 // window that loses its activation (a message box, a file dialog) or a menu
 // that opens has not taken the focus away.
 bool AnimDialog::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == keyframeList_ || watched == keyframeList_->lineEdit()) &&
+      (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+      Command(kCommandDeleteKeyframe)->trigger();
+    }
+    return true;
+  }
+  // Ctrl+Z and the Redo keys in the keyframe list are the Edit menu's, not
+  // its edit's: an override left unaccepted lets the menu's shortcut act.
+  if ((watched == keyframeList_ || watched == keyframeList_->lineEdit()) &&
+      event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+        (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
+      event->ignore();
+      return true;
+    }
+  }
   if ((watched == framesPerSecondField_ || watched == secondsField_) &&
       event->type() == QEvent::FocusOut && !readingAnimationBase_) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -544,6 +813,12 @@ void AnimDialog::keyPressEvent(QKeyEvent* event) {
 void AnimDialog::accept() {
   if (ReadFields()) {
     QDialog::accept();
+  }
+}
+
+void AnimDialog::done(int result) {
+  if (MaySetChangesAside()) {
+    QDialog::done(result);
   }
 }
 

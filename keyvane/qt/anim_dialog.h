@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include <keyvane/document.h>
+#include <keyvane/edit_history.h>
+#include <keyvane/keyframe_input.h>
 #include <keyvane/motion.h>
 #include <keyvane/values.h>
 #include <keyvane/window.h>
@@ -45,8 +48,8 @@ class AnimDialog : public QDialog, public AnimWindow {
   static constexpr int kY = 1007;                // read-only
   static constexpr int kZ = 1008;                // read-only
   static constexpr int kStringText = 1011;       // read-only
-  static constexpr int kFramesPerSecond = 1014;  // digits only
-  static constexpr int kSeconds = 1016;          // digits only
+  static constexpr int kFramesPerSecond = 1014;  // digits and one '.'
+  static constexpr int kSeconds = 1016;          // digits and one '.'
   static constexpr int kTotalFrames = 1018;      // read-only, the document's frameCount
   static constexpr int kFloatText = 1020;        // read-only
   static constexpr int kAdd = 1022;              // push button
@@ -67,6 +70,12 @@ class AnimDialog : public QDialog, public AnimWindow {
   static constexpr int kCommandMotionHold = 32783;
   // Opens the Curve window of the selected variable (curve_window.h).
   static constexpr int kCommandCurve = 32784;
+  // The Edit menu, between File and Motion; each item grayed while it
+  // cannot act.
+  static constexpr int kCommandUndo = 32785;            // Ctrl+Z
+  static constexpr int kCommandRedo = 32786;            // Ctrl+Shift+Z, Ctrl+Y
+  static constexpr int kCommandChangeKeyframe = 32787;  // the selected keyframe in the Insert Keyframe dialog
+  static constexpr int kCommandDeleteKeyframe = 32788;  // the selected keyframe but the first; Delete in the list
 
   static constexpr const char* kStateOpen = "OPEN";
   static constexpr const char* kStateClosed = "CLOSED";
@@ -87,8 +96,9 @@ class AnimDialog : public QDialog, public AnimWindow {
   // "Vector", "String" or "Float": the kind of the value shown.
   std::string KindLabel() const { return std::string(keyvane::KindLabel(kind_)); }
   int KeyframeIndex() const { return keyframeIndex_; }
-  std::uint32_t FramesPerSecond() const { return framesPerSecond_; }
-  std::uint32_t Seconds() const { return seconds_; }
+  // The animation base, as the document holds it.
+  double FramesPerSecond() const { return document_.framesPerSecond; }
+  double Seconds() const { return document_.seconds; }
   // The menu item of a command of menu 129.
   QAction* Command(int number) const;
   // The Curve window; nullptr until the Curve command first opens it.
@@ -97,6 +107,14 @@ class AnimDialog : public QDialog, public AnimWindow {
   // Exit (and nothing else) accepts: the fields are read first, and a field
   // that holds no valid number keeps the window open.
   void accept() override;
+  // Every way out (Exit, Ctrl+Q, Escape, the close box) ends here: with
+  // unsaved changes it first asks "Save changes to NAME?", and Cancel (or a
+  // save that fails) keeps the window open.
+  void done(int result) override;
+
+  // Whether keyframes, motions or the animation base changed since the
+  // last Open or save of the open document.
+  bool Unsaved() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,9 +131,38 @@ class AnimDialog : public QDialog, public AnimWindow {
   bool RefuseField(QLineEdit* field, const char* message);
 
   void OnOpen();
+  void OnClose();
+  // With unsaved changes, asks whether to save them: true when the caller
+  // may go on (saved, or discarded), false for Cancel or a failed save.
+  bool MaySetChangesAside();
+  // Saves the project: to the project opened or saved last, else to a name
+  // the user gives. True when it was written.
+  bool SaveProject();
+  // Marks what the document holds now as saved.
+  void MarkSaved();
+  // "Keyvane - NAME", with '*' after it while there are unsaved changes.
+  void UpdateTitle();
   void OnSaveAs();
   void OnAbout();
   void OnAdd();
+  // Add with the dialog filled (a double-click on the curve), or empty.
+  void AddKeyframeFilled(const KeyframeInput* filled);
+  // A keyframe dragged on the curve, and a double-click there (curve_widget.h).
+  void OnCurveDrag(quint64 frame, int line, quint64 toFrame, const QString& number);
+  void OnCurveDoubleClick(quint64 frame);
+  void OnChangeKeyframe();
+  void OnDeleteKeyframe();
+  void OnUndo();
+  void OnRedo();
+  // Records the document before a change of the variable at `variable`.
+  void RecordChange(std::size_t variable);
+  // Shows the variable at `variable` (or the first, or none) with keyframe
+  // `row` selected, after a change, Undo or Redo.
+  void ShowChanged(std::optional<std::size_t> variable, int row);
+  // Grays the Edit items that cannot act.
+  void UpdateEditItems();
+  // The selected variable, when it has keyframes.
+  AnimVariable* SelectedVariable();
   void SelectVariable(int row);
   void SelectKeyframe(int row);
   void ShowValue(const std::string& valueText);
@@ -129,16 +176,19 @@ class AnimDialog : public QDialog, public AnimWindow {
 
   AnimDocument& document_;
   Prompts& prompts_;
+  EditHistory history_;  // the keyframes and motions since the last Open
+  std::string projectPath_;  // where Save writes the project; empty: ask
+  // The animation base as last opened or saved: frames a second, seconds
+  // and frame count.
+  std::tuple<double, double, std::uint32_t> savedBase_{};
 
   std::string openState_ = kStateClosed;
   ValueKind kind_ = ValueKind::Vector;  // the kind label
   std::string floatText_;
   std::string stringText_;
-  float x_ = 0;
-  float y_ = 0;
-  float z_ = 0;
-  std::uint32_t framesPerSecond_ = 0;
-  std::uint32_t seconds_ = 0;
+  double x_ = 0;
+  double y_ = 0;
+  double z_ = 0;
   int keyframeIndex_ = 0;
   std::uint32_t progressStep_ = 10;  // the progress bar's own default step
   bool readingAnimationBase_ = false;  // guards the focus-lost recomputation against re-entry

@@ -1,11 +1,13 @@
 #include "curve_widget.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace keyvane::ui {
 namespace {
@@ -78,7 +80,8 @@ void DrawLegend(QPainter& painter, const VariableCurve& curve, const QRectF& are
   }
 }
 
-void DrawLines(QPainter& painter, const VariableCurve& curve, const QRectF& area) {
+// Draws the lines; returns the value range drawn.
+std::pair<double, double> DrawLines(QPainter& painter, const VariableCurve& curve, const QRectF& area) {
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
   for (const CurveLine& line : curve.lines) {
@@ -127,6 +130,7 @@ void DrawLines(QPainter& painter, const VariableCurve& curve, const QRectF& area
                           CurveWidget::kDotRadius);
     }
   }
+  return {low, high};
 }
 
 // A value that does not blend: a step at every change of its text, the
@@ -186,11 +190,99 @@ void CurveWidget::paintEvent(QPaintEvent* /*event*/) {
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("No variable selected"));
     return;
   }
-  if (!curve_->lines.empty()) {
-    DrawLines(painter, *curve_, area);
+  area_ = area;
+  valuesDrawn_ = !curve_->lines.empty();
+  if (valuesDrawn_) {
+    std::tie(low_, high_) = DrawLines(painter, *curve_, area);
   } else {
+    low_ = 0;
+    high_ = 1;
     DrawSteps(painter, *curve_, area);
   }
+  if (drag_) {
+    // Where the dot goes: a ring at the frame and value it would take.
+    const QPointF to = drag_->to;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.drawEllipse(QPointF(XOf(static_cast<double>(FrameAt(to.x()))), valuesDrawn_ ? to.y() : area.bottom()),
+                        kDotRadius + 2, kDotRadius + 2);
+  }
+}
+
+double CurveWidget::XOf(double frame) const {
+  const std::uint64_t last = curve_ ? curve_->lastFrame : 1;
+  if (last <= 1) return area_.center().x();
+  return area_.left() + (frame - 1) / static_cast<double>(last - 1) * area_.width();
+}
+
+double CurveWidget::YOf(double value) const { return area_.bottom() - (value - low_) / (high_ - low_) * area_.height(); }
+
+std::uint64_t CurveWidget::FrameAt(double x) const {
+  const std::uint64_t last = curve_ ? curve_->lastFrame : 1;
+  if (last <= 1 || area_.width() <= 0) return 1;
+  const double at = (x - area_.left()) / area_.width() * static_cast<double>(last - 1);
+  return 1 + static_cast<std::uint64_t>(std::llround(std::clamp(at, 0.0, static_cast<double>(last - 1))));
+}
+
+void CurveWidget::mousePressEvent(QMouseEvent* event) {
+  drag_.reset();
+  if (event->button() != Qt::LeftButton || !curve_) return;
+  const QPointF at = event->position();
+  // The nearest dot within reach: of each line's keyframes, or of the steps'.
+  double best = kDotRadius + 3;
+  const std::size_t lines = valuesDrawn_ ? curve_->lines.size() : 1;
+  for (std::size_t line = 0; line < lines; ++line) {
+    for (std::uint64_t frame : curve_->keyframes) {
+      double y = area_.bottom();
+      if (valuesDrawn_) {
+        const auto drawn = std::lower_bound(curve_->drawnFrames.begin(), curve_->drawnFrames.end(), frame);
+        if (drawn == curve_->drawnFrames.end() || *drawn != frame) continue;
+        y = YOf(curve_->lines[line].values[static_cast<std::size_t>(drawn - curve_->drawnFrames.begin())]);
+      }
+      const double distance = std::hypot(XOf(static_cast<double>(frame)) - at.x(), y - at.y());
+      if (distance <= best) {
+        best = distance;
+        drag_ = Drag{frame, static_cast<int>(line), QPointF(XOf(static_cast<double>(frame)), y), at};
+      }
+    }
+  }
+}
+
+void CurveWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!drag_) return;
+  drag_->to = event->position();
+  update();
+}
+
+void CurveWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (!drag_ || event->button() != Qt::LeftButton) return;
+  const Drag drag = *drag_;
+  drag_.reset();
+  update();
+  const QPointF to = event->position();
+  const std::uint64_t toFrame = FrameAt(to.x());
+  const bool moved = std::abs(to.x() - drag.from.x()) >= kDragThreshold && toFrame != drag.frame;
+  QString number;
+  if (valuesDrawn_ && std::abs(to.y() - drag.from.y()) >= kDragThreshold && area_.height() > 0) {
+    // The value at the pointer, to the power of ten one pixel spans.
+    const double value = low_ + (area_.bottom() - to.y()) / area_.height() * (high_ - low_);
+    const int exponent = static_cast<int>(std::floor(std::log10((high_ - low_) / area_.height())));
+    const double unit = std::pow(10.0, exponent);
+    const double rounded = std::round(value / unit) * unit;
+    number = QString::number(rounded == 0 ? 0.0 : rounded, 'f', std::max(0, -exponent));
+  }
+  if (moved || !number.isEmpty()) {
+    emit KeyframeDragged(drag.frame, drag.line, moved ? toFrame : 0, number);
+  }
+}
+
+void CurveWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  drag_.reset();
+  if (event->button() != Qt::LeftButton || !curve_ || curve_->lastFrame == 0) return;
+  const QPointF at = event->position();
+  if (at.x() < area_.left() - kDotRadius || at.x() > area_.right() + kDotRadius) return;
+  emit KeyframeWanted(FrameAt(at.x()));
 }
 
 }  // namespace keyvane::ui

@@ -41,4 +41,9 @@ void MakeDigitsOnly(QLineEdit* edit) {
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
 }
 
+void MakeDecimalOnly(QLineEdit* edit) {
+  edit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edit));
+}
+
 }  // namespace keyvane::ui

@@ -28,5 +28,7 @@ QPushButton* AddButton(QWidget* parent, const suite::qt::DialogUnits& units, int
 
 // An edit that takes the digits 0 to 9 and nothing else.
 void MakeDigitsOnly(QLineEdit* edit);
+// An edit that takes the digits 0 to 9 and one '.', a decimal number as typed.
+void MakeDecimalOnly(QLineEdit* edit);
 
 }  // namespace keyvane::ui

@@ -76,6 +76,17 @@ InsertKeyframeDialog::InsertKeyframeDialog(ValueKind kind, Prompts& prompts, QWi
   ok_->setFocus();
 }
 
+void InsertKeyframeDialog::Fill(const QString& title, const KeyframeInput& input, bool frameFixed) {
+  setWindowTitle(title);
+  setFixedWidth(std::max(width(), TitleWidth(title)));
+  frameField_->setText(QString::fromStdString(input.frame));
+  frameField_->setEnabled(!frameFixed);
+  for (auto [field, text] : {std::pair{xField_, &input.x}, std::pair{yField_, &input.y}, std::pair{zField_, &input.z},
+                             std::pair{stringField_, &input.stringText}, std::pair{floatField_, &input.floatText}}) {
+    if (field->isEnabled()) field->setText(QString::fromStdString(*text));
+  }
+}
+
 void InsertKeyframeDialog::EnableByKind() {
   for (QLineEdit* field : {xField_, yField_, zField_}) {
     field->setEnabled(kind_ == ValueKind::Vector);

@@ -36,6 +36,11 @@ class InsertKeyframeDialog : public QDialog {
   // `components` is a Vector's count of components, 3 or 2.
   InsertKeyframeDialog(ValueKind kind, Prompts& prompts, QWidget* parent = nullptr, std::size_t components = 3);
 
+  // Change Keyframe: the title, and the fields filled with the keyframe's
+  // frame and value (KeyframeInputOf); `frameFixed` grays the frame field,
+  // for the first keyframe, which does not move.
+  void Fill(const QString& title, const KeyframeInput& input, bool frameFixed);
+
   // What the Add command reads back once the dialog has ended.
   bool Cancelled() const { return cancelled_; }
   const std::string& FrameText() const { return input_.frame; }

@@ -57,6 +57,24 @@ void QtPrompts::ShowMessageBox(const MessageBoxRequest& request) {
   box.exec();
 }
 
+Answer QtPrompts::Ask(const QuestionRequest& request) {
+  const bool yesNo = request.buttons == QuestionButtons::YesNo;
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(request.title), QString::fromStdString(request.text),
+                  yesNo ? QMessageBox::Yes | QMessageBox::No
+                        : QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                  parent_);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Save);
+  box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::Save: return Answer::Save;
+    case QMessageBox::Discard: return Answer::Discard;
+    default: break;
+  }
+  return yesNo ? Answer::No : Answer::Cancel;
+}
+
 std::string QtPrompts::AskOpenFileName(const FileDialogRequest& request) {
   return AskFileName(parent_, request, QFileDialog::AcceptOpen);
 }

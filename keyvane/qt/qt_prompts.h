@@ -12,6 +12,7 @@ class QtPrompts : public Prompts {
   void SetParent(QWidget* parent) { parent_ = parent; }
 
   void ShowMessageBox(const MessageBoxRequest& request) override;
+  Answer Ask(const QuestionRequest& request) override;
   std::string AskOpenFileName(const FileDialogRequest& request) override;
   std::string AskSaveFileName(const FileDialogRequest& request) override;
 

@@ -2,11 +2,44 @@
 
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "suite/app/command_line.h"
+#include "suite/app/usage_text.h"
 
 namespace reeljoin {
 
 namespace {
+
+// The command line, one row an option: parsing, --help and the manual page
+// come from it. The usage text around the rows is the program's own, as it
+// has always read.
+constexpr suite::app::OptionRow kOptions[] = {
+    {"--fps", "RATE", "frames a second: 24, 29.97, 30000/1001 (default 29.97)"},
+    {"--frames", "N", "join at most N images"},
+    {"--crf", "N", "quality of an .mp4 (0-51, default 18) or .webm (0-63, default 32)"},
+};
+
+constexpr suite::app::ProgramTable kTable{
+    .program = "reeljoin",
+    .version = SUITE_VERSION,
+    .summary = "join a numbered series of TGA or PNG images into a movie: an uncompressed AVI, or MP4, MKV, WebM or GIF",
+    .usageHead = "\nThis program is used to take a series of .tga or .png\n"
+                 "images and turn them into an uncompressed .avi that\n"
+                 "can then be manipulated in other programs.\n\n"
+                 "Usage:  reeljoin [--fps RATE] [--frames N] [--crf N] <fileseries> <output>\n"
+                 "        reeljoin --help | --version\n\n",
+    .usageTail = "\nIE: reeljoin myfiles00001 myanim  \n\n"
+                 "Note: the extensions .tga, .png and .avi may be left out\n"
+                 "Also make sure the series is in sequential number order\n"
+                 "as this prog will take the name given as the start of the\n"
+                 "series\n\n",
+    .options = kOptions,
+    .helpColumn = 15,
+    .maxOperands = 2,
+    .extraOperand = "two names only, not also ",
+};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -37,6 +70,18 @@ std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t la
   return static_cast<std::uint32_t>(value);
 }
 
+// A whole number from `lowest` to `highest`, digits only.
+std::optional<int> parse_number(std::string_view text, int lowest, int highest) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (!is_digit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < lowest || value > highest) return std::nullopt;
+  return value;
+}
+
 CommandLine usage_error(std::string problem) {
   CommandLine line;
   line.problem = std::move(problem);
@@ -45,13 +90,16 @@ CommandLine usage_error(std::string problem) {
 
 // Sets the option `name` from `value`; answers the problem, empty when none.
 std::string apply_option(std::string_view name, const std::string& value, JoinRequest& request) {
-  if (name == "--fps") {
+  if (name == "--crf") {
+    request.crf_text = value;
+  } else if (name == "--fps") {
     const std::optional<FrameRate> rate = ParseFrameRate(value);
-    if (!rate) return "\nInvalid frame rate " + value + " \n";
+    if (!rate) return "Invalid frame rate " + value;
     request.rate = *rate;
+    request.rate_text = value;
   } else {
     const std::optional<std::uint32_t> count = parse_count(value, std::numeric_limits<std::uint32_t>::max());
-    if (!count) return "\nInvalid frame count " + value + " \n";
+    if (!count) return "Invalid frame count " + value;
     request.frame_limit = *count;
   }
   return {};
@@ -67,47 +115,59 @@ void set_names(const std::string& first, const std::string& movie, JoinRequest& 
       request.png_extension = extension == ".png";
     }
   }
-  request.movie = has_extension(movie, ".avi") ? movie : movie + ".avi";
+  request.kind = EncodedKindOf(movie).value_or(MovieKind::avi);
+  request.movie = request.kind != MovieKind::avi || has_extension(movie, ".avi") ? movie : movie + ".avi";
+}
+
+// Reads --crf for the movie's kind; answers the problem, empty when none.
+std::string apply_crf(JoinRequest& request) {
+  if (!request.crf_text) return {};
+  const std::optional<CrfRange> range = CrfRangeOf(request.kind);
+  if (!range) return "--crf is only for .mp4 and .webm movies";
+  const std::optional<int> crf = parse_number(*request.crf_text, range->lowest, range->highest);
+  if (!crf) {
+    return "Invalid CRF " + *request.crf_text + " for " + std::string(MovieExtension(request.kind)) + " (" +
+           std::to_string(range->lowest) + " to " + std::to_string(range->highest) + ")";
+  }
+  request.crf = *crf;
+  return {};
 }
 
 }  // namespace
 
-CommandLine parse_command_line(const std::vector<std::string>& args) {
-  CommandLine line;
-  std::vector<std::string> names;
-  bool options_ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options_ended || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      names.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "--version") {
-      line.action = arg == "--help" ? CommandLine::Action::help : CommandLine::Action::version;
-      return line;
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    if (name != "--fps" && name != "--frames") return usage_error("\nUnknown option " + arg + " \n");
-    std::string value;
-    if (equals != std::string::npos) {
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      return usage_error("\nMissing value for " + name + " \n");
-    }
-    std::string problem = apply_option(name, value, line.request);
-    if (!problem.empty()) return usage_error(std::move(problem));
+std::optional<MovieKind> EncodedKindOf(std::string_view name) {
+  for (MovieKind kind : {MovieKind::mp4, MovieKind::mkv, MovieKind::webm, MovieKind::gif}) {
+    if (has_extension(name, MovieExtension(kind))) return kind;
   }
-  if (names.size() < 2) return usage_error({});
-  set_names(names[0], names[1], line.request);
+  return std::nullopt;
+}
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+  const suite::app::ParsedCommandLine parsed = suite::app::ParseCommandLine(kTable, args);
+  CommandLine line;
+  line.action = suite::app::ActionFor(parsed.action, CommandLine::Action::join);
+  if (line.action != CommandLine::Action::join) {
+    line.problem = parsed.problem;
+    return line;
+  }
+  for (const suite::app::OptionRow& row : kTable.options) {
+    if (const std::optional<std::string_view> value = parsed.Value(row.name)) {
+      std::string problem = apply_option(row.name, std::string(*value), line.request);
+      if (!problem.empty()) return usage_error(std::move(problem));
+    }
+  }
+  if (parsed.operands.size() < 2) return usage_error({});
+  set_names(parsed.operands[0], parsed.operands[1], line.request);
+  std::string crf_problem = apply_crf(line.request);
+  if (!crf_problem.empty()) return usage_error(std::move(crf_problem));
   line.action = CommandLine::Action::join;
   return line;
 }
+
+std::string usage_text() { return suite::app::HelpText(kTable); }
+
+std::string usage_error_text(const std::string& problem) { return suite::app::UsageErrorText(kTable, problem); }
+
+std::string manual_page() { return suite::app::ManualPage(kTable); }
 
 }  // namespace reeljoin

@@ -10,15 +10,21 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "reeljoin/avi_writer.h"
 #include "reeljoin/command_line.h"
+#include "reeljoin/encoded_movie.h"
+#include "reeljoin/encoder_module.h"
+#include "reeljoin/png_decode_ahead.h"
+#include "reeljoin/progress_line.h"
+#include "reeljoin/tga_alpha.h"
 #include "suite/file_replace.h"
 #include "suite/files.h"
-#include "reeljoin/png_reader.h"
+#include "suite/png_image.h"
 #include "suite/series_name.h"
-#include "reeljoin/tga_reader.h"
+#include "suite/tga_image.h"
 
 namespace reeljoin {
 
@@ -26,24 +32,19 @@ namespace {
 
 using suite::FileReplacement;
 using suite::InputFile;
+using suite::PixelRead;
+using suite::PngImage;
+using suite::PngSize;
+using suite::TgaHeader;
+
+// PNG decoding threads at most: enough to keep ahead of writing the frames.
+constexpr unsigned kMostPngDecoders = 8;
 
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
+constexpr int kUsage = 2;
 
-void print_usage(std::FILE* console) {
-  std::fputs("\nThis program is used to take a series of .tga or .png\n", console);
-  std::fputs("images and turn them into an uncompressed .avi that\n", console);
-  std::fputs("can then be manipulated in other programs.\n\n", console);
-  std::fputs("Usage:  reeljoin [--fps RATE] [--frames N] <fileseries> <output>\n", console);
-  std::fputs("        reeljoin --help | --version\n\n", console);
-  std::fputs("  --fps RATE   frames a second: 24, 29.97, 30000/1001 (default 29.97)\n", console);
-  std::fputs("  --frames N   join at most N images\n\n", console);
-  std::fputs("IE: reeljoin myfiles00001 myanim  \n\n", console);
-  std::fputs("Note: the extensions .tga, .png and .avi may be left out\n", console);
-  std::fputs("Also make sure the series is in sequential number order\n", console);
-  std::fputs("as this prog will take the name given as the start of the\n", console);
-  std::fputs("series\n\n", console);
-}
+void print_usage(std::FILE* console) { std::fputs(usage_text().c_str(), console); }
 
 // Whether everything printed so far reached the console.
 bool console_ok(std::FILE* console) { return std::fflush(console) == 0 && std::ferror(console) == 0; }
@@ -63,39 +64,95 @@ class SeriesJoin {
 
   // Answers whether the movie was written whole.
   bool join() {
-    std::string series = request_.first_image;
     const Series kind = series_kind();
     png_ = kind.png;
+    extension_ = kind.extension;
     if (!movie_.Open()) {
       std::fprintf(console_, "\nError opening %s \n", output_name_.c_str());
       return false;
     }
     // The series is counted first: how the movie is laid out depends on how
     // long it gets. An image that appears after the count is not joined.
-    series_length_ = count_series(series, kind.extension);
-    for (std::uint32_t k = 0; k < series_length_; ++k) {
-      const std::string image_name = series + kind.extension;
-      InputFile image(image_name);
-      // A name gone since it was counted ends the series here; something
-      // there that is no file (a FIFO would make the run wait forever) stops it.
-      if (image.Result() == InputFile::Opened::kMissing) break;
-      if (image.Result() == InputFile::Opened::kNotAFile) {
-        std::fprintf(console_, "\nError opening %s \n", image_name.c_str());
-        return false;
-      }
-      if (!add_image(image, image_name)) return false;
-      suite::NextSeriesName(series);
+    series_length_ = count_series(request_.first_image, kind.extension);
+    if (encoded()) progress_.emplace(console_, series_length_);
+    if (request_.kind == MovieKind::gif) {
+      // A GIF's one palette is made from every frame before the first is
+      // written: a pass that counts the colours, then the pass that encodes.
+      palette_.emplace();
+      palette_pass_ = true;
+      progress_->restart("Palette");
+      if (!join_pass(kind)) return false;
+      palette_pass_ = false;
+      palette_->make();
+      if (!start_encoder()) return false;
+      shape_.frames = 0;
+      progress_->restart("Frame");
     }
-    if (shape_.frames == 0) {
-      std::fputs("\nRecheck the name - no files to process\n", console_);
-      return false;
+    if (!join_pass(kind)) return false;
+    if (!encoded()) {
+      if (!writer_->finish() || !movie_.Commit()) return writing_failed();
+      std::fputs("\nDone", console_);
+      return true;
     }
-    if (!writer_->finish() || !movie_.Commit()) return writing_failed();
-    std::fputs("\nDone", console_);
+    if (!encoded_->finish()) return encoding_failed();
+    if (!movie_.Commit()) return writing_failed();
+    std::fprintf(console_, "\nDone: %u frame%s in %s%s \n", shape_.frames, shape_.frames == 1 ? "" : "s",
+                 output_name_.c_str(), padding_note().c_str());
     return true;
   }
 
  private:
+  bool encoded() const { return request_.kind != MovieKind::avi; }
+
+  // Whether the movie's kind can hold alpha: MKV and WebM.
+  bool kind_keeps_alpha() const { return request_.kind == MovieKind::mkv || request_.kind == MovieKind::webm; }
+
+  // The alpha plane the frames carry, for a series with alpha (its first
+  // image has it) in a kind that keeps it; empty otherwise.
+  std::span<std::uint8_t> alpha_plane() {
+    if (!alpha_) return {};
+    return {alpha_.get(), std::size_t{shape_.width} * shape_.height};
+  }
+
+  // What the closing line adds when MP4 pads an odd side: ", 5x3 padded to
+  // 6x4 for H.264, the last column and row repeated"; else nothing.
+  std::string padding_note() const {
+    const PaddedSize size = padded_size(request_.kind, shape_.width, shape_.height);
+    const bool wider = size.width != shape_.width;
+    const bool taller = size.height != shape_.height;
+    if (!wider && !taller) return {};
+    return ", " + std::to_string(shape_.width) + "x" + std::to_string(shape_.height) + " padded to " +
+           std::to_string(size.width) + "x" + std::to_string(size.height) + " for H.264, the last " +
+           (wider && taller ? "column and row" : wider ? "column" : "row") + " repeated";
+  }
+
+  // Opens the encoder for the series' size.
+  bool start_encoder() {
+    EncodedMovieSettings settings;
+    settings.kind = request_.kind;
+    const std::optional<CrfRange> crf = CrfRangeOf(request_.kind);
+    if (crf) settings.crf = request_.crf.value_or(crf->standard);
+    settings.rate = request_.rate;
+    settings.width = shape_.width;
+    settings.height = shape_.height;
+    settings.alpha = series_alpha_ && kind_keeps_alpha();
+    if (settings.alpha && !alpha_) {
+      alpha_.reset(new (std::nothrow) std::uint8_t[std::size_t{shape_.width} * shape_.height]);
+      if (!alpha_) {
+        std::fputs("Error allocating memory for frame", console_);
+        return false;
+      }
+    }
+    std::string problem;
+    encoded_ = NewMovieEncoder(movie_.Stream(), movie_.TempPath(), problem);
+    if (!encoded_) {
+      std::fprintf(console_, "\nError writing %s: %s \n", output_name_.c_str(), problem.c_str());
+      return false;
+    }
+    if (!encoded_->begin(settings, palette_ ? &*palette_ : nullptr)) return encoding_failed();
+    return true;
+  }
+
   // The images from `series` on, up to the first name that does not open
   // (something there that is no file counts: the join refuses it), and at
   // most the --frames count.
@@ -128,67 +185,140 @@ class SeriesJoin {
     return {".tga", false};
   }
 
+  // Reads every image of the series into the movie (or, in a GIF's palette
+  // pass, into the palette).
+  bool join_pass(const Series& kind) {
+    std::string series = request_.first_image;
+    for (std::uint32_t k = 0; k < series_length_; ++k) {
+      const std::string image_name = series + kind.extension;
+      InputFile image(image_name);
+      // A name gone since it was counted ends the series here; something
+      // there that is no file (a FIFO would make the run wait forever) stops it.
+      if (image.Result() == InputFile::Opened::kMissing) break;
+      if (image.Result() == InputFile::Opened::kNotAFile) {
+        std::fprintf(console_, "\nError opening %s \n", image_name.c_str());
+        return false;
+      }
+      if (!add_image(image, image_name)) return false;
+      suite::NextSeriesName(series);
+    }
+    if (shape_.frames == 0) {
+      std::fputs("\nRecheck the name - no files to process\n", console_);
+      return false;
+    }
+    return true;
+  }
+
   bool add_image(InputFile& image, const std::string& image_name) {
     return png_ ? add_png(image, image_name) : add_tga(image, image_name);
   }
 
   bool add_png(InputFile& file, const std::string& image_name) {
+    if (png_ahead_) return add_decoded_png(png_ahead_->Next(), image_name);
     std::FILE* const stream = file.Stream();
     if (stream == nullptr) return reading_failed(image_name);
-    PngImage image(stream);
-    const std::optional<PngSize> size = image.read_header();
+    PngImage image(stream, kind_keeps_alpha());
+    const std::optional<PngSize> size = image.ReadHeader();
     if (!size) return reading_failed(image_name);
+    if (!sized_) series_alpha_ = size->alpha;
     if (!accept_size(size->width, size->height, image_name)) return false;
     const std::optional<std::span<std::uint8_t>> frame = start_frame();
     if (!frame) return false;
-    if (!image.read_pixels(*frame, stride())) return reading_failed(image_name);
-    return finish_frame(*frame);
+    if (!image.ReadPixels(*frame, stride(), alpha_plane())) return reading_failed(image_name);
+    if (!finish_frame(*frame)) return false;
+    start_decoding_ahead();
+    return true;
+  }
+
+  // After the first image of an AVI, whose size is now the series', the
+  // images after it decode ahead on worker threads; without workers, and for
+  // the encoded kinds (a GIF reads its series twice, MKV and WebM keep
+  // alpha), they are read here, one after the other, as the first was.
+  void start_decoding_ahead() {
+    if (encoded() || series_length_ < 2) return;
+    std::string second = request_.first_image;
+    suite::NextSeriesName(second);
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1U, kMostPngDecoders);
+    try {
+      auto ahead = std::make_unique<PngDecodeAhead>(second, extension_, series_length_ - 1, shape_.width,
+                                                    shape_.height, stride(), workers);
+      if (ahead->workers() > 0) png_ahead_ = std::move(ahead);
+    } catch (const std::exception&) {
+      // No memory for the workers' bookkeeping: read on here.
+    }
+  }
+
+  // An image a worker read, checked and joined as add_png would: the same
+  // checks, messages and order.
+  bool add_decoded_png(const DecodedPng& image, const std::string& image_name) {
+    if (image.open != InputFile::Opened::kOpened || !image.sized) return reading_failed(image_name);
+    if (!accept_size(image.width, image.height, image_name)) return false;
+    if (!start_frame()) return false;
+    if (image.no_memory) {
+      std::fputs("Error allocating memory for frame", console_);
+      return false;
+    }
+    if (!image.pixels) return reading_failed(image_name);
+    return finish_frame(image.frame);
   }
 
   bool add_tga(InputFile& image, const std::string& image_name) {
-    std::array<std::uint8_t, kTgaHeaderSize> header_bytes;
+    std::array<std::uint8_t, suite::kTgaHeaderSize> header_bytes;
     const std::optional<std::size_t> header_read = image.ReadUpTo(header_bytes);
     if (header_read.value_or(0) != header_bytes.size()) return reading_failed(image_name);
-    const TgaHeader header = decode_tga_header(header_bytes);
+    const TgaHeader header = suite::DecodeTgaHeader(header_bytes);
+    if (!sized_) series_alpha_ = header.pixelDepth == 32;
     if (!accept(header, image_name)) return false;
     const std::optional<std::span<std::uint8_t>> frame = start_frame();
     if (!frame) return false;
     // The rest of the image in one read, as much of it as decoding can use.
-    const std::uint64_t wanted = std::min(image.Remaining(), tga_data_limit(header));
+    const std::uint64_t wanted = std::min(image.Remaining(), suite::TgaDataLimit(header));
     if (!reserve_image_data(wanted)) return false;
     const std::optional<std::size_t> data_read =
         image.ReadUpTo({image_data_.get(), static_cast<std::size_t>(wanted)});
     if (!data_read) return reading_failed(image_name);
     const std::span<const std::uint8_t> data(image_data_.get(), *data_read);
-    if (decode_tga_pixels(header, data, stride(), *frame) == PixelRead::short_data) {
+    if (suite::DecodeTgaPixels(header, data, stride(), *frame) == PixelRead::ShortData) {
       std::fprintf(console_, "\nWarning: %s is short of pixel data \n", image_name.c_str());
     }
+    if (!alpha_plane().empty()) decode_tga_alpha(header, data, alpha_plane());
     return finish_frame(*frame);
   }
 
   // Prints the frame's progress line and answers the buffer to read its
   // pixels into; nothing when the buffer cannot be had.
   std::optional<std::span<std::uint8_t>> start_frame() {
-    std::fprintf(console_, "\nWriting Frame %u", shape_.frames);
+    if (!encoded()) std::fprintf(console_, "\nWriting Frame %u", shape_.frames);
     if (!pixels_ && !allocate_pixels()) return std::nullopt;
     return std::span<std::uint8_t>(pixels_.get(), frame_size());
   }
 
   bool finish_frame(std::span<const std::uint8_t> frame) {
-    if (!writer_->add_frame(frame)) return writing_failed();
+    if (!encoded()) {
+      if (!writer_->add_frame(frame)) return writing_failed();
+      ++shape_.frames;
+      return true;
+    }
+    const FrameView view{frame, stride(), alpha_plane(), shape_.width, shape_.height};
+    if (palette_pass_) {
+      palette_->count(view);
+    } else if (!encoded_->add_frame(view)) {
+      return encoding_failed();
+    }
     ++shape_.frames;
+    progress_->update(shape_.frames);
     return true;
   }
 
   // Whether the TGA image can join the series: a supported type and depth,
   // and what accept_size asks.
   bool accept(const TgaHeader& header, const std::string& image_name) {
-    if (header.image_type != kTgaRawTrueColour && header.image_type != kTgaRleTrueColour) {
-      std::fprintf(console_, "\nUnsupported tga type %d in %s \n", header.image_type,
+    if (header.imageType != suite::kTgaRawTrueColour && header.imageType != suite::kTgaRleTrueColour) {
+      std::fprintf(console_, "\nUnsupported tga type %d in %s \n", header.imageType,
                    image_name.c_str());
       return false;
     }
-    if (!tga_depth_supported(header)) {
+    if (!suite::TgaDepthSupported(header)) {
       std::fputs("Only supports 24 bit tga's at this time\n", console_);
       return false;
     }
@@ -206,7 +336,7 @@ class SeriesJoin {
       std::fprintf(console_, "\nImage %s has no pixels \n", image_name.c_str());
       return false;
     }
-    if (shape_.frames > 0) {
+    if (shape_.frames > 0 || sized_) {
       if (width == shape_.width && height == shape_.height) return true;
       std::fprintf(console_, "\nImage %s is %ux%u, the series is %ux%u \n", image_name.c_str(), width,
                    height, shape_.width, shape_.height);
@@ -214,10 +344,24 @@ class SeriesJoin {
     }
     shape_.width = width;
     shape_.height = height;
+    sized_ = true;
+    if (encoded()) {
+      if (!sides_fit(width, height)) {
+        std::fprintf(console_, "\nImage %s is too large for a movie \n", image_name.c_str());
+        return false;
+      }
+      return request_.kind == MovieKind::gif || start_encoder();
+    }
     std::optional<MoviePlan> plan;
     if (sides_fit(width, height)) plan = plan_movie(frame_bytes(width, height), series_length_, part_limit_);
     if (!plan) {
       std::fputs("\nSeries too large for an AVI file \n", console_);
+      return false;
+    }
+    // The frame size fixes the bytes a second the header carries; a rate
+    // that makes them more than 32 bits hold is refused as a bad --fps is.
+    if (!suite::BytesPerSecond(frame_bytes(width, height), shape_.rate)) {
+      std::fprintf(console_, "\nInvalid frame rate %s \n", request_.rate_text.c_str());
       return false;
     }
     writer_.emplace(movie_.Stream(), *plan, shape_);
@@ -258,6 +402,11 @@ class SeriesJoin {
     return false;
   }
 
+  bool encoding_failed() {
+    std::fprintf(console_, "\nError writing %s: %s \n", output_name_.c_str(), encoded_->error().c_str());
+    return false;
+  }
+
   bool writing_failed() {
     std::fprintf(console_, "\nError writing %s \n", output_name_.c_str());
     return false;
@@ -271,7 +420,16 @@ class SeriesJoin {
   MovieShape shape_;  // the first image's size and the frames written
   std::uint32_t series_length_ = 0;  // the images counted
   std::optional<AviWriter> writer_;  // from the first image on
+  bool sized_ = false;  // the first image has given the movie's size
+  std::unique_ptr<MovieEncoder> encoded_;  // every kind but the AVI, from the first image on
+  std::optional<ProgressLine> progress_;   // every kind but the AVI
+  std::optional<GifPalette> palette_;      // a GIF's
+  bool palette_pass_ = false;  // a GIF's first pass, counting colours
+  bool series_alpha_ = false;  // the first image has alpha
+  std::unique_ptr<std::uint8_t[]> alpha_;  // the frame's alpha plane, when the movie keeps it
   bool png_ = false;  // a PNG series, else a TGA series
+  std::string extension_;  // every image's
+  std::unique_ptr<PngDecodeAhead> png_ahead_;  // from the second PNG image on
   std::unique_ptr<std::uint8_t[]> pixels_;
   std::unique_ptr<std::uint8_t[]> image_data_;
   std::uint64_t image_data_capacity_ = 0;
@@ -292,10 +450,18 @@ int run_with_part_limit(const std::vector<std::string>& args, std::FILE* console
     case CommandLine::Action::version:
       std::fputs("reeljoin " SUITE_VERSION "\n", console);
       return console_ok(console) ? kSuccess : kFailure;
+    case CommandLine::Action::manual_page:
+      std::fputs(manual_page().c_str(), console);
+      return console_ok(console) ? kSuccess : kFailure;
     case CommandLine::Action::usage_error:
-      std::fputs(line.problem.c_str(), console);
-      print_usage(console);
-      return kFailure;
+      // Fewer than two names: the usage text, as reeljoin has always
+      // answered them; any other fault on standard error.
+      if (line.problem.empty()) {
+        print_usage(console);
+        return kFailure;
+      }
+      std::fputs(usage_error_text(line.problem).c_str(), stderr);
+      return kUsage;
     case CommandLine::Action::join:
       break;
   }

@@ -46,8 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // Too long for 32 bits as typed: reduced.
                     RateCase{"29.9700000000", FrameRate{2997, 100}, 33367, 6905088},
                     RateCase{"60000000000/2000000000", FrameRate{30, 1}, 33333, 6912000},
-                    // The largest rate; a frame then takes no whole microsecond.
-                    RateCase{"4294967295", FrameRate{4294967295U, 1}, 0, 4294967295U},
+                    // The fastest rate: a frame of one microsecond.
+                    RateCase{"2000000", FrameRate{2000000, 1}, 1, 4294967295U},
+                    RateCase{"4000000/2", FrameRate{4000000, 2}, 1, 4294967295U},
+                    // Faster, a frame takes no whole microsecond.
+                    RateCase{"2000001", std::nullopt}, RateCase{"4294967295", std::nullopt},
                     // The slowest rate whose frame time fits in 32 bits.
                     RateCase{"1/4294", FrameRate{1, 4294}, 4294000000U, 53},
                     RateCase{"1/4295", std::nullopt}, RateCase{"0", std::nullopt},
@@ -101,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Lines,
     testing::Values(
         LineCase{"two_names", {"shot01", "movie"}, A::join, "", "shot01", "", "movie.avi"},
-        LineCase{"extra_names_ignored", {"shot01", "movie", "more"}, A::join, "", "shot01", "", "movie.avi"},
+        LineCase{"extra_name", {"shot01", "movie", "more"}, A::usage_error, "two names only, not also 'more'"},
         LineCase{"extensions_dropped", {"out/shot01.tga", "out/movie.avi"}, A::join, "", "out/shot01", ".tga",
                  "out/movie.avi"},
         LineCase{"extensions_in_any_case", {"shot01.TGA", "movie.Avi"}, A::join, "", "shot01", ".TGA",
@@ -110,42 +113,102 @@ INSTANTIATE_TEST_SUITE_P(
                  kDefaultFrameRate, 4294967295U, true},
         LineCase{"png_extension_in_any_case", {"shot01.PnG", "movie"}, A::join, "", "shot01", ".PnG",
                  "movie.avi", kDefaultFrameRate, 4294967295U, true},
-        LineCase{"other_extensions_kept", {"shot01.jpg", "movie.mp4"}, A::join, "", "shot01.jpg", "",
-                 "movie.mp4.avi"},
+        LineCase{"other_extensions_kept", {"shot01.jpg", "movie.mov"}, A::join, "", "shot01.jpg", "",
+                 "movie.mov.avi"},
         LineCase{"a_bare_extension_is_a_name", {"out/.tga", ".avi"}, A::join, "", "out/.tga", "", ".avi.avi"},
         LineCase{"rate_and_count", {"--fps", "24", "--frames", "48", "shot01", "movie"}, A::join, "", "shot01", "",
                  "movie.avi", FrameRate{24, 1}, 48},
         LineCase{"options_after_the_names", {"shot01", "movie", "--fps=30000/1001", "--frames=2"}, A::join, "",
                  "shot01", "", "movie.avi", FrameRate{30000, 1001}, 2},
-        LineCase{"last_repeat_counts", {"--fps", "24", "shot01", "--fps", "25", "movie"}, A::join, "", "shot01",
-                 "", "movie.avi", FrameRate{25, 1}},
+        LineCase{"repeated_option", {"--fps", "24", "shot01", "--fps", "25", "movie"}, A::usage_error,
+                 "--fps is given twice"},
+        LineCase{"value_that_looks_like_an_option", {"--frames", "2", "--fps", "-24", "-x", "movie"}, A::usage_error,
+                 "Invalid frame rate -24"},
         LineCase{"double_dash_ends_options", {"--frames", "3", "--", "--shot01", "--help"}, A::join, "",
                  "--shot01", "", "--help.avi", kDefaultFrameRate, 3},
         LineCase{"single_dash_is_a_name", {"-", "-x"}, A::join, "", "-", "", "-x.avi"},
         LineCase{"help", {"--help"}, A::help, ""},
+        LineCase{"short_help", {"shot01", "-h"}, A::help, ""},
         LineCase{"help_among_names", {"shot01", "--help", "movie"}, A::help, ""},
         LineCase{"version", {"--version", "--fps", "x"}, A::version, ""},
         LineCase{"no_names", {}, A::usage_error, ""},
         LineCase{"one_name", {"--fps", "24", "shot01"}, A::usage_error, ""},
-        LineCase{"unknown_option", {"--fast", "shot01", "movie"}, A::usage_error, "\nUnknown option --fast \n"},
+        LineCase{"unknown_option", {"--fast", "shot01", "movie"}, A::usage_error, "unknown option --fast"},
         LineCase{"unknown_option_with_value", {"--fpss=24", "shot01", "movie"}, A::usage_error,
-                 "\nUnknown option --fpss=24 \n"},
-        LineCase{"missing_rate", {"shot01", "movie", "--fps"}, A::usage_error, "\nMissing value for --fps \n"},
+                 "unknown option --fpss=24"},
+        LineCase{"missing_rate", {"shot01", "movie", "--fps"}, A::usage_error, "--fps needs a value"},
         LineCase{"missing_count", {"shot01", "movie", "--frames"}, A::usage_error,
-                 "\nMissing value for --frames \n"},
-        LineCase{"zero_rate", {"--fps", "0", "shot01", "movie"}, A::usage_error, "\nInvalid frame rate 0 \n"},
-        LineCase{"empty_rate", {"--fps=", "shot01", "movie"}, A::usage_error, "\nInvalid frame rate  \n"},
+                 "--frames needs a value"},
+        LineCase{"zero_rate", {"--fps", "0", "shot01", "movie"}, A::usage_error, "Invalid frame rate 0"},
+        LineCase{"empty_rate", {"--fps=", "shot01", "movie"}, A::usage_error, "Invalid frame rate "},
         LineCase{"rate_with_comma", {"--fps", "29,97", "shot01", "movie"}, A::usage_error,
-                 "\nInvalid frame rate 29,97 \n"},
+                 "Invalid frame rate 29,97"},
         LineCase{"zero_count", {"--frames", "0", "shot01", "movie"}, A::usage_error,
-                 "\nInvalid frame count 0 \n"},
+                 "Invalid frame count 0"},
         LineCase{"negative_count", {"--frames", "-1", "shot01", "movie"}, A::usage_error,
-                 "\nInvalid frame count -1 \n"},
+                 "Invalid frame count -1"},
         LineCase{"count_past_32_bits", {"--frames", "4294967296", "shot01", "movie"}, A::usage_error,
-                 "\nInvalid frame count 4294967296 \n"},
+                 "Invalid frame count 4294967296"},
         LineCase{"largest_count", {"--frames", "4294967295", "shot01", "movie"}, A::join, "", "shot01", "",
                  "movie.avi", kDefaultFrameRate, 4294967295U},
-        LineCase{"fault_before_help", {"--fps", "x", "--help"}, A::usage_error, "\nInvalid frame rate x \n"}),
+        LineCase{"help_after_a_fault", {"--fps", "x", "--help"}, A::help, ""},
+        LineCase{"version_after_a_fault", {"--frames", "1", "--frames", "2", "--version"}, A::version, ""}),
+    CaseName());
+
+
+// The movie's name picks its kind; --crf is read for that kind.
+struct KindCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string problem;  // empty: a join
+  std::string movie = {};
+  MovieKind kind = MovieKind::avi;
+  std::optional<int> crf = std::nullopt;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
+class Kinds : public testing::TestWithParam<KindCase> {};
+
+TEST_P(Kinds, FollowTheMoviesName) {
+  const KindCase& c = GetParam();
+  const CommandLine line = parse_command_line(c.args);
+  EXPECT_EQ(line.problem, c.problem);
+  EXPECT_EQ(line.action, c.problem.empty() ? A::join : A::usage_error);
+  if (!c.problem.empty()) return;
+  EXPECT_EQ(line.request.movie, c.movie);
+  EXPECT_EQ(line.request.kind, c.kind);
+  EXPECT_EQ(line.request.crf, c.crf);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Kinds,
+    testing::Values(
+        KindCase{"bare_name_is_avi", {"shot01", "movie"}, "", "movie.avi"},
+        KindCase{"avi_in_any_case", {"shot01", "out/Movie.AVI"}, "", "out/Movie.AVI"},
+        KindCase{"mp4", {"shot01", "movie.mp4"}, "", "movie.mp4", MovieKind::mp4},
+        KindCase{"mkv_in_any_case", {"shot01", "movie.MKV"}, "", "movie.MKV", MovieKind::mkv},
+        KindCase{"webm", {"shot01", "dir.mp4/movie.webm"}, "", "dir.mp4/movie.webm", MovieKind::webm},
+        KindCase{"gif", {"shot01", "movie.gif"}, "", "movie.gif", MovieKind::gif},
+        KindCase{"bare_extension_is_a_name", {"shot01", "out/.mp4"}, "", "out/.mp4.avi"},
+        KindCase{"kind_in_the_folder_only", {"shot01", "movie.mp4/"}, "", "movie.mp4/.avi"},
+        KindCase{"crf_for_mp4", {"--crf", "0", "shot01", "movie.mp4"}, "", "movie.mp4", MovieKind::mp4, 0},
+        KindCase{"largest_crf_for_mp4", {"shot01", "movie.mp4", "--crf=51"}, "", "movie.mp4", MovieKind::mp4, 51},
+        KindCase{"largest_crf_for_webm", {"--crf", "63", "shot01", "movie.webm"}, "", "movie.webm",
+                 MovieKind::webm, 63},
+        KindCase{"crf_past_mp4", {"--crf", "52", "shot01", "movie.mp4"}, "Invalid CRF 52 for .mp4 (0 to 51)"},
+        KindCase{"crf_past_webm", {"--crf", "64", "shot01", "movie.webm"},
+                 "Invalid CRF 64 for .webm (0 to 63)"},
+        KindCase{"crf_not_a_number", {"--crf", "18.5", "shot01", "movie.mp4"},
+                 "Invalid CRF 18.5 for .mp4 (0 to 51)"},
+        KindCase{"crf_negative", {"--crf=-1", "shot01", "movie.webm"}, "Invalid CRF -1 for .webm (0 to 63)"},
+        KindCase{"crf_empty", {"--crf=", "shot01", "movie.mp4"}, "Invalid CRF  for .mp4 (0 to 51)"},
+        KindCase{"crf_for_avi", {"--crf", "18", "shot01", "movie"}, "--crf is only for .mp4 and .webm movies"},
+        KindCase{"crf_for_mkv", {"--crf", "18", "shot01", "movie.mkv"},
+                 "--crf is only for .mp4 and .webm movies"},
+        KindCase{"crf_for_gif", {"--crf", "18", "shot01", "movie.gif"},
+                 "--crf is only for .mp4 and .webm movies"},
+        KindCase{"crf_needs_a_value", {"shot01", "movie.mp4", "--crf"}, "--crf needs a value"}),
     CaseName());
 
 }  // namespace

@@ -115,6 +115,7 @@ struct StopCase {
   std::string name;
   int signal;
   bool ignored;  // inherited as ignored, as under nohup: the run goes on
+  std::string extension = ".tga";  // ".png": a PNG series, decoded on worker threads
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -127,12 +128,14 @@ class StoppedRun : public testing::TestWithParam<StopCase> {};
 TEST_P(StoppedRun, LeavesNoTemporaryFileAndTheEarlierMovie) {
   constexpr int kFrames = 3000;
   TempDir dir;
-  write_bytes(dir / "f000001.tga", make_tga(make_picture(4, 2, 1)));
-  std::vector<std::string> names{"f000001.tga", "movie.avi"};
+  const std::string& extension = GetParam().extension;
+  write_bytes(dir / ("f000001" + extension),
+              extension == ".png" ? make_png(make_picture(4, 2, 1)) : make_tga(make_picture(4, 2, 1)));
+  std::vector<std::string> names{"f000001" + extension, "movie.avi"};
   for (int k = 2; k <= kFrames; ++k) {
     char name[32];
-    std::snprintf(name, sizeof name, "f%06d.tga", k);
-    fs::create_hard_link(dir / "f000001.tga", dir / name);
+    std::snprintf(name, sizeof name, "f%06d%s", k, extension.c_str());
+    fs::create_hard_link(dir / ("f000001" + extension), dir / name);
     names.push_back(name);
   }
   std::sort(names.begin(), names.end());
@@ -165,7 +168,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun,
                          testing::Values(StopCase{"interrupt", SIGINT, false},
                                          StopCase{"terminate", SIGTERM, false},
                                          StopCase{"hangup", SIGHUP, false},
-                                         StopCase{"hangup_under_nohup", SIGHUP, true}),
+                                         StopCase{"hangup_under_nohup", SIGHUP, true},
+                                         StopCase{"interrupt_png", SIGINT, false, ".png"},
+                                         StopCase{"terminate_png", SIGTERM, false, ".png"},
+                                         StopCase{"hangup_under_nohup_png", SIGHUP, true, ".png"}),
                          CaseName());
 
 }  // namespace

@@ -300,6 +300,39 @@ INSTANTIATE_TEST_SUITE_P(
                     PngKind{"palette", {"+FN"}, {"-define", "png:color-type=3"}, "rgb24"}),
     CaseName());
 
+// ImageMagick's interlaced PNGs of any size, one row high or one pixel wide
+// included, play as ffmpeg decodes each image; one whose pixel data's CRC is
+// wrong (as in PngSuite's xcsn0g01) stops the run with "Error reading".
+TEST(ImageMagick, InterlacedImagesOfAnySizePlayAndADamagedChecksumStops) {
+  SKIP_WITHOUT("convert");
+  SKIP_WITHOUT("ffmpeg");
+  for (const char* size : {"8x1", "1x6", "8x6", "3x2"}) {
+    SCOPED_TRACE(size);
+    TempDir dir;
+    const std::string image = dir / "il000.png";
+    const RunResult made =
+        run_process({"convert", "-size", size, "gradient:red-blue", "-interlace", "PNG", "png24:" + image});
+    ASSERT_EQ(made.status, 0) << made.err;
+    ASSERT_EQ(read_bytes(image).at(28), 1) << "ImageMagick wrote no interlaced PNG";
+    const RunResult run = run_in_process({dir / "il000", dir / "il"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(decode_rgb24(dir / "il.avi", dir / "il.rgb"), decode_rgb24(image, dir / "il000.rgb"));
+
+    // The CRC of the last IDAT chunk (ImageMagick's text chunks follow it).
+    Bytes damaged = read_bytes(image);
+    std::size_t last_crc = 0;
+    for (std::size_t at = 8; at + 12 <= damaged.size(); at += 12 + u32_be_at(damaged, at)) {
+      if (fourcc_at(damaged, at + 4) == "IDAT") last_crc = at + 8 + u32_be_at(damaged, at);
+    }
+    ASSERT_NE(last_crc, 0u);
+    damaged.at(last_crc) ^= 0x01;
+    write_bytes(image, damaged);
+    const RunResult refused = run_in_process({dir / "il000", dir / "il"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "\nWriting Frame 0\nError reading " + image + " \n");
+  }
+}
+
 // POV-Ray's alpha output (+UA) is 32-bit TGA, raw and run-length: the movie
 // carries the colour bytes as POV-Ray stored them, exactly what ffmpeg
 // decodes from each image. Without its sky the scene's background is

@@ -17,10 +17,11 @@ const std::string kUsage =
     "\nThis program is used to take a series of .tga or .png\n"
     "images and turn them into an uncompressed .avi that\n"
     "can then be manipulated in other programs.\n\n"
-    "Usage:  reeljoin [--fps RATE] [--frames N] <fileseries> <output>\n"
+    "Usage:  reeljoin [--fps RATE] [--frames N] [--crf N] <fileseries> <output>\n"
     "        reeljoin --help | --version\n\n"
     "  --fps RATE   frames a second: 24, 29.97, 30000/1001 (default 29.97)\n"
-    "  --frames N   join at most N images\n\n"
+    "  --frames N   join at most N images\n"
+    "  --crf N      quality of an .mp4 (0-51, default 18) or .webm (0-63, default 32)\n\n"
     "IE: reeljoin myfiles00001 myanim  \n\n"
     "Note: the extensions .tga, .png and .avi may be left out\n"
     "Also make sure the series is in sequential number order\n"
@@ -83,10 +84,9 @@ std::vector<RunCase> run_cases() {
        {{"f00001.tga", image(1)}, {"f00002.tga", image(2)}, {"f00003.tga", image(3)}, {"f000002.tga", image(9)}},
        {"{dir}/f00001", "{dir}/movie"}, 0, "\nWriting Frame 0\nWriting Frame 1\nWriting Frame 2\nDone",
        movie_of({bottom_up(picture(1)), bottom_up(picture(2)), bottom_up(picture(3))})},
-      {"extra_arguments_ignored",
+      {"extra_name_refused",
        {{"f000001.tga", image(1)}},
-       {kArgs, "{dir}/movie", "{dir}/other", "more"}, 0, "\nWriting Frame 0\nDone",
-       movie_of({bottom_up(picture(1))})},
+       {kArgs, "{dir}/movie", "{dir}/other"}, 2, "", std::nullopt},
       {"short_pixel_data_is_black",
        {{"f000001.tga", image(1)}, {"f000002.tga", first_bytes(image(2), 18 + 10)}, {"f000003.tga", short_rle}},
        {kArgs, "{dir}/movie"}, 0,
@@ -132,8 +132,8 @@ std::vector<RunCase> run_cases() {
        {kArgs, "{dir}/no-such-folder/movie"}, 1,
        "\nError opening {dir}/no-such-folder/movie.avi \n", std::nullopt},
       {"usage", {{"f000001.tga", image(1)}}, {kArgs}, 1, kUsage, std::nullopt},
-      {"usage_error_says_why", {{"f000001.tga", image(1)}}, {"--fps", "0", kArgs, "{dir}/movie"}, 1,
-       "\nInvalid frame rate 0 \n" + kUsage, std::nullopt},
+      {"usage_error_says_why_elsewhere", {{"f000001.tga", image(1)}}, {"--fps", "0", kArgs, "{dir}/movie"}, 2,
+       "", std::nullopt},
       {"help", {{"f000001.tga", image(1)}}, {kArgs, "{dir}/movie", "--help"}, 0, kUsage, std::nullopt},
       {"version", {{"f000001.tga", image(1)}}, {"--version"}, 0, "reeljoin " SUITE_VERSION "\n",
        std::nullopt},
@@ -157,6 +157,26 @@ std::vector<RunCase> run_cases() {
        {{"f000001.tga", image(1)}},
        {"--fps", "24000/1001", kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nDone",
        expected_movie(4, 2, {bottom_up(picture(1))}, Timing{24000, 1001, 41708, 575})},
+      // The header's bytes a second, the frame size times the rate, must fit
+      // in 32 bits: checked at the first image, whose size fixes the frame
+      // size. Frames of 32 x 24 carry 2304 bytes: 2304 x 1864135 fits.
+      {"rate_whose_bytes_a_second_fit",
+       {{"f000001.tga", make_tga(make_picture(32, 24, 1))}},
+       {"--fps", "1864135", kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nDone",
+       expected_movie(32, 24, {bottom_up(make_picture(32, 24, 1))}, Timing{1864135, 1, 1, 4294967040U})},
+      {"rate_whose_bytes_a_second_do_not_fit",
+       {{"f000001.tga", make_tga(make_picture(32, 24, 1))}},
+       {"--fps", "1864136", kArgs, "{dir}/movie"}, 1, "\nInvalid frame rate 1864136 \n", std::nullopt},
+      {"rate_refused_as_typed",
+       {{"f000001.png", make_png(make_picture(32, 24, 1))}},
+       {"--fps=3728272/2", kArgs, "{dir}/movie"}, 1, "\nInvalid frame rate 3728272/2 \n", std::nullopt},
+      {"hd_at_1000_frames_a_second",
+       {{"f000001.tga", make_tga(make_picture(1920, 1080, 1))}},
+       {"--fps", "1000", kArgs, "{dir}/movie"}, 1, "\nInvalid frame rate 1000 \n", std::nullopt},
+      // A frame time of 0 microseconds is no time: refused with the options,
+      // a usage error (its message goes to standard error).
+      {"rate_of_no_whole_microsecond", {{"f000001.tga", image(1)}}, {"--fps", "4294967295", kArgs, "{dir}/movie"}, 2,
+       "", std::nullopt},
   };
 }
 
@@ -194,6 +214,7 @@ struct ProgramCase {
   int status;
   std::string console;
   std::vector<std::string> files_after;  // the scratch folder's files
+  std::string err = "";                  // what standard error shows
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
@@ -210,7 +231,7 @@ TEST_P(Program, ExitsWithItsStatus) {
   const RunResult run = run_process(argv);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.out, with_dir(c.console, dir.path()));
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, c.err);
   EXPECT_EQ(dir.names(), c.files_after);
 }
 
@@ -220,8 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramCase{"one_argument", {kArgs}, 1, kUsage, {"f000001.tga"}},
                     ProgramCase{"help", {"--help"}, 0, kUsage, {"f000001.tga"}},
                     ProgramCase{"version", {"--version"}, 0, "reeljoin " SUITE_VERSION "\n", {"f000001.tga"}},
-                    ProgramCase{"usage_error", {"--frames", "x", kArgs, "{dir}/movie"}, 1,
-                                "\nInvalid frame count x \n" + kUsage, {"f000001.tga"}},
+                    ProgramCase{"short_help", {"-h"}, 0, kUsage, {"f000001.tga"}},
+                    ProgramCase{"usage_error", {"--frames", "x", kArgs, "{dir}/movie"}, 2, "", {"f000001.tga"},
+                                "reeljoin: Invalid frame count x\n\n" + kUsage},
+                    ProgramCase{"extra_name", {kArgs, "{dir}/movie", "more"}, 2, "", {"f000001.tga"},
+                                "reeljoin: two names only, not also 'more'\n\n" + kUsage},
                     ProgramCase{"missing_series", {"{dir}/g000001", "{dir}/movie"}, 1,
                                 "\nRecheck the name - no files to process\n", {"f000001.tga"}},
                     ProgramCase{"complete", {kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nDone",

@@ -20,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "reeljoin/encoder_module.h"
 #include "reeljoin/run.h"
 
 namespace reeljoin::test {
@@ -355,6 +356,11 @@ std::uint32_t u32_at(const Bytes& bytes, std::size_t at) {
          (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
+std::uint32_t u32_be_at(const Bytes& bytes, std::size_t at) {
+  return std::uint32_t{bytes.at(at)} << 24 | std::uint32_t{bytes.at(at + 1)} << 16 |
+         std::uint32_t{bytes.at(at + 2)} << 8 | bytes.at(at + 3);
+}
+
 std::string fourcc_at(const Bytes& bytes, std::size_t at) {
   if (at + 4 > bytes.size()) return "(past the end)";
   return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
@@ -366,6 +372,7 @@ RunResult run_in_process(const std::vector<std::string>& args) {
   std::size_t size = 0;
   std::FILE* console = ::open_memstream(&buffer, &size);
   if (console == nullptr) throw std::runtime_error("open_memstream failed");
+  SetEncoderFactory(reeljoin_new_encoder);
   RunResult result;
   result.status = reeljoin::run(args, console);
   std::fclose(console);

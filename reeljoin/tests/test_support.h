@@ -129,6 +129,8 @@ Bytes expected_movie(std::uint32_t width, std::uint32_t height, const std::vecto
                      const Timing& timing = {});
 
 std::uint32_t u32_at(const Bytes& bytes, std::size_t at);
+// The big-endian 32-bit number at `at`, as PNG stores its numbers.
+std::uint32_t u32_be_at(const Bytes& bytes, std::size_t at);
 std::string fourcc_at(const Bytes& bytes, std::size_t at);
 
 struct RunResult {

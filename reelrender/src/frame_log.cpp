@@ -97,7 +97,8 @@ std::string not_written(const std::string& shown, int error) {
 }  // namespace
 
 LogWritten write_frame_log(const Frame& frame, const std::string& messages) {
-  const std::string text = kLogHeading + frame.scene_name + "\n" + messages;
+  const std::string frame_number = frame.clock_frame ? ", frame " + std::to_string(*frame.clock_frame) : "";
+  const std::string text = kLogHeading + frame.scene_name + frame_number + "\n" + messages;
   const struct {
     const fs::path& path;
     const std::string& shown;

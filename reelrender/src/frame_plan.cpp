@@ -84,39 +84,65 @@ PlanResult plan_frames(const RenderRequest& request) {
     const std::optional<fs::path> scene_path = locate(scene, result.problem);
     if (!scene_path) return result;
     if (!scenes_seen.insert(*scene_path).second) continue;
-    Frame frame;
-    frame.scene = scene;
-    frame.scene_path = *scene_path;
-    frame.scene_name = scene_path->filename().string();
-    frame.image_name = fs::path(frame.scene_name).replace_extension(extension).string();
-    frame.temp_stem = "." + fs::path(frame.scene_name).stem().string() + ".part";
-    frame.temp_name = frame.temp_stem + extension;
-    if (!povray_can_name(frame.scene_name) || !povray_can_name(frame.image_name)) {
-      result.problem = "POV-Ray cannot take the name " + scene +
-                       " on its command line (a double quote, a backslash or a character outside "
-                       "ASCII); rename it";
-      return result;
+    // Frame K of a clock animation is named as POV-Ray names it, from the
+    // scene's stem and K; a series frame from the scene's stem alone.
+    const auto add_frame = [&](std::optional<std::uint32_t> clock_frame) -> bool {
+      Frame frame;
+      frame.scene = scene;
+      frame.scene_path = *scene_path;
+      frame.scene_name = scene_path->filename().string();
+      frame.shown_frame = scene;
+      frame.image_name = fs::path(frame.scene_name).replace_extension(extension).string();
+      frame.temp_stem = "." + fs::path(frame.scene_name).stem().string() + ".part";
+      if (clock_frame) {
+        const std::string number = clock_frame_number(*clock_frame, request.animation->last);
+        frame.clock_frame = clock_frame;
+        frame.shown_frame += ", frame " + std::to_string(*clock_frame);
+        frame.povray_output = frame.temp_stem + extension;
+        frame.temp_stem += number;
+        frame.image_name = fs::path(frame.scene_name).stem().string() + number + extension;
+      }
+      frame.temp_name = frame.temp_stem + extension;
+      if (!povray_can_name(frame.scene_name) || !povray_can_name(frame.image_name)) {
+        result.problem = "POV-Ray cannot take the name " + scene +
+                         " on its command line (a double quote, a backslash or a character outside "
+                         "ASCII); rename it";
+        return false;
+      }
+      const fs::path folder = scene_path->parent_path();
+      frame.image_path = folder / frame.image_name;
+      frame.temp_path = folder / frame.temp_name;
+      frame.state_path = folder / (frame.temp_stem + ".pov-state");
+      // A series frame's names come from the scene's, an animation frame's
+      // from its image's.
+      const std::string& named_from = clock_frame ? frame.image_name : frame.scene_name;
+      const std::string shown_from =
+          clock_frame ? fs::path(scene).replace_filename(frame.image_name).string() : scene;
+      frame.log_path = folder / fs::path(named_from).replace_extension(".log");
+      frame.spare_log_path = folder / fs::path(named_from).replace_extension(".reelrender.log");
+      frame.shown_image = with_extension(shown_from, extension);
+      frame.shown_log = with_extension(shown_from, ".log");
+      frame.shown_spare_log = with_extension(shown_from, ".reelrender.log");
+      if (frame.image_path == frame.scene_path || frame.log_path == frame.scene_path) {
+        result.problem = "the image or log of " + scene + " would overwrite the scene";
+        return false;
+      }
+      const auto [owner, added] = image_owner.emplace(frame.image_path, scene);
+      if (!added) {
+        result.problem = owner->second + " and " + scene + " would both render into " + frame.shown_image;
+        return false;
+      }
+      widen_root(folder);
+      plan.frames.push_back(std::move(frame));
+      return true;
+    };
+    if (!request.animation) {
+      if (!add_frame(std::nullopt)) return result;
+      continue;
     }
-    const fs::path folder = scene_path->parent_path();
-    frame.image_path = folder / frame.image_name;
-    frame.temp_path = folder / frame.temp_name;
-    frame.state_path = folder / (frame.temp_stem + ".pov-state");
-    frame.log_path = folder / fs::path(frame.scene_name).replace_extension(".log");
-    frame.spare_log_path = folder / fs::path(frame.scene_name).replace_extension(".reelrender.log");
-    frame.shown_image = with_extension(scene, extension);
-    frame.shown_log = with_extension(scene, ".log");
-    frame.shown_spare_log = with_extension(scene, ".reelrender.log");
-    if (frame.image_path == frame.scene_path || frame.log_path == frame.scene_path) {
-      result.problem = "the image or log of " + scene + " would overwrite the scene";
-      return result;
+    for (std::uint64_t k = request.animation->first; k <= request.animation->last; ++k) {
+      if (!add_frame(static_cast<std::uint32_t>(k))) return result;
     }
-    const auto [owner, added] = image_owner.emplace(frame.image_path, scene);
-    if (!added) {
-      result.problem = owner->second + " and " + scene + " would both render into " + frame.shown_image;
-      return result;
-    }
-    widen_root(folder);
-    plan.frames.push_back(std::move(frame));
   }
   for (const std::string& with : request.with_files) {
     const std::optional<fs::path> with_path = locate(with, result.problem);
@@ -133,6 +159,13 @@ PlanResult plan_frames(const RenderRequest& request) {
   for (const fs::path& with_path : plan.with_paths) plan.relative_with.push_back(below(with_path, plan.root));
   result.plan = std::move(plan);
   return result;
+}
+
+std::string clock_frame_number(std::uint32_t frame, std::uint32_t last) {
+  std::string number = std::to_string(frame);
+  const std::size_t digits = std::to_string(last).size();
+  if (number.size() < digits) number.insert(0, digits - number.size(), '0');
+  return number;
 }
 
 std::optional<fs::file_time_type> with_files_changed_at(const FramePlan& plan) {

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <memory>
 
+#include "suite/png_image.h"
+#include "suite/tga_image.h"
+
 namespace reelrender {
 
 namespace {
@@ -21,7 +24,7 @@ constexpr std::array<std::uint8_t, 8> kIhdrStart{0, 0, 0, 13, 'I', 'H', 'D', 'R'
 constexpr std::array<std::uint8_t, 12> kIendChunk{0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
 constexpr char kTgaSignature[] = "TRUEVISION-XFILE.";  // with its NUL, the footer's last 18 bytes
 constexpr std::size_t kTgaSignatureSize = sizeof kTgaSignature;
-constexpr std::size_t kTgaHeaderSize = 18;
+using suite::kTgaHeaderSize;
 constexpr std::size_t kTgaFooterSize = 26;
 constexpr std::size_t kPngHeaderSize = 8 + 8 + 13 + 4;  // signature, IHDR chunk
 
@@ -45,7 +48,7 @@ bool is_complete_png(std::FILE* file, off_t size, std::uint32_t width, std::uint
   return std::memcmp(header.data(), kPngSignature.data(), kPngSignature.size()) == 0 &&
          std::memcmp(header.data() + 8, kIhdrStart.data(), kIhdrStart.size()) == 0 &&
          big_endian32(header.data() + 16) == width && big_endian32(header.data() + 20) == height &&
-         trailer == kIendChunk;
+         trailer == kIendChunk && std::fseek(file, 0, SEEK_SET) == 0 && suite::PngDecodesWhole(file, width, height);
 }
 
 bool is_complete_tga(std::FILE* file, off_t size, std::uint32_t width, std::uint32_t height) {
@@ -64,7 +67,11 @@ bool is_complete_tga(std::FILE* file, off_t size, std::uint32_t width, std::uint
   if (std::memcmp(trailer.data(), kTgaSignature, kTgaSignatureSize) != 0) return false;
   // Run-length encoded pixels have no fixed size; their end is the footer.
   const std::uint64_t pixels = image_type == 2 ? std::uint64_t{width} * height * (depth / 8U) : 0;
-  return static_cast<std::uint64_t>(size) >= kTgaHeaderSize + id_length + colour_map_bytes + pixels + kTgaFooterSize;
+  if (static_cast<std::uint64_t>(size) < kTgaHeaderSize + id_length + colour_map_bytes + pixels + kTgaFooterSize) {
+    return false;
+  }
+  return std::fseek(file, 0, SEEK_SET) == 0 &&
+         suite::TgaDecodesWhole(file, width, height, static_cast<std::uint64_t>(size) - kTgaHeaderSize - kTgaFooterSize);
 }
 
 }  // namespace

@@ -34,12 +34,16 @@ std::string nul_terminated(const std::vector<std::string>& values) {
 std::string frame_script(const RenderRequest& request) {
   // One line without braces or single quotes: it is single-quoted on
   // parallel's command line, and parallel reads braces as replacement strings.
+  // A clock animation's frame names POV-Ray's output without its number
+  // ($6), which POV-Ray adds to make the temporary name.
+  const bool clock = request.animation.has_value();
   std::string script =
       "exec 2>&1; root=$1; folder=$2; scene=$3; image=$4; temp=$5" +
-      std::string(image_extension(request.format)) + "; state=$5.pov-state; shift 5; "
+      std::string(image_extension(request.format)) + "; state=$5.pov-state; " +
+      (clock ? "output=$6; shift 6; " : "shift 5; ") +
       "if [ \"$PARALLEL_SSHLOGIN\" = : ]; then cd \"$root\" || exit 1; fi; "
       "cd \"$folder\" || exit 1; "
-      "povray \"+I\\\"$scene\\\"\" \"+O\\\"$temp\\\"\"";
+      "povray \"+I\\\"$scene\\\"\" \"+O\\\"" + (clock ? "$output" : "$temp") + "\\\"\"";
   script += " +W" + std::to_string(request.width) + " +H" + std::to_string(request.height) + " -D " +
             format_option(request.format);
   if (request.antialias) script += " +A0.3";
@@ -79,10 +83,29 @@ ParallelRun parallel_run(const RenderRequest& request, const FramePlan& plan, co
   }
   const std::string scene = add_source("scenes", scenes);
   const std::string image = add_source("images", images);
-  const std::vector<std::string> job_arguments = {
+  std::vector<std::string> job_arguments = {
       add_source("root", {plan.root.string()}), add_source("folders", folders),
       add_source("scene-names", scene_names), add_source("image-names", image_names),
       add_source("temp-stems", temp_stems)};
+  if (request.animation) {
+    // POV-Ray's animation options, the same for every frame but the subset
+    // of one frame, before the user's options.
+    const ClockAnimation& animation = *request.animation;
+    std::vector<std::string> outputs, first_subset, last_subset;
+    for (const Frame* frame : frames) {
+      outputs.push_back(frame->povray_output);
+      first_subset.push_back("+SF" + std::to_string(frame->clock_frame.value_or(0)));
+      last_subset.push_back("+EF" + std::to_string(frame->clock_frame.value_or(0)));
+    }
+    job_arguments.push_back(add_source("outputs", outputs));
+    job_arguments.push_back(add_source("first-frame", {"+KFI" + std::to_string(animation.first)}));
+    job_arguments.push_back(add_source("final-frame", {"+KFF" + std::to_string(animation.last)}));
+    job_arguments.push_back(add_source("initial-clock", {"+KI" + animation.initial_clock}));
+    job_arguments.push_back(add_source("final-clock", {"+KF" + animation.final_clock}));
+    if (animation.cyclic) job_arguments.push_back(add_source("cyclic", {"+KC"}));
+    job_arguments.push_back(add_source("subset-first", first_subset));
+    job_arguments.push_back(add_source("subset-last", last_subset));
+  }
   std::vector<std::string> with_sources;
   for (std::size_t i = 0; i < plan.relative_with.size(); ++i) {
     with_sources.push_back(add_source("with-" + std::to_string(i + 1), {plan.relative_with[i]}));
@@ -93,6 +116,7 @@ ParallelRun parallel_run(const RenderRequest& request, const FramePlan& plan, co
   }
 
   argv.insert(argv.end(), {"--joblog", run.joblog, "--results", run.results + "/{#}/", "--retries", "2"});
+  if (request.timeout_seconds) argv.insert(argv.end(), {"--timeout", std::to_string(*request.timeout_seconds)});
   if (request.jobs) {
     argv.insert(argv.end(), {"--jobs", std::to_string(*request.jobs)});
   } else if (!request.hosts_file.empty()) {

@@ -15,6 +15,7 @@
 
 #include "reelrender/command_line.h"
 #include "reelrender/frame_log.h"
+#include "reelrender/frame_order.h"
 #include "reelrender/frame_plan.h"
 #include "reelrender/hosts_file.h"
 #include "reelrender/image_check.h"
@@ -87,6 +88,7 @@ std::optional<std::string> read_file(const std::string& path) {
 struct JobEnd {
   int exit_value = 0;
   int signal = 0;
+  double seconds = 0;  // how long its last try ran
   bool succeeded() const { return exit_value == 0 && signal == 0; }
 };
 
@@ -104,7 +106,7 @@ std::optional<std::map<std::size_t, JobEnd>> read_joblog(const std::string& path
     for (std::string& value : field) whole = whole && static_cast<bool>(std::getline(fields, value, '\t'));
     if (!whole) continue;
     try {
-      ends[std::stoul(field[0])] = JobEnd{std::stoi(field[6]), std::stoi(field[7])};
+      ends[std::stoul(field[0])] = JobEnd{std::stoi(field[6]), std::stoi(field[7]), std::stod(field[3])};
     } catch (const std::exception&) {
       continue;  // a line cut short
     }
@@ -188,6 +190,11 @@ class Render {
       if (terminal_) say("all " + frames_text(kept) + " already rendered");
     } else {
       if (terminal_ && kept > 0) say(frames_text(kept) + " already rendered, " + std::to_string(pending.size()) + " to go");
+      if (request_.order == FrameOrder::spread) {
+        std::vector<const Frame*> spread;
+        for (std::size_t position : spread_order(pending.size())) spread.push_back(pending[position]);
+        pending = std::move(spread);
+      }
       if (!render(pending)) return kFailure;
       if (terminal_) say(frames_text(pending.size()) + " rendered");
     }
@@ -215,7 +222,11 @@ class Render {
     if (terminal_) program.while_running = [&] { progress.show(parallel.joblog); };
     const ProgramResult result = run_program(program);
     if (terminal_) progress.finish();
-    if (result.interrupted && result.started && !request_.hosts_file.empty()) remove_remote_copies(result.pid);
+    // A try that --timeout stopped on another machine, like one interrupted,
+    // never ran its cleanup there.
+    if ((result.interrupted || request_.timeout_seconds) && result.started && !request_.hosts_file.empty()) {
+      remove_remote_copies(result.pid);
+    }
     if (!result.started) {
       say(result.problem + " (GNU parallel renders the frames; make deps installs it)");
       return false;
@@ -233,15 +244,19 @@ class Render {
       fs::remove(frame.state_path, error);
       const auto end = ends.find(i + 1);
       if (end == ends.end()) {
-        failures.push_back(frame.scene + ": not rendered");
+        failures.push_back(frame.shown_frame + ": not rendered");
       } else if (!end->second.succeeded()) {
         if (result.interrupted) {
-          failures.push_back(frame.scene + ": stopped");
+          failures.push_back(frame.shown_frame + ": stopped");
+        } else if (timed_out(end->second)) {
+          failures.push_back(frame.shown_frame + ": ran out of its " + std::to_string(*request_.timeout_seconds) +
+                             " s (--timeout) on its last try, see " + keep_log(frame, parallel.results, i + 1));
         } else {
-          failures.push_back(frame.scene + ": failed twice, see " + keep_log(frame, parallel.results, i + 1));
+          failures.push_back(frame.shown_frame + ": failed twice, see " + keep_log(frame, parallel.results, i + 1));
         }
       } else if (!is_complete_image(frame.image_path, request_.format, request_.width, request_.height)) {
-        failures.push_back(frame.scene + ": POV-Ray succeeded but no whole image " + frame.shown_image + " arrived");
+        failures.push_back(frame.shown_frame + ": POV-Ray succeeded but no whole image " + frame.shown_image +
+                           " arrived");
       } else {
         ++rendered;
         remove_frame_logs(frame);  // the log of an earlier failure
@@ -260,9 +275,16 @@ class Render {
     return false;
   }
 
-  // An interrupted parallel leaves the scratch folders of the jobs it stopped
-  // on the machines: ~/.parallel/tmp/HOST-PID-SEQUENCE, named by this host and
-  // parallel's process id. Removes them from every machine of the hosts
+  // Whether parallel stopped the last try for --timeout: it ended by a
+  // signal once the limit had passed.
+  bool timed_out(const JobEnd& end) const {
+    return request_.timeout_seconds && end.signal != 0 && end.seconds >= *request_.timeout_seconds;
+  }
+
+  // An interrupted parallel, and one that stopped tries for --timeout, leaves
+  // the scratch folders of the jobs it stopped on the machines:
+  // ~/.parallel/tmp/HOST-PID-SEQUENCE, named by this host and parallel's
+  // process id. Removes them from every machine of the hosts
   // file, this one (":") too, as best it can and quietly: a machine that
   // cannot be reached keeps its copies.
   void remove_remote_copies(int parallel_pid) const {
@@ -347,6 +369,8 @@ int run(const std::vector<std::string>& args, const std::string& program_folder)
       return print_to_stdout(usage_text());
     case CommandLine::Action::version:
       return print_to_stdout("reelrender " SUITE_VERSION "\n");
+    case CommandLine::Action::manual_page:
+      return print_to_stdout(manual_page());
     case CommandLine::Action::usage_error:
       say(line.problem);
       std::fputs(usage_text().c_str(), stderr);

@@ -69,16 +69,23 @@ TEST(CommandLine, FormatsAndTheirExtensions) {
   }
 }
 
-TEST(CommandLine, TheLastOfARepeatedOptionCounts) {
-  const CommandLine line = parse_command_line({"--size", "10x10", "--size", "20x30", "--jobs=2", "--jobs=5", "a.pov"});
-  ASSERT_EQ(line.action, CommandLine::Action::render);
-  EXPECT_EQ(line.request.width, 20u);
-  EXPECT_EQ(line.request.height, 30u);
-  EXPECT_EQ(line.request.jobs, 5u);
+TEST(CommandLine, AValueIsTheNextWordWhateverItLooksLike) {
+  const CommandLine line = parse_command_line({"--movie", "--help", "--with", "-h", "--with=", "--hosts", "--", "-x"});
+  ASSERT_EQ(line.action, CommandLine::Action::usage_error);
+  EXPECT_EQ(line.problem, "invalid value for --with: ");
+  const CommandLine named = parse_command_line({"--movie", "--help", "--with", "-h", "--jobs=2", "-x", "--force"});
+  ASSERT_EQ(named.action, CommandLine::Action::render) << named.problem;
+  EXPECT_EQ(named.request.movie, "--help");
+  EXPECT_EQ(named.request.with_files, (Args{"-h"}));
+  EXPECT_EQ(named.request.jobs, 2u);
+  EXPECT_EQ(named.request.scenes, (Args{"-x"}));
+  EXPECT_TRUE(named.request.force);
 }
 
 TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
   EXPECT_EQ(parse_command_line({"a.pov", "--help"}).action, CommandLine::Action::help);
+  EXPECT_EQ(parse_command_line({"a.pov", "-h"}).action, CommandLine::Action::help);
+  EXPECT_EQ(parse_command_line({"--size", "0", "--jobs", "1", "--jobs", "2", "-h"}).action, CommandLine::Action::help);
   EXPECT_EQ(parse_command_line({"--version", "--bogus"}).action, CommandLine::Action::version);
   // After "--" they are POV-Ray's.
   EXPECT_EQ(parse_command_line({"a.pov", "--", "--help"}).action, CommandLine::Action::render);
@@ -94,7 +101,10 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--force"}, "no scene given"},
       {{"--", "a.pov"}, "no scene given"},
       {{"--sise", "64x48", "a.pov"}, "unknown option --sise"},
-      {{"a.pov", "--size"}, "missing value for --size"},
+      {{"a.pov", "--size"}, "--size needs a value"},
+      {{"--size", "10x10", "--size", "20x30", "a.pov"}, "--size is given twice"},
+      {{"--jobs=2", "--jobs=5", "a.pov"}, "--jobs is given twice"},
+      {{"--force", "--force", "a.pov"}, "--force is given twice"},
       {{"--format", "jpeg", "a.pov"}, "invalid value for --format: jpeg"},
       {{"--size", "64", "a.pov"}, "invalid value for --size: 64"},
       {{"--size", "0x48", "a.pov"}, "invalid value for --size: 0x48"},
@@ -112,8 +122,39 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--movie", "m", "--fps", "24fps", "a.pov"}, "invalid value for --fps: 24fps"},
       {{"--movie", "m", "--fps", "1/0", "a.pov"}, "invalid value for --fps: 1/0"},
       {{"--fps", "24", "a.pov"}, "--fps needs --movie"},
+      // Frames of 1920x1080 are 6,220,800 bytes: at 691 a second the movie's
+      // bytes a second pass 32 bits (690 fit), found before any render.
+      {{"--movie", "m", "--size", "1920x1080", "--fps", "691", "a.pov"},
+       "invalid value for --fps: 691 (too fast for frames of 1920x1080)"},
+      {{"--movie", "m", "--fps=1000", "--size=1920x1080", "a.pov"},
+       "invalid value for --fps: 1000 (too fast for frames of 1920x1080)"},
+      {{"--movie", "m", "--fps", "4294967295", "a.pov"}, "invalid value for --fps: 4294967295"},
       {{"--force=yes", "a.pov"}, "--force takes no value"},
       {{"--antialias=0.3", "a.pov"}, "--antialias takes no value"},
+      {{"--frames", "5", "a.pov"}, "invalid value for --frames: 5"},
+      {{"--frames", "5-4", "a.pov"}, "invalid value for --frames: 5-4"},
+      {{"--frames", "-4", "a.pov"}, "invalid value for --frames: -4"},
+      {{"--frames", "1-", "a.pov"}, "invalid value for --frames: 1-"},
+      {{"--frames", "1-1000000000", "a.pov"}, "invalid value for --frames: 1-1000000000"},
+      {{"--frames", "1-100001", "a.pov"}, "--frames 1-100001 is more than 100000 frames; render it in parts"},
+      {{"--frames", "0-100000", "a.pov"}, "--frames 0-100000 is more than 100000 frames; render it in parts"},
+      {{"--frames", "1-4", "a.pov", "b.pov"}, "--frames renders one scene's animation; more than one scene given"},
+      {{"--frames", "1-4"}, "no scene given"},
+      {{"--frames", "1-1", "a.pov"},
+       "--frames 1-1 is one still to POV-Ray, not an animation; render the scene without --frames"},
+      {{"--frames", "0-0", "a.pov"},
+       "--frames 0-0 is one still to POV-Ray, not an animation; render the scene without --frames"},
+      {{"--frames", "1-4", "--clock", "0", "a.pov"}, "invalid value for --clock: 0"},
+      {{"--frames", "1-4", "--clock", "0,one", "a.pov"}, "invalid value for --clock: 0,one"},
+      {{"--frames", "1-4", "--clock", "0,1,2", "a.pov"}, "invalid value for --clock: 0,1,2"},
+      {{"--frames", "1-4", "--clock", ".,1", "a.pov"}, "invalid value for --clock: .,1"},
+      {{"--frames", "1-4", "--clock", "0,1e", "a.pov"}, "invalid value for --clock: 0,1e"},
+      {{"--clock", "0,2", "a.pov"}, "--clock needs --frames"},
+      {{"--cyclic", "a.pov"}, "--cyclic needs --frames"},
+      {{"--frames", "1-4", "--cyclic=1", "a.pov"}, "--cyclic takes no value"},
+      {{"--timeout", "0", "a.pov"}, "invalid value for --timeout: 0"},
+      {{"--timeout", "1.5", "a.pov"}, "invalid value for --timeout: 1.5"},
+      {{"--order", "random", "a.pov"}, "invalid value for --order: random"},
   };
   for (const Case& c : cases) {
     const CommandLine line = parse_command_line(c.args);
@@ -122,11 +163,56 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   }
 }
 
+TEST(CommandLine, AClockAnimationAndTheFarmOptions) {
+  const CommandLine plain = parse_command_line({"a.pov"});
+  EXPECT_FALSE(plain.request.animation.has_value());
+  EXPECT_EQ(plain.request.order, FrameOrder::in_order);
+  EXPECT_FALSE(plain.request.timeout_seconds.has_value());
+
+  const CommandLine defaults = parse_command_line({"--frames", "0-48", "spin.pov"});
+  ASSERT_EQ(defaults.action, CommandLine::Action::render) << defaults.problem;
+  ASSERT_TRUE(defaults.request.animation.has_value());
+  const ClockAnimation& animation = *defaults.request.animation;
+  EXPECT_EQ(animation.first, 0u);
+  EXPECT_EQ(animation.last, 48u);
+  EXPECT_EQ(animation.initial_clock, "0");
+  EXPECT_EQ(animation.final_clock, "1");
+  EXPECT_FALSE(animation.cyclic);
+
+  // --clock and --cyclic may come before --frames; the clock is kept as typed.
+  const CommandLine all = parse_command_line({"--clock=-1.5,+2e1", "--cyclic", "spin.pov", "--frames=7-7", "--order",
+                                              "spread", "--timeout", "90"});
+  ASSERT_EQ(all.action, CommandLine::Action::render) << all.problem;
+  EXPECT_EQ(all.request.scenes, Args{"spin.pov"});
+  ASSERT_TRUE(all.request.animation.has_value());
+  EXPECT_EQ(all.request.animation->first, 7u);
+  EXPECT_EQ(all.request.animation->last, 7u);
+  EXPECT_EQ(all.request.animation->initial_clock, "-1.5");
+  EXPECT_EQ(all.request.animation->final_clock, "+2e1");
+  EXPECT_TRUE(all.request.animation->cyclic);
+  EXPECT_EQ(all.request.order, FrameOrder::spread);
+  EXPECT_EQ(all.request.timeout_seconds, 90u);
+  EXPECT_EQ(parse_command_line({"--frames", "900000001-900100000", "a.pov"}).action, CommandLine::Action::render);
+  for (const char* clock : {".5,1.", "-0,1E-3"}) {
+    EXPECT_EQ(parse_command_line({"--frames", "1-2", "--clock", clock, "a.pov"}).action, CommandLine::Action::render)
+        << clock;
+  }
+}
+
 TEST(CommandLine, AcceptedRates) {
   for (const char* rate : {"24", "29.97", "23.976", "30000/1001", "25/1"}) {
     const CommandLine line = parse_command_line({"--movie", "m", "--fps", rate, "a.pov"});
     EXPECT_EQ(line.action, CommandLine::Action::render) << rate;
     EXPECT_EQ(line.request.fps, rate);
+  }
+  // The fastest rate whose bytes a second fit frames of 1920x1080.
+  EXPECT_EQ(parse_command_line({"--movie", "m", "--size", "1920x1080", "--fps", "690", "a.pov"}).action,
+            CommandLine::Action::render);
+  // An encoded movie has no bytes-a-second field: any rate reeljoin takes.
+  for (const char* movie : {"m.mp4", "m.MKV", "out/m.webm", "m.gif"}) {
+    EXPECT_EQ(parse_command_line({"--movie", movie, "--size", "1920x1080", "--fps", "1000", "a.pov"}).action,
+              CommandLine::Action::render)
+        << movie;
   }
 }
 

@@ -23,11 +23,8 @@ RenderRequest request_for(std::vector<std::string> scenes, std::vector<std::stri
   return request;
 }
 
-// A whole 32x24 PNG as far as the check reads it.
-std::string whole_png() {
-  std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x20\0\0\0\x18\x08\x02\0\0\0CRC!", 33);
-  return png + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
-}
+// A whole 32x24 PNG.
+std::string whole_png() { return test::png_file(32, 24); }
 
 class FramePlanTest : public ::testing::Test {
  protected:
@@ -77,6 +74,52 @@ TEST_F(FramePlanTest, NamesEveryFileBelowTheDeepestSharedFolder) {
   ASSERT_TRUE(alone.plan);
   EXPECT_EQ(alone.plan->frames[0].relative_scene, "./ball1.pov");
   EXPECT_EQ(alone.plan->frames[0].relative_folder, ".");
+}
+
+// POV-Ray numbers an animation's images with as many digits as the final
+// frame has (frames 1-12 of spin.pov: spin01.png ... spin12.png), and its
+// temporary image and render state from the +O name the same way.
+TEST_F(FramePlanTest, AClockAnimationsFramesAreNamedAsPovRayNumbersThem) {
+  RenderRequest request = request_for({"shot/a/ball1.pov"});
+  request.animation = ClockAnimation{9, 12};
+  const fs::path here = fs::current_path();
+  fs::current_path(root_);
+  const PlanResult planned = plan_frames(request);
+  fs::current_path(here);
+  ASSERT_TRUE(planned.plan) << planned.problem;
+  const FramePlan& plan = *planned.plan;
+  ASSERT_EQ(plan.frames.size(), 4u);
+  const Frame& frame = plan.frames[0];
+  EXPECT_EQ(frame.clock_frame, 9u);
+  EXPECT_EQ(frame.scene, "shot/a/ball1.pov");
+  EXPECT_EQ(frame.relative_scene, "./ball1.pov");
+  EXPECT_EQ(frame.image_name, "ball109.png");
+  EXPECT_EQ(frame.relative_image, "./ball109.png");
+  EXPECT_EQ(frame.povray_output, ".ball1.part.png");
+  EXPECT_EQ(frame.temp_name, ".ball1.part09.png");
+  EXPECT_EQ(frame.state_path, root_ + "/shot/a/.ball1.part09.pov-state");
+  EXPECT_EQ(frame.log_path, root_ + "/shot/a/ball109.log");
+  EXPECT_EQ(frame.spare_log_path, root_ + "/shot/a/ball109.reelrender.log");
+  EXPECT_EQ(frame.shown_image, "shot/a/ball109.png");
+  EXPECT_EQ(frame.shown_log, "shot/a/ball109.log");
+  EXPECT_EQ(frame.shown_frame, "shot/a/ball1.pov, frame 9");
+  EXPECT_EQ(plan.frames[3].image_name, "ball112.png");
+  EXPECT_EQ(movie_series_problem(plan, ImageFormat::png), "");
+
+  struct Case {
+    std::uint32_t frame, last;
+    const char* number;
+  };
+  for (const Case& c : {Case{0, 0, "0"}, Case{7, 9, "7"}, Case{7, 10, "07"}, Case{42, 100, "042"},
+                        Case{1000, 1000, "1000"}}) {
+    EXPECT_EQ(clock_frame_number(c.frame, c.last), c.number);
+  }
+  // A series frame keeps its names.
+  const PlanResult series = plan_frames(request_for({root_ + "/shot/a/ball1.pov"}));
+  ASSERT_TRUE(series.plan);
+  EXPECT_FALSE(series.plan->frames[0].clock_frame.has_value());
+  EXPECT_EQ(series.plan->frames[0].shown_frame, root_ + "/shot/a/ball1.pov");
+  EXPECT_EQ(series.plan->frames[0].temp_name, ".ball1.part.png");
 }
 
 TEST_F(FramePlanTest, ShownNamesFollowTheSceneAsGiven) {

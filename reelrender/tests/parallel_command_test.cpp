@@ -108,6 +108,52 @@ TEST_F(ParallelRunTest, HostsSendTheSceneAndTheFilesAndBringTheImageBack) {
   EXPECT_TRUE(has(argv, {"--rsync-opts", "-rLDzR --ignore-missing-args"}));
 }
 
+// The file of the input source `name`, split at its NULs.
+Args source_values(const ParallelRun& run, const std::string& name) {
+  for (const auto& [path, contents] : run.input_files) {
+    if (path != "/scratch/" + name) continue;
+    Args values;
+    for (std::size_t at = 0, end; (end = contents.find('\0', at)) != std::string::npos; at = end + 1) {
+      values.push_back(contents.substr(at, end - at));
+    }
+    return values;
+  }
+  return {"(no source " + name + ")"};
+}
+
+TEST_F(ParallelRunTest, AClockAnimationsFramesEachRenderAOneFrameSubset) {
+  RenderRequest request = request_;
+  request.animation = ClockAnimation{8, 10, "-0.5", "2", true};
+  request.timeout_seconds = 30;
+  const ParallelRun run = run_for(request);
+  EXPECT_EQ(source_values(run, "image-names"), (Args{"it's $(touch owned) `touch owned`; a08.png",
+                                                     "it's $(touch owned) `touch owned`; a09.png",
+                                                     "it's $(touch owned) `touch owned`; a10.png"}));
+  EXPECT_EQ(source_values(run, "outputs"), Args(3, ".it's $(touch owned) `touch owned`; a.part.png"));
+  EXPECT_EQ(source_values(run, "temp-stems")[1], ".it's $(touch owned) `touch owned`; a.part09");
+  EXPECT_EQ(source_values(run, "first-frame"), Args{"+KFI8"});
+  EXPECT_EQ(source_values(run, "final-frame"), Args{"+KFF10"});
+  EXPECT_EQ(source_values(run, "initial-clock"), Args{"+KI-0.5"});
+  EXPECT_EQ(source_values(run, "final-clock"), Args{"+KF2"});
+  EXPECT_EQ(source_values(run, "cyclic"), Args{"+KC"});
+  EXPECT_EQ(source_values(run, "subset-first"), (Args{"+SF8", "+SF9", "+SF10"}));
+  EXPECT_EQ(source_values(run, "subset-last"), (Args{"+EF8", "+EF9", "+EF10"}));
+  // After the script: root, folder, scene, image, stem, output, POV-Ray's
+  // animation options, then the user's ({16} is the --with file).
+  const auto script = std::find(run.argv.begin(), run.argv.end(), "-c") + 1;
+  EXPECT_EQ(Args(script + 1, run.argv.end()), (Args{"sh", "{3}", "{4}", "{5}", "{6}", "{7}", "{8}", "{9}", "{10}",
+                                                     "{11}", "{12}", "{13}", "{14}", "{15}", "{17}", "{18}"}));
+  EXPECT_TRUE(has(run.argv, {"--retries", "2", "--timeout", "30"}));
+  EXPECT_NE(script->find("output=$6; shift 6; "), std::string::npos) << *script;
+  EXPECT_NE(script->find("\"+O\\\"$output\\\"\""), std::string::npos) << *script;
+  // Without --frames the script and its arguments are a series'.
+  const ParallelRun series = run_for(request_);
+  EXPECT_EQ(Args(std::find(series.argv.begin(), series.argv.end(), "-c") + 2, series.argv.end()),
+            (Args{"sh", "{3}", "{4}", "{5}", "{6}", "{7}", "{9}", "{10}"}));
+  EXPECT_FALSE(has(series.argv, {"--timeout"}));
+  EXPECT_EQ(frame_script(request_).find("output"), std::string::npos);
+}
+
 TEST(FrameScript, CarriesTheRequestsPovRayOptions) {
   RenderRequest request;
   request.width = 64;

@@ -1,4 +1,5 @@
-// reelrender with its peers: real POV-Ray renders through real GNU parallel.
+// reelrender with its peers: real POV-Ray renders through real GNU parallel,
+// and real OpenSSH servers started on loopback ports for --hosts.
 // Stand-ins on PATH count POV-Ray's starts (and hold chosen frames); a
 // stand-in ssh runs each command in a folder of its own per host name, so
 // files really are sent and brought back without a network.
@@ -8,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "reelrender/command_line.h"
 #include "reelrender/frame_log.h"
 #include "reelrender/image_check.h"
+#include "ssh_server.h"
 #include "test_support.h"
 
 namespace reelrender {
@@ -37,6 +42,14 @@ using Args = std::vector<std::string>;
     if (!test::on_path("ffmpeg")) GTEST_SKIP() << "ffmpeg, which decodes the images, is not installed"; \
   } while (false)
 
+// An image format: reelrender's --format, POV-Ray's option for it, the
+// images' extension.
+struct FormatCase {
+  const char* format;
+  const char* option;
+  const char* extension;
+};
+
 // For the tests that send files to hosts.
 #define SKIP_WITHOUT_RSYNC()                                                                             \
   do {                                                                                                   \
@@ -55,14 +68,17 @@ class PeerTest : public ::testing::Test {
     // Counts every start (one line with the folder it ran in) and then is
     // POV-Ray; a scene whose name has "hold" in it writes a partial
     // temporary image and POV-Ray's render state beside it, as POV-Ray keeps
-    // one while it renders, and waits for the file "go" instead. A held frame that
+    // one while it renders, and waits for the file "go" instead (a clock
+// animation's frame numbers that name as POV-Ray does). A held frame that
     // outlives its test (a job parallel's ssh stand-in could not end) gives
     // up once the test's folder is gone, or after two minutes.
     test::write_script(dir_ / "bin/povray",
                        "#!/bin/sh\n"
                        "echo \"$PWD\" >> " + test::quoted(dir_ / "starts") + "\n"
                        "case \"$1\" in *hold*)\n"
-                       "  for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};; esac; done\n"
+                       "  for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};;\n"
+                       "    +SF*) frame=${a#+SF};; +KFF*) final=${a#+KFF};; esac; done\n"
+                       "  [ -n \"$frame\" ] && out=${out%.*}$(printf \"%0${#final}d\" \"$frame\").${out##*.}\n"
                        "  printf 'half an image' > \"$out\"\n"
                        "  printf 'state' > \"${out%.*}.pov-state\"\n"
                        "  touch " + test::quoted(dir_ / "held") + "\n"
@@ -130,19 +146,155 @@ class PeerTest : public ::testing::Test {
     }
   }
 
+  // POV-Ray's own loop over a clock animation: shot/NAME rendered in a
+  // copy of shot/ (its images left out) with `loop` (+KFI ... +KFF ...), its
+  // images decoded by the names POV-Ray gave them.
+  std::map<std::string, std::string> own_loop(const std::string& name, const std::string& loop) {
+    const std::string own = dir_ / "own";
+    fs::remove_all(own);
+    for (const std::string& file : test::files_below(dir_ / "shot")) {
+      if (file.ends_with(".png")) continue;  // the images to compare with
+      fs::create_directories(fs::path(own + "/" + file).parent_path());
+      fs::copy_file(dir_ / ("shot/" + file), own + "/" + file);
+    }
+    const int status = test::shell("cd " + test::quoted(own) + " && " + test::quoted(real_povray_) + " +I" + name +
+                                   " +W32 +H24 -D +FN " + loop + " > /dev/null 2>&1");
+    EXPECT_EQ(status, 0) << "POV-Ray could not render " << name << " " << loop;
+    std::map<std::string, std::string> images;
+    for (const std::string& file : test::files_below(own)) {
+      if (file.ends_with(".png")) images[file] = test::decoded_pixels(own + "/" + file);
+    }
+    fs::remove_all(own);
+    return images;
+  }
+
   test::TempDir dir_;
   std::string real_povray_;
 };
 
+// A clock animation whose every frame shows its clock, clock_delta,
+// frame_number, initial_frame and final_frame.
+std::string clock_scene_text(const std::string& extra = {}) {
+  return "#version 3.7;\n"
+         "global_settings { assumed_gamma 1.0 }\n"
+         "camera { location <0, 1, -4> look_at <0, 0.5, 0> }\n"
+         "light_source { <-3, 6, -4> color rgb 1 }\n"
+         "plane { y, 0 pigment { checker color rgb 0.9 color rgb <0.2, 0.3, 0.5> } }\n"
+         "sphere { <clock - 0.5, 0.6, 0>, 0.2 + 0.4 * clock_delta\n"
+         "  pigment { color rgb <frame_number / final_frame, initial_frame / final_frame, 0.5> } }\n" +
+         extra;
+}
+
+// Every frame of reelrender's is POV-Ray's own render of that frame in one
+// +KFI/+KFF run, named as POV-Ray named it; one POV-Ray start a frame, and a
+// second run keeps them all.
+TEST_F(PeerTest, AClockAnimationIsPovRaysOwnLoopFrameByFrame) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
+  test::write_text(dir_ / "shot/spin.pov", clock_scene_text());
+  struct Case {
+    Args options;
+    const char* loop;
+    std::size_t frames;
+  };
+  const Case cases[] = {
+      {{"--frames", "1-12"}, "+KFI1 +KFF12", 12},
+      {{"--frames", "3-5", "--clock", "-1,2.5", "--cyclic", "--order", "spread"}, "+KFI3 +KFF5 +KI-1 +KF2.5 +KC", 3},
+      {{"--frames", "2-2"}, "+KFI2 +KFF2", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loop);
+    for (const std::string& file : test::files_below(dir_ / "shot")) {
+      if (file != "spin.pov") fs::remove(dir_ / ("shot/" + file));
+    }
+    fs::remove(dir_ / "starts");
+    Args args = c.options;
+    args.insert(args.end(), {"--size", "32x24", "shot/spin.pov"});
+    const test::Output output = test::run(invocation(args));
+    ASSERT_EQ(output.status, 0) << output.err;
+    EXPECT_EQ(output.err, "");
+    EXPECT_EQ(starts(), c.frames);
+    const std::map<std::string, std::string> own = own_loop("spin.pov", c.loop);
+    ASSERT_EQ(own.size(), c.frames);
+    std::vector<std::string> expected = {"spin.pov"};
+    for (const auto& [name, pixels] : own) {
+      expected.push_back(name);
+      ASSERT_TRUE(test::exists(dir_ / ("shot/" + name))) << name;
+      EXPECT_EQ(test::decoded_pixels(dir_ / ("shot/" + name)), pixels) << name;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(test::files_below(dir_ / "shot"), expected);
+    fs::remove(dir_ / "starts");
+    const test::Output again = test::run(invocation(args));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(starts(), 0u) << "every frame already rendered";
+  }
+}
+
+// Interrupted, a clock animation leaves no half image and no render state;
+// the next run renders only the missing frames, a hung frame's try is ended
+// by --timeout and named, and --movie joins the frames in frame order, even
+// when they were started spread.
+TEST_F(PeerTest, AClockAnimationResumesTimesOutAndJoinsInFrameOrder) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
+  test::write_text(dir_ / "shot/orbit-hold.pov", clock_scene_text());
+  const Args args = {"--size", "32x24", "--jobs", "2", "--frames", "1-4", "shot/orbit-hold.pov"};
+  const test::Invocation first = invocation(args);
+  const pid_t child = test::start(first);
+  const auto held = [this] {
+    return test::exists(dir_ / "shot/.orbit-hold.part1.png") && test::exists(dir_ / "shot/.orbit-hold.part2.png") &&
+           test::exists(dir_ / "shot/.orbit-hold.part1.pov-state");
+  };
+  for (int i = 0; i < 6000 && !held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(held()) << "the held frames never started";
+  ASSERT_EQ(::kill(child, SIGINT), 0);
+  const test::Output stopped = test::finish(child, first);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_NE(stopped.err.find("reelrender: interrupted: 0 of 4 frames rendered"), std::string::npos) << stopped.err;
+  EXPECT_EQ(test::files_below(dir_ / "shot"), std::vector<std::string>{"orbit-hold.pov"});
+
+  // Frame 3 never ends.
+  test::write_text(dir_ / "go", "");
+  test::write_text(dir_ / "shot/orbit-hold.pov", clock_scene_text("#if (frame_number = 3) #while (1) #end #end\n"));
+  Args timed = args;
+  timed.insert(timed.end(), {"--timeout", "15", "--order", "spread"});
+  const test::Output hung = test::run(invocation(timed));
+  EXPECT_EQ(hung.status, 1);
+  EXPECT_NE(hung.err.find("reelrender: 1 of 4 frames not rendered:\n"
+                          "  shot/orbit-hold.pov, frame 3: ran out of its 15 s (--timeout) on its last try, see "
+                          "shot/orbit-hold3.log\n"),
+            std::string::npos)
+      << hung.err;
+  const std::string log = test::read_text(dir_ / "shot/orbit-hold3.log");
+  EXPECT_EQ(log.rfind(std::string(kLogHeading) + "orbit-hold.pov, frame 3\n", 0), 0u) << log;
+  EXPECT_EQ(test::files_below(dir_ / "shot"),
+            (std::vector<std::string>{"orbit-hold.pov", "orbit-hold1.png", "orbit-hold2.png", "orbit-hold3.log",
+                                      "orbit-hold4.png"}));
+
+  // Back to the first scene (newer than the images): all four again, joined
+  // in frame order.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  test::write_text(dir_ / "shot/orbit-hold.pov", clock_scene_text());
+  fs::remove(dir_ / "starts");
+  Args joined = args;
+  joined.insert(joined.end(), {"--order", "spread", "--movie", "shot/film"});
+  const test::Output resumed = test::run(invocation(joined));
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(starts(), 4u);
+  EXPECT_FALSE(test::exists(dir_ / "shot/orbit-hold3.log"));
+  std::string frames;
+  for (const char* image : {"orbit-hold1.png", "orbit-hold2.png", "orbit-hold3.png", "orbit-hold4.png"}) {
+    frames += test::decoded_pixels(dir_ / ("shot/" + std::string(image)));
+  }
+  EXPECT_EQ(test::decoded_pixels(dir_ / "shot/film.avi"), frames);
+}
+
 TEST_F(PeerTest, ALocalSeriesIsPovRaysOwnRenderOfEachSceneOneStartAFrame) {
   SKIP_WITHOUT_PEERS();
   SKIP_WITHOUT_DECODER();
-  struct Case {
-    const char* format;
-    const char* option;
-    const char* extension;
-  };
-  for (const Case& c : {Case{"png", "+FN", ".png"}, Case{"tga", "+FT", ".tga"}, Case{"tga-rle", "+FC", ".tga"}}) {
+  for (const FormatCase& c : {FormatCase{"png", "+FN", ".png"}, FormatCase{"tga", "+FT", ".tga"},
+                              FormatCase{"tga-rle", "+FC", ".tga"}}) {
     SCOPED_TRACE(c.format);
     fs::remove_all(dir_ / "shot");
     fs::create_directories(dir_ / "shot");
@@ -219,6 +371,45 @@ TEST_F(PeerTest, AnInterruptedRunLeavesNoHalfImageAndTheNextRendersOnlyTheMissin
   }
 }
 
+// A damaged image whose head and tail are intact (the PNG's pixel data zeroed
+// in place; the run-length TGA's second half of pixel data lost, its footer
+// kept) is no finished frame: the next run renders it again, and only it.
+TEST_F(PeerTest, ADamagedImageIsRenderedAgain) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
+  for (const FormatCase& c : {FormatCase{"png", "+FN", ".png"}, FormatCase{"tga-rle", "+FC", ".tga"}}) {
+    SCOPED_TRACE(c.format);
+    fs::remove_all(dir_ / "shot");
+    fs::create_directories(dir_ / "shot");
+    fs::remove(dir_ / "starts");
+    write_scenes({"a.pov", "b.pov"});
+    const Args args = {"--format", c.format, "--size", "32x24", "shot/a.pov", "shot/b.pov"};
+    ASSERT_EQ(test::run(invocation(args)).status, 0);
+    const std::string image = dir_ / (std::string("shot/b") + c.extension);
+    const std::string whole = test::read_text(image);
+    std::string damaged = whole;
+    if (c.extension == std::string(".png")) {
+      const std::size_t idat = whole.find("IDAT");
+      ASSERT_NE(idat, std::string::npos);
+      std::size_t length = 0;
+      for (std::size_t at = idat - 4; at < idat; ++at) length = length << 8 | static_cast<std::uint8_t>(whole[at]);
+      damaged.replace(idat + 4, length, length, '\0');
+    } else {
+      const std::size_t footer = 26;
+      const std::size_t pixels = whole.size() - 18 - footer;
+      damaged.erase(18 + pixels / 2, pixels - pixels / 2);
+    }
+    test::write_text(image, damaged);
+    ASSERT_FALSE(is_complete_image(image, c.extension == std::string(".png") ? ImageFormat::png : ImageFormat::tga_rle,
+                                   32, 24));
+    fs::remove(dir_ / "starts");
+    const test::Output again = test::run(invocation(args));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(starts(), 1u) << "b alone";
+    EXPECT_EQ(test::decoded_pixels(image), own_render(dir_ / "shot/b.pov", c.option));
+  }
+}
+
 // Interrupted while frames render on another machine: their scratch folders
 // there are removed too.
 TEST_F(PeerTest, AnInterruptedRunOnHostsLeavesNoCopiesThere) {
@@ -248,6 +439,25 @@ TEST_F(PeerTest, AnInterruptedRunOnHostsLeavesNoCopiesThere) {
   EXPECT_EQ(test::files_below(dir_ / "hosts"), std::vector<std::string>{}) << "no copies left on the host";
   EXPECT_EQ(test::files_below(dir_ / "shot"),
             (std::vector<std::string>{"f1.png", "f1.pov", "f2.png", "f2.pov", "f3-hold.pov", "f4-hold.pov"}));
+}
+
+// A try that --timeout stops on another machine never runs its cleanup
+// there; its scratch folder is removed after the run.
+TEST_F(PeerTest, ATryStoppedByTheTimeoutOnAHostLeavesNoCopyThere) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_RSYNC();
+  write_ssh_stand_in();
+  write_scenes({"t-hold.pov"});
+  test::write_text(dir_ / "hosts.slf", "1/alpha\n");
+  const test::Output output = test::run(invocation({"--size", "32x24", "--timeout", "3", "--hosts", "hosts.slf",
+                                                    "shot/t-hold.pov"},
+                                                   {"PARALLEL_SSH=" + (dir_ / "ssh")}));
+  EXPECT_EQ(output.status, 1);
+  EXPECT_NE(output.err.find("  shot/t-hold.pov: ran out of its 3 s (--timeout) on its last try, see shot/t-hold.log\n"),
+            std::string::npos)
+      << output.err;
+  EXPECT_EQ(starts(), 2u) << "tried twice";
+  EXPECT_EQ(test::files_below(dir_ / "hosts"), std::vector<std::string>{}) << "no copies left on the host";
 }
 
 TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendered) {
@@ -362,57 +572,6 @@ TEST_F(PeerTest, TheMovieIsJoinedWhenEveryFrameIsRendered) {
   EXPECT_FALSE(test::exists(dir_ / "shot/film.avi"));
 }
 
-// A series keyvane and vistrel write into another folder than their scene
-// (shot/frames/, made by the series) renders as the same series written
-// beside the scene: its frames name the scene's include file from their
-// own folder. POV-Ray run in the frames' folder, and reelrender locally,
-// with --with and on hosts, each give the images of the frames beside the
-// scene rendered in the scene's folder.
-TEST_F(PeerTest, ASeriesWrittenAwayFromItsSceneRendersAsTheSceneDoes) {
-  SKIP_WITHOUT_PEERS();
-  SKIP_WITHOUT_DECODER();
-  if (!test::on_path("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed";
-  write_ssh_stand_in();
-  test::write_text(dir_ / "shot/mycolors.inc", "#declare Ball_Pigment = pigment { color rgb <0.2, 0.9, 0.3> }\n");
-  std::string scene = test::scene_text(0, "mycolors.inc");
-  scene.insert(scene.find("global_settings"), "#declare BallX = -1.5;\n");
-  scene.replace(scene.find("<0, 0.6, 0>"), 11, "<BallX, 0.6, 0>");
-  test::write_text(dir_ / "shot/scene.pov", scene);
-  // Runs PROGRAM ARGS in the test's folder; its exit status.
-  const auto run_in_folder = [this](const std::string& program, const Args& args) {
-    std::string command = "cd " + test::quoted(dir_.path()) + " && " + test::quoted(program);
-    for (const std::string& arg : args) command += " " + test::quoted(arg);
-    return test::shell(command + " > /dev/null 2>&1");
-  };
-  for (const std::string& folder : {std::string("shot/"), std::string("shot/frames/")}) {
-    ASSERT_EQ(run_in_folder(KEYVANE_PROGRAM, {"--key", "BallX", "3", "1.5", "--frames", "3", "--series",
-                                              folder + "ball.pov", "shot/scene.pov"}),
-              0);
-    ASSERT_EQ(run_in_folder(VISTREL_PROGRAM, {"--stop-location", "<1, 2, -4>", "--stop-look-at", "<0, 0.5, 0>",
-                                              "--frames", "2", "--series", folder + "orbit", "shot/scene.pov"}),
-              0);
-  }
-  const std::vector<std::string> frames = {"ball000001", "ball000002", "ball000003", "orbit000000", "orbit000001"};
-  std::vector<std::string> beside;
-  for (const std::string& frame : frames) {
-    beside.push_back(own_render(dir_ / ("shot/" + frame + ".pov"), "+FN"));
-    EXPECT_EQ(own_render(dir_ / ("shot/frames/" + frame + ".pov"), "+FN"), beside.back()) << frame;
-  }
-  test::write_text(dir_ / "hosts.slf", "2/alpha\n");
-  for (const Args& how : {Args{}, Args{"--with", "shot/mycolors.inc"},
-                          Args{"--hosts", "hosts.slf", "--with", "shot/mycolors.inc"}}) {
-    Args args = {"--force", "--size", "32x24"};
-    args.insert(args.end(), how.begin(), how.end());
-    for (const std::string& frame : frames) args.push_back("shot/frames/" + frame + ".pov");
-    const test::Output output = test::run(invocation(args, {"PARALLEL_SSH=" + (dir_ / "ssh")}));
-    ASSERT_EQ(output.status, 0) << output.err;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-      EXPECT_EQ(test::decoded_pixels(dir_ / ("shot/frames/" + frames[i] + ".png")), beside[i])
-          << frames[i] << (how.empty() ? "" : " with " + how.front());
-    }
-  }
-}
-
 // Names that start with '-' reach POV-Ray, mv and reeljoin as names: the
 // scenes render and --movie=--help joins a movie of that name.
 TEST_F(PeerTest, ScenesAndMoviesWhoseNamesStartWithADash) {
@@ -466,6 +625,143 @@ TEST_F(PeerTest, HostsReceiveLinkedFilesAsTheFilesTheyLeadTo) {
   expect_own_renders(names);
   EXPECT_EQ(test::read_text(dir_ / "starts").find(dir_ / "hosts/alpha"), 0u) << "rendered on the host";
   EXPECT_EQ(test::files_below(dir_ / "hosts"), std::vector<std::string>{}) << "the host's copies are cleaned up";
+}
+
+// A series keyvane and vistrel write into another folder than their scene
+// (shot/frames/, made by the series) renders as the same series written
+// beside the scene: its frames name the scene's include file from their
+// own folder. POV-Ray run in the frames' folder, and reelrender locally,
+// with --with and on hosts, each give the images of the frames beside the
+// scene rendered in the scene's folder.
+TEST_F(PeerTest, ASeriesWrittenAwayFromItsSceneRendersAsTheSceneDoes) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
+  if (!test::on_path("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed";
+  write_ssh_stand_in();
+  test::write_text(dir_ / "shot/mycolors.inc", "#declare Ball_Pigment = pigment { color rgb <0.2, 0.9, 0.3> }\n");
+  std::string scene = test::scene_text(0, "mycolors.inc");
+  scene.insert(scene.find("global_settings"), "#declare BallX = -1.5;\n");
+  scene.replace(scene.find("<0, 0.6, 0>"), 11, "<BallX, 0.6, 0>");
+  test::write_text(dir_ / "shot/scene.pov", scene);
+  // Runs PROGRAM ARGS in the test's folder; its exit status.
+  const auto run_in_folder = [this](const std::string& program, const Args& args) {
+    std::string command = "cd " + test::quoted(dir_.path()) + " && " + test::quoted(program);
+    for (const std::string& arg : args) command += " " + test::quoted(arg);
+    return test::shell(command + " > /dev/null 2>&1");
+  };
+  for (const std::string& folder : {std::string("shot/"), std::string("shot/frames/")}) {
+    ASSERT_EQ(run_in_folder(KEYVANE_PROGRAM, {"--key", "BallX", "3", "1.5", "--frames", "3", "--series",
+                                              folder + "ball.pov", "shot/scene.pov"}),
+              0);
+    ASSERT_EQ(run_in_folder(VISTREL_PROGRAM, {"--stop-location", "<1, 2, -4>", "--stop-look-at", "<0, 0.5, 0>",
+                                              "--frames", "2", "--series", folder + "orbit", "shot/scene.pov"}),
+              0);
+  }
+  const std::vector<std::string> frames = {"ball000001", "ball000002", "ball000003", "orbit000000", "orbit000001"};
+  std::vector<std::string> beside;
+  for (const std::string& frame : frames) {
+    beside.push_back(own_render(dir_ / ("shot/" + frame + ".pov"), "+FN"));
+    EXPECT_EQ(own_render(dir_ / ("shot/frames/" + frame + ".pov"), "+FN"), beside.back()) << frame;
+  }
+  test::write_text(dir_ / "hosts.slf", "2/alpha\n");
+  for (const Args& how : {Args{}, Args{"--with", "shot/mycolors.inc"},
+                          Args{"--hosts", "hosts.slf", "--with", "shot/mycolors.inc"}}) {
+    Args args = {"--force", "--size", "32x24"};
+    args.insert(args.end(), how.begin(), how.end());
+    for (const std::string& frame : frames) args.push_back("shot/frames/" + frame + ".pov");
+    const test::Output output = test::run(invocation(args, {"PARALLEL_SSH=" + (dir_ / "ssh")}));
+    ASSERT_EQ(output.status, 0) << output.err;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      EXPECT_EQ(test::decoded_pixels(dir_ / ("shot/frames/" + frames[i] + ".png")), beside[i])
+          << frames[i] << (how.empty() ? "" : " with " + how.front());
+    }
+  }
+}
+
+// Real OpenSSH servers on loopback ports, with rsync and GNU parallel as a
+// user has them: a clock animation and its --with file go to two servers and
+// come back as POV-Ray's own renders, leaving the servers' scratch folders
+// empty; then a server stopped while it renders has its frames rendered on
+// the other.
+TEST_F(PeerTest, RealSshServersRenderFramesAndAStoppedServersFramesAreRenderedElsewhere) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
+  SKIP_WITHOUT_RSYNC();
+  const std::string missing = test::SshServer::missing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  test::SshServer alpha(dir_ / "alpha", dir_ / "bin");
+  ASSERT_EQ(alpha.problem(), "");
+  test::SshServer beta(dir_ / "beta", dir_ / "bin");
+  ASSERT_EQ(beta.problem(), "");
+
+  fs::create_directories(dir_ / "shot/inc");
+  test::write_text(dir_ / "shot/inc/ball.inc", kBallInclude);
+  test::write_text(dir_ / "shot/spin.pov", "#include \"inc/ball.inc\"\n" + clock_scene_text());
+  test::write_text(dir_ / "hosts.slf", alpha.login(2) + "\n" + beta.login(2) + "\n");
+  const test::Output output = test::run(invocation(
+      {"--size", "32x24", "--hosts", "hosts.slf", "--with", "shot/inc/ball.inc", "--frames", "1-6", "shot/spin.pov"}));
+  ASSERT_EQ(output.status, 0) << output.err;
+  EXPECT_EQ(output.err, "");
+  const std::map<std::string, std::string> own = own_loop("spin.pov", "+KFI1 +KFF6");
+  ASSERT_EQ(own.size(), 6u);
+  for (const auto& [name, pixels] : own) {
+    ASSERT_TRUE(test::exists(dir_ / ("shot/" + name))) << name << " came back";
+    EXPECT_EQ(test::decoded_pixels(dir_ / ("shot/" + name)), pixels) << name;
+  }
+  const std::string starts_text = test::read_text(dir_ / "starts");
+  EXPECT_EQ(starts(), 6u) << starts_text;
+  std::size_t remote = 0;
+  for (const std::string& home : {alpha.home(), beta.home()}) {
+    for (std::size_t at = 0; (at = starts_text.find(home + "/", at)) != std::string::npos; ++at) ++remote;
+    EXPECT_EQ(test::files_below(home), std::vector<std::string>{}) << home << " is left clean";
+  }
+  EXPECT_EQ(remote, 6u) << "every frame rendered on a server: " << starts_text;
+
+  // Every frame holds until beta, rendering one of them, is stopped.
+  const std::vector<std::string> names = {"h1-hold.pov", "h2-hold.pov", "h3-hold.pov", "h4-hold.pov"};
+  write_scenes(names);
+  test::write_text(dir_ / "hosts.slf", alpha.login(1) + "\n" + beta.login(1) + "\n");
+  fs::remove(dir_ / "starts");
+  // One frame at a time on each: the first two go one to each server.
+  Args args = {"--size", "32x24", "--jobs", "1", "--hosts", "hosts.slf"};
+  for (const std::string& name : names) args.push_back("shot/" + name);
+  const test::Invocation held_run = invocation(args);
+  const pid_t child = test::start(held_run);
+  const auto holds = [](const std::string& home) {
+    for (const std::string& file : test::files_below(home)) {
+      if (file.find("-hold.part.png") != std::string::npos) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 12000 && !(holds(alpha.home()) && holds(beta.home())); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool both_hold = holds(alpha.home()) && holds(beta.home());
+  beta.stop();
+  test::write_text(dir_ / "go", "");
+  const test::Output resumed = test::finish(child, held_run);
+  ASSERT_TRUE(both_hold) << "a frame never started on each server";
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  expect_own_renders(names);
+  EXPECT_GT(starts(), names.size()) << "the frame stopped on beta started again on alpha: " << resumed.err;
+  EXPECT_EQ(test::files_below(alpha.home()), std::vector<std::string>{}) << "alpha is left clean";
+}
+
+// A movie name of another kind reaches reeljoin as it is: film.mp4 is H.264.
+TEST_F(PeerTest, AnMp4MovieIsJoinedAsNamed) {
+  SKIP_WITHOUT_PEERS();
+  if (!test::on_path("ffprobe")) GTEST_SKIP() << "ffprobe, which reads the movie, is not installed";
+  write_scenes({"m000001.pov", "m000002.pov"});
+  const test::Output output = test::run(invocation({"--format", "png", "--size", "32x24", "--movie", "shot/film.mp4",
+                                                    "--fps", "24", "shot/m000001.pov", "shot/m000002.pov"}));
+  ASSERT_EQ(output.status, 0) << output.err;
+  const std::string probe = dir_ / "probe";
+  ASSERT_EQ(test::shell("ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames,r_frame_rate "
+                        "-of default=noprint_wrappers=1 " + test::quoted(dir_ / "shot/film.mp4") + " > " +
+                        test::quoted(probe)),
+            0);
+  EXPECT_EQ(test::read_text(probe), "codec_name=h264\nr_frame_rate=24/1\nnb_read_frames=2\n");
+  EXPECT_FALSE(test::exists(dir_ / "shot/film.mp4.avi"));
 }
 
 }  // namespace

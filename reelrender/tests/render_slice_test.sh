@@ -6,6 +6,11 @@
 #   render_slice_test.sh SCRIPT
 set -euo pipefail
 
+# What the script reads from its surroundings comes from this test alone: make
+# passes its own JOBS to every command it runs.
+unset JOBS TASK_ID TASK_COUNT SLURM_CPUS_PER_TASK SLURM_ARRAY_TASK_ID SLURM_ARRAY_TASK_COUNT \
+  SLURM_ARRAY_TASK_MIN SLURM_ARRAY_TASK_STEP SLURM_SUBMIT_DIR
+
 script=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/render-slice.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -25,10 +25,11 @@ class StandInParallelTest : public ::testing::Test {
     test::write_text(dir_ / "a.pov", test::scene_text(0));
   }
 
-  // Runs reelrender on a.pov with `script` as parallel.
-  test::Output run_with_parallel(const std::string& script) {
+  // Runs reelrender with `args` (on a.pov) with `script` as parallel.
+  test::Output run_with_parallel(const std::string& script,
+                                 std::vector<std::string> args = {"--size", "32x24", "a.pov"}) {
     test::write_script(dir_ / "bin/parallel", "#!/bin/sh\n" + script);
-    return test::run({{"--size", "32x24", "a.pov"}, dir_.path(), {}, dir_ / "bin"});
+    return test::run({std::move(args), dir_.path(), {}, dir_ / "bin"});
   }
 
   test::TempDir dir_;
@@ -163,6 +164,41 @@ TEST_F(StandInParallelTest, ALogThatCannotBeWrittenIsNotLeft) {
             "reelrender: 1 of 1 frame not rendered:\n"
             "  full/a.pov: failed twice, see (its log could not be written to full/a.log: No space left on device)\n");
   EXPECT_EQ(test::read_text(dir_ / "files"), "a.pov\nfiller\n") << "no log, empty or cut short";
+}
+
+// --order spread hands parallel the frames first, last, middle, quarters:
+// the order of its input sources is the order jobs start in.
+TEST_F(StandInParallelTest, SpreadOrderStartsTheFramesFirstLastMiddleThenQuarters) {
+  const std::string copy_images =
+      "while [ $# -gt 0 ]; do case $1 in --arg-file) case $2 in */image-names) tr '\\0' ' ' < \"$2\" > " +
+      test::quoted(dir_ / "order") + ";; esac; shift;; esac; shift; done\n";
+  for (const char* order : {"in-order", "spread"}) {
+    run_with_parallel(copy_images, {"--size", "32x24", "--order", order, "--frames", "1-5", "a.pov"});
+    EXPECT_EQ(test::read_text(dir_ / "order"), order == std::string("spread") ? "a1.png a5.png a3.png a2.png a4.png "
+                                                                             : "a1.png a2.png a3.png a4.png a5.png ");
+  }
+}
+
+// A frame whose last try parallel ended by a signal once --timeout had
+// passed is named as out of its time; one ended sooner failed as any other.
+TEST_F(StandInParallelTest, AFrameThatRanOutOfItsTimeIsNamedSo) {
+  struct Case {
+    const char* runtime;
+    const char* signal;
+    const char* said;
+  };
+  for (const Case& c : {Case{"30.102", "15", "ran out of its 30 s (--timeout) on its last try"},
+                        Case{"29.5", "9", "failed twice"}, Case{"31", "0", "failed twice"}}) {
+    const test::Output timed = run_with_parallel(
+        "while [ $# -gt 0 ]; do case $1 in --joblog) log=$2; shift;; esac; shift; done\n"
+        "printf 'Seq\\tHost\\tStarttime\\tJobRuntime\\tSend\\tReceive\\tExitval\\tSignal\\tCommand\\n"
+        "1\\t:\\t0\\t" + std::string(c.runtime) + "\\t0\\t0\\t-1\\t" + c.signal + "\\tsh\\n' > \"$log\"\n",
+        {"--size", "32x24", "--timeout", "30", "a.pov"});
+    EXPECT_EQ(timed.status, 1);
+    EXPECT_EQ(timed.err, "reelrender: 1 of 1 frame not rendered:\n  a.pov: " + std::string(c.said) +
+                             ", see (its messages could not be read from GNU parallel's output)\n")
+        << c.runtime;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -179,6 +180,47 @@ std::string decoded_pixels(const std::string& image) {
   std::string pixels = read_text(raw);
   fs::remove(raw);
   return pixels;
+}
+
+namespace {
+
+std::string big_endian32(std::uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+          static_cast<char>(value)};
+}
+
+}  // namespace
+
+std::string png_chunk(const std::string& type, const std::string& data) {
+  const std::string body = type + data;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+  return big_endian32(static_cast<std::uint32_t>(data.size())) + body + big_endian32(static_cast<std::uint32_t>(crc));
+}
+
+std::string png_pixel_data(std::uint32_t width, std::uint32_t rows) {
+  std::string raw;
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    raw += '\0';
+    for (std::uint32_t x = 0; x < width * 3; ++x) raw += static_cast<char>(r * 7 + x);
+  }
+  std::string compressed(compressBound(static_cast<uLong>(raw.size())), '\0');
+  uLongf size = compressed.size();
+  if (compress(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+               static_cast<uLong>(raw.size())) != Z_OK) {
+    throw std::runtime_error("zlib could not compress the pixel data");
+  }
+  compressed.resize(size);
+  return compressed;
+}
+
+std::string png_file(std::uint32_t width, std::uint32_t height, const std::string& data) {
+  return std::string("\x89PNG\r\n\x1A\n", 8) +
+         png_chunk("IHDR", big_endian32(width) + big_endian32(height) + std::string("\x08\x02\0\0\0", 5)) +
+         png_chunk("IDAT", data) + png_chunk("IEND", "");
+}
+
+std::string png_file(std::uint32_t width, std::uint32_t height) {
+  return png_file(width, height, png_pixel_data(width, height));
 }
 
 }  // namespace reelrender::test

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +73,16 @@ std::string quoted(const std::string& text);
 
 // Runs a shell command line (the test's own text) and answers its status.
 int shell(const std::string& command);
+
+// PNG files as POV-Ray writes them: signature, IHDR (8-bit RGB), one IDAT,
+// IEND, every checksum right. png_chunk is one chunk (length, type, data,
+// CRC-32); png_pixel_data is the zlib stream of `rows` rows of `width` pixels
+// (filter byte 0, then the pixels); png_file holds `data` in its IDAT, by
+// default the whole image's pixel data.
+std::string png_chunk(const std::string& type, const std::string& data);
+std::string png_pixel_data(std::uint32_t width, std::uint32_t rows);
+std::string png_file(std::uint32_t width, std::uint32_t height, const std::string& data);
+std::string png_file(std::uint32_t width, std::uint32_t height);
 
 // The pixels of an image as ffmpeg decodes them into rgb24, top row first.
 std::string decoded_pixels(const std::string& image);

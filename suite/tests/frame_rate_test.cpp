@@ -42,8 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // Too long for 32 bits as typed: reduced.
                     RateCase{"29.9700000000", FrameRate{2997, 100}, 33367},
                     RateCase{"60000000000/2000000000", FrameRate{30, 1}, 33333},
-                    // The largest rate; a frame then takes no whole microsecond.
-                    RateCase{"4294967295", FrameRate{4294967295U, 1}, 0},
+                    // The fastest rate: a frame of one microsecond.
+                    RateCase{"2000000", FrameRate{2000000, 1}, 1},
+                    RateCase{"4000000/2", FrameRate{4000000, 2}, 1},
+                    // Faster, a frame takes no whole microsecond.
+                    RateCase{"2000001", std::nullopt}, RateCase{"4294967295", std::nullopt},
                     // The slowest rate whose frame time fits in 32 bits.
                     RateCase{"1/4294", FrameRate{1, 4294}, 4294000000U},
                     RateCase{"1/4295", std::nullopt}, RateCase{"0", std::nullopt},
@@ -58,6 +61,25 @@ INSTANTIATE_TEST_SUITE_P(
                     RateCase{"29,97", std::nullopt}, RateCase{"1/2/3", std::nullopt},
                     RateCase{"1.5/2", std::nullopt}, RateCase{"/2", std::nullopt},
                     RateCase{"99999999999999999999", std::nullopt}));
+
+// A header's bytes a second: the frame size times the rate, truncated, or
+// nothing past 32 bits. Frames of 1920x1080 are 6,220,800 bytes.
+TEST(BytesPerSecond, AreTheFrameSizeTimesTheRateWhileTheyFit) {
+  struct Case {
+    std::uint64_t frameBytes;
+    FrameRate rate;
+    std::optional<std::uint32_t> perSecond;
+  };
+  for (const Case& c : {Case{6220800, FrameRate{690, 1}, 4292352000U}, Case{6220800, FrameRate{691, 1}, std::nullopt},
+                        Case{6220800, FrameRate{1000, 1}, std::nullopt}, Case{230400, FrameRate{2997, 100}, 6905088},
+                        Case{143308885, FrameRate{2997, 100}, 4294967283U},
+                        Case{143308886, FrameRate{2997, 100}, std::nullopt},
+                        Case{4294967295U, FrameRate{1, 1}, 4294967295U},
+                        Case{4294967296U, FrameRate{1, 1}, std::nullopt}}) {
+    EXPECT_EQ(BytesPerSecond(c.frameBytes, c.rate), c.perSecond) << c.frameBytes << " at " << c.rate.rate << "/"
+                                                                 << c.rate.scale;
+  }
+}
 
 }  // namespace
 }  // namespace suite

@@ -66,6 +66,13 @@ check_movie() {
 
 check_movie "$work/keyframe.avi" "$work/keyframe" 1 ball 24/1
 check_movie "$work/camera.avi" "$work/camera" 0 orbit 2997/100
+# The MP4 beside each AVI: H.264 of every frame at the AVI's rate.
+for movie in keyframe:24/1 camera:2997/100; do
+  probe=$(ffprobe -v error -count_frames -select_streams v:0 \
+    -show_entries stream=codec_name,width,height,r_frame_rate,nb_read_frames -of csv=p=0 "$work/${movie%:*}.mp4")
+  [ "$probe" = "h264,$width,$height,${movie#*:},$frames" ] ||
+    fail "$work/${movie%:*}.mp4: ffprobe says '$probe', expected 'h264,$width,$height,${movie#*:},$frames'"
+done
 
 # The keyframed values stand in the written scenes where the keys put them.
 expect_line() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -16,6 +17,8 @@
 #include <vistrel/window.h>
 
 #include "commands.h"
+#include "suite/app/command_line.h"
+#include "suite/app/usage_text.h"
 
 namespace vistrel::ui {
 namespace {
@@ -47,7 +50,60 @@ bool IsDigits(std::string_view text) {
   return true;
 }
 
-std::optional<std::string>* OptionSlot(ConsoleJob& job, std::string_view name) {
+// The command line, one row an option: parsing, --help and the manual page
+// come from it.
+constexpr suite::app::OptionRow kOptions[] = {
+    {"--stop-location", "V", "where the camera ends, a Vector text such as '<1,2,3>'"},
+    {"--stop-look-at", "V", "the point it looks at in the end"},
+    {"--stop-angle", "V",
+     "its angle in the end (needed when the scene has cam_angle;\n"
+     "without it a frame's rotate stays as it is)"},
+    {"--frames", "N", "the number of frames"},
+    {"--fps", "F", "or frames per second (up to 2 digits), with --seconds"},
+    {"--seconds", "S", "and seconds (up to 8 digits): F x S frames"},
+    {"--series", "PREFIX", "the file series prefix; it may name a folder"},
+    {"--acceleration", "A",
+     "-30 to 30 (beyond is taken as the end): above 0 the camera\n"
+     "starts slowly and speeds up, below 0 it starts fast and\n"
+     "slows down; 0, the default, moves in equal steps"},
+    {"--orbit", "",
+     "swing around the point looked at instead of a straight\n"
+     "line (the window's Rotate)"},
+    {"--loop", "", "go out to the stop and back to the start"},
+};
+
+constexpr suite::app::ProgramTable kTable{
+    .program = "vistrel",
+    .version = SUITE_VERSION,
+    .summary = "move a POV-Ray scene's camera over frames, one scene per frame",
+    .usageHead = "usage: vistrel --stop-location V --stop-look-at V [--stop-angle V]\n"
+                 "               (--frames N | --fps F --seconds S) --series PREFIX\n"
+                 "               [--acceleration A] [--orbit] [--loop] INPUT\n"
+                 "       vistrel --help\n"
+                 "       vistrel --version\n"
+                 "       vistrel                (no arguments: the window)\n"
+                 "\n"
+                 "Moves the camera of the scene INPUT from its location, look_at and angle\n"
+                 "(cam_angle, or in a frame vistrel wrote its camera's rotate) to the stop\n"
+                 "values, and writes one scene per frame: PREFIX000000.pov, PREFIX000001.pov, ...\n"
+                 "The last one is loaded again at the end, ready to start the next move.\n"
+                 "\n",
+    .usageTail = "\n"
+                 "Messages are printed on standard error as \"TITLE: TEXT\"; a notice (which of\n"
+                 "several cameras is moved, frames of an earlier series that follow the new ones)\n"
+                 "is printed as it stands.\n"
+                 "-h or --help prints this text and --version the version, whatever else is given.\n"
+                 "Exit status: 0 the series was written, 1 an operation failed or a check\n"
+                 "refused a value, 2 a usage error.\n",
+    .options = kOptions,
+    .helpColumn = 23,
+    .maxOperands = 1,
+    .extraOperand = "one INPUT scene only, not also ",
+};
+
+// The parsed command line into a job.
+ConsoleJob ReadJob(const suite::app::ParsedCommandLine& line) {
+  ConsoleJob job;
   const std::array<std::pair<std::string_view, std::optional<std::string>*>, 8> options{{
       {"--stop-location", &job.stopLocation},
       {"--stop-look-at", &job.stopLookAt},
@@ -59,41 +115,12 @@ std::optional<std::string>* OptionSlot(ConsoleJob& job, std::string_view name) {
       {"--acceleration", &job.acceleration},
   }};
   for (const auto& [option, slot] : options) {
-    if (option == name) return slot;
+    if (const std::optional<std::string_view> value = line.Value(option)) *slot = std::string(*value);
   }
-  return nullptr;
-}
-
-bool* FlagSlot(ConsoleJob& job, std::string_view name) {
-  if (name == "--orbit") return &job.orbit;
-  if (name == "--loop") return &job.loop;
-  return nullptr;
-}
-
-// The arguments into a job; the first problem found, if any.
-std::optional<UsageError> ParseArguments(const std::vector<std::string>& args, ConsoleJob& job) {
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-    if (isOption && arg == "--") {
-      optionsEnded = true;
-    } else if (bool* flag = isOption ? FlagSlot(job, arg) : nullptr) {
-      if (*flag) return UsageError{arg + " is given twice"};
-      *flag = true;
-    } else if (isOption) {
-      std::optional<std::string>* slot = OptionSlot(job, arg);
-      if (!slot) return UsageError{"unknown option " + arg};
-      if (*slot) return UsageError{arg + " is given twice"};
-      if (i + 1 == args.size()) return UsageError{arg + " needs a value"};
-      *slot = args[++i];
-    } else if (job.input) {
-      return UsageError{"one INPUT scene only, not also " + arg};
-    } else {
-      job.input = arg;
-    }
-  }
-  return std::nullopt;
+  job.orbit = line.Given("--orbit");
+  job.loop = line.Given("--loop");
+  if (!line.operands.empty()) job.input = line.operands.front();
+  return job;
 }
 
 // An optional sign and digits that fit the Acceleration field. Its value is
@@ -177,81 +204,42 @@ int RunJob(const ConsoleJob& job, std::ostream& err) {
   return WriteSeries(state, window) ? kExitDone : kExitRefused;
 }
 
-// The usage lines alone.
-std::string ConsoleSynopsis() {
-  return "usage: vistrel --stop-location V --stop-look-at V [--stop-angle V]\n"
-         "               (--frames N | --fps F --seconds S) --series PREFIX\n"
-         "               [--acceleration A] [--orbit] [--loop] INPUT\n"
-         "       vistrel --help\n"
-         "       vistrel --version\n"
-         "       vistrel                (no arguments: the window)\n";
-}
-
 }  // namespace
 
-std::string ConsoleUsage() {
-  return ConsoleSynopsis() +
-         "\n"
-         "Moves the camera of the scene INPUT from its location, look_at and angle\n"
-         "(cam_angle, or in a frame vistrel wrote its camera's rotate) to the stop\n"
-         "values, and writes one scene per frame: PREFIX000000.pov, PREFIX000001.pov, ...\n"
-         "The last one is loaded again at the end, ready to start the next move.\n"
-         "\n"
-         "  --stop-location V    where the camera ends, a Vector text such as '<1,2,3>'\n"
-         "  --stop-look-at V     the point it looks at in the end\n"
-         "  --stop-angle V       its angle in the end (needed when the scene has cam_angle;\n"
-         "                       without it a frame's rotate stays as it is)\n"
-         "  --frames N           the number of frames\n"
-         "  --fps F --seconds S  or frames per second (up to 2 digits) and seconds\n"
-         "                       (up to 8 digits): F x S frames\n"
-         "  --series PREFIX      the file series prefix; it may name a folder\n"
-         "  --acceleration A     -30 to 30 (beyond is taken as the end): above 0 the camera\n"
-         "                       starts slowly and speeds up, below 0 it starts fast and\n"
-         "                       slows down; 0, the default, moves in equal steps\n"
-         "  --orbit              swing around the point looked at instead of a straight\n"
-         "                       line (the window's Rotate)\n"
-         "  --loop               go out to the stop and back to the start\n"
-         "\n"
-         "Messages are printed on standard error as \"TITLE: TEXT\"; a notice (which of\n"
-         "several cameras is moved, frames of an earlier series that follow the new ones)\n"
-         "is printed as it stands.\n"
-         "--help prints this text and --version the version, whatever else is given.\n"
-         "Exit status: 0 the series was written, 1 an operation failed or a check\n"
-         "refused a value, 2 a usage error.\n";
-}
+std::string ConsoleUsage() { return suite::app::HelpText(kTable); }
 
 namespace {
 
-int RunArguments(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
-    out << ConsoleUsage();
-    return kExitDone;
-  }
-  if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
-    out << "vistrel " SUITE_VERSION "\n";
-    return kExitDone;
-  }
+// The words into a job, then `run`'s status, or what they answer instead.
+int ReadArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err,
+                  const std::function<int(const ConsoleJob&)>& run) {
   ConsoleJob job;
-  std::optional<UsageError> problem = ParseArguments(arguments, job);
-  if (!problem) problem = CheckJob(job);
-  if (problem) {
-    err << "vistrel: " << problem->text << "\n\n" << ConsoleUsage();
-    return kExitUsage;
-  }
-  return RunJob(job, err);
+  const auto read = [&job](const suite::app::ParsedCommandLine& line) -> std::optional<std::string> {
+    job = ReadJob(line);
+    if (const std::optional<UsageError> problem = CheckJob(job)) return problem->text;
+    return std::nullopt;
+  };
+  return suite::app::RunCommandLine(kTable, arguments, out, err, read, [&] { return run(job); });
+}
+
+int RunArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  return ReadArguments(arguments, out, err, [&err](const ConsoleJob& job) { return RunJob(job, err); });
 }
 
 }  // namespace
 
 // A job is done only when what it printed reached the output, too.
 int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
-  // A move takes a dozen words: they are copied for the parse.
-  const int status = RunArguments(std::vector<std::string>(arguments.begin(), arguments.end()), out, err);
+  const int status = RunArguments(arguments, out, err);
   if (status == kExitDone && !out.flush()) {
     err << "vistrel: cannot write the output\n";
     return kExitRefused;
   }
   return status;
+}
+
+int CheckArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  return ReadArguments(arguments, out, err, [](const ConsoleJob&) { return kExitDone; });
 }
 
 }  // namespace vistrel::ui

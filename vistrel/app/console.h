@@ -15,9 +15,13 @@
 // stands; none asks a question. A run that writes its series prints nothing
 // else.
 //
-// "--help" anywhere wins over every other word: the usage goes to `out`.
-// Otherwise "--version" anywhere prints "vistrel VERSION" on `out`. A usage
-// error prints "vistrel: WHAT IS WRONG", a blank line and the usage on `err`.
+// The words are read by the suite's rules (suite/app/option_table.h), from
+// one option table that also makes --help and the manual page: "-h" or
+// "--help" among the options wins over every other word: the usage goes to
+// `out`. Otherwise "--version" among them prints "vistrel VERSION" on `out`.
+// An option given twice, a second INPUT or an unknown option is a usage
+// error, which prints "vistrel: WHAT IS WRONG", a blank line and the usage on
+// `err`.
 
 #include <iosfwd>
 #include <span>
@@ -33,6 +37,12 @@ inline constexpr int kExitUsage = 2;    // the arguments do not make a job; the 
 // receives them; they must stay valid until RunConsole returns. Returns the
 // exit status; a job whose output does not reach `out` has failed.
 int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::ostream& err);
+
+// Reads `arguments` as RunConsole does and stops before the job: prints what
+// a command line that makes no job prints (--help, --version, a usage error)
+// and returns its status; returns kExitDone, printing nothing, for a job.
+// Opens and writes no file.
+int CheckArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err);
 
 // The usage lines and what each option means.
 std::string ConsoleUsage();

@@ -145,6 +145,76 @@ TEST_F(ConsoleTest, SeriesAndProjectAreWhatTheCoreWrites) {
 }
 
 // A name declared twice keys its first variable, however many keys come.
+// Keys are added, changed, moved and deleted in the order given; frame 1's
+// value changes and keeps its statement end on every frame. "--opt=NAME"
+// stands where its word stands.
+TEST_F(ConsoleTest, KeysAreChangedMovedAndDeletedInOrder) {
+  const std::string scene = dir_.Write("lid.pov", "#declare LidAngle = 0; // degrees\nbox { 0, 1 rotate LidAngle*x }\n");
+  EXPECT_EQ(Run({"--key", "LidAngle", "63", "700", "--change-key", "LidAngle", "63", "70", "--change-key=LidAngle",
+                 "1", "10", "--key", "LidAngle", "2", "5", "--move-key", "LidAngle", "63", "3", "--key", "LidAngle",
+                 "4", "1", "--delete-key", "LidAngle", "2", "--frames", "4", "--series", Path("lid.pov"), "--list",
+                 scene}),
+            kExitDone)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "LidAngle (Float): 1 = 10; // degrees | 3 = 70 | 4 = 1\n");
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(ReadFile(Path("lid000001.pov")), "#declare LidAngle = 10.000000; // degrees \nbox { 0, 1 rotate LidAngle*x }\n");
+  EXPECT_EQ(ReadFile(Path("lid000002.pov")), "#declare LidAngle = 40.00000; // degrees \nbox { 0, 1 rotate LidAngle*x }\n");
+  EXPECT_EQ(ReadFile(Path("lid000004.pov")), "#declare LidAngle = 1.00000; // degrees \nbox { 0, 1 rotate LidAngle*x }\n");
+}
+
+// --fps and --seconds set the animation base as the fields do: the list
+// begins with it, the project keeps it, and a series from that project
+// needs no --frames and names the commands that join it at its rate.
+TEST_F(ConsoleTest, TheAnimationBaseIsListedKeptAndJoinedAtItsRate) {
+  EXPECT_EQ(Run({"--fps", "29.97", "--seconds", "2", "--key", "Speed", "60", "8", "--project", Path("work.kvd"),
+                 "--list", scene_}),
+            kExitDone)
+      << err_.str();
+  EXPECT_EQ(out_.str(),
+            "Timing: 29.97 frames a second, 2 seconds, 60 frames\n"
+            "Pos (Vector): 1 = <0, 0, 0>\n"
+            "Title (String): 1 = \"day\"\n"
+            "Speed (Float): 1 = 2 | 60 = 8\n");
+  EXPECT_EQ(err_.str(), "");
+
+  EXPECT_EQ(Run({"--series", Path("anim.pov"), "--list", Path("work.kvd")}), kExitDone) << err_.str();
+  EXPECT_EQ(out_.str().substr(0, out_.str().find('\n')), "Timing: 29.97 frames a second, 2 seconds, 60 frames");
+  EXPECT_EQ(err_.str(), "To make the movie at 29.97 frames a second: reelrender --movie " + Path("anim") +
+                            " --fps 29.97 " + Path("anim") + "[0-9]*.pov, or once the frames are rendered, reeljoin --fps 29.97 " +
+                            Path("anim000001") + " " + Path("anim") + "\n");
+  EXPECT_EQ(ListFolder(dir_.path()).size(), 63u);  // scene, project, temp.pov and 60 frames
+  EXPECT_FALSE(fs::exists(Path("anim000061.pov")));
+  EXPECT_EQ(ReadFile(Path("anim000060.pov")),
+            "#declare Pos = <0, 0, 0> \n#declare Title = \"day\" \n#declare Speed = 8.00000 \nsphere { Pos, Speed }\n");
+
+  // --frames wins; --seconds over the kept length; halves round up.
+  EXPECT_EQ(Run({"--seconds", "2.5", "--list", Path("work.kvd")}), kExitDone) << err_.str();
+  EXPECT_EQ(out_.str().substr(0, out_.str().find('\n')), "Timing: 29.97 frames a second, 2.5 seconds, 75 frames");
+  EXPECT_EQ(Run({"--frames", "3", "--list", Path("work.kvd")}), kExitDone) << err_.str();
+  EXPECT_EQ(out_.str().substr(0, out_.str().find('\n')), "Timing: 29.97 frames a second, 2 seconds, 3 frames");
+}
+
+// Values are read and computed in double precision: frame 1 writes the
+// scene's own numbers, and the frames between keys carry the right digits.
+TEST_F(ConsoleTest, ValuesKeepTheirDigits) {
+  const std::string scene = dir_.Write("digits.pov",
+                                       "#declare S = 123456789;\n#declare D = 424.4;\n#declare V = <1e-7, 2.5e-6, 1>;\n"
+                                       "#declare L = 12345.678;\n");
+  EXPECT_EQ(Run({"--key", "S", "3", "5", "--key", "D", "3", "1", "--key", "V", "3", "<0,0,0>", "--key", "L", "10",
+                 "12346.789", "--frames", "4", "--series", Path("d.pov"), scene}),
+            kExitDone)
+      << err_.str();
+  EXPECT_EQ(ReadFile(Path("d000001.pov")),
+            "#declare S = 123456789.000000; \n#declare D = 424.400000; \n"
+            "#declare V = <0.0000001,0.000003,1.000000>; \n#declare L = 12345.678000; \n");
+  EXPECT_EQ(ReadFile(Path("d000002.pov")),
+            "#declare S = 61728397.00000; \n#declare D = 212.70000; \n"
+            "#declare V = <0.00000005,0.00000125,0.50000>; \n#declare L = 12345.80144; \n");
+  EXPECT_EQ(ReadFile(Path("d000004.pov")).substr(ReadFile(Path("d000004.pov")).find("#declare L")),
+            "#declare L = 12346.04833; \n");
+}
+
 TEST_F(ConsoleTest, AKeyGoesToTheFirstVariableOfItsName) {
   const std::string scene = dir_.Write("twice.pov", "#declare B = 1\n#declare A = 2\n#declare B = 3\n");
   EXPECT_EQ(Run({"--key", "B", "5", "4", "--key", "A", "6", "7", "--key", "B", "9", "8", "--list", scene}), kExitDone)
@@ -169,6 +239,21 @@ TEST_F(ConsoleTest, VersionPrintsTheSuitesVersion) {
   }
   EXPECT_EQ(Run({"--version", "--help"}), kExitDone);
   EXPECT_EQ(out_.str().rfind("usage: keyvane", 0), 0u) << "--help wins";
+}
+
+// A value is the next word whatever it looks like, "--frames=N" is
+// "--frames N", and -h is --help.
+TEST_F(ConsoleTest, ValuesAndShortHelpFollowTheSuitesRules) {
+  EXPECT_EQ(Run({"--key", "Speed", "9", "-7", "--frames=2", "--key=Speed", "4", "-1", "--list", scene_}), kExitDone)
+      << err_.str();
+  EXPECT_NE(out_.str().find("Speed (Float): 1 = 2 | 4 = -1 | 9 = -7\n"), std::string::npos) << out_.str();
+  out_.str("");
+  // --help as a key's VALUE is that value, refused as the dialog refuses it.
+  EXPECT_EQ(Run({"--key", "Title", "4", "--help", scene_}), kExitRefused);
+  EXPECT_EQ(err_.str(), "Field Error: Missing leading quotes\n");
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(Run({"--list", scene_, "-h"}), kExitDone);
+  EXPECT_EQ(out_.str().rfind("usage: keyvane", 0), 0u) << out_.str();
 }
 
 struct Refused {
@@ -209,6 +294,20 @@ INSTANTIATE_TEST_SUITE_P(
         // A refused key stops the run before anything is written.
         Refused{"RefusedKeyStopsTheRun", {"--key", "Title", "5", "x", "--frames", "3", "--series", "anim.pov"},
                 "Field Error: Missing leading quotes\n"},
+        Refused{"ChangeOfAFrameThatIsNotThere", {"--change-key", "Speed", "5", "3"},
+                "keyvane: --change-key Speed 5: frame 5 is not a keyframe\n"},
+        Refused{"ChangeChecksAsTheDialog", {"--change-key", "Title", "1", "night"},
+                "Field Error: Missing leading quotes\n"},
+        Refused{"MoveOntoAKeyframe", {"--key", "Speed", "5", "3", "--key", "Speed", "9", "4", "--move-key", "Speed", "9", "5"},
+                "keyvane: --move-key Speed 9: frame 5 is a keyframe already\n"},
+        Refused{"MoveOfFrameOne", {"--move-key", "Speed", "1", "5"}, "keyvane: --move-key Speed 1: frame 1 cannot be moved\n"},
+        Refused{"MoveBeforeFrameOne", {"--key", "Speed", "5", "3", "--move-key", "Speed", "5", "0"},
+                "keyvane: --move-key Speed 5: frame 0 comes before the first keyframe\n"},
+        Refused{"DeleteOfFrameOne", {"--delete-key", "Speed", "1"}, "keyvane: --delete-key Speed 1: frame 1 cannot be deleted\n"},
+        Refused{"DeleteOfAFrameThatIsNotThere", {"--delete-key", "Speed", "7", "--frames", "3", "--series", "anim.pov"},
+                "keyvane: --delete-key Speed 7: frame 7 is not a keyframe\n"},
+        Refused{"DeleteOfAnUnknownVariable", {"--delete-key", "speed", "7"},
+                "keyvane: --delete-key speed 7: there is no variable of that name\n"},
         Refused{"SeriesWithoutFrames", {"--series", "anim.pov"}, "Frames: Need to set the number of frames\n"},
         Refused{"SeriesWithZeroFrames", {"--frames", "0", "--series", "anim.pov"},
                 "Frames: Need to set the number of frames\n"}),
@@ -310,7 +409,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Strings{"--frames", "-3", "SCENE"}, Strings{"--frames", "4294967296", "SCENE"},
                     Strings{"--frames", "3", "--frames", "4", "SCENE"}, Strings{"--series", "SCENE"},
                     Strings{"--series", "anim.kvd", "SCENE"}, Strings{"--project", "work.pov", "SCENE"},
-                    Strings{"--motion", "Pos"}, Strings{"--motion", "Pos", "Smooth", "SCENE"}),
+                    Strings{"--motion", "Pos"}, Strings{"--motion", "Pos", "Smooth", "SCENE"},
+                    Strings{"--change-key", "Pos", "5"}, Strings{"--move-key", "Speed", "5", "6x", "SCENE"},
+                    Strings{"--delete-key", "Speed"}, Strings{"--delete-key", "Speed", "x1", "SCENE"},
+                    Strings{"--fps", "29,97", "SCENE"}, Strings{"--fps", "-1", "SCENE"},
+                    Strings{"--seconds", "1e3", "SCENE"}, Strings{"--seconds", "4294967296", "SCENE"},
+                    Strings{"--fps", "1", "--fps", "2", "SCENE"}, Strings{"--seconds"},
+                    Strings{"--list=yes", "SCENE"}, Strings{"--project", "a.kvd", "--project", "b.kvd", "SCENE"},
+                    Strings{"SCENE", "--", "other.pov"}, Strings{"-x", "SCENE"}),
     [](const ::testing::TestParamInfo<Strings>& param) { return "Case" + std::to_string(param.index); });
 
 // The built program, with neither a display nor a platform plugin to use.
@@ -341,6 +447,9 @@ TEST_F(ConsoleTest, TheProgramLinksNoQtAndSaysWhenItsWindowIsMissing) {
   EXPECT_NE(needed.output.find("libc.so"), std::string::npos) << needed.output;
   EXPECT_EQ(needed.output.find("Qt"), std::string::npos) << needed.output;
 
+  if (!SUITE_WINDOWS) {
+    GTEST_SKIP() << "a build without windows: tests/no-windows/no-windows.sh checks what it says instead";
+  }
   // A copy of the program without its lib/ folder: the console still works,
   // the window says why it cannot open.
   std::filesystem::create_directory(dir_.path() / "bin");

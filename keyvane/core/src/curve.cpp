@@ -147,4 +147,45 @@ VariableCurve CurveOf(const AnimVariable& var, std::uint32_t frameCount) {
   return curve;
 }
 
+namespace {
+
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the decimal literal at the start of `text`, as the shape's
+// numbers are written: a sign, digits with a fraction, an exponent.
+std::size_t NumberLength(std::string_view text) {
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  while (at < text.size() && (IsDecimalDigit(text[at]) || text[at] == '.')) ++at;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t exponent = at + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    if (exponent < text.size() && IsDecimalDigit(text[exponent])) {
+      at = exponent;
+      while (at < text.size() && IsDecimalDigit(text[at])) ++at;
+    }
+  }
+  return at;
+}
+
+}  // namespace
+
+std::optional<std::string> ReplaceCurveNumber(std::string_view valueText, std::size_t line, std::string_view number) {
+  const ValueParts parts = SplitValue(valueText);
+  const ValueShape shape = CutShape(parts.core);
+  if (line >= shape.numbers.size()) return std::nullopt;
+  // The pieces and the numbers' own texts make the core: number `line`
+  // begins after the pieces and numbers before it.
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < line; ++n) {
+    at += shape.texts[n].size();
+    at += NumberLength(parts.core.substr(at));
+  }
+  at += shape.texts[line].size();
+  const std::size_t length = NumberLength(parts.core.substr(at));
+  std::string out(parts.core.substr(0, at));
+  out.append(number).append(parts.core.substr(at + length)).append(parts.tail);
+  return out;
+}
+
 }  // namespace keyvane

@@ -82,7 +82,7 @@ struct VariableTrack::Keys {
     const Key& k = keys[to];
     if (kind == ValueKind::String) return Blend::Switch;
     if (kind == ValueKind::Vector && (!p.vectorText || !k.vectorText)) return Blend::Nothing;
-    // Numbers beyond the float range blend only under Linear, whose running
+    // Numbers beyond the double range blend only under Linear, whose running
     // sums take them in; under the other motions such an interval switches,
     // so that no curve is drawn through an infinity.
     const bool finite = p.finite && k.finite;
@@ -238,7 +238,7 @@ void VariableTrack::Start(AnimVariable& var) const {
     }
     case ValueKind::Float: {
       const std::string_view core = SplitValue(k.firstValue).core;
-      var.runX = text::ToFloat(text::LeadingNumber(core));
+      var.runX = text::LeadingNumber(core);
       var.runY = var.runZ = 0;
       if (single) {
         SetSteps(var, 0, 0, 0);

@@ -95,6 +95,23 @@ std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, std::string_view
   return CheckKeyframeInput(kind, input);
 }
 
+KeyframeInput KeyframeInputOf(ValueKind kind, std::string_view frameText, std::string_view valueText,
+                              std::size_t components) {
+  const std::string_view core = text::SkipLeadingBlanks(SplitValue(valueText).core);
+  KeyframeInput input;
+  input.frame = frameText;
+  input.components = components == 2 ? 2 : 3;
+  if (kind == ValueKind::Vector) {
+    SplitVectorText(core, input);
+    for (std::string* component : {&input.x, &input.y, &input.z}) {
+      *component = text::SkipLeadingBlanks(text::TrimTrailingBlanks(*component));
+    }
+  }
+  if (kind == ValueKind::String) input.stringText = core;
+  if (kind == ValueKind::Float) input.floatText = core;
+  return input;
+}
+
 std::string KeyframeValueText(ValueKind kind, const KeyframeInput& input) {
   switch (kind) {
     case ValueKind::Vector: return BuildVectorText(input);

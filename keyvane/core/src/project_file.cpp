@@ -8,17 +8,22 @@
 //            0x40 scene name; 0x41 scene text;
 //            per variable whose motion is not linear, in list order: 0x04
 //            "N MOTION" (N the variable's place, 1 for the first; MOTION
-//            "ease", "smooth" or "hold"); end of file
+//            "ease", "smooth" or "hold"); 0x05 "RATE SECONDS" when a
+//            rate or a length is set (the animation base, decimal texts as
+//            TimingText writes them: "29.97 2.5"); end of file
 //
 // The motion records come last because a reader that knows only the records
 // before them stops after the scene text: to it a project with motions is
 // one with every variable linear, and a project of linear variables is
-// byte for byte what it writes itself.
+// byte for byte what it writes itself. The timing record comes after them,
+// so a project that sets no animation base is byte for byte what it was
+// before the record existed.
 //
 // All integers are little-endian.
 #include <keyvane/project_file.h>
 
 #include <keyvane/motion.h>
+#include <keyvane/timing.h>
 
 #include <algorithm>
 #include <bit>
@@ -60,6 +65,7 @@ enum Tag : std::uint8_t {
   kTagFrame = 0x02,
   kTagValue = 0x03,
   kTagMotion = 0x04,
+  kTagTiming = 0x05,
   kTagSceneName = 0x40,
   kTagSceneText = 0x41,
 };
@@ -119,6 +125,9 @@ std::optional<std::string> BuildProjectBytes(const AnimDocument& doc) {
     const Motion motion = doc.variables[i].motion;
     if (motion == Motion::Linear) continue;
     fits = fits && PutRecord(out, kTagMotion, std::to_string(i + 1) + " " + std::string(MotionName(motion)));
+  }
+  if (doc.framesPerSecond != 0 || doc.seconds != 0) {
+    fits = fits && PutRecord(out, kTagTiming, TimingText(doc.framesPerSecond) + " " + TimingText(doc.seconds));
   }
   if (!fits) return std::nullopt;
   return out;
@@ -282,14 +291,39 @@ bool ApplyMotionRecord(std::string_view text, std::vector<AnimVariable>& variabl
   return true;
 }
 
-// The motion records after the scene text, up to the end of the file. A
-// record that cannot be read or applied is reported; the variables keep the
-// motions read so far, the others stay linear.
-void ReadMotions(RecordReader& reader, std::vector<AnimVariable>& variables, DamageReport& damage) {
+// A timing record's text "RATE SECONDS" into the document's animation base;
+// false, changing nothing, when it is not of that form.
+bool ApplyTimingRecord(std::string_view text, AnimDocument& loaded) {
+  const std::size_t blank = text.find(' ');
+  if (blank == std::string_view::npos || text.find_first_of(" \t", blank + 1) != std::string_view::npos ||
+      text.find('\t') != std::string_view::npos) {
+    return false;
+  }
+  const std::optional<double> rate = ParseTimingNumber(text.substr(0, blank));
+  const std::optional<double> seconds = ParseTimingNumber(text.substr(blank + 1));
+  if (!rate || !seconds) return false;
+  loaded.framesPerSecond = *rate;
+  loaded.seconds = *seconds;
+  return true;
+}
+
+// The motion and timing records after the scene text, up to the end of the
+// file. A record that cannot be read or applied is reported; the variables
+// keep the motions read so far, the others stay linear.
+void ReadMotions(RecordReader& reader, AnimDocument& loaded, bool& hasTiming, DamageReport& damage) {
   while (!reader.AtEnd()) {
     const std::optional<std::uint8_t> tag = reader.Tag();
-    const std::optional<std::string> text = tag && *tag == kTagMotion ? reader.Text() : std::nullopt;
-    if (!text || !ApplyMotionRecord(*text, variables)) {
+    const bool known = tag && (*tag == kTagMotion || *tag == kTagTiming);
+    const std::optional<std::string> text = known ? reader.Text() : std::nullopt;
+    if (text && *tag == kTagTiming) {
+      if (ApplyTimingRecord(*text, loaded)) {
+        hasTiming = true;
+      } else {
+        damage.Report("Error Reading Timing.");
+      }
+      continue;
+    }
+    if (!text || !ApplyMotionRecord(*text, loaded.variables)) {
       damage.Report("Error Reading Motion.");
       if (!text) return;  // past an unknown record, nothing more can be told apart
     }
@@ -298,7 +332,8 @@ void ReadMotions(RecordReader& reader, std::vector<AnimVariable>& variables, Dam
 
 // The whole stream into `loaded`. The scene text is kept only when its
 // record is there (`hasSceneText`).
-LoadResult ReadStream(RecordReader& reader, AnimDocument& loaded, bool& hasSceneText, DamageReport& damage) {
+LoadResult ReadStream(RecordReader& reader, AnimDocument& loaded, bool& hasSceneText, bool& hasTiming,
+                      DamageReport& damage) {
   const std::optional<std::uint32_t> count = reader.HeaderCount();
   if (!count) return LoadResult::Failed;
   std::optional<std::uint8_t> tag = reader.Tag();
@@ -336,7 +371,7 @@ LoadResult ReadStream(RecordReader& reader, AnimDocument& loaded, bool& hasScene
     return LoadResult::NoRoom;
   }
   hasSceneText = true;
-  ReadMotions(reader, loaded.variables, damage);
+  ReadMotions(reader, loaded, hasTiming, damage);
   return LoadResult::Loaded;
 }
 
@@ -369,9 +404,10 @@ bool ReadProjectFile(AnimDocument& doc, const std::string& path, AnimWindow& win
   }
   AnimDocument loaded;
   bool hasSceneText = false;
+  bool hasTiming = false;
   RecordReader reader(in);
   DamageReport damage(window);
-  const LoadResult result = ReadStream(reader, loaded, hasSceneText, damage);
+  const LoadResult result = ReadStream(reader, loaded, hasSceneText, hasTiming, damage);
   damage.ReportMore();
   switch (result) {
     case LoadResult::Failed:
@@ -390,6 +426,13 @@ bool ReadProjectFile(AnimDocument& doc, const std::string& path, AnimWindow& win
     for (AnimVariable& var : loaded.variables) doc.variables.push_back(std::move(var));
   }
   if (hasSceneText) doc.sceneText = std::move(loaded.sceneText);
+  if (hasTiming) {
+    // As the fields set it: a length of 0 keeps the frame count.
+    doc.framesPerSecond = loaded.framesPerSecond;
+    doc.seconds = loaded.seconds;
+    const std::optional<std::uint32_t> total = TotalFrames(doc.framesPerSecond, doc.seconds);
+    if (doc.seconds != 0 && total) doc.frameCount = *total;
+  }
   window.ShowLoadedDocument();
   return true;
 }

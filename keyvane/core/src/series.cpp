@@ -1,6 +1,7 @@
 // The scene series writer: one complete scene per frame, numbered from 1,
 // with each variable's declaration replaced by its value for the frame.
 #include <keyvane/series.h>
+#include <keyvane/timing.h>
 
 #include <sys/stat.h>
 
@@ -215,6 +216,7 @@ std::string SeriesFrameName(std::string_view seriesPath, std::uint64_t frame) {
   return name.append(PaddedFrame(frame)).append(".pov");
 }
 
+
 bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWindow& window) {
   window.SetProgressRange(0, doc.frameCount == 0 ? 0 : doc.frameCount - 1);
   window.SetProgressPosition(0);
@@ -268,8 +270,10 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   // A file after the last frame is left from an earlier, longer series; a
   // join from frame 1 would take it too.
   if (doc.frameCount > 0 && suite::EarlierSeriesFollows(SeriesFrameName(seriesPath, std::uint64_t{doc.frameCount} + 1))) {
-    window.ShowMessage(suite::EarlierSeriesNote(SeriesFrameName(seriesPath, doc.frameCount), doc.frameCount), "Series",
-                       MessageIcon::Information);
+    // With the animation base's rate, so that the join keeps it.
+    window.ShowMessage(suite::EarlierSeriesNote(SeriesFrameName(seriesPath, doc.frameCount), doc.frameCount,
+                                                doc.framesPerSecond != 0 ? TimingText(doc.framesPerSecond) : ""),
+                       "Series", MessageIcon::Information);
   }
   return true;
 }

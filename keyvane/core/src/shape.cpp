@@ -33,7 +33,7 @@ ValueShape CutShape(std::string_view text) {
     if (token.kind == suite::SceneTokenKind::Number) {
       const std::size_t begin = sign ? token.begin - 1 : token.begin;
       shape.texts.emplace_back(text.substr(pieceStart, begin - pieceStart));
-      shape.numbers.push_back(text::ToFloat(text::LeadingNumber(text.substr(begin, token.end - begin))));
+      shape.numbers.push_back(text::LeadingNumber(text.substr(begin, token.end - begin)));
       pieceStart = token.end;
       operandEnded = true;
     } else if (token.kind == suite::SceneTokenKind::Identifier || token.kind == suite::SceneTokenKind::Directive ||

@@ -1,6 +1,7 @@
 #include "text.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -103,6 +104,14 @@ std::string FormatFixed(double value, int digits) {
   const auto [end, error] = std::to_chars(out.data(), out.data() + out.size(), value,
                                           std::chars_format::fixed, digits);
   out.resize(error == std::errc() ? static_cast<std::size_t>(end - out.data()) : 0);
+  // A number too small for the format would print as nothing but zeros; it
+  // keeps its digits instead: six significant ones, in fixed notation
+  // (POV-Ray reads it either way), without trailing zeros.
+  if (value != 0 && std::isfinite(value) && out.find_first_of("123456789") == std::string::npos) {
+    const int places = 5 - static_cast<int>(std::floor(std::log10(std::abs(value))));
+    out = FormatFixed(value, std::max(places, digits + 1));
+    while (out.back() == '0') out.pop_back();
+  }
   return out;
 }
 

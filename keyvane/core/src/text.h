@@ -40,7 +40,9 @@ float ToFloat(double value);
 // A plain decimal number: optional sign, digits with an optional fraction
 // ('2', '-0.5', '.5', '5.'), nothing else.
 bool IsPlainDecimal(std::string_view text);
-// "%.<digits>f" of `value`.
+// "%.<digits>f" of `value`; a number not 0 that this would print as zeros
+// alone is printed with six significant digits instead, in fixed notation,
+// trailing zeros dropped (1e-7 -> "0.0000001").
 std::string FormatFixed(double value, int digits);
 
 // Frame numbers as decimal digit texts without leading zeros ("0" for zero),

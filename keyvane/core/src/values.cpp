@@ -83,10 +83,10 @@ bool IsStringCore(std::string_view core) { return !core.empty() && core.front() 
 // component is 0. The conversion stops at the '>' by itself.
 VectorValue ParseVectorCore(std::string_view core) {
   std::string_view rest = core.substr(core.empty() ? 0 : 1);
-  float components[3] = {0, 0, 0};
-  for (float& component : components) {
+  double components[3] = {0, 0, 0};
+  for (double& component : components) {
     const std::size_t comma = rest.find(',');
-    component = text::ToFloat(text::LeadingNumber(rest.substr(0, comma)));
+    component = text::LeadingNumber(rest.substr(0, comma));
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
@@ -95,7 +95,7 @@ VectorValue ParseVectorCore(std::string_view core) {
 
 }  // namespace
 
-ValueKind ClassifyValue(std::string_view value, float* x, float* y, float* z) {
+ValueKind ClassifyValue(std::string_view value, double* x, double* y, double* z) {
   const std::string_view core = SplitValue(value).core;
   if (IsVectorCore(core)) {
     if (!x && !y && !z) return ValueKind::Vector;  // the kind alone: no numbers to read

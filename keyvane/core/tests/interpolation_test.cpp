@@ -143,11 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         InterpolationCase{"EaseShape", {"1", "5"}, {"rgb <1,0,0>;", "rgb <0,0,1>"}, "rgb <1,0,0>;",
                           {"rgb <1,0,0>;", "rgb <0.84375,0.00000,0.15625>;", "rgb <0.50000,0.00000,0.50000>;"},
                           Motion::Ease},
-        // No curve through numbers beyond the float range: they switch.
-        InterpolationCase{"SmoothInfinity", {"1", "3", "5"}, {"0", "1e39", "2"}, "0",
-                          {"0.000000", "0", "1e39", "1e39", "2"}, Motion::Smooth},
-        InterpolationCase{"EaseInfiniteShape", {"1", "3"}, {"rgb <1e39,0,0>", "rgb <0,0,0>"}, "rgb <1e39,0,0>",
-                          {"rgb <1e39,0,0>", "rgb <1e39,0,0>", "rgb <0,0,0>"}, Motion::Ease},
+        // No curve through numbers beyond the double range: they switch.
+        InterpolationCase{"SmoothInfinity", {"1", "3", "5"}, {"0", "1e400", "2"}, "0",
+                          {"0.000000", "0", "1e400", "1e400", "2"}, Motion::Smooth},
+        InterpolationCase{"EaseInfiniteShape", {"1", "3"}, {"rgb <1e400,0,0>", "rgb <0,0,0>"}, "rgb <1e400,0,0>",
+                          {"rgb <1e400,0,0>", "rgb <1e400,0,0>", "rgb <0,0,0>"}, Motion::Ease},
         // Frames that meet as 64-bit floats, far beyond any series: the
         // reachable interval before them is still a curve.
         InterpolationCase{"SmoothFramesBeyondDoubles", {"1", "3", "9007199254740992", "9007199254740993"},
@@ -206,15 +206,16 @@ TEST(InterpolationTest, SampledValuesAreTheSteppedOnes) {
   }
 }
 
-TEST(InterpolationTest, ComponentsEnterTheSumsWithThirtyTwoBits) {
+TEST(InterpolationTest, ComponentsEnterTheSumsWithSixtyFourBits) {
   AnimDocument doc = OneVariable({"", {"1", "2"}, {"<0.1,0,0>", "<0.1,0,0>"}, "", {"", ""}});
   PrepareTracks(doc);
-  EXPECT_EQ(doc.variables[0].runX, 0.100000001490116119384765625);
+  EXPECT_EQ(doc.variables[0].runX, 0.1);
 }
 
 TEST(InterpolationTest, FramesBeyondSixtyFourBitsAreNeverReached) {
   AnimDocument doc = OneVariable({"", {"1", "36893488147419103232"}, {"0", "1"}, "0", {"", ""}});
-  EXPECT_EQ(ValuesPerFrame(doc), (Texts{"0.000000", "0.00000"}));
+  // The one step is too small for "%.5f": it keeps its digits.
+  EXPECT_EQ(ValuesPerFrame(doc), (Texts{"0.000000", "0.0000000000000000000271051"}));
   EXPECT_GT(doc.variables[0].stepX, 0);
 }
 

@@ -239,5 +239,32 @@ TEST_F(PovrayPeerTest, ExpressionsAndShapesRenderAsTheSceneAtFrameOne) {
   EXPECT_FALSE(Pixels(dir / (FrameStem(3) + ".tga")) == original) << "frame 3 moved";
 }
 
+// Numbers keep every digit POV-Ray reads: a random seed of nine digits and
+// an angle with a fraction are written into frame 1 as the scene has them,
+// so frame 1 renders the scene's picture (read as 32-bit floats, the seed
+// became 123456792 and the spheres moved).
+TEST_F(PovrayPeerTest, FrameOneKeepsEveryDigitOfTheScenesNumbers) {
+  Open("#version 3.7;\n"
+       "global_settings { assumed_gamma 1.0 }\n"
+       "#declare S = 123456789;\n"
+       "#declare A = 424.4;\n"
+       "camera { location <0, 0, -5> look_at <0, 0, 0> }\n"
+       "light_source { <-4, 8, -6> color rgb 1 }\n"
+       "#declare R = seed(S);\n"
+       "#for (I, 1, 12)\n"
+       "  sphere { <rand(R) * 4 - 2, rand(R) * 3 - 1.5, rand(R) * 2>, 0.3 pigment { color rgb <rand(R), rand(R), 1> } }\n"
+       "#end\n"
+       "box { -0.5, 0.5 rotate <0, A, 30> pigment { color rgb 1 } }\n");
+  ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "S"), "3", "5"));
+  ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "A"), "3", "1"));
+  doc.frameCount = 3;
+  ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+  EXPECT_NE(suite::test_files::ReadFile(dir / "anim000001.pov").find("#declare S = 123456789.000000; \n"), std::string::npos);
+  const std::string size = "+W32 +H24";
+  Render(dir, "scene", size);
+  Render(dir, FrameStem(1), size);
+  EXPECT_TRUE(Pixels(dir / (FrameStem(1) + ".tga")) == Pixels(dir / "scene.tga")) << "frame 1 renders as the scene";
+}
+
 }  // namespace
 }  // namespace keyvane

@@ -405,5 +405,59 @@ TEST_F(ProjectFileTest, DamagedMotionRecordsAreReportedAndPassedOver) {
   }
 }
 
+// The animation base is one record after the motions, written only when a
+// rate or a length is set; read back, it sets the frame count as the fields
+// do.
+TEST_F(ProjectFileTest, TimingRoundTripsAfterTheMotions) {
+  doc.variables = {Variable("A", {"1", "9"}, {"0", "1"})};
+  doc.variables[0].motion = Motion::Ease;
+  doc.openedTitle = "scene.pov";
+  doc.sceneText = "scene";
+  ASSERT_TRUE(WriteProjectFile(doc, dir / "plain.kvd", window));
+  doc.framesPerSecond = 29.97;
+  doc.seconds = 2.5;
+  ASSERT_TRUE(WriteProjectFile(doc, dir / "timed.kvd", window));
+  const std::string plain = ReadFile(dir / "plain.kvd");
+  EXPECT_TRUE(plain.ends_with("scene" + Record('\x04', "1 ease"))) << "no timing record unless set";
+  EXPECT_EQ(ReadFile(dir / "timed.kvd"), plain + Record('\x05', "29.97 2.5"));
+
+  loaded.frameCount = 7;
+  ASSERT_TRUE(ReadProjectFile(loaded, dir / "timed.kvd", loadWindow));
+  EXPECT_TRUE(loadWindow.messages.empty());
+  EXPECT_EQ(loaded.framesPerSecond, 29.97);
+  EXPECT_EQ(loaded.seconds, 2.5);
+  EXPECT_EQ(loaded.frameCount, 75u);
+  EXPECT_EQ(loaded.variables.at(0).motion, Motion::Ease);
+  loaded.openedTitle = "scene.pov";
+  ASSERT_TRUE(WriteProjectFile(loaded, dir / "again.kvd", window));
+  EXPECT_EQ(ReadFile(dir / "again.kvd"), ReadFile(dir / "timed.kvd"));
+}
+
+// A project of today, without the record, leaves the base and the frame
+// count as they were and is written back byte for byte; a damaged record is
+// reported and passed over.
+TEST_F(ProjectFileTest, AProjectWithoutTimingReadsAsToday) {
+  const std::string today = Header(1) + Record('\x01', "A") + Record('\x02', "1") + Record('\x03', "0") +
+                            Record('\x40', "s.pov") + Record('\x41', "s");
+  loaded.frameCount = 7;
+  ASSERT_TRUE(Load(today));
+  EXPECT_TRUE(loadWindow.messages.empty());
+  EXPECT_EQ(loaded.framesPerSecond, 0);
+  EXPECT_EQ(loaded.frameCount, 7u);
+  loaded.openedTitle = "s.pov";
+  ASSERT_TRUE(WriteProjectFile(loaded, dir / "out.kvd", window));
+  EXPECT_EQ(ReadFile(dir / "out.kvd"), today);
+
+  const Message damaged{"Error Reading Timing.", "File Read Error", MessageIcon::Warning};
+  for (const std::string& text : {"29.97"s, "x 2"s, "29.97  2"s, "-1 2"s, "1e3 2"s}) {
+    loaded = {};
+    loadWindow.messages.clear();
+    ASSERT_TRUE(Load(today + Record('\x05', text) + Record('\x04', "1 hold"))) << text;
+    EXPECT_EQ(loadWindow.messages, std::vector<Message>{damaged}) << text;
+    EXPECT_EQ(loaded.framesPerSecond, 0) << text;
+    EXPECT_EQ(loaded.variables.at(0).motion, Motion::Hold) << "records after it are read";
+  }
+}
+
 }  // namespace
 }  // namespace keyvane

@@ -98,7 +98,7 @@ class ClassifyValueTest : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(ClassifyValueTest, JudgesTheCore) {
   const ValueCase& c = GetParam();
-  float x = -1, y = -1, z = -1;
+  double x = -1, y = -1, z = -1;
   EXPECT_EQ(ClassifyValue(c.text, &x, &y, &z), c.kind) << c.text;
   EXPECT_EQ(SplitValue(c.text).core, c.core) << c.text;
   EXPECT_EQ(std::string(SplitValue(c.text).core) + std::string(SplitValue(c.text).tail), c.text);
@@ -155,9 +155,9 @@ TEST(ClassifyValueTest, VectorComponentCount) {
   EXPECT_EQ(DescribeValue("2").components, 0u);
 }
 
-TEST(ClassifyValueTest, KeepsThirtyTwoBitComponents) {
-  const VectorValue v = ParseVectorValue("<0.1,1e39,-2>");
-  EXPECT_EQ(double{v.x}, 0.100000001490116119384765625);
+TEST(ClassifyValueTest, KeepsSixtyFourBitComponents) {
+  const VectorValue v = ParseVectorValue("<0.1,1e400,-2>");
+  EXPECT_EQ(v.x, 0.1);
   EXPECT_TRUE(std::isinf(v.y));
   EXPECT_EQ(v.z, -2);
 }

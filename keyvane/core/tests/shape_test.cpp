@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"(a) -1", {"(a) -", ""}, {1}}, CutCase{"<-1,+2>", {"<", ",", ">"}, {-1, 2}},
                       CutCase{"x*-2", {"x*", ""}, {-2}}, CutCase{"f( -3)", {"f( ", ")"}, {-3}},
                       // Fractions and exponents; what does not continue a number.
-                      CutCase{".5 5. 1e-3 2E+2", {"", " ", " ", " ", ""}, {0.5, 5, 0.001f, 200}},
+                      CutCase{".5 5. 1e-3 2E+2", {"", " ", " ", " ", ""}, {0.5, 5, 0.001, 200}},
                       CutCase{"2e x.5", {"", "e x", ""}, {2, 0.5}},
                       // Nothing in a string literal or a comment.
                       CutCase{"\"tex1.png\" 4", {"\"tex1.png\" ", ""}, {4}},

@@ -167,13 +167,14 @@ TEST_F(AddTest, PlacesFramesInOrderAndComparesThemAsTexts) {
   EXPECT_EQ(KeyframeListShown(), frames);
 }
 
-TEST_F(AddTest, AFrameThatIsThereAlreadyDropsTheValueAndShowsTheSelectedKeyframe) {
+TEST_F(AddTest, AFrameThatIsThereAlreadyAnsweredNoDropsTheValueAndShowsTheSelectedKeyframe) {
   PickVariable(kPos);
   AddTyped({{kFrame, "25"}, {InsertKeyframeDialog::kX, "7"}, {InsertKeyframeDialog::kY, "8"},
             {InsertKeyframeDialog::kZ, "9"}});
   PickKeyframe(1);
   EXPECT_EQ(Text(AnimDialog::kX), "7");
   PickKeyframe(0);
+  prompts_.questionAnswers.push_back(Answer::No);
   AddTyped({{kFrame, "25"}, {InsertKeyframeDialog::kX, "4"}, {InsertKeyframeDialog::kY, "5"},
             {InsertKeyframeDialog::kZ, "6"}});
   EXPECT_EQ(Variable(kPos).keyFrames, (Strings{"1", "25"}));
@@ -181,6 +182,18 @@ TEST_F(AddTest, AFrameThatIsThereAlreadyDropsTheValueAndShowsTheSelectedKeyframe
   EXPECT_EQ(KeyframeListShown(), (Strings{"1", "25"}));
   EXPECT_EQ(Text(AnimDialog::kX), "1");
   EXPECT_EQ(window_->KeyframeIndex(), 0);
+}
+
+TEST_F(AddTest, AFrameThatIsThereAlreadyAnsweredYesReplacesItsValue) {
+  PickVariable(kSpeed);
+  AddTyped({{kFrame, "63"}, {InsertKeyframeDialog::kFloatText, "700"}});
+  prompts_.questionAnswers.push_back(Answer::Yes);
+  AddTyped({{kFrame, "63"}, {InsertKeyframeDialog::kFloatText, "70"}});
+  EXPECT_EQ(prompts_.TakeQuestions(), Strings{"Frame 63 is a keyframe already, with 700. Replace its value?"});
+  EXPECT_EQ(Variable(kSpeed).keyValues, (Strings{"2", "70"}));
+  EXPECT_EQ(KeyframeListShown(), (Strings{"1", "63"}));
+  EXPECT_EQ(Text(AnimDialog::kFloatText), "70");
+  EXPECT_EQ(window_->KeyframeIndex(), 1);
 }
 
 TEST_F(AddTest, AFrameBeforeTheFirstKeyframeIsRefusedWithAMessage) {

@@ -92,6 +92,8 @@ TEST_F(WindowTest, LabelsAndMenuCarryTheirTextsAndMnemonics) {
   }
   EXPECT_EQ(menus, QStringList({"&File: &Open [Ctrl+O], &Save (grayed), S&ave As [Ctrl+Shift+S], &Close, -, "
                                 "E&xit [Ctrl+Q]",
+                                "&Edit: &Undo [Ctrl+Z] (grayed), &Redo [Ctrl+Shift+Z] (grayed), -, "
+                                "&Change Keyframe\u2026 (grayed), &Delete Keyframe (grayed)",
                                 "&Motion: &Linear (grayed), &Ease (grayed), &Smooth (grayed), &Hold (grayed), -, &Curve",
                                 "A&bout: &About Keyvane"}));
 }
@@ -190,7 +192,7 @@ TEST_F(WindowTest, StartsClosedWithZeroesAndEmptyTexts) {
   EXPECT_TRUE(window_->Command(AnimDialog::kCommandOpen)->isEnabled());
 }
 
-TEST_F(WindowTest, ValueFieldsAreReadOnlyAndTheBaseTakesDigitsOnly) {
+TEST_F(WindowTest, ValueFieldsAreReadOnlyAndTheBaseTakesDecimalsOnly) {
   for (int number : {AnimDialog::kX, AnimDialog::kY, AnimDialog::kZ, AnimDialog::kStringText,
                      AnimDialog::kTotalFrames, AnimDialog::kFloatText}) {
     EXPECT_TRUE(Field(number)->isReadOnly()) << "control " << number;
@@ -199,8 +201,8 @@ TEST_F(WindowTest, ValueFieldsAreReadOnlyAndTheBaseTakesDigitsOnly) {
   EXPECT_EQ(Field(AnimDialog::kFloatText)->maxLength(), 80);
   for (int number : {AnimDialog::kFramesPerSecond, AnimDialog::kSeconds}) {
     EXPECT_FALSE(Field(number)->isReadOnly());
-    Retype(number, "1a-2.5");
-    EXPECT_EQ(Text(number), "125") << "control " << number;
+    Retype(number, "1a-2.5.3");
+    EXPECT_EQ(Text(number), "12.53") << "control " << number;
   }
 }
 
@@ -222,13 +224,43 @@ TEST_F(WindowTest, LeavingFramesPerSecondOrSecondsSetsTotalFrames) {
   EXPECT_EQ(Text(AnimDialog::kTotalFrames), "100");
   EXPECT_EQ(window_->FramesPerSecond(), 50u);
 
-  // The product is an unsigned 32-bit one.
+  // A product beyond 32 bits is refused and the total stays.
   Retype(AnimDialog::kFramesPerSecond, "65536");
   FocusOn(AnimDialog::kSeconds);
   Retype(AnimDialog::kSeconds, "65537");
   FocusOn(AnimDialog::kAdd);
-  EXPECT_EQ(document_.frameCount, 65536u);
+  ExpectBoxes({Box("Total Frames cannot be more than 4294967295.", "Keyvane", BoxIcon::Exclamation)});
+  EXPECT_EQ(document_.frameCount, 100u);
 }
+
+struct Timing {
+  const char* name;
+  const char* framesPerSecond;
+  const char* seconds;
+  const char* totalFrames;
+};
+
+class TimingTest : public WindowTest, public testing::WithParamInterface<Timing> {};
+
+// Decimals as typed; the total is the product rounded to the nearest frame,
+// halves up, and whole numbers give their plain product.
+TEST_P(TimingTest, TotalFramesIsTheProductRoundedHalfUp) {
+  SetFrames(GetParam().framesPerSecond, GetParam().seconds);
+  EXPECT_EQ(Text(AnimDialog::kTotalFrames), GetParam().totalFrames);
+  EXPECT_EQ(Text(AnimDialog::kFramesPerSecond), GetParam().framesPerSecond);
+  EXPECT_EQ(Text(AnimDialog::kSeconds), GetParam().seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, TimingTest,
+                         testing::Values(Timing{"NtscTwoAndAHalf", "29.97", "2.5", "75"},
+                                         Timing{"NtscTwo", "29.97", "2", "60"},
+                                         Timing{"FilmTen", "23.976", "10", "240"},
+                                         Timing{"HalfUp", "0.5", "1", "1"},
+                                         Timing{"HalfOfAHundredth", "0.25", "0.1", "0"},
+                                         Timing{"ThreeHalves", "1.5", "1", "2"},
+                                         Timing{"Whole", "25", "4", "100"},
+                                         Timing{"Largest", "4294967295", "1", "4294967295"}),
+                         CaseName());
 
 TEST_F(WindowTest, EnterInTheSecondsFieldDoesNotSetTotalFrames) {
   FocusOn(AnimDialog::kFramesPerSecond);
@@ -275,7 +307,7 @@ TEST_P(FieldExchangeTest, RefusesTheFieldAndKeepsWhatWasReadBeforeIt) {
   }
   Retype(GetParam().number, GetParam().text);
   FocusOn(seconds ? AnimDialog::kFramesPerSecond : AnimDialog::kSeconds);
-  ExpectBoxes({Box("Please enter an unsigned integer.", "Keyvane", BoxIcon::Exclamation)});
+  ExpectBoxes({Box("Please enter a number.", "Keyvane", BoxIcon::Exclamation)});
   EXPECT_EQ(Text(GetParam().number), GetParam().text) << "the refused text stays";
   EXPECT_EQ(document_.frameCount, 30u);
   EXPECT_EQ(window_->Seconds(), 3u);
@@ -283,7 +315,7 @@ TEST_P(FieldExchangeTest, RefusesTheFieldAndKeepsWhatWasReadBeforeIt) {
 
   // Exit reads the fields too: refused, the window stays.
   Trigger(AnimDialog::kCommandExit);
-  ExpectBoxes({Box("Please enter an unsigned integer.", "Keyvane", BoxIcon::Exclamation)});
+  ExpectBoxes({Box("Please enter a number.", "Keyvane", BoxIcon::Exclamation)});
   EXPECT_TRUE(window_->isVisible());
   Retype(GetParam().number, "2");
   Trigger(AnimDialog::kCommandExit);
@@ -407,7 +439,9 @@ TEST_F(WindowTest, MotionMenuActsOnTheSelectedVariable) {
   PickVariable(0);
   EXPECT_EQ(MotionItems(*window_), "&Linear;&Ease;&Smooth (checked);&Hold;");
   EXPECT_EQ(document_.variables.at(1).motion, Motion::Linear);
+  prompts_.questionAnswers.push_back(Answer::Discard);
   Trigger(AnimDialog::kCommandClose);
+  EXPECT_EQ(prompts_.TakeQuestions(), std::vector<std::string>{"Save changes to scene.pov?"});
   EXPECT_EQ(MotionItems(*window_), grayed);
 }
 

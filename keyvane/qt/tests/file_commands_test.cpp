@@ -40,15 +40,6 @@ struct CoreWrites {
 
 class FileCommandsTest : public WindowTest {
  protected:
-  // Frames per second × seconds, set by leaving the fields.
-  void SetFrames(const char* framesPerSecond, const char* seconds) {
-    FocusOn(AnimDialog::kFramesPerSecond);
-    Retype(AnimDialog::kFramesPerSecond, framesPerSecond);
-    FocusOn(AnimDialog::kSeconds);
-    Retype(AnimDialog::kSeconds, seconds);
-    FocusOn(AnimDialog::kAdd);
-  }
-
   void SaveAs(const std::string& path) {
     prompts_.saveAnswers.push_back(path);
     Trigger(AnimDialog::kCommandSaveAs);
@@ -255,6 +246,8 @@ TEST_F(FileCommandsTest, SaveAsMakesAMissingFolderForTheSeries) {
 
 // Frames left after the last one by an earlier, longer series: an
 // information box says so after the series is written.
+// The notice names the join with the series' rate, which the joiner's own
+// default would otherwise replace.
 TEST_F(FileCommandsTest, SaveAsSaysWhenFramesOfAnEarlierSeriesFollow) {
   OpenScene();
   SetFrames("2", "1");
@@ -264,7 +257,7 @@ TEST_F(FileCommandsTest, SaveAsSaysWhenFramesOfAnEarlierSeriesFollow) {
   suite::test_files::WriteFile(dir_.path() / "anim000003.pov", "an earlier frame 3");
   SaveAs(series);
   ExpectBoxes({Box("Frames of an earlier series follow " + (dir_.path() / "anim000002.pov").string() +
-                       "; reeljoin --frames 2 joins only this one.",
+                       "; reeljoin --fps 2 --frames 2 joins only this one.",
                    "Series", BoxIcon::Information)});
 }
 
@@ -277,6 +270,8 @@ TEST_F(FileCommandsTest, SaveAsProjectAndOpenItAgain) {
 
   CoreWrites core(scene, 1);
   InsertKeyframe(core.document.variables.at(0), "3", "<4,5,6>");
+  core.document.framesPerSecond = 1;  // the animation base the fields set
+  core.document.seconds = 1;
   const std::string expected = (dir_.path() / "expected.kvd").string();
   ASSERT_TRUE(WriteProjectFile(core.document, expected, core.window));
   EXPECT_EQ(ReadFile(project), ReadFile(expected));
@@ -293,6 +288,22 @@ TEST_F(FileCommandsTest, SaveAsProjectAndOpenItAgain) {
   EXPECT_EQ((Strings{Text(AnimDialog::kX), Text(AnimDialog::kY), Text(AnimDialog::kZ)}),
             (Strings{"1", "2.5", "-3"}));
   EXPECT_EQ(document_.frameCount, 1u) << "a load keeps the animation base";
+}
+
+// A project that keeps an animation base fills the fields as it opens; the
+// base typed into them is saved with it.
+TEST_F(FileCommandsTest, AProjectsTimingFillsTheFields) {
+  OpenScene();
+  SetFrames("23.976", "2.5");
+  EXPECT_EQ(Text(AnimDialog::kTotalFrames), "60");
+  const std::string project = (dir_.path() / "timed.kvd").string();
+  SaveAs(project);
+  Trigger(AnimDialog::kCommandClose);
+  SetFrames("1", "1");
+  Open(project);
+  EXPECT_EQ((Strings{Text(AnimDialog::kFramesPerSecond), Text(AnimDialog::kSeconds), Text(AnimDialog::kTotalFrames)}),
+            (Strings{"23.976", "2.5", "60"}));
+  EXPECT_EQ(window_->windowTitle(), "Keyvane - timed.kvd") << "what was opened is not unsaved";
 }
 
 struct RefusedSave {
@@ -344,7 +355,10 @@ TEST_F(FileCommandsTest, CloseEmptiesTheWindowAndKeepsTitleAndAnimationBase) {
   OpenScene();
   SetFrames("25", "4");
   PickVariable(1);
+  EXPECT_EQ(window_->windowTitle(), "Keyvane - scene.pov*");
+  prompts_.questionAnswers.push_back(Answer::Discard);
   Trigger(AnimDialog::kCommandClose);
+  EXPECT_EQ(prompts_.TakeQuestions(), Strings{"Save changes to scene.pov?"});
   EXPECT_EQ(window_->OpenState(), "CLOSED");
   EXPECT_TRUE(window_->Command(AnimDialog::kCommandOpen)->isEnabled());
   EXPECT_EQ(window_->windowTitle(), "Keyvane - scene.pov");

@@ -36,12 +36,30 @@ class RecordingPrompts : public Prompts {
  public:
   void ShowMessageBox(const MessageBoxRequest& request) override { boxes_.push_back(request); }
 
+  Answer Ask(const QuestionRequest& request) override {
+    questions.push_back(request);
+    if (questionAnswers.empty()) {
+      ADD_FAILURE() << "an unexpected question: " << request.text;
+      return request.buttons == QuestionButtons::YesNo ? Answer::No : Answer::Cancel;
+    }
+    const Answer answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+  }
+
+  // The texts of the questions asked since the last call, in order.
+  std::vector<std::string> TakeQuestions() {
+    std::vector<std::string> texts;
+    for (const QuestionRequest& question : std::exchange(questions, {})) texts.push_back(question.text);
+    return texts;
+  }
+
   std::string AskOpenFileName(const FileDialogRequest& request) override {
-    return Answer(request, openAnswers, "open");
+    return FileName(request, openAnswers, "open");
   }
 
   std::string AskSaveFileName(const FileDialogRequest& request) override {
-    return Answer(request, saveAnswers, "save");
+    return FileName(request, saveAnswers, "save");
   }
 
   // The boxes shown since the last call, in order.
@@ -50,10 +68,12 @@ class RecordingPrompts : public Prompts {
   // Names the next file dialogs answer with; "" answers Cancel.
   std::deque<std::string> openAnswers;
   std::deque<std::string> saveAnswers;
+  std::deque<Answer> questionAnswers;     // the next questions' answers
+  std::vector<QuestionRequest> questions;  // every question, in order
   std::vector<FileDialogRequest> fileDialogs;  // every request, in order
 
  private:
-  std::string Answer(const FileDialogRequest& request, std::deque<std::string>& answers,
+  std::string FileName(const FileDialogRequest& request, std::deque<std::string>& answers,
                      const char* kind) {
     fileDialogs.push_back(request);
     if (answers.empty()) {

@@ -21,6 +21,9 @@ void WindowTest::TearDown() {
   for (const std::string& answer : prompts_.saveAnswers) {
     ADD_FAILURE() << "a save dialog that never came, answer " << answer;
   }
+  if (!prompts_.questionAnswers.empty()) {
+    ADD_FAILURE() << prompts_.questionAnswers.size() << " answers to questions that never came";
+  }
   window_.reset();
 }
 
@@ -83,6 +86,14 @@ void WindowTest::Retype(int number, const QString& text) const {
   field->selectAll();
   QTest::keyClick(field, Qt::Key_Delete);
   QTest::keyClicks(field, text);
+}
+
+void WindowTest::SetFrames(const char* framesPerSecond, const char* seconds) const {
+  FocusOn(AnimDialog::kFramesPerSecond);
+  Retype(AnimDialog::kFramesPerSecond, framesPerSecond);
+  FocusOn(AnimDialog::kSeconds);
+  Retype(AnimDialog::kSeconds, seconds);
+  FocusOn(AnimDialog::kAdd);
 }
 
 void WindowTest::FocusOn(int number) const {

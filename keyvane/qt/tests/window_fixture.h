@@ -84,6 +84,8 @@ class WindowTest : public testing::Test {
 
   // Types into a digits-only field after emptying it.
   void Retype(int number, const QString& text) const;
+  // Frames per second × seconds, set by leaving the fields.
+  void SetFrames(const char* framesPerSecond, const char* seconds) const;
   // Moves the input focus to control `number`, as Tab or a click does.
   void FocusOn(int number) const;
 

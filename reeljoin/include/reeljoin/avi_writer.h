@@ -127,7 +127,8 @@ std::optional<MoviePlan> plan_movie(std::uint64_t frame_size, std::uint32_t fram
 class AviWriter {
  public:
   // `out` must be open for binary writing and seeking, and stays the
-  // caller's; `plan` must come from plan_movie for frames of `shape`'s size.
+  // caller's; `plan` must come from plan_movie for frames of `shape`'s size,
+  // and `shape`'s rate must fit them (suite::BytesPerSecond).
   AviWriter(std::FILE* out, const MoviePlan& plan, const MovieShape& shape);
 
   // Writes the placeholder, plan.header_size bytes of '0', at the start of

@@ -2,21 +2,24 @@
 
 // The command line of the program:
 //
-//   reeljoin [--fps RATE] [--frames N] FIRST MOVIE
+//   reeljoin [--fps RATE] [--frames N] [--crf N] FIRST MOVIE
 //   reeljoin --help
 //   reeljoin --version
 //
 // Options may stand before, between or after the two names, as "--fps RATE"
-// or "--fps=RATE"; the last of a repeated option counts; "--" ends the
-// options, so a name after it may begin with "--". Names beyond the first two
-// are ignored.
+// or "--fps=RATE", by the suite's rules (suite/app/option_table.h): -h is
+// --help, an option given twice or a third name is a usage error; "--" ends
+// the options, so a name after it may begin with "--". A word that starts
+// with one '-' only is a name ("-", "-x"), -h aside.
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "reeljoin/frame_rate.h"
+#include "reeljoin/movie_kind.h"
 
 namespace reeljoin {
 
@@ -30,29 +33,48 @@ struct JoinRequest {
   std::string image_extension;
   // Whether that extension is ".png" in any case: the images are PNG, else TGA.
   bool png_extension = false;
-  // The movie's file name: MOVIE as given when it ends in ".avi" (any case),
-  // else MOVIE followed by ".avi".
+  // The movie's file name: MOVIE as given when it ends in ".avi", ".mp4",
+  // ".mkv", ".webm" or ".gif" (any case), else MOVIE followed by ".avi".
   std::string movie;
+  // The kind that name picks (movie_kind.h).
+  MovieKind kind = MovieKind::avi;
+  // --crf as typed, and as read for the kind: only MP4 and WebM take it.
+  std::optional<std::string> crf_text;
+  std::optional<int> crf;
   FrameRate rate = kDefaultFrameRate;
+  // The rate as typed after --fps, for the message that refuses it.
+  std::string rate_text = "29.97";
   // Join at most this many images.
   std::uint32_t frame_limit = std::numeric_limits<std::uint32_t>::max();
 };
 
 struct CommandLine {
-  enum class Action { join, help, version, usage_error };
+  enum class Action { join, help, version, manual_page, usage_error };
   Action action = Action::usage_error;
-  // For usage_error: the one message line that says what is wrong ("\nUnknown
-  // option %s \n", "\nMissing value for %s \n", "\nInvalid frame rate %s \n",
-  // "\nInvalid frame count %s \n"), or empty when fewer than two names were
-  // given, which the usage text alone answers.
+  // For usage_error: what is wrong, without the program's name or a line end
+  // ("unknown option --fast", "--fps needs a value", "Invalid frame rate 0",
+  // "Invalid frame count x", "--crf is only for .mp4 and .webm movies",
+  // "Invalid CRF 60 for .mp4 (0 to 51)"), or empty when fewer than two names were given,
+  // which the usage text alone answers.
   std::string problem;
   JoinRequest request;  // meaningful for join only
 };
 
-// Reads the arguments after the program name, left to right: the first
-// --help or --version decides the action at once; the first fault makes it a
-// usage error. A frame count is a whole number from 1 to 4294967295; a rate
-// is what parse_frame_rate reads.
+// Reads the arguments after the program name: -h or --help wins wherever it
+// stands among the options, then --version (and the hidden --manual-page);
+// otherwise the first fault makes it a usage error. A frame count is a whole number from 1 to 4294967295; a rate
+// is what ParseFrameRate reads. --crf is read once the movie's name is
+// known: a whole number in CrfRangeOf(kind), for MP4 and WebM movies only.
 CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The usage text --help prints, and a run with fewer than two names.
+std::string usage_text();
+
+// What a usage error with a problem prints on standard error: "reeljoin:
+// PROBLEM", a blank line and the usage text.
+std::string usage_error_text(const std::string& problem);
+
+// The manual page reeljoin.1, from the same option table as usage_text.
+std::string manual_page();
 
 }  // namespace reeljoin

@@ -18,7 +18,8 @@ inline constexpr FrameRate kDefaultFrameRate{2997, 100};
 
 // The main header's dwMaxBytesPerSec for frames of `frame_size` bytes: the
 // frame size times the double nearest to rate / scale, truncated, and clamped
-// to the largest 32-bit number. For 2997/100 the factor is the double 29.97
+// to the largest 32-bit number (suite::BytesPerSecond; a join refuses a rate
+// that would need the clamp). For 2997/100 the factor is the double 29.97
 // itself, so the default movie carries F x 29.97 as it always has.
 std::uint32_t max_bytes_per_second(std::uint64_t frame_size, const FrameRate& rate);
 

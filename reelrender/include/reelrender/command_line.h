@@ -3,13 +3,15 @@
 // The command line of the program:
 //
 //   reelrender [options] SCENE... [-- POV-RAY-OPTION...]
+//   reelrender [options] --frames FIRST-LAST SCENE [-- POV-RAY-OPTION...]
 //   reelrender --help
 //   reelrender --version
 //
 // Options may stand before, between or after the scenes, as "--size 64x48" or
-// "--size=64x48"; the last of a repeated option counts, except --with, which
-// adds a file each time. "--" ends reelrender's options: every argument after
-// it is handed to POV-Ray as it stands, after reelrender's own.
+// "--size=64x48", by the suite's rules (suite/app/option_table.h): -h is
+// --help, an option given twice is a usage error except --with, which adds
+// a file each time. "--" ends reelrender's options: every argument after it
+// is handed to POV-Ray as it stands, after reelrender's own.
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +29,26 @@ enum class ImageFormat {
 
 // The extension, with its dot, of an image of `format`.
 const char* image_extension(ImageFormat format);
+
+// A scene's own animation, rendered frame by frame as POV-Ray's animation
+// loop renders it (+KFI FIRST +KFF LAST), each frame one POV-Ray run of its
+// own with the one-frame subset +SF k +EF k, so that clock, clock_delta,
+// frame_number, initial_frame and final_frame are what the loop gives.
+struct ClockAnimation {
+  std::uint32_t first = 1;
+  std::uint32_t last = 1;
+  // The clock at the first and the last frame (+KI, +KF), as typed: decimal
+  // numbers POV-Ray reads.
+  std::string initial_clock = "0";
+  std::string final_clock = "1";
+  bool cyclic = false;  // +KC
+};
+
+// In which order the frames still to render are started.
+enum class FrameOrder {
+  in_order,  // as given
+  spread,    // first, last, middle, quarters ... (frame_order.h)
+};
 
 // What a run renders, as the user asked for it.
 struct RenderRequest {
@@ -52,10 +74,16 @@ struct RenderRequest {
   std::string fps;
   // Everything after "--", handed to POV-Ray after reelrender's own options.
   std::vector<std::string> povray_options;
+  // With --frames: the one scene's own animation; none: one frame a scene.
+  std::optional<ClockAnimation> animation;
+  FrameOrder order = FrameOrder::in_order;
+  // A try of a frame that runs longer is stopped and counts as failed; none:
+  // no limit.
+  std::optional<std::uint32_t> timeout_seconds;
 };
 
 struct CommandLine {
-  enum class Action { render, help, version, usage_error };
+  enum class Action { render, help, version, manual_page, usage_error };
   Action action = Action::usage_error;
   // For usage_error: one line that says what is wrong, without the program's
   // name or a line end ("unknown option --sise").
@@ -63,16 +91,27 @@ struct CommandLine {
   RenderRequest request;  // meaningful for render only
 };
 
-// Reads the arguments after the program name, left to right: the first
-// --help or --version before "--" decides the action at once; the first fault
+// Reads the arguments after the program name: -h or --help before "--" wins,
+// then --version (and the hidden --manual-page); otherwise the first fault
 // makes it a usage error. A size is WxH of two whole numbers from 1 to 65535
 // (TGA's limit); --jobs a whole number from 1 to 65535; --fps a rate that
 // parse_frame_rate reads, and only together with --movie. At least one scene
-// must be given.
+// must be given. --frames FIRST-LAST takes two whole numbers from 0 to
+// kLargestFrame, FIRST not above LAST, at most kLargestAnimation frames and
+// not 0-0 or 1-1 (which POV-Ray renders as a still, unnumbered), and exactly
+// one scene; --clock A,B
+// two decimal numbers ("-1.5", "2", "0.25", "1e3"), and --cyclic, only with
+// --frames. --timeout a whole number of seconds from 1 to 86400000; --order
+// "in-order" or "spread".
+inline constexpr std::uint32_t kLargestFrame = 999999999;
+inline constexpr std::uint32_t kLargestAnimation = 100000;
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The usage text --help prints and a usage error prints after its problem,
 // ending in a line end.
 std::string usage_text();
+
+// The manual page reelrender.1, from the same option table as usage_text.
+std::string manual_page();
 
 }  // namespace reelrender

@@ -51,12 +51,22 @@ struct Frame {
   std::string image_name;
   std::string temp_name;
   std::string temp_stem;
+  // How the summary names the frame: the scene as the user named it, and for
+  // a clock animation ", frame K" after it.
+  std::string shown_frame;
+  // A clock animation's frame: its number K, and the name given to POV-Ray's
+  // +O (".spin.part.png"), to which POV-Ray adds the number as it adds it to
+  // the image's (temp_name, ".spin.part07.png"). The image, the logs and the
+  // render state are named from the image's stem ("spin07.png",
+  // "spin07.log").
+  std::optional<std::uint32_t> clock_frame;
+  std::string povray_output;
 };
 
 struct FramePlan {
   std::filesystem::path root;
   // One frame per scene, in the order given; a scene named twice is rendered
-  // once.
+  // once. For a clock animation, its frames FIRST to LAST in order.
   std::vector<Frame> frames;
   // The --with files: absolute, and below the root ("./inc/wood.inc").
   std::vector<std::filesystem::path> with_paths;
@@ -75,11 +85,19 @@ struct PlanResult {
 // a double quote or backslash, characters POV-Ray's option reader does not
 // pass); a scene that would be overwritten by its own image; two scenes that
 // would render into one image.
+//
+// A clock animation's frame K is named as POV-Ray names it: the scene's stem,
+// K with leading zeros to as many digits as LAST has, and the image's
+// extension (frames 1-12 of spin.pov: spin01.png ... spin12.png).
 PlanResult plan_frames(const RenderRequest& request);
 
 // When the plan's --with files were last changed: the newest of their times,
 // the earliest time there is when there are none, and nothing when a time
 // cannot be read. Read once for all the frames of a run.
+// K with leading zeros to the digits of `last` (clock_frame_number(7, 12) is
+// "07"), as POV-Ray numbers an animation's images.
+std::string clock_frame_number(std::uint32_t frame, std::uint32_t last);
+
 std::optional<std::filesystem::file_time_type> with_files_changed_at(const FramePlan& plan);
 
 // Whether `frame` is already rendered: its image is complete for the request's

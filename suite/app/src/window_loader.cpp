@@ -1,30 +1,26 @@
 #include "suite/app/window_loader.h"
 
+#include "suite/app/module_path.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <ostream>
 #include <string>
-#include <system_error>
 
 namespace suite::app {
 namespace {
 
 using WindowMain = int (*)(int, char**);
 
-// <folder of the running program>/../lib/<module>, from /proc/self/exe so a
-// program started through a link or from PATH finds its own module.
-std::string ModulePath(const std::string& module) {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return (program.parent_path().parent_path() / "lib" / module).string();
-}
-
 }  // namespace
 
 int RunWindowModule(const std::string& program, int argc, char** argv, std::ostream& err) {
+  if (!SUITE_WINDOWS) {
+    err << program << ": this " << program << " was built without windows (SUITE_WINDOWS=OFF); it runs on the console"
+        << " only: see " << program << " --help\n";
+    return kNoWindowsStatus;
+  }
   // The module's name and the one function it exports (PROGRAM/qt/window_module.cpp).
   const std::string entryPoint = program + "_window_main";
   const std::string path = ModulePath(program + "_window.so");

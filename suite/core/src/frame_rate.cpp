@@ -66,13 +66,22 @@ std::optional<FrameRate> ParseFrameRate(std::string_view text) {
     if (rate > kLargest32 || scale > kLargest32) return std::nullopt;
   }
   const FrameRate parsed{static_cast<std::uint32_t>(rate), static_cast<std::uint32_t>(scale)};
-  if (MicrosecondsPerFrame(parsed) > kLargest32) return std::nullopt;
+  // A header's frame time must be a whole microsecond at least: 0 is no time.
+  const std::uint64_t microseconds = MicrosecondsPerFrame(parsed);
+  if (microseconds == 0 || microseconds > kLargest32) return std::nullopt;
   return parsed;
 }
 
 std::uint64_t MicrosecondsPerFrame(const FrameRate& rate) {
   // Both factors are below 2^32 and 10^6 < 2^20, so nothing here overflows.
   return (kMicroSecondsPerSecond * rate.scale + rate.rate / 2) / rate.rate;
+}
+
+std::optional<std::uint32_t> BytesPerSecond(std::uint64_t frameBytes, const FrameRate& rate) {
+  const double perSecond =
+      static_cast<double>(frameBytes) * (static_cast<double>(rate.rate) / static_cast<double>(rate.scale));
+  if (perSecond >= static_cast<double>(kLargest32) + 1.0) return std::nullopt;
+  return static_cast<std::uint32_t>(perSecond);
 }
 
 }  // namespace suite

@@ -21,9 +21,9 @@ bool EarlierSeriesFollows(const std::string& nextName) {
   return ::lstat(nextName.c_str(), &leftover) == 0;
 }
 
-std::string EarlierSeriesNote(const std::string& lastName, std::int64_t count) {
-  return "Frames of an earlier series follow " + lastName + "; reeljoin --frames " + std::to_string(count) +
-         " joins only this one.";
+std::string EarlierSeriesNote(const std::string& lastName, std::int64_t count, const std::string& rate) {
+  return "Frames of an earlier series follow " + lastName + "; reeljoin " + (rate.empty() ? "" : "--fps " + rate + " ") +
+         "--frames " + std::to_string(count) + " joins only this one.";
 }
 
 }  // namespace suite

@@ -252,7 +252,8 @@ TEST_F(ConsoleTest, HelpAndVersionWinOverTheOtherWords) {
       {{"--version", "--help"}, ConsoleUsage()},
       {Job({"--frames", "2", "--help"}), ConsoleUsage()},
       {{"--version"}, version},
-      {{"--frames", "--version"}, version},
+      {{"--version", "--frames"}, version},
+      {{"-h", "--frames"}, ConsoleUsage()},
       {Job({"--version", "--frames", "2"}), version},
   };
   for (const auto& [args, printed] : cases) {
@@ -349,6 +350,9 @@ TEST_F(ConsoleTest, TheProgramLinksNoQtAndSaysWhenItsWindowIsMissing) {
   EXPECT_THAT(needed.output, HasSubstr("libc.so"));
   EXPECT_THAT(needed.output, ::testing::Not(HasSubstr("Qt")));
 
+  if (!SUITE_WINDOWS) {
+    GTEST_SKIP() << "a build without windows: tests/no-windows/no-windows.sh checks what it says instead";
+  }
   // A copy of the program without its lib/ folder: the console still works,
   // the window says why it cannot open.
   std::filesystem::create_directory(folder_ / "bin");

@@ -3,8 +3,11 @@
 // into the frames (VisitValues), never computed a second way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <keyvane/document.h>
@@ -58,5 +61,11 @@ std::uint64_t CurveLastFrame(const AnimVariable& var, std::uint32_t frameCount);
 // Takes time in proportion to the frames and memory in proportion to
 // kCurveDrawnFrames and the steps. `var` is not changed.
 VariableCurve CurveOf(const AnimVariable& var, std::uint32_t frameCount);
+
+// Returns `valueText` with the number that line `line` of its curve draws
+// (a Vector's component, a shape's number, a Float's one number) written as
+// `number`, every other character as it stands, the statement end too.
+// Returns none when the text has no such number.
+std::optional<std::string> ReplaceCurveNumber(std::string_view valueText, std::size_t line, std::string_view number);
 
 }  // namespace keyvane

@@ -40,6 +40,10 @@ struct AnimDocument {
   bool openedFromProject = false;
   std::uint32_t frameCount = 0;
   std::optional<std::size_t> currentVariable;  // index into variables, or none
+  // The animation base, frames a second and seconds (timing.h); 0 while not
+  // set. A project keeps them only when either is set.
+  double framesPerSecond = 0;
+  double seconds = 0;
 };
 
 // Returns the variable at `index`.
@@ -62,6 +66,40 @@ void AddBaseKeyframes(AnimDocument& doc);
 // Returns none and leaves `var` unchanged when the frame text is there
 // already or no predecessor exists.
 std::optional<std::size_t> InsertKeyframe(AnimVariable& var, const std::string& frame, const std::string& value);
+
+// Returns the position of the keyframe whose frame text is `frame` (the
+// first such entry), or none.
+std::optional<std::size_t> FindKeyframe(const AnimVariable& var, std::string_view frame);
+
+// Why a keyframe cannot be changed, moved or deleted.
+enum class KeyEditRefusal {
+  NotThere,     // no keyframe at that position (or frame)
+  FirstFrame,   // the first keyframe (frame 1) is neither moved nor deleted
+  FrameTaken,   // the new frame is a keyframe already
+  NoPredecessor,  // the new frame comes before the first keyframe
+};
+
+// Replaces the value of keyframe `position`. For the first keyframe, whose
+// statement end (';', comment) every frame takes, a value without one of its
+// own keeps the old one, and the variable's value (what a series of one
+// keyframe writes) becomes the new text too.
+// Returns false, changing nothing, when there is no such keyframe.
+bool ReplaceKeyframeValue(AnimVariable& var, std::size_t position, const std::string& value);
+
+// Moves keyframe `position` to the frame text `frame` with the value
+// `value`, placed as InsertKeyframe places a new one; the same frame only
+// replaces the value. Returns the keyframe's new position, or why it was
+// refused (the variable is then unchanged).
+struct KeyEditResult {
+  std::optional<std::size_t> position;
+  KeyEditRefusal refusal = KeyEditRefusal::NotThere;
+};
+KeyEditResult MoveKeyframe(AnimVariable& var, std::size_t position, const std::string& frame,
+                           const std::string& value);
+
+// Removes keyframe `position`. Refuses the first keyframe and a position
+// that is not there; then `var` is unchanged.
+std::optional<KeyEditRefusal> DeleteKeyframe(AnimVariable& var, std::size_t position);
 
 // Removes every variable and the current selection. The scene text, the
 // opened path and title and the frame count stay.

@@ -44,6 +44,13 @@ std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, const KeyframeIn
 std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, std::string_view frameText,
                                                 std::string_view valueText, std::size_t components = 3);
 
+// Returns the dialog's texts for a keyframe that is there: the frame, and
+// the value text's core (SplitValue) in the field of `kind`, a Vector's
+// split at its commas with the blanks around each component dropped (empty
+// fields for a Vector of another shape).
+KeyframeInput KeyframeInputOf(ValueKind kind, std::string_view frameText, std::string_view valueText,
+                              std::size_t components = 3);
+
 // Returns the value text stored for `kind`: "<" x "," y "," z ">" joined as
 // typed for a Vector ("<" x "," y ">" for two components), the String field
 // for a String, the Float field for a Float. Nothing is checked: call

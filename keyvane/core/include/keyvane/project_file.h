@@ -9,7 +9,8 @@
 
 namespace keyvane {
 
-// Saves `doc` to `path` through a temporary file in the same folder that is
+// Saves `doc` to `path`, with a timing record when doc.framesPerSecond or
+// doc.seconds is not 0, through a temporary file in the same folder that is
 // renamed over `path` once every byte has reached the disk (the folder is
 // synced after the rename). A link at `path` stays a link: the file its
 // chain of links leads to is replaced, or created for a link to a missing
@@ -27,7 +28,9 @@ bool WriteProjectFile(const AnimDocument& doc, const std::string& path, AnimWind
 
 // Reads the project at `path` into a fresh document; on success appends its
 // variables to doc.variables, replaces doc.sceneText when the file holds a
-// scene text, and calls window.ShowLoadedDocument(). A damaged record that a
+// scene text, sets the animation base (and, for a length that is not 0, the
+// frame count, TotalFrames) when it holds a timing record, and calls
+// window.ShowLoadedDocument(). A damaged record that a
 // load can pass over is dropped; each kind of damage is reported once per
 // load (titled "File Read Error"), later ones counted and reported at the
 // end of the load as "N more damaged records were dropped.".

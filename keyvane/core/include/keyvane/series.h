@@ -30,7 +30,8 @@ std::string SeriesFrameName(std::string_view seriesPath, std::uint64_t frame);
 // When the file that would follow the last frame exists already (left from
 // an earlier, longer series), an information box titled "Series" says so
 // after the last frame: "Frames of an earlier series follow LAST; reeljoin
-// --frames N joins only this one."
+// --frames N joins only this one." (with "--fps RATE " before "--frames"
+// when the animation base sets a rate, so that the join keeps it).
 // Returns true when every frame was written whole.
 // On failure a warning names the file, nothing after the failing frame is
 // written, and the frames before it stay; a frame that was not written whole

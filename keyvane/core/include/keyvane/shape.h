@@ -25,7 +25,7 @@ struct ValueShape {
   // The text before the first number, between each two, and after the last:
   // always numbers.size() + 1 pieces.
   std::vector<std::string> texts;
-  // Each number's value, narrowed to 32 bits as a Vector component is.
+  // Each number's value, as a 64-bit float, as a Vector component is.
   std::vector<double> numbers;
 };
 

@@ -37,7 +37,7 @@ struct ValueParts {
 ValueParts SplitValue(std::string_view text);
 
 struct VectorValue {
-  float x = 0, y = 0, z = 0;
+  double x = 0, y = 0, z = 0;
 };
 
 // Returns the kind of `text`, judged by its core: Vector when the core is
@@ -47,7 +47,7 @@ struct VectorValue {
 // as "<1,2,3> + <1,1,1>". For a Vector, its components (as
 // ParseVectorValue reads them) are stored through x, y and z when they are
 // not null; for other kinds nothing is stored.
-ValueKind ClassifyValue(std::string_view text, float* x = nullptr, float* y = nullptr, float* z = nullptr);
+ValueKind ClassifyValue(std::string_view text, double* x = nullptr, double* y = nullptr, double* z = nullptr);
 
 // Returns true when ClassifyValue(text) is Vector.
 bool IsVectorText(std::string_view text);
@@ -59,16 +59,16 @@ bool IsVectorText(std::string_view text);
 std::size_t VectorComponentCount(std::string_view text);
 
 // Returns the components of a Vector text's core: x up to the first ',', y up
-// to the next, z after that, each the leading decimal number of its part
-// narrowed to a 32-bit float (a magnitude beyond its range becomes an
-// infinity). A component that is missing or holds no number is 0.
+// to the next, z after that, each the leading decimal number of its part as
+// a 64-bit float, as POV-Ray reads it (a magnitude beyond its range becomes
+// an infinity). A component that is missing or holds no number is 0.
 VectorValue ParseVectorValue(std::string_view text);
 
 // The display view of one value text: its kind label, and the text in the
 // field of its kind (Float or String) or its components (Vector).
 struct ValueView {
   std::string kindLabel, floatText, stringText;
-  float x = 0, y = 0, z = 0;
+  double x = 0, y = 0, z = 0;
   std::size_t components = 0;  // a Vector's 2 or 3 (z is 0 for 2); 0 for other kinds
 };
 ValueView DescribeValue(std::string_view text);

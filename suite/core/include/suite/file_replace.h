@@ -67,6 +67,10 @@ class FileReplacement {
   // Open() until Commit().
   std::FILE* Stream() const { return stream_; }
 
+  // The temporary file's name while it exists (the target's own name for a
+  // character device), for a writer that must open it again by name.
+  const std::string& TempPath() const { return direct_ ? target_ : temp_; }
+
   // Flushes the stream, syncs the file to disk, closes it, renames it over
   // the target and syncs the folder. Returns true when all of it succeeded.
   // On failure before the rename the temporary file is removed and the

@@ -25,13 +25,22 @@ struct FrameRate {
 // ("29.9700000000" -> 2997/100).
 //
 // Answers nothing for any other text (signs, blanks, exponents, "inf", an empty
-// part), for a rate that is zero, for a scale of zero, and for a rate whose
-// numbers, or whose microseconds per frame, do not fit in 32 bits even then.
+// part), for a rate that is zero, for a scale of zero, for a rate whose
+// numbers, or whose microseconds per frame, do not fit in 32 bits even then,
+// and for a rate faster than 2,000,000 frames a second, whose frame time
+// rounds to 0 microseconds.
 std::optional<FrameRate> ParseFrameRate(std::string_view text);
 
 // A movie header's microseconds per frame: 1,000,000 x scale / rate rounded to
 // the nearest microsecond (33367 for 29.97). The rate must be one that
 // ParseFrameRate answers, or the default FrameRate.
 std::uint64_t MicrosecondsPerFrame(const FrameRate& rate);
+
+// A movie header's bytes a second for frames of `frameBytes` bytes: the frame
+// size times the double nearest to rate / scale, truncated (for 2997/100 the
+// double 29.97 itself). Nothing when that is 2^32 or more, past the header's
+// 32-bit field: the joiner refuses such a rate at the first image, when the
+// frame size is known, and the renderer before it renders, from --size.
+std::optional<std::uint32_t> BytesPerSecond(std::uint64_t frameBytes, const FrameRate& rate);
 
 }  // namespace suite

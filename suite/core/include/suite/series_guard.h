@@ -26,7 +26,8 @@ bool EarlierSeriesFollows(const std::string& nextName);
 
 // The note then shown: "Frames of an earlier series follow LAST; reeljoin
 // --frames COUNT joins only this one." with the last frame's name as the
-// message names it and the series' frame count.
-std::string EarlierSeriesNote(const std::string& lastName, std::int64_t count);
+// message names it and the series' frame count; with a `rate` (frames a
+// second as the joiner takes it) "--fps RATE " comes before "--frames".
+std::string EarlierSeriesNote(const std::string& lastName, std::int64_t count, const std::string& rate = {});
 
 }  // namespace suite

@@ -1,10 +1,12 @@
-#include "reeljoin/tga_reader.h"
+#include "suite/tga_image.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <new>
 
-namespace reeljoin {
+namespace suite {
 
 namespace {
 
@@ -14,16 +16,16 @@ constexpr std::uint8_t kTopDown = 0x20;      // descriptor bit 5
 constexpr unsigned kRunPacket = 0x80;        // packet header: one pixel repeated
 constexpr unsigned kPacketCount = 0x7F;      // packet header: pixels less one
 
-std::uint16_t u16_at(std::span<const std::uint8_t, kTgaHeaderSize> bytes, std::size_t at) {
+std::uint16_t U16At(std::span<const std::uint8_t, kTgaHeaderSize> bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-std::size_t stored_pixel_bytes(const TgaHeader& header) { return header.pixel_depth / 8U; }
+std::size_t StoredPixelBytes(const TgaHeader& header) { return header.pixelDepth / 8U; }
 
-std::uint64_t bytes_before_pixels(const TgaHeader& header) {
-  std::uint64_t skip = header.id_length;
-  if (header.colour_map_type == 1) {
-    skip += std::uint64_t{header.colour_map_length} * ((header.colour_map_entry_bits + 7U) / 8U);
+std::uint64_t BytesBeforePixels(const TgaHeader& header) {
+  std::uint64_t skip = header.idLength;
+  if (header.colourMapType == 1) {
+    skip += std::uint64_t{header.colourMapLength} * ((header.colourMapEntryBits + 7U) / 8U);
   }
   return skip;
 }
@@ -39,20 +41,20 @@ class PixelSource {
 
   // Fills `row` (a whole number of 3-byte pixels) and answers whether every
   // byte of it was in the data; the bytes that were not are zero.
-  bool fill(std::span<std::uint8_t> row) {
-    std::size_t at = run_length_ ? fill_packets(row) : fill_raw(row);
+  bool Fill(std::span<std::uint8_t> row) {
+    std::size_t at = run_length_ ? FillPackets(row) : FillRaw(row);
     if (at == row.size()) return true;
     std::memset(row.data() + at, 0, row.size() - at);
     return false;
   }
 
  private:
-  std::size_t fill_raw(std::span<std::uint8_t> row) { return copy_pixels(row.data(), row.size() / kFramePixelBytes); }
+  std::size_t FillRaw(std::span<std::uint8_t> row) { return CopyPixels(row.data(), row.size() / kFramePixelBytes); }
 
   // Copies `pixels` stored pixels from the data to `to`, dropping the bytes
   // after the third of each; answers the frame bytes filled, which ends on a
   // partial pixel when the data does.
-  std::size_t copy_pixels(std::uint8_t* to, std::size_t pixels) {
+  std::size_t CopyPixels(std::uint8_t* to, std::size_t pixels) {
     const std::size_t left = data_.size() - pos_;
     if (left == 0) return 0;  // the data may be empty, and then hold no pointer at all
     if (stored_ == kFramePixelBytes) {
@@ -79,17 +81,17 @@ class PixelSource {
     return filled;
   }
 
-  std::size_t fill_packets(std::span<std::uint8_t> row) {
+  std::size_t FillPackets(std::span<std::uint8_t> row) {
     const std::size_t pixels = row.size() / kFramePixelBytes;
     std::size_t done = 0;
     while (done < pixels) {
-      if (left_in_packet_ == 0 && !start_packet()) return done * kFramePixelBytes;
+      if (left_in_packet_ == 0 && !StartPacket()) return done * kFramePixelBytes;
       const std::size_t count = std::min(left_in_packet_, pixels - done);
       std::uint8_t* const to = row.data() + done * kFramePixelBytes;
       if (run_) {
-        repeat_pixel(to, count, row.size() - done * kFramePixelBytes);
+        RepeatPixel(to, count, row.size() - done * kFramePixelBytes);
       } else {
-        const std::size_t filled = copy_pixels(to, count);
+        const std::size_t filled = CopyPixels(to, count);
         if (filled < count * kFramePixelBytes) return done * kFramePixelBytes + filled;
       }
       done += count;
@@ -108,7 +110,7 @@ class PixelSource {
   // while eight fit and then one pixel a store, each store four bytes wide
   // and its fourth overwritten by the next pixel; the last pixel gets
   // exactly three, so nothing after the run is touched.
-  void repeat_pixel(std::uint8_t* to, std::size_t count, std::size_t room) const {
+  void RepeatPixel(std::uint8_t* to, std::size_t count, std::size_t room) const {
     constexpr std::size_t kBlockPixels = 8;
     constexpr std::size_t kBlockBytes = kBlockPixels * kFramePixelBytes;
     if constexpr (std::endian::native == std::endian::little) {
@@ -121,19 +123,19 @@ class PixelSource {
       const std::uint64_t word2 = (p >> 8U) | (p << 16U) | (p << 40U);          // bytes 16-23
       constexpr std::size_t kWord = sizeof word0;
       static_assert(3 * kWord == kBlockBytes);
-      const auto store_block = [&](std::uint8_t* at) {
+      const auto StoreBlock = [&](std::uint8_t* at) {
         std::memcpy(at, &word0, kWord);
         std::memcpy(at + kWord, &word1, kWord);
         std::memcpy(at + 2 * kWord, &word2, kWord);
       };
       const std::size_t blocks = std::max<std::size_t>(2, (count + kBlockPixels - 1) / kBlockPixels);
       if (blocks * kBlockBytes <= room) {
-        store_block(to);
-        store_block(to + kBlockBytes);
-        for (std::size_t b = 2; b < blocks; ++b) store_block(to + b * kBlockBytes);
+        StoreBlock(to);
+        StoreBlock(to + kBlockBytes);
+        for (std::size_t b = 2; b < blocks; ++b) StoreBlock(to + b * kBlockBytes);
         return;
       }
-      for (; count >= kBlockPixels; count -= kBlockPixels, to += kBlockBytes) store_block(to);
+      for (; count >= kBlockPixels; count -= kBlockPixels, to += kBlockBytes) StoreBlock(to);
       if (count == 0) return;
     }
     const std::uint8_t wide[4] = {run_pixel_[0], run_pixel_[1], run_pixel_[2], 0};
@@ -143,7 +145,7 @@ class PixelSource {
 
   // Reads the next packet header, and a run packet's pixel; false when the
   // data ends before them.
-  bool start_packet() {
+  bool StartPacket() {
     if (pos_ >= data_.size()) return false;
     const unsigned packet = data_[pos_++];
     left_in_packet_ = (packet & kPacketCount) + 1;
@@ -167,7 +169,7 @@ class PixelSource {
   std::uint8_t run_pixel_[kFramePixelBytes] = {};
 };
 
-void reverse_pixels(std::span<std::uint8_t> row) {
+void ReversePixels(std::span<std::uint8_t> row) {
   const std::size_t pixels = row.size() / kFramePixelBytes;
   for (std::size_t x = 0; x < pixels / 2; ++x) {
     std::swap_ranges(row.data() + x * kFramePixelBytes, row.data() + (x + 1) * kFramePixelBytes,
@@ -177,34 +179,34 @@ void reverse_pixels(std::span<std::uint8_t> row) {
 
 }  // namespace
 
-TgaHeader decode_tga_header(std::span<const std::uint8_t, kTgaHeaderSize> bytes) {
+TgaHeader DecodeTgaHeader(std::span<const std::uint8_t, kTgaHeaderSize> bytes) {
   TgaHeader header;
-  header.id_length = bytes[0];
-  header.colour_map_type = bytes[1];
-  header.image_type = bytes[2];
-  header.colour_map_length = u16_at(bytes, 5);
-  header.colour_map_entry_bits = bytes[7];
-  header.width = u16_at(bytes, 12);
-  header.height = u16_at(bytes, 14);
-  header.pixel_depth = bytes[16];
+  header.idLength = bytes[0];
+  header.colourMapType = bytes[1];
+  header.imageType = bytes[2];
+  header.colourMapLength = U16At(bytes, 5);
+  header.colourMapEntryBits = bytes[7];
+  header.width = U16At(bytes, 12);
+  header.height = U16At(bytes, 14);
+  header.pixelDepth = bytes[16];
   header.descriptor = bytes[17];
   return header;
 }
 
-bool tga_depth_supported(const TgaHeader& header) {
-  return header.pixel_depth == 24 || header.pixel_depth == 32;
+bool TgaDepthSupported(const TgaHeader& header) {
+  return header.pixelDepth == 24 || header.pixelDepth == 32;
 }
 
-std::uint64_t tga_data_limit(const TgaHeader& header) {
+std::uint64_t TgaDataLimit(const TgaHeader& header) {
   const std::uint64_t pixels = std::uint64_t{header.width} * header.height;
-  const std::uint64_t packet_bytes = header.image_type == kTgaRleTrueColour ? 1 : 0;
-  return bytes_before_pixels(header) + pixels * (stored_pixel_bytes(header) + packet_bytes);
+  const std::uint64_t packet_bytes = header.imageType == kTgaRleTrueColour ? 1 : 0;
+  return BytesBeforePixels(header) + pixels * (StoredPixelBytes(header) + packet_bytes);
 }
 
-PixelRead decode_tga_pixels(const TgaHeader& header, std::span<const std::uint8_t> data, std::size_t stride,
+PixelRead DecodeTgaPixels(const TgaHeader& header, std::span<const std::uint8_t> data, std::size_t stride,
                             std::span<std::uint8_t> frame) {
-  const std::size_t skip = static_cast<std::size_t>(std::min<std::uint64_t>(bytes_before_pixels(header), data.size()));
-  PixelSource source(data.subspan(skip), stored_pixel_bytes(header), header.image_type == kTgaRleTrueColour);
+  const std::size_t skip = static_cast<std::size_t>(std::min<std::uint64_t>(BytesBeforePixels(header), data.size()));
+  PixelSource source(data.subspan(skip), StoredPixelBytes(header), header.imageType == kTgaRleTrueColour);
   const std::size_t row_bytes = std::size_t{header.width} * kFramePixelBytes;
   const bool top_down = (header.descriptor & kTopDown) != 0;
   bool complete = true;
@@ -213,11 +215,30 @@ PixelRead decode_tga_pixels(const TgaHeader& header, std::span<const std::uint8_
   for (std::size_t r = 0; r < header.height; ++r) {
     const std::size_t frame_row = top_down ? header.height - 1 - r : r;
     const std::span<std::uint8_t> row = frame.subspan(frame_row * stride, stride);
-    complete = source.fill(row.first(row_bytes)) && complete;
-    if ((header.descriptor & kRightToLeft) != 0) reverse_pixels(row.first(row_bytes));
+    complete = source.Fill(row.first(row_bytes)) && complete;
+    if ((header.descriptor & kRightToLeft) != 0) ReversePixels(row.first(row_bytes));
     std::memset(row.data() + row_bytes, 0, stride - row_bytes);
   }
-  return complete ? PixelRead::complete : PixelRead::short_data;
+  return complete ? PixelRead::Complete : PixelRead::ShortData;
 }
 
-}  // namespace reeljoin
+bool TgaDecodesWhole(std::FILE* file, std::uint32_t width, std::uint32_t height, std::uint64_t dataBytes) {
+  std::uint8_t header_bytes[kTgaHeaderSize];
+  if (std::fread(header_bytes, 1, kTgaHeaderSize, file) != kTgaHeaderSize) return false;
+  const TgaHeader header = DecodeTgaHeader(std::span<const std::uint8_t, kTgaHeaderSize>(header_bytes));
+  if ((header.imageType != kTgaRawTrueColour && header.imageType != kTgaRleTrueColour) ||
+      !TgaDepthSupported(header) || header.width != width || header.height != height || width == 0 ||
+      height == 0) {
+    return false;
+  }
+  // Both sizes are below 2^32 here: the sides are 16-bit numbers.
+  const std::size_t stride = std::size_t{width} * kFramePixelBytes;
+  const std::size_t frame_bytes = stride * height;
+  const auto data_bytes = static_cast<std::size_t>(std::min(dataBytes, TgaDataLimit(header)));
+  const std::unique_ptr<std::uint8_t[]> frame(new (std::nothrow) std::uint8_t[frame_bytes]);
+  const std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[std::max<std::size_t>(data_bytes, 1)]);
+  if (!frame || !data || std::fread(data.get(), 1, data_bytes, file) != data_bytes) return false;
+  return DecodeTgaPixels(header, {data.get(), data_bytes}, stride, {frame.get(), frame_bytes}) == PixelRead::Complete;
+}
+
+}  // namespace suite

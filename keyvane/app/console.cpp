@@ -23,17 +23,15 @@
 namespace keyvane::ui {
 namespace {
 
-// `value` with each line end ("\n", "\r\n", a lone "\r") as one blank: a
-// block declared over several lines is listed on one line as well.
-std::string OnOneLine(std::string_view value) {
-  std::string line;
-  line.reserve(value.size());
+// Appends `value` to `line` with each line end ("\n", "\r\n", a lone "\r")
+// as one blank: a block declared over several lines is listed on one line
+// as well.
+void AppendOnOneLine(std::string& line, std::string_view value) {
   for (std::size_t at = 0; at < value.size(); ++at) {
     const bool crlf = value[at] == '\r' && at + 1 < value.size() && value[at + 1] == '\n';
     line.push_back(value[at] == '\r' || value[at] == '\n' ? ' ' : value[at]);
     if (crlf) ++at;
   }
-  return line;
 }
 
 // The command line, one row an option: parsing, --help and the manual page
@@ -293,7 +291,7 @@ class ConsoleRun {
     // A project load that succeeds after messages has passed over damaged
     // records, as the window does: those were warnings, and the job goes on.
     failed_ = false;
-    IndexVariables();
+    IndexVariables(job.keys.size() + job.motions.size());
     for (const KeyEdit& key : job.keys) {
       if (!Step(ApplyKeyEdit(key, *job.line))) {
         return kExitRefused;
@@ -405,8 +403,15 @@ class ConsoleRun {
   // position, so that a run of keys costs a binary search each and a name
   // finds its first variable, as FindVariableIndex answers. One position a
   // variable, where a hash map would hold a node and a bucket each. The
-  // variable list does not change after Open.
-  void IndexVariables() {
+  // variable list does not change after Open. A few names are looked up
+  // more cheaply one by one, along the list (`lookups`: how many the job
+  // makes), than the sort costs.
+  void IndexVariables(std::size_t lookups) {
+    constexpr std::size_t kSortAfter = 16;  // about the comparisons a sort makes a variable
+    indexed_ = lookups >= kSortAfter;
+    if (!indexed_) {
+      return;
+    }
     variableIndex_.resize(document_.variables.size());
     for (std::size_t i = 0; i < variableIndex_.size(); ++i) {
       variableIndex_[i] = i;
@@ -417,7 +422,14 @@ class ConsoleRun {
   }
 
   // The position of the first variable named `name`, or none.
-  std::optional<std::size_t> FindIndexed(std::string_view name) const {
+  std::optional<std::size_t> FindIndexed(std::string_view name) {
+    if (!indexed_) {
+      const AnimVariable* found = FindVariable(document_, name);
+      if (found == nullptr) {
+        return std::nullopt;
+      }
+      return static_cast<std::size_t>(found - document_.variables.data());
+    }
     const auto found = std::lower_bound(
         variableIndex_.begin(), variableIndex_.end(), name,
         [this](std::size_t position, std::string_view wanted) { return document_.variables[position].name < wanted; });
@@ -468,7 +480,7 @@ class ConsoleRun {
 
   // One line a variable: "NAME (KIND): FRAME = VALUE | FRAME = VALUE ...",
   // with a motion other than linear after the kind: "NAME (KIND, MOTION): ...";
-  // a value's line ends are listed as blanks (OnOneLine); a first line
+  // a value's line ends are listed as blanks (AppendOnOneLine); a first line
   // "Timing: RATE frames a second, S seconds, N frames" when an animation
   // base is set.
   void List() {
@@ -476,22 +488,33 @@ class ConsoleRun {
       out_ << "Timing: " << TimingText(document_.framesPerSecond) << " frames a second, "
            << TimingText(document_.seconds) << " seconds, " << document_.frameCount << " frames\n";
     }
+    // Made in pieces of about 64 KiB, each written with one call: a stream
+    // call a word costs more than the listing itself.
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::string text;
+    text.reserve(kPiece + 1024);
     for (const AnimVariable& variable : document_.variables) {
-      out_ << variable.name;
+      text.append(variable.name);
       if (variable.keyValues.empty()) {
-        out_ << " (no keyframes)\n";
+        text.append(" (no keyframes)\n");
         continue;
       }
-      out_ << " (" << DescribeValue(variable.keyValues.front()).kindLabel;
+      text.append(" (").append(KindLabel(ClassifyValue(variable.keyValues.front())));  // DescribeValue's label
       if (variable.motion != Motion::Linear) {
-        out_ << ", " << MotionName(variable.motion);
+        text.append(", ").append(MotionName(variable.motion));
       }
-      out_ << "):";
+      text.append("):");
       for (std::size_t i = 0; i < variable.keyFrames.size() && i < variable.keyValues.size(); ++i) {
-        out_ << (i == 0 ? " " : " | ") << variable.keyFrames[i] << " = " << OnOneLine(variable.keyValues[i]);
+        text.append(i == 0 ? " " : " | ").append(variable.keyFrames[i]).append(" = ");
+        AppendOnOneLine(text, variable.keyValues[i]);
       }
-      out_ << '\n';
+      text.push_back('\n');
+      if (text.size() >= kPiece) {
+        out_ << text;
+        text.clear();
+      }
     }
+    out_ << text;
   }
 
   std::ostream& out_;
@@ -499,6 +522,7 @@ class ConsoleRun {
   AnimDocument document_;
   HeadlessWindow window_;
   std::vector<std::size_t> variableIndex_;  // see IndexVariables
+  bool indexed_ = false;                    // variableIndex_ is made
   bool failed_ = false;
 };
 

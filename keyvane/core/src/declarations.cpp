@@ -2,6 +2,7 @@
 #include <keyvane/declarations.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <suite/scene_tokens.h>
 
@@ -66,7 +67,9 @@ std::optional<Head> ParseHead(std::string_view line, std::size_t at) {
 // Where the line that holds `at` ends: its first '\n' or '\r' at or after
 // `at`, or the text's size.
 std::size_t BodyEnd(std::string_view text, std::size_t at) {
-  return std::min(text.find_first_of("\r\n", at), text.size());
+  // A plain loop: find_first_of looks the set up again for every byte.
+  while (at < text.size() && !suite::IsSceneLineEnd(text[at])) ++at;
+  return at;
 }
 
 // The length of the line end at `at` (BodyEnd's result): 2 for "\r\n", 1
@@ -162,10 +165,10 @@ struct Resume {
   bool lineStart = false;  // `at` starts a line
 };
 
-// Appends the declarations that start with the "#declare" at `at` on the
+// Passes the declarations that start with the "#declare" at `at` on the
 // line that begins at `lineBegin` to `out`.
 Resume AppendDeclarations(std::string_view scene, std::size_t lineBegin, std::size_t at,
-                          std::vector<DeclarationSpan>& out) {
+                          const std::function<void(const DeclarationSpan&)>& out) {
   std::size_t lineEnd = BodyEnd(scene, lineBegin);  // the body end of the line `at` is on
   // After a value that cannot be read across lines, the rest of its line is
   // read as a line on its own and the finder goes on with the next line.
@@ -203,12 +206,12 @@ Resume AppendDeclarations(std::string_view scene, std::size_t lineBegin, std::si
       span.begin = lineBegin;
       span.end = lineEnd + LineEndLength(scene, lineEnd);
       span.wholeLine = true;
-      out.push_back(span);
+      out(span);
       return stop(end.at);
     }
     span.value = value;
     span.end = valueBegin + value.size();
-    out.push_back(span);
+    out(span);
     if (end.stop == Stop::LineEnd) return stop(end.at);
     at = SkipBlanksAndComments(scene.substr(0, lineEnd), end.at);
   }
@@ -216,8 +219,7 @@ Resume AppendDeclarations(std::string_view scene, std::size_t lineBegin, std::si
 
 }  // namespace
 
-std::vector<DeclarationSpan> FindDeclarations(std::string_view scene) {
-  std::vector<DeclarationSpan> found;
+void VisitDeclarations(std::string_view scene, const std::function<void(const DeclarationSpan&)>& each) {
   bool lineStart = true;  // only blanks since the start of the line
   std::size_t lineBegin = 0;
   suite::SceneTokenizer tokens(scene);
@@ -226,7 +228,7 @@ std::vector<DeclarationSpan> FindDeclarations(std::string_view scene) {
       lineStart = true;
       lineBegin = token.end;
     } else if (lineStart && token.kind == suite::SceneTokenKind::Directive && IsDeclareWord(tokens.TextOf(token))) {
-      const Resume resume = AppendDeclarations(scene, lineBegin, token.begin, found);
+      const Resume resume = AppendDeclarations(scene, lineBegin, token.begin, each);
       tokens = suite::SceneTokenizer(scene, resume.at);
       lineStart = resume.lineStart;
       if (lineStart) lineBegin = resume.at;
@@ -234,6 +236,19 @@ std::vector<DeclarationSpan> FindDeclarations(std::string_view scene) {
       lineStart = false;
     }
   }
+}
+
+std::size_t DeclarationBound(std::string_view scene) {
+  std::size_t count = 0;
+  for (std::size_t at = scene.find('#'); at != std::string_view::npos; at = scene.find('#', at + 1)) {
+    if (IsDeclareWord(scene.substr(at, kKeyword.size()))) ++count;
+  }
+  return count;
+}
+
+std::vector<DeclarationSpan> FindDeclarations(std::string_view scene) {
+  std::vector<DeclarationSpan> found;
+  VisitDeclarations(scene, [&found](const DeclarationSpan& span) { found.push_back(span); });
   return found;
 }
 

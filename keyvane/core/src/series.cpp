@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -108,40 +109,104 @@ bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::
 // frame: for each variable in list order, the first declaration of its name
 // after the one the previous variable took. A variable whose name does not
 // come again takes none, and neither does any variable after it.
-struct Replacement {
-  std::size_t variable;
-  const DeclarationSpan* declaration;
+//
+// The frames differ only where a variable's value moves, so the source is
+// rewritten once into a template: every planned declaration of a variable
+// with at most one keyframe, whose value stays as it is through the series
+// (interpolation.h), holds its replacement already, and the planned
+// declarations of the others are holes the frames fill. Work and memory a
+// frame are then in proportion to the moving variables, and the rest of the
+// scene is copied as text. When every variable moves the template is the
+// source itself, and its holes skip the declarations' spans.
+struct FrameTemplate {
+  struct Hole {
+    std::size_t at;        // where in `text` the replacement goes
+    std::size_t skip;      // the bytes of `text` it takes the place of
+    std::size_t variable;  // index into the document's variables
+    bool wholeLine;
+  };
+  bool rewritten = false;
+  std::string owned;        // the rewritten source, when rewritten
+  std::string_view source;  // the source, when not
+  std::vector<Hole> holes;  // ascending `at`
+
+  std::string_view Text() const { return rewritten ? std::string_view(owned) : source; }
 };
 
-std::vector<Replacement> PlanReplacements(const AnimDocument& doc, const std::vector<DeclarationSpan>& declarations) {
-  std::vector<Replacement> plan;
-  std::size_t next = 0;
-  for (std::size_t index = 0; index < doc.variables.size(); ++index) {
-    while (next < declarations.size() && declarations[next].name != doc.variables[index].name) ++next;
-    if (next == declarations.size()) break;
-    plan.push_back({index, &declarations[next++]});
-  }
-  return plan;
+// A variable whose value the series never changes: no track is made for it.
+bool KeepsItsValue(const AnimVariable& var) { return var.keyFrames.size() <= 1; }
+
+// "#declare <name> = <value>", followed by " \n" in place of the line end
+// for a whole-line declaration.
+void AppendReplacement(std::string& out, const AnimVariable& var, bool wholeLine) {
+  out.append("#declare ").append(var.name).append(" = ").append(var.value);
+  if (wholeLine) out.append(" \n");
 }
 
-// Frame `frame` into `out`: every variable stepped to the frame, then the
-// source with each planned declaration replaced by "#declare <name> =
-// <value>", followed by " \n" in place of the line end for a whole-line
-// declaration. Everything else is copied byte for byte.
-void BuildFrame(AnimDocument& doc, const std::vector<VariableTrack>& tracks, std::string_view source,
-                const std::vector<Replacement>& plan, std::uint64_t frame, std::string& out) {
-  for (std::size_t index = 0; index < doc.variables.size(); ++index) tracks[index].Step(doc.variables[index], frame);
+// The template of `source`, which must outlive it unless it is rewritten.
+FrameTemplate MakeTemplate(const AnimDocument& doc, std::string_view source) {
+  FrameTemplate made;
+  const bool rewrite = std::any_of(doc.variables.begin(), doc.variables.end(), KeepsItsValue);
+  made.rewritten = rewrite;
+  if (rewrite) made.owned.reserve(source.size());
+  std::size_t copied = 0;
+  std::size_t next = 0;  // the variable that takes the next declaration of its name
+  VisitDeclarations(source, [&](const DeclarationSpan& declaration) {
+    if (next == doc.variables.size() || declaration.name != doc.variables[next].name) return;
+    const AnimVariable& var = doc.variables[next];
+    const std::size_t span = declaration.end - declaration.begin;
+    if (!rewrite) {
+      made.holes.push_back({declaration.begin, span, next, declaration.wholeLine});
+    } else {
+      made.owned.append(source.substr(copied, declaration.begin - copied));
+      if (KeepsItsValue(var)) {
+        AppendReplacement(made.owned, var, declaration.wholeLine);
+      } else {
+        made.holes.push_back({made.owned.size(), 0, next, declaration.wholeLine});
+      }
+      copied = declaration.end;
+    }
+    ++next;
+  });
+  if (rewrite) {
+    made.owned.append(source.substr(copied));
+  } else {
+    made.source = source;
+  }
+  return made;
+}
+
+// The moving variables' tracks, each started (PrepareTracks for them alone).
+struct MovingTrack {
+  std::size_t variable;
+  VariableTrack track;
+};
+
+std::vector<MovingTrack> PrepareMovingTracks(AnimDocument& doc) {
+  std::vector<MovingTrack> tracks;
+  for (std::size_t index = 0; index < doc.variables.size(); ++index) {
+    AnimVariable& var = doc.variables[index];
+    if (KeepsItsValue(var)) continue;
+    tracks.push_back({index, VariableTrack(var)});
+    tracks.back().track.Start(var);
+  }
+  return tracks;
+}
+
+// Frame `frame` into `out`: every moving variable stepped to the frame,
+// then the template with each hole filled by its variable's replacement.
+void BuildFrame(AnimDocument& doc, const std::vector<MovingTrack>& tracks, const FrameTemplate& source,
+                std::uint64_t frame, std::string& out) {
+  for (const MovingTrack& moving : tracks) moving.track.Step(doc.variables[moving.variable], frame);
   out.clear();
   std::size_t copied = 0;
-  for (const Replacement& replacement : plan) {
-    const DeclarationSpan& declaration = *replacement.declaration;
-    const AnimVariable& var = doc.variables[replacement.variable];
-    out.append(source.substr(copied, declaration.begin - copied));
-    out.append("#declare ").append(var.name).append(" = ").append(var.value);
-    if (declaration.wholeLine) out.append(" \n");
-    copied = declaration.end;
+  const std::string_view text = source.Text();
+  for (const FrameTemplate::Hole& hole : source.holes) {
+    out.append(text.substr(copied, hole.at - copied));
+    AppendReplacement(out, doc.variables[hole.variable], hole.wholeLine);
+    copied = hole.at + hole.skip;
   }
-  out.append(source.substr(copied));
+  out.append(text.substr(copied));
 }
 
 }  // namespace
@@ -156,7 +221,7 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   window.SetProgressRange(0, doc.frameCount == 0 ? 0 : doc.frameCount - 1);
   window.SetProgressPosition(0);
   window.SetProgressStep(1);
-  const std::vector<VariableTrack> tracks = PrepareTracks(doc);
+  const std::vector<MovingTrack> tracks = PrepareMovingTracks(doc);
   const auto frameName = [&](std::int64_t frame) { return SeriesFrameName(seriesPath, static_cast<std::uint64_t>(frame)); };
   if (!doc.openedFromProject &&
       suite::FrameThatIsScene(doc.openedPath, 1, std::int64_t{doc.frameCount} + 1, frameName)) {
@@ -177,12 +242,16 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
     relocated = suite::ApplyEdits(source, includes);
     source = relocated;
   }
-  // The scene is parsed once; each frame is its unchanged spans and the
-  // replaced ones, built in one buffer and written with one call.
-  const std::vector<DeclarationSpan> declarations = FindDeclarations(source);
-  const std::vector<Replacement> plan = PlanReplacements(doc, declarations);
+  // The scene is parsed once, into the template (FrameTemplate); each frame
+  // is the template with its holes filled, built in one buffer and written
+  // with one call.
+  const FrameTemplate frameTemplate = MakeTemplate(doc, source);
+  if (frameTemplate.rewritten) {
+    relocated = std::string();  // the template holds all the frames need of the source
+    changed.reset();
+  }
   std::string frameText;
-  frameText.reserve(source.size() + plan.size() * 64);
+  frameText.reserve(frameTemplate.Text().size() + frameTemplate.holes.size() * 64);
   suite::SeriesFrames frames;  // each frame whole, or not there
   for (std::uint64_t frame = 1; frame <= doc.frameCount; ++frame) {
     const std::string name = SeriesFrameName(seriesPath, frame);
@@ -190,7 +259,7 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
       ReportWarning(window, "Error opening " + name + ".", "Error:");
       return false;
     }
-    BuildFrame(doc, tracks, source, plan, frame, frameText);
+    BuildFrame(doc, tracks, frameTemplate, frame, frameText);
     if (!frames.Write(frameText)) {
       ReportWarning(window, "Error writing " + name + ".", "Error:");
       return false;

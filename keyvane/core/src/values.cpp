@@ -98,6 +98,7 @@ VectorValue ParseVectorCore(std::string_view core) {
 ValueKind ClassifyValue(std::string_view value, double* x, double* y, double* z) {
   const std::string_view core = SplitValue(value).core;
   if (IsVectorCore(core)) {
+    if (!x && !y && !z) return ValueKind::Vector;  // the kind alone: no numbers to read
     const VectorValue vector = ParseVectorCore(core);
     if (x) *x = vector.x;
     if (y) *y = vector.y;

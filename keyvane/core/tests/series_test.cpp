@@ -44,6 +44,13 @@ class SeriesTest : public testing::SceneTest {
     return texts;
   }
 
+  // The frames of a series of `frames` frames written to dir/anim.pov.
+  Texts WrittenSeries(std::uint32_t frames) {
+    doc.frameCount = frames;
+    EXPECT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
+    return ReadSeries(dir / "anim.pov");
+  }
+
   Texts ReadSeries(const std::string& prefix) {
     Texts files;
     for (std::uint32_t t = 1; t <= doc.frameCount; ++t) files.push_back(ReadFile(SeriesFrameName(prefix, t)));
@@ -121,6 +128,28 @@ TEST_F(SeriesTest, ReplacesEachStatementOfALineAlone) {
   };
   EXPECT_EQ(ReadSeries(dir / "anim.pov"), (Texts{frame("<-1.000000,-1.000000,-1.000000>", "5.000000"),
                                                  frame("<1.00000,1.00000,1.00000>", "6.00000")}));
+}
+
+// When every variable moves the frames are made from the scene itself, each
+// declaration's span skipped and its new text put in its place; when some
+// keep their value (the tests above) from a copy that holds theirs already.
+// Both give the same bytes around the declarations.
+TEST_F(SeriesTest, EveryVariableMovingCopiesTheTextAroundThem) {
+  Open(
+      "#declare A = 1; // a\n"
+      "box { 0, 1 } /* #declare B = 5; */\r\n"
+      "#declare B = 2; #declare B = 7;\n"
+      "end");
+  const Texts second = {"3", "4", "8"};  // each variable's value at frame 2
+  ASSERT_EQ(doc.variables.size(), second.size());
+  for (std::size_t i = 0; i < second.size(); ++i) ASSERT_TRUE(InsertKeyframe(doc.variables[i], "2", second[i]));
+  auto frame = [](const std::string& a, const std::string& b, const std::string& last) {
+    return "#declare A = " + a + "; // a \n"
+           "box { 0, 1 } /* #declare B = 5; */\r\n"
+           "#declare B = " + b + "; #declare B = " + last + ";\n"
+           "end";
+  };
+  EXPECT_EQ(WrittenSeries(2), (Texts{frame("1.000000", "2.000000", "7.000000"), frame("3.00000", "4.00000", "8.00000")}));
 }
 
 // Comments after a value, "/* */" as "//", stay behind its new text with its

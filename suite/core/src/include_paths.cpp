@@ -36,8 +36,9 @@ std::size_t StringEnd(std::string_view text, std::size_t open) {
 // them. Nothing when no comment starts there.
 std::optional<std::size_t> CommentEnd(std::string_view text, std::size_t at) {
   if (text.compare(at, 2, "//") == 0) {
-    const std::size_t end = text.find_first_of("\r\n", at);
-    return end == std::string_view::npos ? text.size() : end;
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    return end;
   }
   if (text.compare(at, 2, "/*") != 0) return std::nullopt;
   int depth = 0;
@@ -75,7 +76,10 @@ std::vector<std::pair<std::size_t, std::size_t>> IncludeNames(std::string_view t
   constexpr std::string_view kInclude = "include";
   std::size_t i = 0;
   while (i < text.size()) {
-    if (const std::optional<std::size_t> end = CommentEnd(text, i)) {
+    const char c = text[i];
+    if (c != '/' && c != '"' && c != '#') {
+      ++i;  // what starts neither a comment, a string nor a directive, the most of a scene
+    } else if (const std::optional<std::size_t> end = CommentEnd(text, i)) {
       i = *end;
     } else if (text[i] == '"') {
       i = StringEnd(text, i);

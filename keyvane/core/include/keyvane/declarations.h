@@ -45,6 +45,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -63,5 +64,14 @@ struct DeclarationSpan {
 // Every declaration of `scene`, in text order. Never fails; a text without
 // declarations gives none.
 std::vector<DeclarationSpan> FindDeclarations(std::string_view scene);
+
+// Calls `each` with every declaration FindDeclarations(scene) returns, in
+// the same order, keeping none of them: a scene of many declarations costs
+// no list of them. The spans view `scene`, valid while it is.
+void VisitDeclarations(std::string_view scene, const std::function<void(const DeclarationSpan&)>& each);
+
+// Returns at least the number of declarations of `scene`, cheaply: how many
+// times "#declare" (in any case) stands in it, in comments and strings too.
+std::size_t DeclarationBound(std::string_view scene);
 
 }  // namespace keyvane

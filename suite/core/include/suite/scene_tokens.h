@@ -114,6 +114,97 @@ class SceneTokenizer {
   std::size_t at_;
 };
 
+namespace scene_tokens_detail {
+// One past the "/*" comment whose "/*" stands at `at`, nested pairs
+// counted; `closed` set false when the text ends inside it.
+std::size_t BlockCommentEnd(std::string_view text, std::size_t at, bool& closed);
+// One past the string whose '"' stands at `at`; `closed` set false when the
+// text ends inside it or a backslash stands before a line end (it then ends
+// before that line end).
+std::size_t StringEnd(std::string_view text, std::size_t at, bool& closed);
+}  // namespace scene_tokens_detail
+
+// Defined here so that the scanners' loops, a call a token, inline it.
+inline bool SceneTokenizer::Next(SceneToken& token) {
+  const std::string_view text = text_;
+  std::size_t at = at_;
+  if (at >= text.size()) return false;
+  SceneToken next;
+  next.begin = at;
+  const char c = text[at];
+  const char after = at + 1 < text.size() ? text[at + 1] : '\0';
+  // One switch on the first byte, the most frequent kinds first.
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '\f':
+    case '\v':
+      next.kind = SceneTokenKind::Blank;
+      while (++at < text.size() && IsSceneBlank(text[at])) {
+      }
+      break;
+    case '\n':
+      next.kind = SceneTokenKind::LineEnd;
+      ++at;
+      break;
+    case '\r':
+      next.kind = SceneTokenKind::LineEnd;
+      at += after == '\n' ? 2 : 1;
+      break;
+    case '/':
+      if (after == '/') {
+        next.kind = SceneTokenKind::LineComment;
+        while (at < text.size() && !IsSceneLineEnd(text[at])) ++at;
+      } else if (after == '*') {
+        next.kind = SceneTokenKind::BlockComment;
+        at = scene_tokens_detail::BlockCommentEnd(text, at, next.closed);
+      } else {
+        next.kind = SceneTokenKind::Other;
+        ++at;
+      }
+      break;
+    case '"':
+      next.kind = SceneTokenKind::String;
+      at = scene_tokens_detail::StringEnd(text, at, next.closed);
+      break;
+    case '(':
+    case '[':
+    case '{':
+      next.kind = SceneTokenKind::OpenBracket;
+      ++at;
+      break;
+    case ')':
+    case ']':
+    case '}':
+      next.kind = SceneTokenKind::CloseBracket;
+      ++at;
+      break;
+    case '#':
+      next.kind = IsSceneNameStart(after) ? SceneTokenKind::Directive : SceneTokenKind::Other;
+      while (++at < text.size() && next.kind == SceneTokenKind::Directive && IsSceneNameChar(text[at])) {
+      }
+      break;
+    default:
+      if (IsSceneNameStart(c)) {
+        next.kind = SceneTokenKind::Identifier;
+        while (++at < text.size() && IsSceneNameChar(text[at])) {
+        }
+      } else if (const std::size_t number = IsSceneDigit(c) || c == '.' ? SceneNumberEnd(text, at) : at;
+                 number != at) {
+        next.kind = SceneTokenKind::Number;
+        at = number;
+      } else {
+        next.kind = SceneTokenKind::Other;
+        ++at;
+      }
+      break;
+  }
+  next.end = at;
+  at_ = at;
+  token = next;
+  return true;
+}
+
 // The first token at or after `at` that is no white space (SceneToken::
 // IsSpace). When only white space follows, a token of kind Other whose begin
 // and end are both text.size(). `at` is read as the start of a token.

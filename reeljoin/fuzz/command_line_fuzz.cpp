@@ -23,14 +23,14 @@ bool EndsInAvi(const std::string& name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> words = suite::fuzz::FuzzWords(data, size);
-  const reeljoin::CommandLine line = reeljoin::parse_command_line(words);
+  const reeljoin::CommandLine line = reeljoin::ParseCommandLine(words);
   using Action = reeljoin::CommandLine::Action;
-  if (line.action == Action::usage_error && !line.problem.empty() &&
-      reeljoin::usage_error_text(line.problem).rfind("reeljoin: " + line.problem + "\n\n", 0) != 0) {
+  if (line.action == Action::UsageError && !line.problem.empty() &&
+      reeljoin::UsageErrorText(line.problem).rfind("reeljoin: " + line.problem + "\n\n", 0) != 0) {
     std::abort();
   }
-  if (line.action != Action::usage_error && !line.problem.empty()) std::abort();
-  if (line.action == Action::join && (!EndsInAvi(line.request.movie) || line.request.frame_limit == 0 ||
+  if (line.action != Action::UsageError && !line.problem.empty()) std::abort();
+  if (line.action == Action::Join && (!EndsInAvi(line.request.movie) || line.request.frameLimit == 0 ||
                                       line.request.rate.rate == 0 || line.request.rate.scale == 0)) {
     std::abort();
   }

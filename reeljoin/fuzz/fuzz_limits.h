@@ -10,6 +10,6 @@ namespace reeljoin::fuzz {
 
 inline constexpr std::uint64_t kMaxPixels = 1 << 16;
 
-inline bool small_enough(std::uint64_t width, std::uint64_t height) { return width * height <= kMaxPixels; }
+inline bool SmallEnough(std::uint64_t width, std::uint64_t height) { return width * height <= kMaxPixels; }
 
 }  // namespace reeljoin::fuzz

@@ -26,17 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return std::uint32_t{data[at]} << 24 | std::uint32_t{data[at + 1]} << 16 | std::uint32_t{data[at + 2]} << 8 |
              data[at + 3];
     };
-    if (!fuzz::small_enough(be32(16), be32(20))) return -1;
+    if (!fuzz::SmallEnough(be32(16), be32(20))) return -1;
   }
   std::FILE* const file = ::fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   if (file == nullptr) return 0;
   {
     PngImage image(file);
-    const std::optional<PngSize> png_size = image.ReadHeader();
-    if (png_size && png_size->width > 0 && png_size->height > 0 &&
-        fuzz::small_enough(png_size->width, png_size->height)) {
-      std::vector<std::uint8_t> frame(static_cast<std::size_t>(frame_bytes(png_size->width, png_size->height)));
-      image.ReadPixels(frame, static_cast<std::size_t>(row_stride(png_size->width)));
+    const std::optional<PngSize> pngSize = image.ReadHeader();
+    if (pngSize && pngSize->width > 0 && pngSize->height > 0 &&
+        fuzz::SmallEnough(pngSize->width, pngSize->height)) {
+      std::vector<std::uint8_t> frame(static_cast<std::size_t>(frame_bytes(pngSize->width, pngSize->height)));
+      image.ReadPixels(frame, static_cast<std::size_t>(row_stride(pngSize->width)));
     }
   }
   std::fclose(file);

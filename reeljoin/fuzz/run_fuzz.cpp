@@ -19,20 +19,20 @@ namespace {
 constexpr std::string_view kSeparator = "~NEXT~";
 constexpr std::size_t kMaxImages = 4;
 
-std::uint64_t u16_le(std::string_view b, std::size_t at) {
+std::uint64_t U16Le(std::string_view b, std::size_t at) {
   return static_cast<std::uint8_t>(b[at]) | (std::uint64_t{static_cast<std::uint8_t>(b[at + 1])} << 8);
 }
 
-std::uint64_t u32_be(std::string_view b, std::size_t at) {
+std::uint64_t U32Be(std::string_view b, std::size_t at) {
   std::uint64_t value = 0;
   for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>(b[at + i]);
   return value;
 }
 
 // Whether the image's header asks for no more pixels than the fuzzer decodes.
-bool small_enough(std::string_view image, bool png) {
-  if (png) return image.size() < 24 || reeljoin::fuzz::small_enough(u32_be(image, 16), u32_be(image, 20));
-  return image.size() < 18 || reeljoin::fuzz::small_enough(u16_le(image, 12), u16_le(image, 14));
+bool SmallEnough(std::string_view image, bool png) {
+  if (png) return image.size() < 24 || reeljoin::fuzz::SmallEnough(U32Be(image, 16), U32Be(image, 20));
+  return image.size() < 18 || reeljoin::fuzz::SmallEnough(U16Le(image, 12), U16Le(image, 14));
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   images.push_back(rest);
   for (std::string_view image : images) {
-    if (!small_enough(image, png)) return -1;
+    if (!SmallEnough(image, png)) return -1;
   }
 
   const std::string& folder = suite::fuzz::ScratchFolder();

@@ -75,12 +75,12 @@ struct Layout {
   std::uint32_t frame_size = 0;  // F
   std::uint32_t frames = 0;      // N
   FrameRate rate;
-  std::uint32_t microseconds_per_frame = 0;
-  std::uint32_t max_bytes_per_second = 0;
-  std::uint32_t first_part_frames = 0;  // N too for a plain movie
+  std::uint32_t microsecondsPerFrame = 0;
+  std::uint32_t MaxBytesPerSecond = 0;
+  std::uint32_t firstPartFrames = 0;  // N too for a plain movie
 };
 
-Layout layout_of(const MovieShape& shape, std::uint32_t first_part_frames) {
+Layout LayoutOf(const MovieShape& shape, std::uint32_t firstPartFrames) {
   const std::uint64_t frame_size = frame_bytes(shape.width, shape.height);
   return {shape.width,
           shape.height,
@@ -88,17 +88,17 @@ Layout layout_of(const MovieShape& shape, std::uint32_t first_part_frames) {
           shape.frames,
           shape.rate,
           static_cast<std::uint32_t>(MicrosecondsPerFrame(shape.rate)),
-          max_bytes_per_second(frame_size, shape.rate),
-          first_part_frames};
+          MaxBytesPerSecond(frame_size, shape.rate),
+          firstPartFrames};
 }
 
-constexpr Fields<kMainHeaderSize> main_header(const Layout& m) {
+constexpr Fields<kMainHeaderSize> MainHeader(const Layout& m) {
   Fields<kMainHeaderSize> f;
-  f.u32(m.microseconds_per_frame);            // dwMicroSecPerFrame
-  f.u32(m.max_bytes_per_second);              // dwMaxBytesPerSec
+  f.u32(m.microsecondsPerFrame);            // dwMicroSecPerFrame
+  f.u32(m.MaxBytesPerSecond);              // dwMaxBytesPerSec
   f.u32(0);                                   // dwPaddingGranularity
   f.u32(kHasIndexFlag);                       // dwFlags
-  f.u32(m.first_part_frames);                 // dwTotalFrames, of the first RIFF
+  f.u32(m.firstPartFrames);                 // dwTotalFrames, of the first RIFF
   f.u32(0);                                   // dwInitialFrames
   f.u32(1);                                   // dwStreams
   f.u32(m.frame_size);                        // dwSuggestedBufferSize
@@ -111,7 +111,7 @@ constexpr Fields<kMainHeaderSize> main_header(const Layout& m) {
   return f;
 }
 
-constexpr Fields<kStreamHeaderSize> stream_header(const Layout& m) {
+constexpr Fields<kStreamHeaderSize> StreamHeader(const Layout& m) {
   Fields<kStreamHeaderSize> f;
   f.fourcc("vids");     // fccType
   f.fourcc("DIB ");     // fccHandler
@@ -133,7 +133,7 @@ constexpr Fields<kStreamHeaderSize> stream_header(const Layout& m) {
   return f;
 }
 
-constexpr Fields<kStreamFormatSize> stream_format(const Layout& m) {
+constexpr Fields<kStreamFormatSize> StreamFormat(const Layout& m) {
   Fields<kStreamFormatSize> f;
   f.u32(kStreamFormatSize);  // biSize
   f.u32(m.width);            // biWidth
@@ -149,14 +149,14 @@ constexpr Fields<kStreamFormatSize> stream_format(const Layout& m) {
   return f;
 }
 
-constexpr Fields<kChunkHeaderSize> chunk_header(const char (&code)[5], std::uint32_t size) {
+constexpr Fields<kChunkHeaderSize> ChunkHeader(const char (&code)[5], std::uint32_t size) {
   Fields<kChunkHeaderSize> f;
   f.fourcc(code);  // chunk id
   f.u32(size);     // chunk size
   return f;
 }
 
-constexpr Fields<kListHeaderSize> list_header(std::uint32_t size, const char (&type)[5]) {
+constexpr Fields<kListHeaderSize> ListHeader(std::uint32_t size, const char (&type)[5]) {
   Fields<kListHeaderSize> f;
   f.fourcc("LIST");  // list
   f.u32(size);       // list size, from the list type on
@@ -166,51 +166,51 @@ constexpr Fields<kListHeaderSize> list_header(std::uint32_t size, const char (&t
 
 // "RIFF", its size and form, and the header of its first list: the start of
 // every RIFF part of a movie.
-constexpr Fields<kPartHeaderSize> riff_start(std::uint32_t riff_size, const char (&form)[5],
+constexpr Fields<kPartHeaderSize> RiffStart(std::uint32_t RiffSize, const char (&form)[5],
                                              std::uint32_t list_size, const char (&list_type)[5]) {
   Fields<kPartHeaderSize> f;
-  f.append(chunk_header("RIFF", riff_size));   // RIFF and its size
+  f.append(ChunkHeader("RIFF", RiffSize));   // RIFF and its size
   f.fourcc(form);                              // form type
-  f.append(list_header(list_size, list_type)); // first list
+  f.append(ListHeader(list_size, list_type)); // first list
   return f;
 }
 
-// The header from "RIFF" to "hdrl", for a header list of `header_list_size`.
-constexpr Fields<kPartHeaderSize> header_start(std::uint32_t riff, std::uint32_t header_list_size) {
-  return riff_start(riff, "AVI ", header_list_size, "hdrl");
+// The header from "RIFF" to "hdrl", for a header list of `headerListSize`.
+constexpr Fields<kPartHeaderSize> HeaderStart(std::uint32_t riff, std::uint32_t headerListSize) {
+  return RiffStart(riff, "AVI ", headerListSize, "hdrl");
 }
 
 // "avih" and the main header, "LIST" "strl" for a stream list of
-// `stream_list_size`, "strh" and the stream header, "strf" and the format.
-constexpr Fields<kHeaderListSize - 4> headers_to_format(const Layout& m, std::uint32_t stream_list_size) {
+// `streamListSize`, "strh" and the stream header, "strf" and the format.
+constexpr Fields<kHeaderListSize - 4> headers_to_format(const Layout& m, std::uint32_t streamListSize) {
   Fields<kHeaderListSize - 4> f;
-  f.append(chunk_header("avih", kMainHeaderSize));     // main header
-  f.append(main_header(m));                            // main header body
-  f.append(list_header(stream_list_size, "strl"));     // stream list
-  f.append(chunk_header("strh", kStreamHeaderSize));   // stream header
-  f.append(stream_header(m));                          // stream header body
-  f.append(chunk_header("strf", kStreamFormatSize));   // stream format
-  f.append(stream_format(m));                          // stream format body
+  f.append(ChunkHeader("avih", kMainHeaderSize));     // main header
+  f.append(MainHeader(m));                            // main header body
+  f.append(ListHeader(streamListSize, "strl"));     // stream list
+  f.append(ChunkHeader("strh", kStreamHeaderSize));   // stream header
+  f.append(StreamHeader(m));                          // stream header body
+  f.append(ChunkHeader("strf", kStreamFormatSize));   // stream format
+  f.append(StreamFormat(m));                          // stream format body
   return f;
 }
 
 // The header of a plain movie, "RIFF" to "movi".
-constexpr Fields<kAviHeaderSize> avi_header(const Layout& m) {
-  const auto riff = static_cast<std::uint32_t>(riff_size(m.frame_size, m.frames));
-  const std::uint32_t movie_list_size = 4 + m.frames * (kChunkHeaderSize + m.frame_size);
+constexpr Fields<kAviHeaderSize> AviHeader(const Layout& m) {
+  const auto riff = static_cast<std::uint32_t>(RiffSize(m.frame_size, m.frames));
+  const std::uint32_t MovieListSize = 4 + m.frames * (kChunkHeaderSize + m.frame_size);
   Fields<kAviHeaderSize> f;
-  f.append(header_start(riff, kHeaderListSize));          // RIFF "AVI ", LIST "hdrl"
+  f.append(HeaderStart(riff, kHeaderListSize));          // RIFF "AVI ", LIST "hdrl"
   f.append(headers_to_format(m, kStreamListSize));        // avih, LIST "strl", strh, strf
-  f.append(list_header(movie_list_size, "movi"));         // movie list
+  f.append(ListHeader(MovieListSize, "movi"));         // movie list
   return f;
 }
 
-constexpr Fields<kIndexEntrySize> index_entry(std::uint32_t chunk_offset,
+constexpr Fields<kIndexEntrySize> IndexEntry(std::uint32_t chunkOffset,
                                               std::uint32_t frame_size) {
   Fields<kIndexEntrySize> f;
   f.fourcc("00db");      // dwChunkId
   f.u32(kKeyFrameFlag);  // dwFlags
-  f.u32(chunk_offset);   // dwOffset, counted from the "movi" code
+  f.u32(chunkOffset);   // dwOffset, counted from the "movi" code
   f.u32(frame_size);     // dwSize
   return f;
 }
@@ -220,7 +220,7 @@ constexpr Fields<kIndexEntrySize> index_entry(std::uint32_t chunk_offset,
 constexpr Fields<kChunkHeaderSize + kSuperIndexHeaderSize> super_index_header(std::uint32_t entries,
                                                                              std::uint32_t in_use) {
   Fields<kChunkHeaderSize + kSuperIndexHeaderSize> f;
-  f.append(chunk_header("indx", kSuperIndexHeaderSize + entries * kSuperIndexEntrySize));  // chunk
+  f.append(ChunkHeader("indx", kSuperIndexHeaderSize + entries * kSuperIndexEntrySize));  // chunk
   f.u16(kSuperIndexEntrySize / 4);  // wLongsPerEntry
   f.u8(0);                          // bIndexSubType
   f.u8(kIndexOfIndexes);            // bIndexType
@@ -232,11 +232,11 @@ constexpr Fields<kChunkHeaderSize + kSuperIndexHeaderSize> super_index_header(st
   return f;
 }
 
-constexpr Fields<kSuperIndexEntrySize> super_index_entry(std::uint64_t index_at, std::uint32_t index_size,
+constexpr Fields<kSuperIndexEntrySize> SuperIndexEntry(std::uint64_t indexAt, std::uint32_t indexSize,
                                                          std::uint32_t frames) {
   Fields<kSuperIndexEntrySize> f;
-  f.u64(index_at);    // qwOffset: the "ix00" chunk in the file
-  f.u32(index_size);  // dwSize: the "ix00" chunk, its header included
+  f.u64(indexAt);    // qwOffset: the "ix00" chunk in the file
+  f.u32(indexSize);  // dwSize: the "ix00" chunk, its header included
   f.u32(frames);      // dwDuration: the frames it indexes
   return f;
 }
@@ -244,8 +244,8 @@ constexpr Fields<kSuperIndexEntrySize> super_index_entry(std::uint64_t index_at,
 // "LIST" "odml" with the extended header.
 constexpr Fields<kListHeaderSize + kChunkHeaderSize + kExtendedHeaderSize> odml_list(std::uint32_t frames) {
   Fields<kListHeaderSize + kChunkHeaderSize + kExtendedHeaderSize> f;
-  f.append(list_header(kOdmlListSize, "odml"));            // extended header list
-  f.append(chunk_header("dmlh", kExtendedHeaderSize));     // extended header
+  f.append(ListHeader(kOdmlListSize, "odml"));            // extended header list
+  f.append(ChunkHeader("dmlh", kExtendedHeaderSize));     // extended header
   f.u32(frames);                                           // dwTotalFrames, of the whole movie
   for (std::size_t i = 4; i < kExtendedHeaderSize; i += 4) f.u32(0);  // dwFuture[61]
   return f;
@@ -256,7 +256,7 @@ constexpr Fields<kListHeaderSize + kChunkHeaderSize + kExtendedHeaderSize> odml_
 constexpr Fields<kChunkHeaderSize + kStandardIndexHeaderSize> standard_index_header(std::uint32_t frames,
                                                                                    std::uint64_t base) {
   Fields<kChunkHeaderSize + kStandardIndexHeaderSize> f;
-  f.append(chunk_header("ix00", kStandardIndexHeaderSize + frames * kStandardIndexEntrySize));  // chunk
+  f.append(ChunkHeader("ix00", kStandardIndexHeaderSize + frames * kStandardIndexEntrySize));  // chunk
   f.u16(kStandardIndexEntrySize / 4);  // wLongsPerEntry
   f.u8(0);                             // bIndexSubType
   f.u8(kIndexOfChunks);                // bIndexType
@@ -267,28 +267,28 @@ constexpr Fields<kChunkHeaderSize + kStandardIndexHeaderSize> standard_index_hea
   return f;
 }
 
-constexpr Fields<kStandardIndexEntrySize> standard_index_entry(std::uint32_t data_offset,
+constexpr Fields<kStandardIndexEntrySize> StandardIndexEntry(std::uint32_t dataOffset,
                                                                std::uint32_t frame_size) {
   Fields<kStandardIndexEntrySize> f;
-  f.u32(data_offset);  // dwOffset: the chunk's data, counted from qwBaseOffset
+  f.u32(dataOffset);  // dwOffset: the chunk's data, counted from qwBaseOffset
   f.u32(frame_size);   // dwSize, top bit clear: a key frame
   return f;
 }
 
 constexpr Layout kSample{2, 2, 12, 1, kDefaultFrameRate, 33367, 359, 1};
-static_assert(main_header(kSample).count == kMainHeaderSize);
-static_assert(stream_header(kSample).count == kStreamHeaderSize);
-static_assert(stream_format(kSample).count == kStreamFormatSize);
+static_assert(MainHeader(kSample).count == kMainHeaderSize);
+static_assert(StreamHeader(kSample).count == kStreamHeaderSize);
+static_assert(StreamFormat(kSample).count == kStreamFormatSize);
 static_assert(headers_to_format(kSample, kStreamListSize).count == kHeaderListSize - 4);
-static_assert(avi_header(kSample).count == kAviHeaderSize);
-static_assert(riff_start(4, "AVIX", 4, "movi").count == kPartHeaderSize);
-static_assert(chunk_header("00db", 12).count == kChunkHeaderSize);
-static_assert(index_entry(4, 12).count == kIndexEntrySize);
+static_assert(AviHeader(kSample).count == kAviHeaderSize);
+static_assert(RiffStart(4, "AVIX", 4, "movi").count == kPartHeaderSize);
+static_assert(ChunkHeader("00db", 12).count == kChunkHeaderSize);
+static_assert(IndexEntry(4, 12).count == kIndexEntrySize);
 static_assert(super_index_header(1, 1).count == kChunkHeaderSize + kSuperIndexHeaderSize);
-static_assert(super_index_entry(0, 0, 0).count == kSuperIndexEntrySize);
+static_assert(SuperIndexEntry(0, 0, 0).count == kSuperIndexEntrySize);
 static_assert(odml_list(1).count == kListHeaderSize + kOdmlListSize - 4);
 static_assert(standard_index_header(1, 0).count == kChunkHeaderSize + kStandardIndexHeaderSize);
-static_assert(standard_index_entry(0, 0).count == kStandardIndexEntrySize);
+static_assert(StandardIndexEntry(0, 0).count == kStandardIndexEntrySize);
 
 template <std::size_t Size>
 bool put(std::FILE* out, const Fields<Size>& fields) {
@@ -300,44 +300,44 @@ bool seek(std::FILE* out, std::uint64_t offset) {
          ::fseeko(out, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
-bool seek_end(std::FILE* out) { return ::fseeko(out, 0, SEEK_END) == 0; }
+bool SeekEnd(std::FILE* out) { return ::fseeko(out, 0, SEEK_END) == 0; }
 
 // Appends "idx1" for `frames` chunks of `frame_size` bytes that follow the
 // "movi" code one after another.
-bool put_idx1(std::FILE* out, std::uint32_t frames, std::uint32_t frame_size) {
-  if (!put(out, chunk_header("idx1", frames * static_cast<std::uint32_t>(kIndexEntrySize)))) return false;
+bool PutIdx1(std::FILE* out, std::uint32_t frames, std::uint32_t frame_size) {
+  if (!put(out, ChunkHeader("idx1", frames * static_cast<std::uint32_t>(kIndexEntrySize)))) return false;
   // The first chunk stands 4 bytes after the "movi" code; each is 8 + F long.
-  std::uint32_t chunk_offset = 4;
+  std::uint32_t chunkOffset = 4;
   for (std::uint32_t k = 0; k < frames; ++k) {
-    if (!put(out, index_entry(chunk_offset, frame_size))) return false;
-    chunk_offset += static_cast<std::uint32_t>(kChunkHeaderSize) + frame_size;
+    if (!put(out, IndexEntry(chunkOffset, frame_size))) return false;
+    chunkOffset += static_cast<std::uint32_t>(kChunkHeaderSize) + frame_size;
   }
   return true;
 }
 
 // The bytes of an "ix00" chunk of `frames` entries, its header included.
-constexpr std::uint64_t standard_index_size(std::uint64_t frames) {
+constexpr std::uint64_t StandardIndexSize(std::uint64_t frames) {
   return kChunkHeaderSize + kStandardIndexHeaderSize + frames * kStandardIndexEntrySize;
 }
 
 // The size field of a movie list whose "movi" code stands at `base` and
-// whose last chunk is the "ix00" of `frames` entries at `index_at`.
-constexpr std::uint32_t movie_list_size(std::uint64_t base, std::uint64_t index_at, std::uint32_t frames) {
-  return static_cast<std::uint32_t>(index_at - base + standard_index_size(frames));
+// whose last chunk is the "ix00" of `frames` entries at `indexAt`.
+constexpr std::uint32_t MovieListSize(std::uint64_t base, std::uint64_t indexAt, std::uint32_t frames) {
+  return static_cast<std::uint32_t>(indexAt - base + StandardIndexSize(frames));
 }
 
 // The bytes of an extended movie's header for `parts` super index entries.
-constexpr std::uint64_t extended_header_size(std::uint64_t parts) {
+constexpr std::uint64_t ExtendedHeaderSize(std::uint64_t parts) {
   return kAviHeaderSize + kChunkHeaderSize + kSuperIndexHeaderSize + parts * kSuperIndexEntrySize +
          kListHeaderSize + kOdmlListSize - 4;
 }
-static_assert(extended_header_size(1) == 548);
+static_assert(ExtendedHeaderSize(1) == 548);
 
 // The bytes a part holds besides its frames' chunks: for the first, the
 // header, its "ix00" and "idx1"; for a later one, its start and "ix00". A
 // frame adds its chunk and one entry in each index.
-constexpr std::uint64_t first_part_overhead(std::uint64_t header_size) {
-  return header_size + kChunkHeaderSize + kStandardIndexHeaderSize + kChunkHeaderSize;
+constexpr std::uint64_t FirstPartOverhead(std::uint64_t headerSize) {
+  return headerSize + kChunkHeaderSize + kStandardIndexHeaderSize + kChunkHeaderSize;
 }
 constexpr std::uint64_t kFirstPartPerFrame = kChunkHeaderSize + kStandardIndexEntrySize + kIndexEntrySize;
 constexpr std::uint64_t kLaterPartOverhead = kPartHeaderSize + kChunkHeaderSize + kStandardIndexHeaderSize;
@@ -345,54 +345,54 @@ constexpr std::uint64_t kLaterPartPerFrame = kChunkHeaderSize + kStandardIndexEn
 
 // How many frames of `per_frame` + F bytes fit in a part of `limit` bytes
 // after `overhead` bytes: at least one.
-std::uint64_t frames_that_fit(std::uint64_t limit, std::uint64_t overhead, std::uint64_t per_frame) {
+std::uint64_t FramesThatFit(std::uint64_t limit, std::uint64_t overhead, std::uint64_t per_frame) {
   return limit > overhead ? std::max<std::uint64_t>(1, (limit - overhead) / per_frame) : 1;
 }
 
 }  // namespace
 
-std::optional<MoviePlan> plan_movie(std::uint64_t frame_size, std::uint32_t frames, std::uint64_t part_limit) {
+std::optional<MoviePlan> PlanMovie(std::uint64_t frame_size, std::uint32_t frames, std::uint64_t partLimit) {
   if (frame_size > kLargest32) return std::nullopt;
   MoviePlan plan;
   plan.frame_size = frame_size;
   plan.frames = frames;
-  plan.first_part_frames = frames;
-  const std::uint64_t plain_fixed = riff_size(0, 0) + kChunkHeaderSize;  // the whole file less its frames
-  const std::uint64_t plain_per_frame = frame_size + kChunkHeaderSize + kIndexEntrySize;
-  const bool fits_one_part =
-      part_limit >= plain_fixed && frames <= (part_limit - plain_fixed) / plain_per_frame;
-  if (fits_one_part) return plan;
+  plan.firstPartFrames = frames;
+  const std::uint64_t plainFixed = RiffSize(0, 0) + kChunkHeaderSize;  // the whole file less its frames
+  const std::uint64_t plainPerFrame = frame_size + kChunkHeaderSize + kIndexEntrySize;
+  const bool fitsOnePart =
+      partLimit >= plainFixed && frames <= (partLimit - plainFixed) / plainPerFrame;
+  if (fitsOnePart) return plan;
   if (frame_size > kLargestIndexedFrame) {
-    if (movie_fits(frame_size, frames)) return plan;
+    if (MovieFits(frame_size, frames)) return plan;
     return std::nullopt;
   }
 
   // The header grows with the number of parts, which shrinks the first part
   // and may ask for one more: settle on the number that holds every frame.
-  const std::uint64_t later = frames_that_fit(part_limit, kLaterPartOverhead, frame_size + kLaterPartPerFrame);
+  const std::uint64_t later = FramesThatFit(partLimit, kLaterPartOverhead, frame_size + kLaterPartPerFrame);
   std::uint64_t parts = 1;
   std::uint64_t first = 0;
   for (;;) {
-    first = frames_that_fit(part_limit, first_part_overhead(extended_header_size(parts)),
+    first = FramesThatFit(partLimit, FirstPartOverhead(ExtendedHeaderSize(parts)),
                             frame_size + kFirstPartPerFrame);
     const std::uint64_t needed = frames <= first ? 1 : 1 + (frames - first + later - 1) / later;
     if (needed <= parts) break;
     parts = needed;
   }
   first = std::min<std::uint64_t>(first, frames);
-  const std::uint64_t header_size = extended_header_size(parts);
+  const std::uint64_t headerSize = ExtendedHeaderSize(parts);
   // Every RIFF size field, each part holding its most frames, fits in 32 bits.
-  const std::uint64_t first_riff =
-      first_part_overhead(header_size) + first * (frame_size + kFirstPartPerFrame) - kChunkHeaderSize;
-  const std::uint64_t later_riff =
+  const std::uint64_t firstRiff =
+      FirstPartOverhead(headerSize) + first * (frame_size + kFirstPartPerFrame) - kChunkHeaderSize;
+  const std::uint64_t laterRiff =
       kLaterPartOverhead + std::min<std::uint64_t>(later, frames) * (frame_size + kLaterPartPerFrame) -
       kChunkHeaderSize;
-  if (first_riff > kLargest32 || later_riff > kLargest32) return std::nullopt;
+  if (firstRiff > kLargest32 || laterRiff > kLargest32) return std::nullopt;
   plan.extended = true;
   plan.parts = static_cast<std::uint32_t>(parts);
-  plan.first_part_frames = static_cast<std::uint32_t>(first);
-  plan.later_part_frames = static_cast<std::uint32_t>(std::min<std::uint64_t>(later, kLargest32));
-  plan.header_size = header_size;
+  plan.firstPartFrames = static_cast<std::uint32_t>(first);
+  plan.laterPartFrames = static_cast<std::uint32_t>(std::min<std::uint64_t>(later, kLargest32));
+  plan.headerSize = headerSize;
   return plan;
 }
 
@@ -405,33 +405,33 @@ bool AviWriter::begin() {
   if (!seek(out_, 0)) return false;
   std::array<std::uint8_t, 4096> placeholder;
   placeholder.fill('0');
-  for (std::uint64_t left = plan_.header_size; left > 0;) {
+  for (std::uint64_t left = plan_.headerSize; left > 0;) {
     const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(left, placeholder.size()));
     if (std::fwrite(placeholder.data(), 1, size, out_) != size) return false;
     left -= size;
   }
-  position_ = plan_.header_size;
+  position_ = plan_.headerSize;
   if (plan_.extended) parts_.push_back(Part{0, 0, 0});
   return true;
 }
 
-std::uint32_t AviWriter::part_capacity() const {
-  return parts_.size() == 1 ? plan_.first_part_frames : plan_.later_part_frames;
+std::uint32_t AviWriter::PartCapacity() const {
+  return parts_.size() == 1 ? plan_.firstPartFrames : plan_.laterPartFrames;
 }
 
-bool AviWriter::add_frame(std::span<const std::uint8_t> pixels) {
+bool AviWriter::AddFrame(std::span<const std::uint8_t> pixels) {
   // The header has room for the parts of plan_.frames frames and no more.
   if (shape_.frames >= plan_.frames) return false;
-  if (plan_.extended && parts_.back().frames == part_capacity()) {
-    if (!close_part()) return false;
+  if (plan_.extended && parts_.back().frames == PartCapacity()) {
+    if (!ClosePart()) return false;
     // The part's sizes are known when it is closed; until then its start is
     // a placeholder as the first part's header is.
     parts_.push_back(Part{position_, 0, 0});
-    if (!put(out_, riff_start(0, "AVIX", 0, "movi"))) return false;
+    if (!put(out_, RiffStart(0, "AVIX", 0, "movi"))) return false;
     position_ += kPartHeaderSize;
   }
   const auto size = static_cast<std::uint32_t>(pixels.size());
-  if (!put(out_, chunk_header("00db", size))) return false;
+  if (!put(out_, ChunkHeader("00db", size))) return false;
   if (!pixels.empty() && std::fwrite(pixels.data(), 1, pixels.size(), out_) != pixels.size()) return false;
   position_ += kChunkHeaderSize + pixels.size();
   ++shape_.frames;
@@ -441,59 +441,59 @@ bool AviWriter::add_frame(std::span<const std::uint8_t> pixels) {
 
 // Ends the movie list of the part being written with its "ix00", the first
 // part with "idx1" too, and gives a later part its sizes.
-bool AviWriter::close_part() {
+bool AviWriter::ClosePart() {
   Part& part = parts_.back();
   const bool first = parts_.size() == 1;
-  const std::uint64_t base = first ? plan_.header_size - 4 : part.start + kPartHeaderSize - 4;
+  const std::uint64_t base = first ? plan_.headerSize - 4 : part.start + kPartHeaderSize - 4;
   const auto frame_size = static_cast<std::uint32_t>(plan_.frame_size);
-  part.index_at = position_;
+  part.indexAt = position_;
   if (!put(out_, standard_index_header(part.frames, base))) return false;
   // The first chunk's data stands 12 bytes after the "movi" code.
-  std::uint32_t data_offset = 4 + kChunkHeaderSize;
+  std::uint32_t dataOffset = 4 + kChunkHeaderSize;
   for (std::uint32_t k = 0; k < part.frames; ++k) {
-    if (!put(out_, standard_index_entry(data_offset, frame_size))) return false;
-    data_offset += static_cast<std::uint32_t>(kChunkHeaderSize) + frame_size;
+    if (!put(out_, StandardIndexEntry(dataOffset, frame_size))) return false;
+    dataOffset += static_cast<std::uint32_t>(kChunkHeaderSize) + frame_size;
   }
-  position_ += standard_index_size(part.frames);
+  position_ += StandardIndexSize(part.frames);
   if (first) {
     position_ += kChunkHeaderSize + part.frames * kIndexEntrySize;
-    return put_idx1(out_, part.frames, frame_size);
+    return PutIdx1(out_, part.frames, frame_size);
   }
   const auto riff = static_cast<std::uint32_t>(position_ - part.start - kChunkHeaderSize);
-  const std::uint32_t movie_list = movie_list_size(base, part.index_at, part.frames);
-  return seek(out_, part.start) && put(out_, riff_start(riff, "AVIX", movie_list, "movi")) && seek_end(out_);
+  const std::uint32_t movieList = MovieListSize(base, part.indexAt, part.frames);
+  return seek(out_, part.start) && put(out_, RiffStart(riff, "AVIX", movieList, "movi")) && SeekEnd(out_);
 }
 
 bool AviWriter::finish() {
   if (!plan_.extended) {
-    const Layout m = layout_of(shape_, shape_.frames);
-    return seek(out_, 0) && put(out_, avi_header(m)) && seek_end(out_) &&
-           put_idx1(out_, m.frames, m.frame_size);
+    const Layout m = LayoutOf(shape_, shape_.frames);
+    return seek(out_, 0) && put(out_, AviHeader(m)) && SeekEnd(out_) &&
+           PutIdx1(out_, m.frames, m.frame_size);
   }
-  if (!close_part()) return false;
+  if (!ClosePart()) return false;
   const Part& first = parts_.front();
-  const Layout m = layout_of(shape_, first.frames);
-  const std::uint64_t first_end = parts_.size() > 1 ? parts_[1].start : position_;
+  const Layout m = LayoutOf(shape_, first.frames);
+  const std::uint64_t firstEnd = parts_.size() > 1 ? parts_[1].start : position_;
   const std::uint32_t entries = plan_.parts;
-  const auto riff = static_cast<std::uint32_t>(first_end - kChunkHeaderSize);
-  const std::uint32_t stream_list_size = kStreamListSize + static_cast<std::uint32_t>(
+  const auto riff = static_cast<std::uint32_t>(firstEnd - kChunkHeaderSize);
+  const std::uint32_t streamListSize = kStreamListSize + static_cast<std::uint32_t>(
       kChunkHeaderSize + kSuperIndexHeaderSize + entries * kSuperIndexEntrySize);
-  const std::uint32_t header_list_size =
-      kHeaderListSize + (stream_list_size - kStreamListSize) + kListHeaderSize + kOdmlListSize - 4;
-  const std::uint32_t movie_list = movie_list_size(plan_.header_size - 4, first.index_at, first.frames);
-  if (!seek(out_, 0) || !put(out_, header_start(riff, header_list_size)) ||
-      !put(out_, headers_to_format(m, stream_list_size)) ||
+  const std::uint32_t headerListSize =
+      kHeaderListSize + (streamListSize - kStreamListSize) + kListHeaderSize + kOdmlListSize - 4;
+  const std::uint32_t movieList = MovieListSize(plan_.headerSize - 4, first.indexAt, first.frames);
+  if (!seek(out_, 0) || !put(out_, HeaderStart(riff, headerListSize)) ||
+      !put(out_, headers_to_format(m, streamListSize)) ||
       !put(out_, super_index_header(entries, static_cast<std::uint32_t>(parts_.size())))) {
     return false;
   }
   for (std::uint32_t k = 0; k < entries; ++k) {
     const Part part = k < parts_.size() ? parts_[k] : Part{};
-    const std::uint32_t index_size =
-        part.index_at == 0 ? 0 : static_cast<std::uint32_t>(standard_index_size(part.frames));
-    if (!put(out_, super_index_entry(part.index_at, index_size, part.frames))) return false;
+    const std::uint32_t indexSize =
+        part.indexAt == 0 ? 0 : static_cast<std::uint32_t>(StandardIndexSize(part.frames));
+    if (!put(out_, SuperIndexEntry(part.indexAt, indexSize, part.frames))) return false;
   }
-  return put(out_, odml_list(shape_.frames)) && put(out_, list_header(movie_list, "movi")) &&
-         seek_end(out_);
+  return put(out_, odml_list(shape_.frames)) && put(out_, ListHeader(movieList, "movi")) &&
+         SeekEnd(out_);
 }
 
 }  // namespace reeljoin

@@ -41,7 +41,7 @@ constexpr suite::app::ProgramTable kTable{
     .extraOperand = "two names only, not also ",
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -58,11 +58,11 @@ bool has_extension(std::string_view name, std::string_view extension) {
 }
 
 // A whole number from 1 to `largest`, digits only.
-std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t largest) {
+std::optional<std::uint32_t> ParseCount(std::string_view text, std::uint32_t largest) {
   if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : text) {
-    if (!is_digit(c)) return std::nullopt;
+    if (!IsDigit(c)) return std::nullopt;
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
     if (value > largest) return std::nullopt;
   }
@@ -71,62 +71,62 @@ std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t la
 }
 
 // A whole number from `lowest` to `highest`, digits only.
-std::optional<int> parse_number(std::string_view text, int lowest, int highest) {
+std::optional<int> ParseNumber(std::string_view text, int lowest, int highest) {
   if (text.empty() || text.size() > 3) return std::nullopt;
   int value = 0;
   for (char c : text) {
-    if (!is_digit(c)) return std::nullopt;
+    if (!IsDigit(c)) return std::nullopt;
     value = value * 10 + (c - '0');
   }
   if (value < lowest || value > highest) return std::nullopt;
   return value;
 }
 
-CommandLine usage_error(std::string problem) {
+CommandLine UsageError(std::string problem) {
   CommandLine line;
   line.problem = std::move(problem);
   return line;
 }
 
 // Sets the option `name` from `value`; answers the problem, empty when none.
-std::string apply_option(std::string_view name, const std::string& value, JoinRequest& request) {
+std::string ApplyOption(std::string_view name, const std::string& value, JoinRequest& request) {
   if (name == "--crf") {
-    request.crf_text = value;
+    request.crfText = value;
   } else if (name == "--fps") {
     const std::optional<FrameRate> rate = ParseFrameRate(value);
     if (!rate) return "Invalid frame rate " + value;
     request.rate = *rate;
-    request.rate_text = value;
+    request.rateText = value;
   } else {
-    const std::optional<std::uint32_t> count = parse_count(value, std::numeric_limits<std::uint32_t>::max());
+    const std::optional<std::uint32_t> count = ParseCount(value, std::numeric_limits<std::uint32_t>::max());
     if (!count) return "Invalid frame count " + value;
-    request.frame_limit = *count;
+    request.frameLimit = *count;
   }
   return {};
 }
 
-void set_names(const std::string& first, const std::string& movie, JoinRequest& request) {
-  request.first_image = first;
+void SetNames(const std::string& first, const std::string& movie, JoinRequest& request) {
+  request.firstImage = first;
   for (std::string_view extension : {".tga", ".png"}) {
     if (has_extension(first, extension)) {
       const std::size_t cut = first.size() - extension.size();
-      request.first_image = first.substr(0, cut);
-      request.image_extension = first.substr(cut);
-      request.png_extension = extension == ".png";
+      request.firstImage = first.substr(0, cut);
+      request.ImageExtension = first.substr(cut);
+      request.pngExtension = extension == ".png";
     }
   }
-  request.kind = EncodedKindOf(movie).value_or(MovieKind::avi);
-  request.movie = request.kind != MovieKind::avi || has_extension(movie, ".avi") ? movie : movie + ".avi";
+  request.kind = EncodedKindOf(movie).value_or(MovieKind::Avi);
+  request.movie = request.kind != MovieKind::Avi || has_extension(movie, ".avi") ? movie : movie + ".avi";
 }
 
 // Reads --crf for the movie's kind; answers the problem, empty when none.
-std::string apply_crf(JoinRequest& request) {
-  if (!request.crf_text) return {};
+std::string ApplyCrf(JoinRequest& request) {
+  if (!request.crfText) return {};
   const std::optional<CrfRange> range = CrfRangeOf(request.kind);
   if (!range) return "--crf is only for .mp4 and .webm movies";
-  const std::optional<int> crf = parse_number(*request.crf_text, range->lowest, range->highest);
+  const std::optional<int> crf = ParseNumber(*request.crfText, range->lowest, range->highest);
   if (!crf) {
-    return "Invalid CRF " + *request.crf_text + " for " + std::string(MovieExtension(request.kind)) + " (" +
+    return "Invalid CRF " + *request.crfText + " for " + std::string(MovieExtension(request.kind)) + " (" +
            std::to_string(range->lowest) + " to " + std::to_string(range->highest) + ")";
   }
   request.crf = *crf;
@@ -136,38 +136,38 @@ std::string apply_crf(JoinRequest& request) {
 }  // namespace
 
 std::optional<MovieKind> EncodedKindOf(std::string_view name) {
-  for (MovieKind kind : {MovieKind::mp4, MovieKind::mkv, MovieKind::webm, MovieKind::gif}) {
+  for (MovieKind kind : {MovieKind::Mp4, MovieKind::Mkv, MovieKind::Webm, MovieKind::Gif}) {
     if (has_extension(name, MovieExtension(kind))) return kind;
   }
   return std::nullopt;
 }
 
-CommandLine parse_command_line(const std::vector<std::string>& args) {
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const suite::app::ParsedCommandLine parsed = suite::app::ParseCommandLine(kTable, args);
   CommandLine line;
-  line.action = suite::app::ActionFor(parsed.action, CommandLine::Action::join);
-  if (line.action != CommandLine::Action::join) {
+  line.action = suite::app::ActionFor(parsed.action, CommandLine::Action::Join);
+  if (line.action != CommandLine::Action::Join) {
     line.problem = parsed.problem;
     return line;
   }
   for (const suite::app::OptionRow& row : kTable.options) {
     if (const std::optional<std::string_view> value = parsed.Value(row.name)) {
-      std::string problem = apply_option(row.name, std::string(*value), line.request);
-      if (!problem.empty()) return usage_error(std::move(problem));
+      std::string problem = ApplyOption(row.name, std::string(*value), line.request);
+      if (!problem.empty()) return UsageError(std::move(problem));
     }
   }
-  if (parsed.operands.size() < 2) return usage_error({});
-  set_names(parsed.operands[0], parsed.operands[1], line.request);
-  std::string crf_problem = apply_crf(line.request);
-  if (!crf_problem.empty()) return usage_error(std::move(crf_problem));
-  line.action = CommandLine::Action::join;
+  if (parsed.operands.size() < 2) return UsageError({});
+  SetNames(parsed.operands[0], parsed.operands[1], line.request);
+  std::string crfProblem = ApplyCrf(line.request);
+  if (!crfProblem.empty()) return UsageError(std::move(crfProblem));
+  line.action = CommandLine::Action::Join;
   return line;
 }
 
-std::string usage_text() { return suite::app::HelpText(kTable); }
+std::string UsageText() { return suite::app::HelpText(kTable); }
 
-std::string usage_error_text(const std::string& problem) { return suite::app::UsageErrorText(kTable, problem); }
+std::string UsageErrorText(const std::string& problem) { return suite::app::UsageErrorText(kTable, problem); }
 
-std::string manual_page() { return suite::app::ManualPage(kTable); }
+std::string ManualPage() { return suite::app::ManualPage(kTable); }
 
 }  // namespace reeljoin

@@ -35,7 +35,7 @@ std::mutex log_lock;
 std::string last_log_error;  // the last complete error line
 std::string log_line;        // an error line still being assembled
 
-void keep_log(void*, int level, const char* format, va_list arguments) {
+void KeepLog(void*, int level, const char* format, va_list arguments) {
   if (level > AV_LOG_ERROR) return;
   char text[1024];
   std::vsnprintf(text, sizeof text, format, arguments);
@@ -48,7 +48,7 @@ void keep_log(void*, int level, const char* format, va_list arguments) {
   }
 }
 
-std::string take_log_error() {
+std::string TakeLogError() {
   const std::lock_guard<std::mutex> hold(log_lock);
   std::string error = std::move(last_log_error);
   last_log_error.clear();
@@ -56,9 +56,9 @@ std::string take_log_error() {
   return error;
 }
 
-bool libavcodec_has(const char* name) { return avcodec_find_encoder_by_name(name) != nullptr; }
+bool LibavcodecHas(const char* name) { return avcodec_find_encoder_by_name(name) != nullptr; }
 
-std::string library_words(int code) {
+std::string LibraryWords(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
@@ -67,7 +67,7 @@ std::string library_words(int code) {
 // The AVIO callbacks over the caller's stream. The stream is unbuffered
 // (AVIO buffers), so the file holds every byte written when the MP4 muxer
 // reads it back for +faststart.
-int write_stream(void* opaque, std::uint8_t* data, int size) {
+int WriteStream(void* opaque, std::uint8_t* data, int size) {
   std::FILE* const out = static_cast<std::FILE*>(opaque);
   if (std::fwrite(data, 1, static_cast<std::size_t>(size), out) != static_cast<std::size_t>(size)) {
     return AVERROR(EIO);
@@ -75,7 +75,7 @@ int write_stream(void* opaque, std::uint8_t* data, int size) {
   return size;
 }
 
-std::int64_t seek_stream(void* opaque, std::int64_t offset, int whence) {
+std::int64_t SeekStream(void* opaque, std::int64_t offset, int whence) {
   std::FILE* const out = static_cast<std::FILE*>(opaque);
   if (whence == AVSEEK_SIZE) {
     const off_t here = ftello(out);
@@ -93,14 +93,14 @@ std::int64_t seek_stream(void* opaque, std::int64_t offset, int whence) {
 // alpha, 255 where the frame has none), the last column and row repeated
 // where the image is larger than the frame.
 void pack(const FrameView& frame, std::uint8_t* out, std::ptrdiff_t out_stride, std::uint32_t width,
-          std::uint32_t height, int pixel_bytes) {
+          std::uint32_t height, int pixelBytes) {
   for (std::uint32_t r = 0; r < height; ++r) {
     const std::uint32_t source_row = frame.height - 1 - std::min(r, frame.height - 1);
     const std::uint8_t* const from = frame.bgr.data() + source_row * frame.stride;
     const std::uint8_t* const alpha =
         frame.alpha.empty() ? nullptr : frame.alpha.data() + std::size_t{source_row} * frame.width;
     std::uint8_t* const to = out + static_cast<std::ptrdiff_t>(r) * out_stride;
-    if (pixel_bytes == 3) {
+    if (pixelBytes == 3) {
       std::memcpy(to, from, std::size_t{frame.width} * 3);
     } else {
       for (std::uint32_t x = 0; x < frame.width; ++x) {
@@ -109,7 +109,7 @@ void pack(const FrameView& frame, std::uint8_t* out, std::ptrdiff_t out_stride, 
       }
     }
     for (std::uint32_t x = frame.width; x < width; ++x) {
-      std::memcpy(to + x * pixel_bytes, to + (frame.width - 1) * pixel_bytes, static_cast<std::size_t>(pixel_bytes));
+      std::memcpy(to + x * pixelBytes, to + (frame.width - 1) * pixelBytes, static_cast<std::size_t>(pixelBytes));
     }
   }
 }
@@ -118,7 +118,7 @@ void pack(const FrameView& frame, std::uint8_t* out, std::ptrdiff_t out_stride, 
 
 struct EncodedMovie::State {
   std::FILE* out = nullptr;
-  std::string out_path;
+  std::string outPath;
   EncodedMovieSettings settings;
   const GifPalette* palette = nullptr;
   AVFormatContext* format = nullptr;
@@ -128,7 +128,7 @@ struct EncodedMovie::State {
   AVFrame* frame = nullptr;  // what the encoder is given, when swscale makes it
   AVPacket* packet = nullptr;
   SwsContext* scale = nullptr;
-  int packed_bytes = 3;  // a slot's bytes a pixel, when swscale reads it
+  int packedBytes = 3;  // a slot's bytes a pixel, when swscale reads it
   std::int64_t next_pts = 0;
 
   // Frames go from the reading thread to the encoding one through a few
@@ -139,8 +139,8 @@ struct EncodedMovie::State {
   std::array<AVFrame*, kSlots> slots{};
   std::mutex lock;
   std::condition_variable changed;
-  std::deque<AVFrame*> free_slots;
-  std::deque<AVFrame*> ready_slots;
+  std::deque<AVFrame*> freeSlots;
+  std::deque<AVFrame*> readySlots;
   bool ending = false;  // no more frames come
   bool failed = false;  // the encoding thread stopped on an error
   std::thread encoder;
@@ -161,37 +161,37 @@ struct EncodedMovie::State {
   }
 };
 
-EncodedMovie::EncodedMovie(std::FILE* out, std::string out_path) : state_(std::make_unique<State>()) {
+EncodedMovie::EncodedMovie(std::FILE* out, std::string outPath) : state_(std::make_unique<State>()) {
   state_->out = out;
-  state_->out_path = std::move(out_path);
+  state_->outPath = std::move(outPath);
 }
 
 EncodedMovie::~EncodedMovie() {
-  if (state_->encoder.joinable()) stop_encoder();
+  if (state_->encoder.joinable()) StopEncoder();
 }
 
 bool EncodedMovie::fail(const std::string& what, int code) {
-  const std::string logged = take_log_error();
+  const std::string logged = TakeLogError();
   error_ = what;
   if (!logged.empty()) {
     error_ += ": " + logged;
   } else if (code < 0) {
-    error_ += ": " + library_words(code);
+    error_ += ": " + LibraryWords(code);
   }
   return false;
 }
 
 bool EncodedMovie::begin(const EncodedMovieSettings& settings, const GifPalette* palette) {
-  av_log_set_callback(keep_log);
-  take_log_error();
+  av_log_set_callback(KeepLog);
+  TakeLogError();
   State& s = *state_;
   s.settings = settings;
   s.palette = palette;
   const KindCodec& kind = CodecOf(settings.kind);
   const AVCodec* const encoder = avcodec_find_encoder_by_name(kind.encoder);
-  if (encoder == nullptr) return fail(missing_encoder_message(settings.kind, libavcodec_has), 0);
+  if (encoder == nullptr) return fail(MissingEncoderMessage(settings.kind, LibavcodecHas), 0);
 
-  const PaddedSize size = padded_size(settings.kind, settings.width, settings.height);
+  const PaddedSize size = PaddedSizeOf(settings.kind, settings.width, settings.height);
   if (size.width > INT_MAX / 8 || size.height > INT_MAX / 8) return fail("the frame is too large to encode", 0);
   int rate = 0;
   int scale = 0;
@@ -215,22 +215,22 @@ bool EncodedMovie::begin(const EncodedMovieSettings& settings, const GifPalette*
   c.thread_count = 0;  // as many as the encoder finds useful, as ffmpeg's own default
   AVPixelFormat pixels = AV_PIX_FMT_YUV420P;
   switch (settings.kind) {
-    case MovieKind::mp4:
+    case MovieKind::Mp4:
       av_opt_set(c.priv_data, "preset", "medium", 0);
       av_opt_set_int(c.priv_data, "crf", settings.crf, 0);
       break;
-    case MovieKind::webm:
+    case MovieKind::Webm:
       if (settings.alpha) pixels = AV_PIX_FMT_YUVA420P;
       c.bit_rate = 0;  // constant quality: CRF alone
       av_opt_set_int(c.priv_data, "crf", settings.crf, 0);
       av_opt_set_int(c.priv_data, "row-mt", 1, 0);
       break;
-    case MovieKind::mkv:
+    case MovieKind::Mkv:
       pixels = settings.alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR0;
       c.level = 3;
       break;
-    case MovieKind::gif:
-    case MovieKind::avi:
+    case MovieKind::Gif:
+    case MovieKind::Avi:
       pixels = AV_PIX_FMT_PAL8;
       break;
   }
@@ -259,7 +259,7 @@ bool EncodedMovie::begin(const EncodedMovieSettings& settings, const GifPalette*
   constexpr int kBufferSize = 1 << 16;
   std::setvbuf(s.out, nullptr, _IONBF, 0);
   auto* const buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
-  if (buffer != nullptr) s.io = avio_alloc_context(buffer, kBufferSize, 1, s.out, nullptr, write_stream, seek_stream);
+  if (buffer != nullptr) s.io = avio_alloc_context(buffer, kBufferSize, 1, s.out, nullptr, WriteStream, SeekStream);
   if (s.io == nullptr) {
     av_free(buffer);
     return fail("out of memory", AVERROR(ENOMEM));
@@ -268,16 +268,16 @@ bool EncodedMovie::begin(const EncodedMovieSettings& settings, const GifPalette*
   s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
   // The MP4 muxer reads the file back by this name to move its index.
   av_freep(&s.format->url);
-  s.format->url = av_strdup(("file:" + s.out_path).c_str());
+  s.format->url = av_strdup(("file:" + s.outPath).c_str());
   AVDictionary* options = nullptr;
-  if (settings.kind == MovieKind::mp4) av_dict_set(&options, "movflags", "+faststart", 0);
+  if (settings.kind == MovieKind::Mp4) av_dict_set(&options, "movflags", "+faststart", 0);
   status = avformat_write_header(s.format, &options);
   av_dict_free(&options);
   if (status < 0) return fail("cannot write the container's header", status);
 
   AVPixelFormat packed = pixels;
   if (pixels == AV_PIX_FMT_YUV420P || pixels == AV_PIX_FMT_YUVA420P) {
-    s.packed_bytes = settings.alpha ? 4 : 3;
+    s.packedBytes = settings.alpha ? 4 : 3;
     packed = settings.alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
     s.scale = sws_getContext(c.width, c.height, packed, c.width, c.height, pixels, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr,
                              nullptr);
@@ -285,17 +285,17 @@ bool EncodedMovie::begin(const EncodedMovieSettings& settings, const GifPalette*
     // RGB images are full range; the video gets BT.709's matrix, limited range.
     const int* const matrix = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(s.scale, matrix, 1, matrix, 0, 0, 1 << 16, 1 << 16);
-    if (!new_frame(s.frame, pixels)) return false;
+    if (!NewFrame(s.frame, pixels)) return false;
   }
   for (AVFrame*& slot : s.slots) {
-    if (!new_frame(slot, packed)) return false;
-    s.free_slots.push_back(slot);
+    if (!NewFrame(slot, packed)) return false;
+    s.freeSlots.push_back(slot);
   }
-  s.encoder = std::thread([this] { encode_slots(); });
+  s.encoder = std::thread([this] { EncodeSlots(); });
   return true;
 }
 
-bool EncodedMovie::new_frame(AVFrame*& frame, int format) {
+bool EncodedMovie::NewFrame(AVFrame*& frame, int format) {
   frame = av_frame_alloc();
   if (frame == nullptr) return fail("out of memory", AVERROR(ENOMEM));
   frame->format = format;
@@ -305,29 +305,29 @@ bool EncodedMovie::new_frame(AVFrame*& frame, int format) {
   return status >= 0 || fail("out of memory", status);
 }
 
-bool EncodedMovie::add_frame(const FrameView& frame) {
+bool EncodedMovie::AddFrame(const FrameView& frame) {
   State& s = *state_;
   AVFrame* slot = nullptr;
   {
     std::unique_lock<std::mutex> hold(s.lock);
-    s.changed.wait(hold, [&] { return s.failed || !s.free_slots.empty(); });
+    s.changed.wait(hold, [&] { return s.failed || !s.freeSlots.empty(); });
     if (s.failed) {
       hold.unlock();
-      return stop_encoder();
+      return StopEncoder();
     }
-    slot = s.free_slots.front();
-    s.free_slots.pop_front();
+    slot = s.freeSlots.front();
+    s.freeSlots.pop_front();
   }
   // The encoder may still hold a reference to what the slot carried.
   const int status = av_frame_make_writable(slot);
   if (status < 0) {
-    stop_encoder();
+    StopEncoder();
     return fail("out of memory", status);
   }
   if (s.scale != nullptr) {
     pack(frame, slot->data[0], slot->linesize[0], static_cast<std::uint32_t>(slot->width),
-         static_cast<std::uint32_t>(slot->height), s.packed_bytes);
-  } else if (s.settings.kind == MovieKind::mkv) {
+         static_cast<std::uint32_t>(slot->height), s.packedBytes);
+  } else if (s.settings.kind == MovieKind::Mkv) {
     pack(frame, slot->data[0], slot->linesize[0], frame.width, frame.height, 4);
   } else {
     s.palette->map(frame, slot->data[0], slot->linesize[0]);
@@ -336,27 +336,27 @@ bool EncodedMovie::add_frame(const FrameView& frame) {
   slot->pts = s.next_pts++;
   {
     const std::lock_guard<std::mutex> hold(s.lock);
-    s.ready_slots.push_back(slot);
+    s.readySlots.push_back(slot);
   }
   s.changed.notify_all();
   return true;
 }
 
-void EncodedMovie::encode_slots() {
+void EncodedMovie::EncodeSlots() {
   State& s = *state_;
   for (;;) {
     AVFrame* slot = nullptr;
     {
       std::unique_lock<std::mutex> hold(s.lock);
-      s.changed.wait(hold, [&] { return s.ending || !s.ready_slots.empty(); });
-      if (s.ready_slots.empty()) return;
-      slot = s.ready_slots.front();
-      s.ready_slots.pop_front();
+      s.changed.wait(hold, [&] { return s.ending || !s.readySlots.empty(); });
+      if (s.readySlots.empty()) return;
+      slot = s.readySlots.front();
+      s.readySlots.pop_front();
     }
     const bool encoded = encode(slot);
     {
       const std::lock_guard<std::mutex> hold(s.lock);
-      s.free_slots.push_back(slot);
+      s.freeSlots.push_back(slot);
       if (!encoded) s.failed = true;
     }
     s.changed.notify_all();
@@ -379,7 +379,7 @@ bool EncodedMovie::encode(AVFrame* slot) {
   return drain(false);
 }
 
-bool EncodedMovie::stop_encoder() {
+bool EncodedMovie::StopEncoder() {
   State& s = *state_;
   if (!s.encoder.joinable()) return false;
   {
@@ -409,7 +409,7 @@ bool EncodedMovie::drain(bool to_end) {
 
 bool EncodedMovie::finish() {
   State& s = *state_;
-  if (!stop_encoder()) return false;
+  if (!StopEncoder()) return false;
   int status = avcodec_send_frame(s.codec, nullptr);
   if (status < 0) return fail("cannot encode a frame", status);
   if (!drain(true)) return false;
@@ -422,6 +422,6 @@ bool EncodedMovie::finish() {
 
 }  // namespace reeljoin
 
-reeljoin::MovieEncoder* reeljoin_new_encoder(std::FILE* out, const char* out_path) {
-  return new (std::nothrow) reeljoin::EncodedMovie(out, out_path);
+reeljoin::MovieEncoder* reeljoin_new_encoder(std::FILE* out, const char* outPath) {
+  return new (std::nothrow) reeljoin::EncodedMovie(out, outPath);
 }

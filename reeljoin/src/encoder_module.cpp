@@ -14,7 +14,7 @@ EncoderFactory g_factory = nullptr;
 
 void SetEncoderFactory(EncoderFactory factory) { g_factory = factory; }
 
-std::unique_ptr<MovieEncoder> NewMovieEncoder(std::FILE* out, const std::string& out_path, std::string& problem) {
+std::unique_ptr<MovieEncoder> NewMovieEncoder(std::FILE* out, const std::string& outPath, std::string& problem) {
   if (g_factory == nullptr) {
     const std::string path = suite::app::ModulePath("reeljoin_encoder.so");
     if (path.empty()) {
@@ -32,7 +32,7 @@ std::unique_ptr<MovieEncoder> NewMovieEncoder(std::FILE* out, const std::string&
       return nullptr;
     }
   }
-  std::unique_ptr<MovieEncoder> encoder(g_factory(out, out_path.c_str()));
+  std::unique_ptr<MovieEncoder> encoder(g_factory(out, outPath.c_str()));
   if (!encoder) problem = "out of memory";
   return encoder;
 }

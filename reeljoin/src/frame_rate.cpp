@@ -5,7 +5,7 @@
 
 namespace reeljoin {
 
-std::uint32_t max_bytes_per_second(std::uint64_t frame_size, const FrameRate& rate) {
+std::uint32_t MaxBytesPerSecond(std::uint64_t frame_size, const FrameRate& rate) {
   return suite::BytesPerSecond(frame_size, rate).value_or(std::numeric_limits<std::uint32_t>::max());
 }
 

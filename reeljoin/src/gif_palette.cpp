@@ -11,7 +11,7 @@ constexpr int kBits = 6;
 constexpr std::size_t kCells = std::size_t{1} << (3 * kBits);
 constexpr std::size_t kEntries = 256;
 
-std::size_t cell_of(const std::uint8_t* bgr) {
+std::size_t CellOf(const std::uint8_t* bgr) {
   constexpr int kDrop = 8 - kBits;
   return (std::size_t{bgr[0]} >> kDrop) << (2 * kBits) | (std::size_t{bgr[1]} >> kDrop) << kBits |
          (std::size_t{bgr[2]} >> kDrop);
@@ -35,7 +35,7 @@ void GifPalette::count(const FrameView& frame) {
   for (std::uint32_t r = 0; r < frame.height; ++r) {
     const std::uint8_t* pixel = frame.bgr.data() + r * frame.stride;
     for (std::uint32_t x = 0; x < frame.width; ++x, pixel += 3) {
-      Cell& cell = cells_[cell_of(pixel)];
+      Cell& cell = cells_[CellOf(pixel)];
       ++cell.pixels;
       cell.sum[0] += pixel[0];
       cell.sum[1] += pixel[1];
@@ -138,7 +138,7 @@ void GifPalette::map(const FrameView& frame, std::uint8_t* out, std::ptrdiff_t o
   for (std::uint32_t r = 0; r < frame.height; ++r) {
     const std::uint8_t* pixel = frame.bgr.data() + (frame.height - 1 - r) * frame.stride;
     std::uint8_t* const row = out + static_cast<std::ptrdiff_t>(r) * out_stride;
-    for (std::uint32_t x = 0; x < frame.width; ++x, pixel += 3) row[x] = nearest_[cell_of(pixel)];
+    for (std::uint32_t x = 0; x < frame.width; ++x, pixel += 3) row[x] = nearest_[CellOf(pixel)];
   }
 }
 

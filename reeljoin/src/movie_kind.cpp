@@ -7,32 +7,32 @@ namespace reeljoin {
 
 namespace {
 
-constexpr std::array<KindCodec, 4> kCodecs{{{MovieKind::mp4, "libx264", "H.264", "mp4"},
-                                            {MovieKind::mkv, "ffv1", "FFV1", "matroska"},
-                                            {MovieKind::webm, "libvpx-vp9", "VP9", "webm"},
-                                            {MovieKind::gif, "gif", "GIF", "gif"}}};
+constexpr std::array<KindCodec, 4> kCodecs{{{MovieKind::Mp4, "libx264", "H.264", "mp4"},
+                                            {MovieKind::Mkv, "ffv1", "FFV1", "matroska"},
+                                            {MovieKind::Webm, "libvpx-vp9", "VP9", "webm"},
+                                            {MovieKind::Gif, "gif", "GIF", "gif"}}};
 
 }  // namespace
 
 const char* MovieExtension(MovieKind kind) {
   switch (kind) {
-    case MovieKind::mp4:
+    case MovieKind::Mp4:
       return ".mp4";
-    case MovieKind::mkv:
+    case MovieKind::Mkv:
       return ".mkv";
-    case MovieKind::webm:
+    case MovieKind::Webm:
       return ".webm";
-    case MovieKind::gif:
+    case MovieKind::Gif:
       return ".gif";
-    case MovieKind::avi:
+    case MovieKind::Avi:
       break;
   }
   return ".avi";
 }
 
 std::optional<CrfRange> CrfRangeOf(MovieKind kind) {
-  if (kind == MovieKind::mp4) return CrfRange{0, 51, 18};
-  if (kind == MovieKind::webm) return CrfRange{0, 63, 32};
+  if (kind == MovieKind::Mp4) return CrfRange{0, 51, 18};
+  if (kind == MovieKind::Webm) return CrfRange{0, 63, 32};
   return std::nullopt;
 }
 
@@ -43,12 +43,12 @@ const KindCodec& CodecOf(MovieKind kind) {
   return kCodecs[0];
 }
 
-PaddedSize padded_size(MovieKind kind, std::uint32_t width, std::uint32_t height) {
-  if (kind != MovieKind::mp4) return {width, height};
+PaddedSize PaddedSizeOf(MovieKind kind, std::uint32_t width, std::uint32_t height) {
+  if (kind != MovieKind::Mp4) return {width, height};
   return {width + (width & 1U), height + (height & 1U)};
 }
 
-std::string missing_encoder_message(MovieKind kind, bool (*has_encoder)(const char* name)) {
+std::string MissingEncoderMessage(MovieKind kind, bool (*has_encoder)(const char* name)) {
   const KindCodec& wanted = CodecOf(kind);
   std::vector<std::string> remaining{".avi"};
   for (const KindCodec& each : kCodecs) {

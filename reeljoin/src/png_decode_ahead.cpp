@@ -31,7 +31,7 @@ PngDecodeAhead::PngDecodeAhead(std::string first, std::string extension, std::ui
       height_(height),
       stride_(stride),
       slots_(std::max(workers, 1U) + kSpareSlots),
-      next_name_(std::move(first)) {
+      nextName_(std::move(first)) {
   // The workers start with every signal blocked, so that the run's own
   // thread alone takes SIGINT, SIGTERM and SIGHUP: the movie's replacement
   // blocks them there while it renames, and a handler run on a worker then
@@ -77,15 +77,15 @@ void PngDecodeAhead::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     claimable_.wait(lock, [&] {
-      return stopping_ || (next_claim_ < count_ && next_claim_ < released_ + slots_.size());
+      return stopping_ || (nextClaim_ < count_ && nextClaim_ < released_ + slots_.size());
     });
     if (stopping_) return;
-    Slot& slot = slots_[next_claim_ % slots_.size()];
-    slot.image = next_claim_;
+    Slot& slot = slots_[nextClaim_ % slots_.size()];
+    slot.image = nextClaim_;
     slot.ready = false;
-    const std::string name = next_name_ + extension_;
-    ++next_claim_;
-    suite::NextSeriesName(next_name_);
+    const std::string name = nextName_ + extension_;
+    ++nextClaim_;
+    suite::NextSeriesName(nextName_);
     lock.unlock();
     Decode(name, slot);
     lock.lock();
@@ -113,7 +113,7 @@ void PngDecodeAhead::Decode(const std::string& name, Slot& slot) const {
   const std::size_t frame_size = stride_ * height_;
   if (!slot.buffer) slot.buffer.reset(new (std::nothrow) std::uint8_t[frame_size]);
   if (!slot.buffer) {
-    decoded.no_memory = true;
+    decoded.noMemory = true;
     return;
   }
   const std::span<std::uint8_t> frame(slot.buffer.get(), frame_size);

@@ -10,14 +10,14 @@ ProgressLine::ProgressLine(std::FILE* console, std::uint32_t total)
 void ProgressLine::restart(const char* label) {
   label_ = label;
   start_ = Clock::now();
-  last_drawn_ = {};
+  lastDrawn_ = {};
 }
 
 void ProgressLine::update(std::uint32_t done) {
   if (!shown_) return;
   const Clock::time_point now = Clock::now();
-  if (done < total_ && now - last_drawn_ < std::chrono::milliseconds(250)) return;
-  last_drawn_ = now;
+  if (done < total_ && now - lastDrawn_ < std::chrono::milliseconds(250)) return;
+  lastDrawn_ = now;
   const double seconds = std::chrono::duration<double>(now - start_).count();
   const double rate = seconds > 0 ? done / seconds : 0;
   const auto left = static_cast<unsigned long>(rate > 0 ? (total_ - done) / rate + 0.5 : 0);

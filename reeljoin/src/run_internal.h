@@ -11,8 +11,8 @@ namespace reeljoin {
 
 // run(), with the size a RIFF part of the movie may reach lowered from
 // kRiffPartLimit (1 GiB), so that a movie of a few small frames is written
-// in several parts. `part_limit` must be at least 1; run() is this with
+// in several parts. `partLimit` must be at least 1; run() is this with
 // kRiffPartLimit.
-int run_with_part_limit(const std::vector<std::string>& args, std::FILE* console, std::uint64_t part_limit);
+int RunWithPartLimit(const std::vector<std::string>& args, std::FILE* console, std::uint64_t partLimit);
 
 }  // namespace reeljoin

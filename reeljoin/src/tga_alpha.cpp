@@ -12,7 +12,7 @@ constexpr std::uint8_t kTopDown = 0x20;      // descriptor bit 5
 
 }  // namespace
 
-void decode_tga_alpha(const suite::TgaHeader& header, std::span<const std::uint8_t> data, std::span<std::uint8_t> alpha) {
+void DecodeTgaAlpha(const suite::TgaHeader& header, std::span<const std::uint8_t> data, std::span<std::uint8_t> alpha) {
   if (header.pixelDepth != 32) {
     std::fill(alpha.begin(), alpha.end(), 0xFF);
     return;
@@ -20,15 +20,15 @@ void decode_tga_alpha(const suite::TgaHeader& header, std::span<const std::uint8
   std::fill(alpha.begin(), alpha.end(), 0);
   const std::size_t width = header.width;
   const std::size_t pixels = width * header.height;
-  const bool run_length = header.imageType == suite::kTgaRleTrueColour;
+  const bool runLength = header.imageType == suite::kTgaRleTrueColour;
   // The image ID and colour map: what the data limit holds beyond the pixels.
-  const std::uint64_t skip = suite::TgaDataLimit(header) - pixels * (kPixelBytes + (run_length ? 1 : 0));
+  const std::uint64_t skip = suite::TgaDataLimit(header) - pixels * (kPixelBytes + (runLength ? 1 : 0));
   std::size_t at = static_cast<std::size_t>(std::min<std::uint64_t>(skip, data.size()));
   // The pixels in file order; each alpha byte goes to its place in the plane.
   const auto place = [&](std::size_t k, std::uint8_t value) {
-    const std::size_t file_row = k / width;
+    const std::size_t fileRow = k / width;
     std::size_t x = k % width;
-    const std::size_t row = (header.descriptor & kTopDown) != 0 ? header.height - 1 - file_row : file_row;
+    const std::size_t row = (header.descriptor & kTopDown) != 0 ? header.height - 1 - fileRow : fileRow;
     if ((header.descriptor & kRightToLeft) != 0) x = width - 1 - x;
     alpha[row * width + x] = value;
   };
@@ -36,7 +36,7 @@ void decode_tga_alpha(const suite::TgaHeader& header, std::span<const std::uint8
   while (k < pixels) {
     std::size_t count = pixels - k;
     bool run = false;
-    if (run_length) {
+    if (runLength) {
       if (at >= data.size()) return;
       const unsigned packet = data[at++];
       count = std::min<std::size_t>((packet & 0x7FU) + 1, pixels - k);

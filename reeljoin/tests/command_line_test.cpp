@@ -15,7 +15,7 @@ struct RateCase {
   std::string text;
   std::optional<FrameRate> rate;  // none: refused
   std::uint64_t microseconds = 0;
-  std::uint32_t max_bytes_per_second = 0;  // for frames of 230400 bytes (320 x 240)
+  std::uint32_t MaxBytesPerSecond = 0;  // for frames of 230400 bytes (320 x 240)
 };
 
 void PrintTo(const RateCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
@@ -30,7 +30,7 @@ TEST_P(Rates, AreReadExactlyAsTyped) {
   EXPECT_EQ(rate->rate, c.rate->rate);
   EXPECT_EQ(rate->scale, c.rate->scale);
   EXPECT_EQ(MicrosecondsPerFrame(*rate), c.microseconds);
-  EXPECT_EQ(max_bytes_per_second(230400, *rate), c.max_bytes_per_second);
+  EXPECT_EQ(MaxBytesPerSecond(230400, *rate), c.MaxBytesPerSecond);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,12 +72,12 @@ struct LineCase {
   CommandLine::Action action;
   std::string problem = {};
   // For join: what the request must hold.
-  std::string first_image = {};
-  std::string image_extension = {};
+  std::string firstImage = {};
+  std::string ImageExtension = {};
   std::string movie = {};
   FrameRate rate = kDefaultFrameRate;
-  std::uint32_t frame_limit = 4294967295U;
-  bool png_extension = false;
+  std::uint32_t frameLimit = 4294967295U;
+  bool pngExtension = false;
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
@@ -86,16 +86,16 @@ class Lines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(Lines, AreReadAsTheUserMeantThem) {
   const LineCase& c = GetParam();
-  const CommandLine line = parse_command_line(c.args);
+  const CommandLine line = ParseCommandLine(c.args);
   EXPECT_EQ(line.action, c.action);
   EXPECT_EQ(line.problem, c.problem);
-  if (c.action != CommandLine::Action::join) return;
-  EXPECT_EQ(line.request.first_image, c.first_image);
-  EXPECT_EQ(line.request.image_extension, c.image_extension);
-  EXPECT_EQ(line.request.png_extension, c.png_extension);
+  if (c.action != CommandLine::Action::Join) return;
+  EXPECT_EQ(line.request.firstImage, c.firstImage);
+  EXPECT_EQ(line.request.ImageExtension, c.ImageExtension);
+  EXPECT_EQ(line.request.pngExtension, c.pngExtension);
   EXPECT_EQ(line.request.movie, c.movie);
   EXPECT_EQ(line.request.rate, c.rate);
-  EXPECT_EQ(line.request.frame_limit, c.frame_limit);
+  EXPECT_EQ(line.request.frameLimit, c.frameLimit);
 }
 
 using A = CommandLine::Action;
@@ -103,56 +103,56 @@ using A = CommandLine::Action;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Lines,
     testing::Values(
-        LineCase{"two_names", {"shot01", "movie"}, A::join, "", "shot01", "", "movie.avi"},
-        LineCase{"extra_name", {"shot01", "movie", "more"}, A::usage_error, "two names only, not also 'more'"},
-        LineCase{"extensions_dropped", {"out/shot01.tga", "out/movie.avi"}, A::join, "", "out/shot01", ".tga",
+        LineCase{"two_names", {"shot01", "movie"}, A::Join, "", "shot01", "", "movie.avi"},
+        LineCase{"extra_name", {"shot01", "movie", "more"}, A::UsageError, "two names only, not also 'more'"},
+        LineCase{"extensions_dropped", {"out/shot01.tga", "out/movie.avi"}, A::Join, "", "out/shot01", ".tga",
                  "out/movie.avi"},
-        LineCase{"extensions_in_any_case", {"shot01.TGA", "movie.Avi"}, A::join, "", "shot01", ".TGA",
+        LineCase{"extensions_in_any_case", {"shot01.TGA", "movie.Avi"}, A::Join, "", "shot01", ".TGA",
                  "movie.Avi"},
-        LineCase{"png_extension", {"shot01.png", "movie"}, A::join, "", "shot01", ".png", "movie.avi",
+        LineCase{"png_extension", {"shot01.png", "movie"}, A::Join, "", "shot01", ".png", "movie.avi",
                  kDefaultFrameRate, 4294967295U, true},
-        LineCase{"png_extension_in_any_case", {"shot01.PnG", "movie"}, A::join, "", "shot01", ".PnG",
+        LineCase{"png_extension_in_any_case", {"shot01.PnG", "movie"}, A::Join, "", "shot01", ".PnG",
                  "movie.avi", kDefaultFrameRate, 4294967295U, true},
-        LineCase{"other_extensions_kept", {"shot01.jpg", "movie.mov"}, A::join, "", "shot01.jpg", "",
+        LineCase{"other_extensions_kept", {"shot01.jpg", "movie.mov"}, A::Join, "", "shot01.jpg", "",
                  "movie.mov.avi"},
-        LineCase{"a_bare_extension_is_a_name", {"out/.tga", ".avi"}, A::join, "", "out/.tga", "", ".avi.avi"},
-        LineCase{"rate_and_count", {"--fps", "24", "--frames", "48", "shot01", "movie"}, A::join, "", "shot01", "",
+        LineCase{"a_bare_extension_is_a_name", {"out/.tga", ".avi"}, A::Join, "", "out/.tga", "", ".avi.avi"},
+        LineCase{"rate_and_count", {"--fps", "24", "--frames", "48", "shot01", "movie"}, A::Join, "", "shot01", "",
                  "movie.avi", FrameRate{24, 1}, 48},
-        LineCase{"options_after_the_names", {"shot01", "movie", "--fps=30000/1001", "--frames=2"}, A::join, "",
+        LineCase{"options_after_the_names", {"shot01", "movie", "--fps=30000/1001", "--frames=2"}, A::Join, "",
                  "shot01", "", "movie.avi", FrameRate{30000, 1001}, 2},
-        LineCase{"repeated_option", {"--fps", "24", "shot01", "--fps", "25", "movie"}, A::usage_error,
+        LineCase{"repeated_option", {"--fps", "24", "shot01", "--fps", "25", "movie"}, A::UsageError,
                  "--fps is given twice"},
-        LineCase{"value_that_looks_like_an_option", {"--frames", "2", "--fps", "-24", "-x", "movie"}, A::usage_error,
+        LineCase{"value_that_looks_like_an_option", {"--frames", "2", "--fps", "-24", "-x", "movie"}, A::UsageError,
                  "Invalid frame rate -24"},
-        LineCase{"double_dash_ends_options", {"--frames", "3", "--", "--shot01", "--help"}, A::join, "",
+        LineCase{"double_dash_ends_options", {"--frames", "3", "--", "--shot01", "--help"}, A::Join, "",
                  "--shot01", "", "--help.avi", kDefaultFrameRate, 3},
-        LineCase{"single_dash_is_a_name", {"-", "-x"}, A::join, "", "-", "", "-x.avi"},
-        LineCase{"help", {"--help"}, A::help, ""},
-        LineCase{"short_help", {"shot01", "-h"}, A::help, ""},
-        LineCase{"help_among_names", {"shot01", "--help", "movie"}, A::help, ""},
-        LineCase{"version", {"--version", "--fps", "x"}, A::version, ""},
-        LineCase{"no_names", {}, A::usage_error, ""},
-        LineCase{"one_name", {"--fps", "24", "shot01"}, A::usage_error, ""},
-        LineCase{"unknown_option", {"--fast", "shot01", "movie"}, A::usage_error, "unknown option --fast"},
-        LineCase{"unknown_option_with_value", {"--fpss=24", "shot01", "movie"}, A::usage_error,
+        LineCase{"single_dash_is_a_name", {"-", "-x"}, A::Join, "", "-", "", "-x.avi"},
+        LineCase{"help", {"--help"}, A::Help, ""},
+        LineCase{"short_help", {"shot01", "-h"}, A::Help, ""},
+        LineCase{"help_among_names", {"shot01", "--help", "movie"}, A::Help, ""},
+        LineCase{"version", {"--version", "--fps", "x"}, A::Version, ""},
+        LineCase{"no_names", {}, A::UsageError, ""},
+        LineCase{"one_name", {"--fps", "24", "shot01"}, A::UsageError, ""},
+        LineCase{"unknown_option", {"--fast", "shot01", "movie"}, A::UsageError, "unknown option --fast"},
+        LineCase{"unknown_option_with_value", {"--fpss=24", "shot01", "movie"}, A::UsageError,
                  "unknown option --fpss=24"},
-        LineCase{"missing_rate", {"shot01", "movie", "--fps"}, A::usage_error, "--fps needs a value"},
-        LineCase{"missing_count", {"shot01", "movie", "--frames"}, A::usage_error,
+        LineCase{"missing_rate", {"shot01", "movie", "--fps"}, A::UsageError, "--fps needs a value"},
+        LineCase{"missing_count", {"shot01", "movie", "--frames"}, A::UsageError,
                  "--frames needs a value"},
-        LineCase{"zero_rate", {"--fps", "0", "shot01", "movie"}, A::usage_error, "Invalid frame rate 0"},
-        LineCase{"empty_rate", {"--fps=", "shot01", "movie"}, A::usage_error, "Invalid frame rate "},
-        LineCase{"rate_with_comma", {"--fps", "29,97", "shot01", "movie"}, A::usage_error,
+        LineCase{"zero_rate", {"--fps", "0", "shot01", "movie"}, A::UsageError, "Invalid frame rate 0"},
+        LineCase{"empty_rate", {"--fps=", "shot01", "movie"}, A::UsageError, "Invalid frame rate "},
+        LineCase{"rate_with_comma", {"--fps", "29,97", "shot01", "movie"}, A::UsageError,
                  "Invalid frame rate 29,97"},
-        LineCase{"zero_count", {"--frames", "0", "shot01", "movie"}, A::usage_error,
+        LineCase{"zero_count", {"--frames", "0", "shot01", "movie"}, A::UsageError,
                  "Invalid frame count 0"},
-        LineCase{"negative_count", {"--frames", "-1", "shot01", "movie"}, A::usage_error,
+        LineCase{"negative_count", {"--frames", "-1", "shot01", "movie"}, A::UsageError,
                  "Invalid frame count -1"},
-        LineCase{"count_past_32_bits", {"--frames", "4294967296", "shot01", "movie"}, A::usage_error,
+        LineCase{"count_past_32_bits", {"--frames", "4294967296", "shot01", "movie"}, A::UsageError,
                  "Invalid frame count 4294967296"},
-        LineCase{"largest_count", {"--frames", "4294967295", "shot01", "movie"}, A::join, "", "shot01", "",
+        LineCase{"largest_count", {"--frames", "4294967295", "shot01", "movie"}, A::Join, "", "shot01", "",
                  "movie.avi", kDefaultFrameRate, 4294967295U},
-        LineCase{"help_after_a_fault", {"--fps", "x", "--help"}, A::help, ""},
-        LineCase{"version_after_a_fault", {"--frames", "1", "--frames", "2", "--version"}, A::version, ""}),
+        LineCase{"help_after_a_fault", {"--fps", "x", "--help"}, A::Help, ""},
+        LineCase{"version_after_a_fault", {"--frames", "1", "--frames", "2", "--version"}, A::Version, ""}),
     CaseName());
 
 
@@ -162,7 +162,7 @@ struct KindCase {
   std::vector<std::string> args;
   std::string problem;  // empty: a join
   std::string movie = {};
-  MovieKind kind = MovieKind::avi;
+  MovieKind kind = MovieKind::Avi;
   std::optional<int> crf = std::nullopt;
 };
 
@@ -172,9 +172,9 @@ class Kinds : public testing::TestWithParam<KindCase> {};
 
 TEST_P(Kinds, FollowTheMoviesName) {
   const KindCase& c = GetParam();
-  const CommandLine line = parse_command_line(c.args);
+  const CommandLine line = ParseCommandLine(c.args);
   EXPECT_EQ(line.problem, c.problem);
-  EXPECT_EQ(line.action, c.problem.empty() ? A::join : A::usage_error);
+  EXPECT_EQ(line.action, c.problem.empty() ? A::Join : A::UsageError);
   if (!c.problem.empty()) return;
   EXPECT_EQ(line.request.movie, c.movie);
   EXPECT_EQ(line.request.kind, c.kind);
@@ -186,16 +186,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         KindCase{"bare_name_is_avi", {"shot01", "movie"}, "", "movie.avi"},
         KindCase{"avi_in_any_case", {"shot01", "out/Movie.AVI"}, "", "out/Movie.AVI"},
-        KindCase{"mp4", {"shot01", "movie.mp4"}, "", "movie.mp4", MovieKind::mp4},
-        KindCase{"mkv_in_any_case", {"shot01", "movie.MKV"}, "", "movie.MKV", MovieKind::mkv},
-        KindCase{"webm", {"shot01", "dir.mp4/movie.webm"}, "", "dir.mp4/movie.webm", MovieKind::webm},
-        KindCase{"gif", {"shot01", "movie.gif"}, "", "movie.gif", MovieKind::gif},
+        KindCase{"mp4", {"shot01", "movie.mp4"}, "", "movie.mp4", MovieKind::Mp4},
+        KindCase{"mkv_in_any_case", {"shot01", "movie.MKV"}, "", "movie.MKV", MovieKind::Mkv},
+        KindCase{"webm", {"shot01", "dir.mp4/movie.webm"}, "", "dir.mp4/movie.webm", MovieKind::Webm},
+        KindCase{"gif", {"shot01", "movie.gif"}, "", "movie.gif", MovieKind::Gif},
         KindCase{"bare_extension_is_a_name", {"shot01", "out/.mp4"}, "", "out/.mp4.avi"},
         KindCase{"kind_in_the_folder_only", {"shot01", "movie.mp4/"}, "", "movie.mp4/.avi"},
-        KindCase{"crf_for_mp4", {"--crf", "0", "shot01", "movie.mp4"}, "", "movie.mp4", MovieKind::mp4, 0},
-        KindCase{"largest_crf_for_mp4", {"shot01", "movie.mp4", "--crf=51"}, "", "movie.mp4", MovieKind::mp4, 51},
+        KindCase{"crf_for_mp4", {"--crf", "0", "shot01", "movie.mp4"}, "", "movie.mp4", MovieKind::Mp4, 0},
+        KindCase{"largest_crf_for_mp4", {"shot01", "movie.mp4", "--crf=51"}, "", "movie.mp4", MovieKind::Mp4, 51},
         KindCase{"largest_crf_for_webm", {"--crf", "63", "shot01", "movie.webm"}, "", "movie.webm",
-                 MovieKind::webm, 63},
+                 MovieKind::Webm, 63},
         KindCase{"crf_past_mp4", {"--crf", "52", "shot01", "movie.mp4"}, "Invalid CRF 52 for .mp4 (0 to 51)"},
         KindCase{"crf_past_webm", {"--crf", "64", "shot01", "movie.webm"},
                  "Invalid CRF 64 for .webm (0 to 63)"},

@@ -19,34 +19,34 @@ namespace reeljoin::test {
 namespace {
 
 #define SKIP_WITHOUT(tool)                                                              \
-  if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps " \
+  if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps " \
                                               "installs it)"
 
 std::string trimmed(std::string text) { return text.substr(0, text.find_last_not_of('\n') + 1); }
 
 // ffprobe's answer for the entries of the movie's video stream, one a line.
 std::string probe(const std::string& movie, const std::string& entries) {
-  const RunResult run = run_process({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+  const RunResult run = RunProcess({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
                                      "-show_entries", entries, "-of", "csv=p=0", movie});
   EXPECT_EQ(run.status, 0) << run.err;
   return trimmed(run.out);
 }
 
 // The bytes of every frame as `pix_fmt`, decoded by ffmpeg.
-Bytes ffmpeg_decode(const std::string& movie, const std::string& pix_fmt, const std::string& raw) {
+Bytes FfmpegDecode(const std::string& movie, const std::string& pix_fmt, const std::string& raw) {
   const RunResult run =
-      run_process({"ffmpeg", "-v", "error", "-y", "-i", movie, "-f", "rawvideo", "-pix_fmt", pix_fmt, raw});
+      RunProcess({"ffmpeg", "-v", "error", "-y", "-i", movie, "-f", "rawvideo", "-pix_fmt", pix_fmt, raw});
   EXPECT_EQ(run.status, 0) << run.err;
-  return read_bytes(raw);
+  return ReadBytes(raw);
 }
 
 // The frames' MD5s in order, as ffmpeg's framemd5 gives them for `input` (a
 // movie, or a series pattern) decoded to `pix_fmt`.
-std::vector<std::string> frame_md5s(const std::vector<std::string>& input, const std::string& pix_fmt) {
+std::vector<std::string> FrameMd5s(const std::vector<std::string>& input, const std::string& pix_fmt) {
   std::vector<std::string> argv{"ffmpeg", "-v", "error"};
   argv.insert(argv.end(), input.begin(), input.end());
   argv.insert(argv.end(), {"-f", "framemd5", "-pix_fmt", pix_fmt, "-"});
-  const RunResult run = run_process(argv);
+  const RunResult run = RunProcess(argv);
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<std::string> md5s;
   std::istringstream lines(run.out);
@@ -59,8 +59,8 @@ std::vector<std::string> frame_md5s(const std::vector<std::string>& input, const
 // How many frames GStreamer's decodebin hands to its sink. GStreamer's GIF
 // demuxer (gst-libav 1.22) sends no end of stream after the last frame, so
 // the count stops at `expected` frames, and the player is ended there.
-int gstreamer_frames(const std::string& movie, int expected) {
-  StartedProcess gst = start_process({"gst-launch-1.0", "-v", "filesrc", "location=" + movie, "!", "decodebin",
+int GstreamerFrames(const std::string& movie, int expected) {
+  StartedProcess gst = StartProcess({"gst-launch-1.0", "-v", "filesrc", "location=" + movie, "!", "decodebin",
                                       "!", "videoconvert", "!", "video/x-raw,format=RGB", "!", "fakesink",
                                       "sync=false", "silent=false"});
   std::string out;
@@ -72,7 +72,7 @@ int gstreamer_frames(const std::string& movie, int expected) {
     for (std::size_t at = 0; (at = out.find("last-message = chain", at)) != std::string::npos; ++at) ++frames;
   }
   ::kill(gst.pid, SIGKILL);
-  wait_process(gst);
+  WaitProcess(gst);
   return frames;
 }
 
@@ -96,17 +96,17 @@ TEST_P(EncodedKinds, PlayEveryFrameInFfmpegAndGstreamer) {
   const KindCase& c = GetParam();
   TempDir dir;
   for (int k = 1; k <= 4; ++k) {
-    write_bytes(dir / ("f00000" + std::to_string(k) + ".png"), make_png(make_picture(8, 6, k)));
+    WriteBytes(dir / ("f00000" + std::to_string(k) + ".png"), MakePng(MakePicture(8, 6, k)));
   }
-  const RunResult run = run_in_process({"--fps", "30000/1001", dir / "f000001", dir / c.movie});
+  const RunResult run = RunInProcess({"--fps", "30000/1001", dir / "f000001", dir / c.movie});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "\nDone: 4 frames in " + dir / c.movie + " \n");
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"f000001.png", "f000002.png", "f000003.png", "f000004.png",
                                                    c.movie}));
   EXPECT_EQ(probe(dir / c.movie, "stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames"), c.stream);
   EXPECT_EQ(probe(dir / c.movie, "format=duration"), c.duration);
-  EXPECT_EQ(ffmpeg_decode(dir / c.movie, "rgb24", dir / "ffmpeg.rgb").size(), 4U * 8 * 6 * 3);
-  EXPECT_EQ(gstreamer_frames(dir / c.movie, 4), 4);
+  EXPECT_EQ(FfmpegDecode(dir / c.movie, "rgb24", dir / "ffmpeg.rgb").size(), 4U * 8 * 6 * 3);
+  EXPECT_EQ(GstreamerFrames(dir / c.movie, 4), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,10 +123,10 @@ TEST(EveryKind, JoinsAtMostTheFramesAsked) {
   SKIP_WITHOUT("ffprobe");
   TempDir dir;
   for (int k = 1; k <= 3; ++k) {
-    write_bytes(dir / ("f00000" + std::to_string(k) + ".tga"), make_tga(make_picture(8, 6, k)));
+    WriteBytes(dir / ("f00000" + std::to_string(k) + ".tga"), MakeTga(MakePicture(8, 6, k)));
   }
   for (const std::string movie : {"movie.mp4", "movie.mkv", "movie.webm", "movie.gif"}) {
-    const RunResult run = run_in_process({"--frames", "2", dir / "f000001", dir / movie});
+    const RunResult run = RunInProcess({"--frames", "2", dir / "f000001", dir / movie});
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(probe(dir / movie, "stream=nb_read_frames"), "2") << movie;
   }
@@ -138,13 +138,13 @@ TEST(Mp4, KeepsTheRateExactAndTheIndexInFront) {
   SKIP_WITHOUT("ffprobe");
   TempDir dir;
   for (int k = 1; k <= 3; ++k) {
-    write_bytes(dir / ("f00000" + std::to_string(k) + ".tga"), make_tga(make_picture(8, 6, k)));
+    WriteBytes(dir / ("f00000" + std::to_string(k) + ".tga"), MakeTga(MakePicture(8, 6, k)));
   }
-  ASSERT_EQ(run_in_process({"--fps", "30000/1001", dir / "f000001", dir / "movie.mp4"}).status, 0);
+  ASSERT_EQ(RunInProcess({"--fps", "30000/1001", dir / "f000001", dir / "movie.mp4"}).status, 0);
   EXPECT_EQ(probe(dir / "movie.mp4", "stream=time_base,avg_frame_rate,duration,color_space,color_transfer,"
                                      "color_primaries,color_range"),
             "tv,bt709,bt709,bt709,30000/1001,1/30000,0.100100");
-  const std::string bytes = as_text(read_bytes(dir / "movie.mp4"));
+  const std::string bytes = AsText(ReadBytes(dir / "movie.mp4"));
   ASSERT_NE(bytes.find("mdat"), std::string::npos);
   EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
 }
@@ -155,15 +155,15 @@ TEST(Mp4, PadsAnOddSizeByRepeatingTheLastColumnAndRow) {
   SKIP_WITHOUT("ffmpeg");
   SKIP_WITHOUT("ffprobe");
   TempDir dir;
-  write_bytes(dir / "f000001.tga", make_tga(make_picture(5, 3, 1)));
-  const RunResult run = run_in_process({dir / "f000001", dir / "movie.mp4"});
+  WriteBytes(dir / "f000001.tga", MakeTga(MakePicture(5, 3, 1)));
+  const RunResult run = RunInProcess({dir / "f000001", dir / "movie.mp4"});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "\nDone: 1 frame in " + dir / "movie.mp4" +
                          ", 5x3 padded to 6x4 for H.264, the last column and row repeated \n");
   EXPECT_EQ(probe(dir / "movie.mp4", "stream=width,height"), "6,4");
   // The movie header counts milliseconds; the stream's time base is exact.
   // The decoded padding is near the edge it repeats (lossy, so within a few levels).
-  const Bytes rgb = ffmpeg_decode(dir / "movie.mp4", "rgb24", dir / "movie.rgb");
+  const Bytes rgb = FfmpegDecode(dir / "movie.mp4", "rgb24", dir / "movie.rgb");
   ASSERT_EQ(rgb.size(), 6U * 4 * 3);
   const auto at = [&](int x, int y, int c) { return static_cast<int>(rgb[(y * 6 + x) * 3 + c]); };
   for (int c = 0; c < 3; ++c) {
@@ -182,14 +182,14 @@ struct LosslessCase {
 
 void PrintTo(const LosslessCase& c, std::ostream* os) { *os << c.name; }
 
-Bytes series_image(const LosslessCase& c, int k) {
-  const Picture picture = make_picture(9, 5, k);
-  if (c.name == "png_rgba") return make_png(picture, PngOptions{PngColour::rgba});
-  if (c.name == "png_rgb_interlaced") return make_png(picture, PngOptions{PngColour::rgb, 8, true});
+Bytes SeriesImage(const LosslessCase& c, int k) {
+  const Picture picture = MakePicture(9, 5, k);
+  if (c.name == "png_rgba") return MakePng(picture, PngOptions{PngColour::Rgba});
+  if (c.name == "png_rgb_interlaced") return MakePng(picture, PngOptions{PngColour::Rgb, 8, true});
   if (c.name == "tga_32_bit_rle") {
-    return make_tga(picture, TgaOptions{}.with_type(10).with_depth(32).with_origin(Origin::top_left));
+    return MakeTga(picture, TgaOptions{}.WithType(10).WithDepth(32).WithOrigin(Origin::TopLeft));
   }
-  return make_tga(picture);
+  return MakeTga(picture);
 }
 
 class Lossless : public testing::TestWithParam<LosslessCase> {};
@@ -201,12 +201,12 @@ TEST_P(Lossless, Ffv1FramesAreTheImages) {
   SKIP_WITHOUT("ffprobe");
   const LosslessCase& c = GetParam();
   TempDir dir;
-  for (int k = 1; k <= 3; ++k) write_bytes(dir / ("f00000" + std::to_string(k) + c.extension), series_image(c, k));
-  ASSERT_EQ(run_in_process({"--fps", "24", dir / "f000001", dir / "movie.mkv"}).status, 0);
+  for (int k = 1; k <= 3; ++k) WriteBytes(dir / ("f00000" + std::to_string(k) + c.extension), SeriesImage(c, k));
+  ASSERT_EQ(RunInProcess({"--fps", "24", dir / "f000001", dir / "movie.mkv"}).status, 0);
   EXPECT_EQ(probe(dir / "movie.mkv", "stream=codec_name,pix_fmt,nb_read_frames"), "ffv1," + c.pix_fmt + ",3");
-  const std::vector<std::string> movie = frame_md5s({"-i", dir / "movie.mkv"}, c.compared);
+  const std::vector<std::string> movie = FrameMd5s({"-i", dir / "movie.mkv"}, c.compared);
   ASSERT_EQ(movie.size(), 3U);
-  EXPECT_EQ(movie, frame_md5s({"-i", dir / c.pattern}, c.compared));
+  EXPECT_EQ(movie, FrameMd5s({"-i", dir / c.pattern}, c.compared));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,19 +223,19 @@ TEST(Alpha, WebmKeepsItAndMp4AndGifDropIt) {
   SKIP_WITHOUT("ffprobe");
   TempDir dir;
   for (int k = 1; k <= 2; ++k) {
-    write_bytes(dir / ("f00000" + std::to_string(k) + ".png"), make_png(make_picture(8, 6, k), {PngColour::rgba}));
+    WriteBytes(dir / ("f00000" + std::to_string(k) + ".png"), MakePng(MakePicture(8, 6, k), {PngColour::Rgba}));
   }
   for (const char* movie : {"movie.webm", "movie.mp4", "movie.gif"}) {
-    ASSERT_EQ(run_in_process({dir / "f000001", dir / movie}).status, 0) << movie;
+    ASSERT_EQ(RunInProcess({dir / "f000001", dir / movie}).status, 0) << movie;
   }
   EXPECT_EQ(probe(dir / "movie.webm", "stream=pix_fmt:stream_tags=alpha_mode"), "yuv420p,1");
   // libvpx's decoder gives the alpha channel back (ffmpeg's own VP9 decoder
   // ignores it), near the images' own: VP9 codes it lossily.
-  const RunResult decoded = run_process({"ffmpeg", "-v", "error", "-c:v", "libvpx-vp9", "-i", dir / "movie.webm",
+  const RunResult decoded = RunProcess({"ffmpeg", "-v", "error", "-c:v", "libvpx-vp9", "-i", dir / "movie.webm",
                                          "-f", "rawvideo", "-pix_fmt", "rgba", dir / "webm.rgba"});
   ASSERT_EQ(decoded.status, 0) << decoded.err;
-  const Bytes movie = read_bytes(dir / "webm.rgba");
-  const Bytes images = ffmpeg_decode(dir / "f%06d.png", "rgba", dir / "images.rgba");
+  const Bytes movie = ReadBytes(dir / "webm.rgba");
+  const Bytes images = FfmpegDecode(dir / "f%06d.png", "rgba", dir / "images.rgba");
   ASSERT_EQ(movie.size(), images.size());
   ASSERT_EQ(movie.size(), 2U * 8 * 6 * 4);
   int difference = 0;
@@ -247,7 +247,7 @@ TEST(Alpha, WebmKeepsItAndMp4AndGifDropIt) {
   EXPECT_TRUE(varies) << "the images' alpha is not all one value";
   EXPECT_LE(difference / static_cast<int>(movie.size() / 4), 8) << "mean alpha difference";
   EXPECT_EQ(probe(dir / "movie.mp4", "stream=pix_fmt"), "yuv420p");
-  EXPECT_EQ(as_text(read_bytes(dir / "movie.gif")).find("NETSCAPE2.0") != std::string::npos, true)
+  EXPECT_EQ(AsText(ReadBytes(dir / "movie.gif")).find("NETSCAPE2.0") != std::string::npos, true)
       << "the GIF loops";
 }
 
@@ -270,14 +270,14 @@ TEST(PovRay, Mp4IsWithin40DbOfEveryRenderedFrame) {
   SKIP_WITHOUT("povray");
   SKIP_WITHOUT("ffmpeg");
   TempDir dir;
-  write_bytes(dir / "scene.pov", Bytes(kScene.begin(), kScene.end()));
-  ProcessOptions in_dir;
-  in_dir.workdir = dir.path();
+  WriteBytes(dir / "scene.pov", Bytes(kScene.begin(), kScene.end()));
+  ProcessOptions InDir;
+  InDir.workdir = dir.path();
   const RunResult render =
-      run_process({"povray", "+Iscene.pov", "+Orender", "+W96", "+H64", "-D", "+FN", "+KFI1", "+KFF6"}, in_dir);
+      RunProcess({"povray", "+Iscene.pov", "+Orender", "+W96", "+H64", "-D", "+FN", "+KFI1", "+KFF6"}, InDir);
   ASSERT_EQ(render.status, 0) << render.err;
-  ASSERT_EQ(run_in_process({"--fps", "24", dir / "render1", dir / "movie.mp4"}).status, 0);
-  const RunResult psnr = run_process(
+  ASSERT_EQ(RunInProcess({"--fps", "24", dir / "render1", dir / "movie.mp4"}).status, 0);
+  const RunResult psnr = RunProcess(
       {"ffmpeg", "-v", "error", "-i", dir / "movie.mp4", "-framerate", "24", "-i", dir / "render%d.png", "-lavfi",
        "[1:v]scale=out_color_matrix=bt709:out_range=tv,format=yuv420p[b];[0:v][b]psnr=stats_file=" +
            dir / "psnr.log",

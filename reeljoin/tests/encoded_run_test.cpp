@@ -40,14 +40,14 @@ class StoppedByAnError : public testing::TestWithParam<StopCase> {};
 // image in its palette pass, before anything is encoded.)
 TEST_P(StoppedByAnError, LeavesTheEarlierMovie) {
   TempDir dir;
-  write_bytes(dir / "f000001.tga", make_tga(make_picture(8, 6, 1)));
-  write_bytes(dir / "f000002.tga", make_tga(make_picture(8, 6, 2)));
-  write_bytes(dir / "f000003.tga", make_tga(make_picture(4, 2, 3)));
-  write_bytes(dir / GetParam().movie, kEarlierMovie);
-  const RunResult run = run_in_process({dir / "f000001", dir / GetParam().movie});
+  WriteBytes(dir / "f000001.tga", MakeTga(MakePicture(8, 6, 1)));
+  WriteBytes(dir / "f000002.tga", MakeTga(MakePicture(8, 6, 2)));
+  WriteBytes(dir / "f000003.tga", MakeTga(MakePicture(4, 2, 3)));
+  WriteBytes(dir / GetParam().movie, kEarlierMovie);
+  const RunResult run = RunInProcess({dir / "f000001", dir / GetParam().movie});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "\nImage " + dir / "f000003.tga" + " is 4x2, the series is 8x6 \n");
-  EXPECT_EQ(read_bytes(dir / GetParam().movie), kEarlierMovie);
+  EXPECT_EQ(ReadBytes(dir / GetParam().movie), kEarlierMovie);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"f000001.tga", "f000002.tga", "f000003.tga", GetParam().movie}));
 }
 
@@ -61,13 +61,13 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StoppedByAnError,
 TEST(LibraryError, IsReportedInTheLibrarysWords) {
   TempDir dir;
   Picture wide{40000, 2, Bytes(40000 * 2 * 3, 0x40)};
-  write_bytes(dir / "f000001.tga", make_tga(wide));
-  write_bytes(dir / "movie.mp4", kEarlierMovie);
-  const RunResult run = run_in_process({dir / "f000001", dir / "movie.mp4"});
+  WriteBytes(dir / "f000001.tga", MakeTga(wide));
+  WriteBytes(dir / "movie.mp4", kEarlierMovie);
+  const RunResult run = RunInProcess({dir / "f000001", dir / "movie.mp4"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "\nError writing " + dir / "movie.mp4" +
                          ": cannot open the H.264 encoder: invalid width x height (40000x2) \n");
-  EXPECT_EQ(read_bytes(dir / "movie.mp4"), kEarlierMovie);
+  EXPECT_EQ(ReadBytes(dir / "movie.mp4"), kEarlierMovie);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"f000001.tga", "movie.mp4"}));
 }
 
@@ -75,10 +75,10 @@ TEST(LibraryError, IsReportedInTheLibrarysWords) {
 // refused, not played at a rate near it.
 TEST(LibraryError, ARateBeyondFfmpegsTimeBaseIsRefused) {
   TempDir dir;
-  write_bytes(dir / "f000001.tga", make_tga(make_picture(8, 6, 1)));
+  WriteBytes(dir / "f000001.tga", MakeTga(MakePicture(8, 6, 1)));
   // About 1,000,225 frames a second: a whole microsecond a frame, as every
   // rate must have, but numbers past FFmpeg's.
-  const RunResult run = run_in_process({"--fps", "4294967295/4294", dir / "f000001", dir / "movie.mkv"});
+  const RunResult run = RunInProcess({"--fps", "4294967295/4294", dir / "f000001", dir / "movie.mkv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "\nError writing " + dir / "movie.mkv" +
                          ": the frame rate 4294967295/4294 does not fit FFmpeg's time base (numbers up to 2147483647) \n");
@@ -86,18 +86,18 @@ TEST(LibraryError, ARateBeyondFfmpegsTimeBaseIsRefused) {
 }
 
 TEST(MissingEncoder, NamesTheKindsThatRemain) {
-  EXPECT_EQ(missing_encoder_message(MovieKind::mp4, [](const char* name) { return std::string(name) != "libx264"; }),
+  EXPECT_EQ(MissingEncoderMessage(MovieKind::Mp4, [](const char* name) { return std::string(name) != "libx264"; }),
             "this libavcodec has no H.264 encoder (libx264); it can write .avi, .mkv, .webm and .gif");
-  EXPECT_EQ(missing_encoder_message(MovieKind::webm, [](const char* name) { return std::string(name) == "ffv1"; }),
+  EXPECT_EQ(MissingEncoderMessage(MovieKind::Webm, [](const char* name) { return std::string(name) == "ffv1"; }),
             "this libavcodec has no VP9 encoder (libvpx-vp9); it can write .avi and .mkv");
-  EXPECT_EQ(missing_encoder_message(MovieKind::gif, [](const char*) { return false; }),
+  EXPECT_EQ(MissingEncoderMessage(MovieKind::Gif, [](const char*) { return false; }),
             "this libavcodec has no GIF encoder (gif); it can write .avi");
 }
 
 // A series of few colours gets them exactly, every pixel its own.
 TEST(GifPalette, KeepsEveryColourOfAFewColourSeries) {
-  const Picture picture = make_picture(6, 4, 1);  // the left half one colour, the right all different: 13 colours
-  const Bytes frame = bottom_up(picture);
+  const Picture picture = MakePicture(6, 4, 1);  // the left half one colour, the right all different: 13 colours
+  const Bytes frame = BottomUp(picture);
   const std::size_t stride = frame.size() / picture.height;
   const FrameView view{frame, stride, {}, picture.width, picture.height};
   GifPalette palette;
@@ -117,15 +117,15 @@ TEST(GifPalette, KeepsEveryColourOfAFewColourSeries) {
 // place, in place of the AVI's line a frame; the run is under script(1),
 // whose typescript keeps what the terminal got.
 TEST(Terminal, ShowsOneProgressLine) {
-  if (!on_path("script")) GTEST_SKIP() << "script (bsdutils) is not installed";
+  if (!OnPath("script")) GTEST_SKIP() << "script (bsdutils) is not installed";
   TempDir dir;
   for (int k = 1; k <= 3; ++k) {
-    write_bytes(dir / ("f00000" + std::to_string(k) + ".tga"), make_tga(make_picture(8, 6, k)));
+    WriteBytes(dir / ("f00000" + std::to_string(k) + ".tga"), MakeTga(MakePicture(8, 6, k)));
   }
   const std::string command = std::string(REELJOIN_PROGRAM) + " " + dir / "f000001" + " " + dir / "movie.mkv";
-  const RunResult run = run_process({"script", "-qec", command, dir / "typescript"});
+  const RunResult run = RunProcess({"script", "-qec", command, dir / "typescript"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string screen = as_text(read_bytes(dir / "typescript"));
+  const std::string screen = AsText(ReadBytes(dir / "typescript"));
   EXPECT_NE(screen.find("\rFrame   3/3  "), std::string::npos) << screen;
   EXPECT_NE(screen.find(" left  \r\nDone: 3 frames in " + dir / "movie.mkv" + " \r\n"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Writing Frame"), std::string::npos) << screen;
@@ -146,7 +146,7 @@ class StoppedBySignal : public testing::TestWithParam<SignalCase> {};
 TEST_P(StoppedBySignal, LeavesNoTemporaryFileAndTheEarlierMovie) {
   constexpr int kFrames = 2000;
   TempDir dir;
-  write_bytes(dir / "f000001.png", make_png(make_picture(64, 48, 1)));
+  WriteBytes(dir / "f000001.png", MakePng(MakePicture(64, 48, 1)));
   std::vector<std::string> names{"f000001.png", "movie.webm"};
   for (int k = 2; k <= kFrames; ++k) {
     char name[32];
@@ -155,20 +155,20 @@ TEST_P(StoppedBySignal, LeavesNoTemporaryFileAndTheEarlierMovie) {
     names.push_back(name);
   }
   std::sort(names.begin(), names.end());
-  write_bytes(dir / "movie.webm", kEarlierMovie);
+  WriteBytes(dir / "movie.webm", kEarlierMovie);
 
-  StartedProcess child = start_process({REELJOIN_PROGRAM, dir / "f000001", dir / "movie.webm"});
-  const auto temporary_exists = [&] {
+  StartedProcess child = StartProcess({REELJOIN_PROGRAM, dir / "f000001", dir / "movie.webm"});
+  const auto temporaryExists = [&] {
     for (const std::string& name : dir.names()) {
       if (name.starts_with("movie.webm.")) return true;
     }
     return false;
   };
-  while (!temporary_exists()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!temporaryExists()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_EQ(::kill(child.pid, GetParam().signal), 0);
-  const int status = wait_process(child);
+  const int status = WaitProcess(child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().signal) << status;
-  EXPECT_EQ(read_bytes(dir / "movie.webm"), kEarlierMovie);
+  EXPECT_EQ(ReadBytes(dir / "movie.webm"), kEarlierMovie);
   EXPECT_EQ(dir.names(), names);
 }
 

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 const Bytes kEarlierMovie{'a', 'n', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'm', 'o', 'v', 'i', 'e'};
 
-Bytes one_frame_movie() { return expected_movie(4, 2, {bottom_up(make_picture(4, 2, 1))}); }
+Bytes OneFrameMovie() { return ExpectedMovie(4, 2, {BottomUp(MakePicture(4, 2, 1))}); }
 
 // What stands at one name of the scratch folder, links not followed.
 struct Entry {
@@ -47,7 +47,7 @@ Tree snapshot(const TempDir& dir) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) throw std::runtime_error("lstat " + path);
     Entry entry{info.st_mode, info.st_uid, {}};
-    if (S_ISREG(info.st_mode)) entry.contents = as_text(read_bytes(path));
+    if (S_ISREG(info.st_mode)) entry.contents = AsText(ReadBytes(path));
     if (S_ISLNK(info.st_mode)) entry.contents = fs::read_symlink(path).string();
     tree[path.substr(dir.path().size() + 1)] = entry;
   }
@@ -69,12 +69,12 @@ class Replace : public testing::TestWithParam<ReplaceCase> {};
 // file the movie must have replaced or created.
 TEST_P(Replace, FollowsTheReplaceRule) {
   const ReplaceCase& c = GetParam();
-  const RunnerUser runner = runner_user();
-  if (!c.keptByRoot.empty() && !runner.other_user_exists) {
+  const RunnerUser runner = FindRunnerUser();
+  if (!c.keptByRoot.empty() && !runner.otherUserExists) {
     GTEST_SKIP() << "needs root, to give a file to another user than the one the program runs as";
   }
   TempDir dir;
-  write_bytes(dir / "f000001.tga", make_tga(make_picture(4, 2, 1)));
+  WriteBytes(dir / "f000001.tga", MakeTga(MakePicture(4, 2, 1)));
   c.prepare(dir.path());
   // The folder and all in it belong to the runner, but for another user's file.
   for (const std::string& path : std::vector<std::string>{dir.path(), dir / "f000001.tga"}) {
@@ -87,15 +87,15 @@ TEST_P(Replace, FollowsTheReplaceRule) {
     ASSERT_EQ(::lchown(item.path().c_str(), runner.uid, runner.gid), 0) << relative;
   }
   Tree expected = snapshot(dir);
-  if (!c.written.empty()) expected[c.written] = {S_IFREG | c.writtenMode, runner.uid, as_text(one_frame_movie())};
+  if (!c.written.empty()) expected[c.written] = {S_IFREG | c.writtenMode, runner.uid, AsText(OneFrameMovie())};
 
   ProcessOptions options;
-  options.as_runner = true;
+  options.asRunner = true;
   options.umask = suite::test_files::kReplaceUmask;
-  if (c.fileSizeLimit != 0) options.file_size_limit = c.fileSizeLimit;
+  if (c.fileSizeLimit != 0) options.fileSizeLimit = c.fileSizeLimit;
   const std::string avi = dir / c.given;
   const std::string movie = avi.substr(0, avi.size() - 4);  // reeljoin adds ".avi"
-  const RunResult run = run_process({REELJOIN_PROGRAM, dir / "f000001", movie}, options);
+  const RunResult run = RunProcess({REELJOIN_PROGRAM, dir / "f000001", movie}, options);
 
   EXPECT_EQ(run.status, c.outcome == ReplaceOutcome::kReplaced ? 0 : 1) << run.err;
   std::string console = c.outcome == ReplaceOutcome::kReplaced   ? kDone
@@ -129,8 +129,8 @@ TEST_P(StoppedRun, LeavesNoTemporaryFileAndTheEarlierMovie) {
   constexpr int kFrames = 3000;
   TempDir dir;
   const std::string& extension = GetParam().extension;
-  write_bytes(dir / ("f000001" + extension),
-              extension == ".png" ? make_png(make_picture(4, 2, 1)) : make_tga(make_picture(4, 2, 1)));
+  WriteBytes(dir / ("f000001" + extension),
+              extension == ".png" ? MakePng(MakePicture(4, 2, 1)) : MakeTga(MakePicture(4, 2, 1)));
   std::vector<std::string> names{"f000001" + extension, "movie.avi"};
   for (int k = 2; k <= kFrames; ++k) {
     char name[32];
@@ -139,11 +139,11 @@ TEST_P(StoppedRun, LeavesNoTemporaryFileAndTheEarlierMovie) {
     names.push_back(name);
   }
   std::sort(names.begin(), names.end());
-  write_bytes(dir / "movie.avi", kEarlierMovie);
+  WriteBytes(dir / "movie.avi", kEarlierMovie);
 
   ProcessOptions options;
-  if (GetParam().ignored) options.ignored_signals = {GetParam().signal};
-  StartedProcess child = start_process({REELJOIN_PROGRAM, dir / "f000001", dir / "movie"}, options);
+  if (GetParam().ignored) options.ignoredSignals = {GetParam().signal};
+  StartedProcess child = StartProcess({REELJOIN_PROGRAM, dir / "f000001", dir / "movie"}, options);
   char first[64];
   ASSERT_GT(::read(child.out, first, sizeof first), 0);
   ASSERT_EQ(::kill(child.pid, GetParam().signal), 0);
@@ -151,16 +151,16 @@ TEST_P(StoppedRun, LeavesNoTemporaryFileAndTheEarlierMovie) {
   if (GetParam().ignored) {
     for (ssize_t got; (got = ::read(child.out, first, sizeof first)) > 0;) rest.append(first, got);
   }
-  const int status = wait_process(child);
+  const int status = WaitProcess(child);
 
   EXPECT_EQ(dir.names(), names);
   if (GetParam().ignored) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(rest.ends_with("\nWriting Frame 2999\nDone")) << rest.substr(rest.size() - 40);
-    EXPECT_EQ(u32_at(read_bytes(dir / "movie.avi"), 48), std::uint32_t{kFrames});  // dwTotalFrames
+    EXPECT_EQ(U32At(ReadBytes(dir / "movie.avi"), 48), std::uint32_t{kFrames});  // dwTotalFrames
   } else {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().signal) << status;
-    EXPECT_EQ(read_bytes(dir / "movie.avi"), kEarlierMovie);
+    EXPECT_EQ(ReadBytes(dir / "movie.avi"), kEarlierMovie);
   }
 }
 

@@ -30,11 +30,11 @@ constexpr const char* kTmpfs = "/dev/shm";
 
 // Which of the pictures frame k shows: no short period, so a frame lost,
 // doubled or out of order at the part boundary shows.
-int picture_of(int k) { return (k * 5 + k / 7) % kPictures; }
+int PictureOf(int k) { return (k * 5 + k / 7) % kPictures; }
 
 // Picture p, top row first, blue-green-red; built with plain stores, as a
 // sanitized debug build is slow at anything more for 2 million pixels.
-Bytes picture_bgr(int p) {
+Bytes PictureBgr(int p) {
   Bytes bgr(std::size_t{kWidth} * kHeight * 3);
   std::size_t at = 0;
   for (int y = 0; y < kHeight; ++y) {
@@ -48,7 +48,7 @@ Bytes picture_bgr(int p) {
 }
 
 // A raw 24-bit TGA of the picture, bottom row first.
-Bytes tga_of(const Bytes& bgr) {
+Bytes TgaOf(const Bytes& bgr) {
   Bytes tga{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
             kWidth & 0xFF, kWidth >> 8, kHeight & 0xFF, kHeight >> 8, 24, 0};
   const std::size_t row = std::size_t{kWidth} * 3;
@@ -63,9 +63,9 @@ Bytes tga_of(const Bytes& bgr) {
 // Runs argv and hands its standard output, `chunk` bytes at a time, to
 // `take` (the last piece may be shorter); answers the exit status.
 template <typename Take>
-int stream_output(const std::vector<std::string>& argv, std::size_t chunk, Take take) {
-  StartedProcess child = start_process(argv);
-  // Wider than start_process's one page where the system allows, so that a
+int StreamOutput(const std::vector<std::string>& argv, std::size_t chunk, Take take) {
+  StartedProcess child = StartProcess(argv);
+  // Wider than StartProcess's one page where the system allows, so that a
   // gigabyte of frames does not take a switch to the child every 4 KiB.
   ::fcntl(child.out, F_SETPIPE_SZ, 1 << 20);
   std::FILE* out = ::fdopen(child.out, "rb");
@@ -80,13 +80,13 @@ int stream_output(const std::vector<std::string>& argv, std::size_t chunk, Take 
   }
   std::fclose(out);
   child.out = -1;  // closed with the stream
-  const int status = wait_process(child);
+  const int status = WaitProcess(child);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(LargeMovie, PlaysEveryFrameOfBothParts) {
   for (const char* tool : {"ffmpeg", "ffprobe", "gst-launch-1.0"}) {
-    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps installs it)";
   }
   struct statvfs room {};
   const std::uint64_t needed = 1300ULL << 20;
@@ -97,18 +97,18 @@ TEST(LargeMovie, PlaysEveryFrameOfBothParts) {
   std::vector<Bytes> expected;
   // What a decoder gives as blue-green-red, top row first: the picture.
   for (int p = 0; p < kPictures; ++p) {
-    expected.push_back(picture_bgr(p));
-    write_bytes(dir / ("picture" + std::to_string(p) + ".tga"), tga_of(expected.back()));
+    expected.push_back(PictureBgr(p));
+    WriteBytes(dir / ("picture" + std::to_string(p) + ".tga"), TgaOf(expected.back()));
   }
   // The series: hard links to the few pictures, so the images take no room.
   for (int k = 0; k < kFrames; ++k) {
     char name[32];
     std::snprintf(name, sizeof name, "/f%06d.tga", k + 1);
-    const std::string picture = dir / ("picture" + std::to_string(picture_of(k)) + ".tga");
+    const std::string picture = dir / ("picture" + std::to_string(PictureOf(k)) + ".tga");
     ASSERT_EQ(::link(picture.c_str(), (dir.path() + name).c_str()), 0) << name;
   }
 
-  const RunResult run = run_process({REELJOIN_PROGRAM, dir / "f000001", dir / "movie"});
+  const RunResult run = RunProcess({REELJOIN_PROGRAM, dir / "f000001", dir / "movie"});
   ASSERT_EQ(run.status, 0) << run.out.substr(run.out.size() > 300 ? run.out.size() - 300 : 0);
   const std::string movie = dir / "movie.avi";
   {
@@ -116,15 +116,15 @@ TEST(LargeMovie, PlaysEveryFrameOfBothParts) {
     ASSERT_NE(file, nullptr);
     Bytes head(12);
     ASSERT_EQ(std::fread(head.data(), 1, head.size(), file), head.size());
-    const std::uint64_t second = 8 + std::uint64_t{u32_at(head, 4)};
+    const std::uint64_t second = 8 + std::uint64_t{U32At(head, 4)};
     ASSERT_EQ(::fseeko(file, static_cast<off_t>(second), SEEK_SET), 0);
     ASSERT_EQ(std::fread(head.data(), 1, head.size(), file), head.size());
     std::fclose(file);
-    EXPECT_EQ(fourcc_at(head, 0), "RIFF");
-    EXPECT_EQ(fourcc_at(head, 8), "AVIX") << "the movie continues in a second part";
+    EXPECT_EQ(FourccAt(head, 0), "RIFF");
+    EXPECT_EQ(FourccAt(head, 8), "AVIX") << "the movie continues in a second part";
   }
 
-  const RunResult probed = run_process({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+  const RunResult probed = RunProcess({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
                                         "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0",
                                         movie});
   EXPECT_EQ(probed.status, 0) << probed.err;
@@ -136,11 +136,11 @@ TEST(LargeMovie, PlaysEveryFrameOfBothParts) {
   std::string select;
   for (int k : picked) select += (select.empty() ? "" : "+") + std::string("eq(n\\,") + std::to_string(k) + ")";
   std::size_t next = 0;
-  const int ffmpeg = stream_output({"ffmpeg", "-v", "error", "-i", movie, "-vf", "select=" + select, "-vsync", "0",
+  const int ffmpeg = StreamOutput({"ffmpeg", "-v", "error", "-i", movie, "-vf", "select=" + select, "-vsync", "0",
                                     "-f", "rawvideo", "-pix_fmt", "bgr24", "-"},
                                    frame_size, [&](const Bytes& frame) {
                                      if (next < picked.size()) {
-                                       EXPECT_EQ(frame, expected[picture_of(picked[next])])
+                                       EXPECT_EQ(frame, expected[PictureOf(picked[next])])
                                            << "ffmpeg, frame " << picked[next];
                                      }
                                      ++next;
@@ -150,10 +150,10 @@ TEST(LargeMovie, PlaysEveryFrameOfBothParts) {
 
   // GStreamer: every frame.
   int frame = 0;
-  const int gst = stream_output({"gst-launch-1.0", "-q", "filesrc", "location=" + movie, "!", "avidemux", "!",
+  const int gst = StreamOutput({"gst-launch-1.0", "-q", "filesrc", "location=" + movie, "!", "avidemux", "!",
                                  "videoconvert", "!", "video/x-raw,format=BGR", "!", "fdsink", "fd=1"},
                                 frame_size, [&](const Bytes& got) {
-                                  if (frame < kFrames && got != expected[picture_of(frame)]) {
+                                  if (frame < kFrames && got != expected[PictureOf(frame)]) {
                                     ADD_FAILURE() << "GStreamer, frame " << frame;
                                   }
                                   ++frame;

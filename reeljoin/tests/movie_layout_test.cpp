@@ -15,11 +15,11 @@ struct Layout {
   std::uint16_t width;
   std::uint16_t height;
   std::uint32_t frames;
-  std::uint32_t riff_size;
-  std::uint32_t movie_list_size;
-  std::uint32_t index_at;
-  std::uint32_t file_length;
-  std::uint32_t max_bytes_per_second;
+  std::uint32_t RiffSize;
+  std::uint32_t MovieListSize;
+  std::uint32_t indexAt;
+  std::uint32_t fileLength;
+  std::uint32_t MaxBytesPerSecond;
 };
 
 void PrintTo(const Layout& l, std::ostream* os) {
@@ -33,28 +33,28 @@ TEST_P(MovieLayout, MatchesTheFileTable) {
   TempDir dir;
   std::vector<Bytes> frames;
   for (std::uint32_t k = 0; k < l.frames; ++k) {
-    const Picture picture = make_picture(l.width, l.height, static_cast<int>(k));
-    write_bytes(dir / ("f00000" + std::to_string(k + 1) + ".tga"), make_tga(picture));
-    frames.push_back(bottom_up(picture));
+    const Picture picture = MakePicture(l.width, l.height, static_cast<int>(k));
+    WriteBytes(dir / ("f00000" + std::to_string(k + 1) + ".tga"), MakeTga(picture));
+    frames.push_back(BottomUp(picture));
   }
-  const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
+  const RunResult run = RunInProcess({dir / "f000001", dir / "movie"});
   ASSERT_EQ(run.status, 0) << run.out;
-  const Bytes movie = read_bytes(dir / "movie.avi");
+  const Bytes movie = ReadBytes(dir / "movie.avi");
 
-  ASSERT_EQ(movie.size(), l.file_length);
-  EXPECT_EQ(u32_at(movie, 4), l.riff_size);
-  EXPECT_EQ(u32_at(movie, 224), l.movie_list_size);
-  EXPECT_EQ(u32_at(movie, 36), l.max_bytes_per_second);
+  ASSERT_EQ(movie.size(), l.fileLength);
+  EXPECT_EQ(U32At(movie, 4), l.RiffSize);
+  EXPECT_EQ(U32At(movie, 224), l.MovieListSize);
+  EXPECT_EQ(U32At(movie, 36), l.MaxBytesPerSecond);
   const std::uint32_t f = (3U * l.width + 3) / 4 * 4 * l.height;  // rows padded to four bytes
   for (std::uint32_t k = 0; k < l.frames; ++k) {
-    const std::size_t chunk_at = 232 + k * (f + 8);
-    EXPECT_EQ(fourcc_at(movie, chunk_at), "00db") << "chunk " << k;
-    EXPECT_EQ(u32_at(movie, chunk_at + 4), f) << "chunk " << k;
-    EXPECT_EQ(u32_at(movie, l.index_at + 8 + 16 * k + 8), 4 + k * (f + 8)) << "index entry " << k;
+    const std::size_t chunkAt = 232 + k * (f + 8);
+    EXPECT_EQ(FourccAt(movie, chunkAt), "00db") << "chunk " << k;
+    EXPECT_EQ(U32At(movie, chunkAt + 4), f) << "chunk " << k;
+    EXPECT_EQ(U32At(movie, l.indexAt + 8 + 16 * k + 8), 4 + k * (f + 8)) << "index entry " << k;
   }
-  EXPECT_EQ(fourcc_at(movie, l.index_at), "idx1");
-  EXPECT_EQ(u32_at(movie, l.index_at + 4), 16 * l.frames);
-  EXPECT_EQ(movie, expected_movie(l.width, l.height, frames));
+  EXPECT_EQ(FourccAt(movie, l.indexAt), "idx1");
+  EXPECT_EQ(U32At(movie, l.indexAt + 4), 16 * l.frames);
+  EXPECT_EQ(movie, ExpectedMovie(l.width, l.height, frames));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,14 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Rate {
   std::uint64_t frame_size;
-  std::uint32_t max_bytes_per_second;
+  std::uint32_t MaxBytesPerSecond;
 };
 
 TEST(MaxBytesPerSecond, IsTheFrameSizeTimes2997TruncatedAndClamped) {
   for (const Rate& rate : {Rate{230400, 6905088}, Rate{921600, 27620352}, Rate{2359296, 70708101},
                            Rate{12, 359}, Rate{143308885, 4294967283U}, Rate{143308886, 4294967295U},
                            Rate{4294967295U, 4294967295U}}) {
-    EXPECT_EQ(max_bytes_per_second(rate.frame_size, kDefaultFrameRate), rate.max_bytes_per_second)
+    EXPECT_EQ(MaxBytesPerSecond(rate.frame_size, kDefaultFrameRate), rate.MaxBytesPerSecond)
         << rate.frame_size;
   }
 }
@@ -89,7 +89,7 @@ TEST(MovieFits, WhileTheRiffSizeFitsIn32Bits) {
                          Fit{4294967295U - 256, 1, true}, Fit{4294967295U - 255, 1, false},
                          Fit{3ULL * 65535 * 65535, 1, false}, Fit{0, 178956960, true},
                          Fit{0, 178956961, false}}) {
-    EXPECT_EQ(movie_fits(fit.frame_size, fit.frames), fit.fits) << fit.frame_size << " x " << fit.frames;
+    EXPECT_EQ(MovieFits(fit.frame_size, fit.frames), fit.fits) << fit.frame_size << " x " << fit.frames;
   }
 }
 
@@ -105,7 +105,7 @@ TEST(SidesFit, UpTo2To31Less1) {
   for (const Sides& sides : {Sides{0x7FFFFFFF, 0x7FFFFFFF, true}, Sides{1, 1, true}, Sides{0x80000000, 1, false},
                              Sides{1, 0x80000000, false}, Sides{1840874246, 3340214413U, false},
                              Sides{0xFFFFFFFF, 0xFFFFFFFF, false}}) {
-    EXPECT_EQ(sides_fit(sides.width, sides.height), sides.fit) << sides.width << " x " << sides.height;
+    EXPECT_EQ(SidesFit(sides.width, sides.height), sides.fit) << sides.width << " x " << sides.height;
   }
   EXPECT_EQ(frame_bytes(0x7FFFFFFF, 0x7FFFFFFF), 13835058048839712768ULL);
 }

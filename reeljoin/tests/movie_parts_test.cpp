@@ -27,7 +27,7 @@ struct PlanCase {
   std::string name;
   std::uint64_t frame_size;
   std::uint32_t frames;
-  std::uint64_t part_limit;
+  std::uint64_t partLimit;
   std::optional<MoviePlan> plan;  // none: refused
 };
 
@@ -37,18 +37,18 @@ class Plans : public testing::TestWithParam<PlanCase> {};
 
 TEST_P(Plans, PutAsManyFramesInEachPartAsFit) {
   const PlanCase& c = GetParam();
-  const std::optional<MoviePlan> plan = plan_movie(c.frame_size, c.frames, c.part_limit);
+  const std::optional<MoviePlan> plan = PlanMovie(c.frame_size, c.frames, c.partLimit);
   ASSERT_EQ(plan.has_value(), c.plan.has_value());
   if (!plan) return;
   EXPECT_EQ(plan->frame_size, c.frame_size);
   EXPECT_EQ(plan->frames, c.frames);
   EXPECT_EQ(plan->extended, c.plan->extended);
   EXPECT_EQ(plan->parts, c.plan->parts);
-  EXPECT_EQ(plan->first_part_frames, c.plan->first_part_frames);
+  EXPECT_EQ(plan->firstPartFrames, c.plan->firstPartFrames);
   if (plan->extended) {
-    EXPECT_EQ(plan->later_part_frames, c.plan->later_part_frames);
+    EXPECT_EQ(plan->laterPartFrames, c.plan->laterPartFrames);
   }
-  EXPECT_EQ(plan->header_size, c.plan->header_size);
+  EXPECT_EQ(plan->headerSize, c.plan->headerSize);
 }
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
@@ -91,12 +91,12 @@ class MovieReader {
  public:
   explicit MovieReader(Bytes movie) : movie_(std::move(movie)) {}
   const Bytes& bytes() const { return movie_; }
-  std::uint32_t u32(std::uint64_t at) const { return u32_at(movie_, at); }
+  std::uint32_t u32(std::uint64_t at) const { return U32At(movie_, at); }
   std::uint64_t u64(std::uint64_t at) const { return u32(at) | (std::uint64_t{u32(at + 4)} << 32); }
   std::uint16_t u16(std::uint64_t at) const {
     return static_cast<std::uint16_t>(movie_.at(at) | (movie_.at(at + 1) << 8));
   }
-  std::string code(std::uint64_t at) const { return fourcc_at(movie_, at); }
+  std::string code(std::uint64_t at) const { return FourccAt(movie_, at); }
   Bytes slice(std::uint64_t at, std::uint64_t size) const {
     if (at + size > movie_.size()) return {};
     return Bytes(movie_.begin() + static_cast<std::ptrdiff_t>(at),
@@ -128,39 +128,39 @@ struct Picture4x2 {
 };
 
 Picture4x2 image(int k) {
-  const Picture picture = make_picture(4, 2, k);
-  return {bottom_up(picture), make_tga(picture)};
+  const Picture picture = MakePicture(4, 2, k);
+  return {BottomUp(picture), MakeTga(picture)};
 }
 
 // Joins `count` images of 4 x 2 pixels (frames of 24 bytes) with the part
 // limit lowered, and answers the movie.
-Bytes join_parts(const TempDir& dir, int count, std::uint64_t part_limit, std::vector<std::string> options = {}) {
+Bytes JoinParts(const TempDir& dir, int count, std::uint64_t partLimit, std::vector<std::string> options = {}) {
   for (int k = 1; k <= count; ++k) {
     char name[32];
     std::snprintf(name, sizeof name, "f%06d.tga", k);
-    write_bytes(dir / name, image(k).tga);
+    WriteBytes(dir / name, image(k).tga);
   }
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* console = ::open_memstream(&buffer, &size);
   options.push_back(dir / "f000001");
   options.push_back(dir / "movie");
-  const int status = run_with_part_limit(options, console, part_limit);
+  const int status = RunWithPartLimit(options, console, partLimit);
   std::fclose(console);
   const std::string out(buffer, size);
   std::free(buffer);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out.substr(out.size() - 5), "\nDone");
-  return read_bytes(dir / "movie.avi");
+  return ReadBytes(dir / "movie.avi");
 }
 
 struct PartsCase {
   std::string name;
   int images;
-  std::uint64_t part_limit;
+  std::uint64_t partLimit;
   std::vector<std::string> options;
   std::uint32_t frames;  // joined
-  std::vector<std::uint32_t> part_frames;
+  std::vector<std::uint32_t> partFrames;
 };
 
 void PrintTo(const PartsCase& c, std::ostream* os) { *os << c.name; }
@@ -174,7 +174,7 @@ class Parts : public testing::TestWithParam<PartsCase> {};
 TEST_P(Parts, AreReadAsOpenDmlDescribesThem) {
   const PartsCase& c = GetParam();
   TempDir dir;
-  const MovieReader movie(join_parts(dir, c.images, c.part_limit, c.options));
+  const MovieReader movie(JoinParts(dir, c.images, c.partLimit, c.options));
   const Bytes& bytes = movie.bytes();
   const std::uint32_t f = 24;
   std::vector<Bytes> frames;
@@ -185,10 +185,10 @@ TEST_P(Parts, AreReadAsOpenDmlDescribesThem) {
   for (std::uint64_t at = 0; at < bytes.size(); at += 8 + movie.u32(at + 4)) {
     ASSERT_EQ(movie.code(at), "RIFF") << "at " << at;
     EXPECT_EQ(movie.code(at + 8), parts.empty() ? "AVI " : "AVIX");
-    EXPECT_LE(8 + movie.u32(at + 4), c.part_limit) << "part " << parts.size();
+    EXPECT_LE(8 + movie.u32(at + 4), c.partLimit) << "part " << parts.size();
     parts.push_back(at);
   }
-  ASSERT_EQ(parts.size(), c.part_frames.size());
+  ASSERT_EQ(parts.size(), c.partFrames.size());
   EXPECT_EQ(8 + movie.u32(parts.back() + 4) + parts.back(), bytes.size());
 
   // The header list of the first part.
@@ -197,7 +197,7 @@ TEST_P(Parts, AreReadAsOpenDmlDescribesThem) {
   const std::uint64_t hdrl = top.at("LIST:hdrl");
   const auto header = movie.children(hdrl + 12, hdrl + 8 + movie.u32(hdrl + 4));
   ASSERT_TRUE(header.count("avih") && header.count("LIST:strl") && header.count("LIST:odml"));
-  EXPECT_EQ(movie.u32(header.at("avih") + 8 + 16), c.part_frames[0]) << "avih: frames of the first RIFF";
+  EXPECT_EQ(movie.u32(header.at("avih") + 8 + 16), c.partFrames[0]) << "avih: frames of the first RIFF";
   const std::uint64_t odml = header.at("LIST:odml");
   EXPECT_EQ(movie.code(odml + 12), "dmlh");
   EXPECT_EQ(movie.u32(odml + 16), 248U);
@@ -228,15 +228,15 @@ TEST_P(Parts, AreReadAsOpenDmlDescribesThem) {
     ASSERT_TRUE(chunks.count("ix00"));
     EXPECT_EQ(ix, chunks.at("ix00")) << "the super index points at the part's ix00";
     EXPECT_EQ(movie.u32(entry + 8), 8 + movie.u32(ix + 4)) << "dwSize: the whole ix00 chunk";
-    EXPECT_EQ(movie.u32(entry + 12), c.part_frames[p]) << "dwDuration";
+    EXPECT_EQ(movie.u32(entry + 12), c.partFrames[p]) << "dwDuration";
 
     EXPECT_EQ(movie.u16(ix + 8), 2) << "wLongsPerEntry";
     EXPECT_EQ(movie.bytes().at(ix + 11), 1) << "bIndexType: index of chunks";
-    ASSERT_EQ(movie.u32(ix + 12), c.part_frames[p]) << "nEntriesInUse";
+    ASSERT_EQ(movie.u32(ix + 12), c.partFrames[p]) << "nEntriesInUse";
     EXPECT_EQ(movie.code(ix + 16), "00db");
     const std::uint64_t base = movie.u64(ix + 20);
     EXPECT_EQ(base, movi + 8) << "qwBaseOffset: the movie list's 'movi'";
-    for (std::uint32_t k = 0; k < c.part_frames[p]; ++k, ++frame) {
+    for (std::uint32_t k = 0; k < c.partFrames[p]; ++k, ++frame) {
       const std::uint64_t data = base + movie.u32(ix + 32 + 8 * k);
       EXPECT_EQ(movie.u32(ix + 32 + 8 * k + 4), f) << "a key frame of F bytes";
       EXPECT_EQ(movie.code(data - 8), "00db");
@@ -248,9 +248,9 @@ TEST_P(Parts, AreReadAsOpenDmlDescribesThem) {
 
   // idx1 of the first part: its frames, offsets from its "movi".
   const std::uint64_t idx1 = top.at("idx1");
-  ASSERT_EQ(movie.u32(idx1 + 4), 16 * c.part_frames[0]);
+  ASSERT_EQ(movie.u32(idx1 + 4), 16 * c.partFrames[0]);
   const std::uint64_t movi = top.at("LIST:movi") + 8;
-  for (std::uint32_t k = 0; k < c.part_frames[0]; ++k) {
+  for (std::uint32_t k = 0; k < c.partFrames[0]; ++k) {
     EXPECT_EQ(movie.code(idx1 + 8 + 16 * k), "00db");
     EXPECT_EQ(movie.u32(idx1 + 8 + 16 * k + 4), 0x10U);
     EXPECT_EQ(movie.slice(movi + movie.u32(idx1 + 8 + 16 * k + 8) + 8, f), frames.at(k)) << "idx1 entry " << k;
@@ -271,15 +271,15 @@ INSTANTIATE_TEST_SUITE_P(
 // Within the limit a movie is the plain movie it has always been.
 TEST(PlainMovie, WhenTheMovieFitsTheLimit) {
   TempDir dir;
-  const Bytes movie = join_parts(dir, 10, 240 + 10 * 48);
+  const Bytes movie = JoinParts(dir, 10, 240 + 10 * 48);
   std::vector<Bytes> frames;
   for (int k = 1; k <= 10; ++k) frames.push_back(image(k).frame);
-  EXPECT_EQ(movie, expected_movie(4, 2, frames));
+  EXPECT_EQ(movie, ExpectedMovie(4, 2, frames));
 }
 
 struct FullDiskCase {
   std::string name;
-  rlim_t file_size_limit;
+  rlim_t fileSizeLimit;
 };
 
 void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
@@ -291,25 +291,25 @@ class PartsOnAFullDisk : public testing::TestWithParam<FullDiskCase> {};
 // earlier movie stays as it was with nothing left beside it.
 TEST_P(PartsOnAFullDisk, StopWithTheWriteError) {
   TempDir dir;
-  TempDir console_dir;
+  TempDir consoleDir;
   const Bytes earlier{'e', 'a', 'r', 'l', 'i', 'e', 'r'};
-  write_bytes(dir / "movie.avi", earlier);
+  WriteBytes(dir / "movie.avi", earlier);
   std::vector<std::string> names{"movie.avi"};
   for (int k = 1; k <= 31; ++k) {
     char name[32];
     std::snprintf(name, sizeof name, "f%06d.tga", k);
-    write_bytes(dir / name, image(k).tga);
+    WriteBytes(dir / name, image(k).tga);
     names.push_back(name);
   }
-  const std::string console_name = console_dir / "console";
+  const std::string consoleName = consoleDir / "console";
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    std::FILE* console = std::fopen(console_name.c_str(), "w");
+    std::FILE* console = std::fopen(consoleName.c_str(), "w");
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{GetParam().file_size_limit, GetParam().file_size_limit};
+    const rlimit limit{GetParam().fileSizeLimit, GetParam().fileSizeLimit};
     if (console == nullptr || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-    const int status = run_with_part_limit({dir / "f000001", dir / "movie"}, console, 1000);
+    const int status = RunWithPartLimit({dir / "f000001", dir / "movie"}, console, 1000);
     std::fclose(console);
     _exit(status);
   }
@@ -317,10 +317,10 @@ TEST_P(PartsOnAFullDisk, StopWithTheWriteError) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string console = as_text(read_bytes(console_name));
+  const std::string console = AsText(ReadBytes(consoleName));
   const std::string error = "\nError writing " + dir / "movie.avi" + " \n";
   EXPECT_EQ(console.substr(console.size() - std::min(console.size(), error.size())), error) << console;
-  EXPECT_EQ(read_bytes(dir / "movie.avi"), earlier);
+  EXPECT_EQ(ReadBytes(dir / "movie.avi"), earlier);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(dir.names(), names);
 }

@@ -16,12 +16,12 @@ constexpr std::uint16_t kWidth = 8;
 constexpr std::uint16_t kHeight = 6;
 
 #define SKIP_WITHOUT(tool)                                                              \
-  if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps " \
+  if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps " \
                                               "installs it)"
 
 // "width,height,rate,frames" as ffprobe reads the movie's video stream.
 std::string probe(const std::string& movie) {
-  const RunResult run = run_process({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+  const RunResult run = RunProcess({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
                                      "-show_entries", "stream=width,height,r_frame_rate,nb_read_frames",
                                      "-of", "csv=p=0", movie});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -29,14 +29,14 @@ std::string probe(const std::string& movie) {
 }
 
 // Every frame of the movie, or the one image, as rgb24, top row first.
-Bytes decode_rgb24(const std::string& input, const std::string& raw_output) {
-  const RunResult run = run_process(
+Bytes DecodeRgb24(const std::string& input, const std::string& raw_output) {
+  const RunResult run = RunProcess(
       {"ffmpeg", "-v", "error", "-y", "-i", input, "-f", "rawvideo", "-pix_fmt", "rgb24", raw_output});
   EXPECT_EQ(run.status, 0) << run.err;
-  return read_bytes(raw_output);
+  return ReadBytes(raw_output);
 }
 
-Bytes frame_of(const Bytes& frames, std::size_t k, std::size_t frame_size) {
+Bytes FrameOf(const Bytes& frames, std::size_t k, std::size_t frame_size) {
   if ((k + 1) * frame_size > frames.size()) return {};
   return Bytes(frames.begin() + static_cast<std::ptrdiff_t>(k * frame_size),
                frames.begin() + static_cast<std::ptrdiff_t>((k + 1) * frame_size));
@@ -50,23 +50,23 @@ TEST_P(Ffmpeg, PlaysEveryKindOfImageRightSideUp) {
   SKIP_WITHOUT("ffmpeg");
   SKIP_WITHOUT("ffprobe");
   const std::uint16_t width = GetParam();
-  const Picture picture = make_picture(width, kHeight, 3);
+  const Picture picture = MakePicture(width, kHeight, 3);
   const std::vector<std::pair<std::string, TgaOptions>> images{
       {"raw, bottom-left origin", TgaOptions{}},
-      {"raw, top-left origin", TgaOptions{}.with_origin(Origin::top_left)},
-      {"run-length encoded, top-left origin", TgaOptions{}.with_type(10).with_origin(Origin::top_left)}};
+      {"raw, top-left origin", TgaOptions{}.WithOrigin(Origin::TopLeft)},
+      {"run-length encoded, top-left origin", TgaOptions{}.WithType(10).WithOrigin(Origin::TopLeft)}};
   TempDir dir;
   for (std::size_t k = 0; k < images.size(); ++k) {
-    write_bytes(dir / ("f00000" + std::to_string(k + 1) + ".tga"), make_tga(picture, images[k].second));
+    WriteBytes(dir / ("f00000" + std::to_string(k + 1) + ".tga"), MakeTga(picture, images[k].second));
   }
-  const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
+  const RunResult run = RunInProcess({dir / "f000001", dir / "movie"});
   ASSERT_EQ(run.status, 0) << run.out;
 
   EXPECT_EQ(probe(dir / "movie.avi"), std::to_string(width) + ",6,2997/100,3");
-  const Bytes decoded = decode_rgb24(dir / "movie.avi", dir / "movie.rgb");
+  const Bytes decoded = DecodeRgb24(dir / "movie.avi", dir / "movie.rgb");
   ASSERT_EQ(decoded.size(), images.size() * width * kHeight * 3);
   for (std::size_t k = 0; k < images.size(); ++k) {
-    EXPECT_EQ(frame_of(decoded, k, std::size_t{width} * kHeight * 3), rgb_top_down(picture))
+    EXPECT_EQ(FrameOf(decoded, k, std::size_t{width} * kHeight * 3), RgbTopDown(picture))
         << images[k].first;
   }
 }
@@ -88,11 +88,11 @@ TEST_P(FfprobeRate, ReadsTheRateAndTheDuration) {
   SKIP_WITHOUT("ffprobe");
   TempDir dir;
   for (int k = 1; k <= 3; ++k) {
-    write_bytes(dir / ("f00000" + std::to_string(k) + ".tga"), make_tga(make_picture(kWidth, kHeight, k)));
+    WriteBytes(dir / ("f00000" + std::to_string(k) + ".tga"), MakeTga(MakePicture(kWidth, kHeight, k)));
   }
-  const RunResult run = run_in_process({"--fps", GetParam().fps, dir / "f000001", dir / "movie"});
+  const RunResult run = RunInProcess({"--fps", GetParam().fps, dir / "f000001", dir / "movie"});
   ASSERT_EQ(run.status, 0) << run.out;
-  const RunResult probed = run_process({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+  const RunResult probed = RunProcess({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
                                         "stream=r_frame_rate,duration", "-of", "csv=p=0", dir / "movie.avi"});
   EXPECT_EQ(probed.status, 0) << probed.err;
   EXPECT_EQ(probed.out, GetParam().probed + "\n");
@@ -116,32 +116,32 @@ TEST(OpenDml, EveryPartPlaysInFfmpegAndGstreamer) {
   TempDir dir;
   std::vector<Bytes> expected;
   for (int k = 1; k <= kFrames; ++k) {
-    const Picture picture = make_picture(kWidth, kHeight, k);
+    const Picture picture = MakePicture(kWidth, kHeight, k);
     char name[32];
     std::snprintf(name, sizeof name, "f%06d.tga", k);
-    write_bytes(dir / name, make_tga(picture));
-    expected.push_back(rgb_top_down(picture));
+    WriteBytes(dir / name, MakeTga(picture));
+    expected.push_back(RgbTopDown(picture));
   }
   // Frames of 144 bytes: 12 in each part of 2000 bytes.
   std::FILE* console = std::tmpfile();
-  ASSERT_EQ(run_with_part_limit({dir / "f000001", dir / "movie"}, console, 2000), 0);
+  ASSERT_EQ(RunWithPartLimit({dir / "f000001", dir / "movie"}, console, 2000), 0);
   std::fclose(console);
-  const Bytes movie = read_bytes(dir / "movie.avi");
-  ASSERT_EQ(fourcc_at(movie, 8 + u32_at(movie, 4) + 8), "AVIX") << "the movie has a second part";
+  const Bytes movie = ReadBytes(dir / "movie.avi");
+  ASSERT_EQ(FourccAt(movie, 8 + U32At(movie, 4) + 8), "AVIX") << "the movie has a second part";
 
   EXPECT_EQ(probe(dir / "movie.avi"), "8,6,2997/100,40");
   const std::size_t frame_size = std::size_t{kWidth} * kHeight * 3;
-  const Bytes ffmpeg = decode_rgb24(dir / "movie.avi", dir / "ffmpeg.rgb");
-  const RunResult gst = run_process({"gst-launch-1.0", "-q", "filesrc", "location=" + dir / "movie.avi", "!",
+  const Bytes ffmpeg = DecodeRgb24(dir / "movie.avi", dir / "ffmpeg.rgb");
+  const RunResult gst = RunProcess({"gst-launch-1.0", "-q", "filesrc", "location=" + dir / "movie.avi", "!",
                                      "avidemux", "!", "videoconvert", "!", "video/x-raw,format=RGB", "!",
                                      "filesink", "location=" + dir / "gst.rgb"});
   ASSERT_EQ(gst.status, 0) << gst.err;
-  const Bytes gstreamer = read_bytes(dir / "gst.rgb");
+  const Bytes gstreamer = ReadBytes(dir / "gst.rgb");
   EXPECT_EQ(ffmpeg.size(), kFrames * frame_size);
   EXPECT_EQ(gstreamer.size(), kFrames * frame_size);
   for (std::size_t k = 0; k < kFrames; ++k) {
-    EXPECT_EQ(frame_of(ffmpeg, k, frame_size), expected[k]) << "ffmpeg, frame " << k;
-    EXPECT_EQ(frame_of(gstreamer, k, frame_size), expected[k]) << "GStreamer, frame " << k;
+    EXPECT_EQ(FrameOf(ffmpeg, k, frame_size), expected[k]) << "ffmpeg, frame " << k;
+    EXPECT_EQ(FrameOf(gstreamer, k, frame_size), expected[k]) << "GStreamer, frame " << k;
   }
 }
 
@@ -160,9 +160,9 @@ sphere { <-1.5 + 3 * clock, 0.8, 0>, 0.6 pigment { color rgb <1, 0.1, 0.1> } }
 void render(const TempDir& dir, const std::string& name, const std::vector<std::string>& formats) {
   std::vector<std::string> argv{"povray", "+Iscene.pov", "+O" + name, "+W8", "+H6", "-D", "+KFI1", "+KFF3"};
   argv.insert(argv.end(), formats.begin(), formats.end());
-  ProcessOptions in_dir;
-  in_dir.workdir = dir.path();
-  const RunResult run = run_process(argv, in_dir);
+  ProcessOptions InDir;
+  InDir.workdir = dir.path();
+  const RunResult run = RunProcess(argv, InDir);
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* complaint : {"Parse Error", "Parse Warning", "Possible Parse Error"}) {
     EXPECT_EQ(run.err.find(complaint), std::string::npos) << run.err;
@@ -179,28 +179,28 @@ TEST(PovRay, RenderedSeriesPlaysAsRendered) {
   SKIP_WITHOUT("ffmpeg");
   SKIP_WITHOUT("ffprobe");
   TempDir dir;
-  write_bytes(dir / "scene.pov", Bytes(kScene.begin(), kScene.end()));
+  WriteBytes(dir / "scene.pov", Bytes(kScene.begin(), kScene.end()));
   render(dir, "png", "+FN");
   std::vector<Bytes> rendered;
   for (int k = 1; k <= 3; ++k) {
     const std::string png = "png" + std::to_string(k);
-    rendered.push_back(decode_rgb24(dir / (png + ".png"), dir / (png + ".rgb")));
+    rendered.push_back(DecodeRgb24(dir / (png + ".png"), dir / (png + ".rgb")));
   }
   ASSERT_NE(rendered[0], rendered[2]) << "the ball does not move";
 
   // Run-length encoded TGA (+FC) takes the same road in the end-to-end test
   // (tests/e2e/scene-to-movie.sh), which checks its movie the same way.
   render(dir, "raw", "+FT");
-  const RunResult run = run_in_process({dir / "raw1", dir / "raw"});
+  const RunResult run = RunInProcess({dir / "raw1", dir / "raw"});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(probe(dir / "raw.avi"), "8,6,2997/100,3");
-  const Bytes decoded = decode_rgb24(dir / "raw.avi", dir / "raw.rgb");
+  const Bytes decoded = DecodeRgb24(dir / "raw.avi", dir / "raw.rgb");
   for (std::size_t k = 0; k < rendered.size(); ++k) {
-    EXPECT_EQ(frame_of(decoded, k, kWidth * kHeight * 3), rendered[k]) << "frame " << k;
+    EXPECT_EQ(FrameOf(decoded, k, kWidth * kHeight * 3), rendered[k]) << "frame " << k;
   }
   // The PNG render makes the very movie of the TGA render.
-  ASSERT_EQ(run_in_process({dir / "png1", dir / "png"}).status, 0);
-  EXPECT_EQ(read_bytes(dir / "png.avi"), read_bytes(dir / "raw.avi"));
+  ASSERT_EQ(RunInProcess({dir / "png1", dir / "png"}).status, 0);
+  EXPECT_EQ(ReadBytes(dir / "png.avi"), ReadBytes(dir / "raw.avi"));
 }
 
 // A kind of PNG series: POV-Ray's own render with `povray` options, turned
@@ -212,18 +212,18 @@ struct PngKind {
   std::vector<std::string> convert;
   std::string pix_fmt;
   // The scene without its sky, so that +UA leaves the background transparent.
-  bool no_sky = false;
+  bool noSky = false;
 };
 
 void PrintTo(const PngKind& c, std::ostream* os) { *os << c.name; }
 
 // The decoded samples of one image as the 8-bit RGB a movie frame shows:
 // 16-bit samples by their high byte, alpha dropped, grey in all three.
-Bytes as_rgb24(const Bytes& samples, const std::string& pix_fmt) {
+Bytes AsRgb24(const Bytes& samples, const std::string& pix_fmt) {
   struct Layout {
     const char* pix_fmt;
-    std::size_t pixel_bytes;
-    std::size_t channel_bytes;
+    std::size_t pixelBytes;
+    std::size_t channelBytes;
     bool grey;
   };
   static constexpr Layout kLayouts[] = {{"rgb24", 3, 1, false},   {"rgb48be", 6, 2, false},
@@ -232,9 +232,9 @@ Bytes as_rgb24(const Bytes& samples, const std::string& pix_fmt) {
   for (const Layout& layout : kLayouts) {
     if (pix_fmt != layout.pix_fmt) continue;
     Bytes rgb;
-    for (std::size_t at = 0; at + layout.pixel_bytes <= samples.size(); at += layout.pixel_bytes) {
+    for (std::size_t at = 0; at + layout.pixelBytes <= samples.size(); at += layout.pixelBytes) {
       for (std::size_t channel = 0; channel < 3; ++channel) {
-        rgb.push_back(samples[at + (layout.grey ? 0 : channel * layout.channel_bytes)]);
+        rgb.push_back(samples[at + (layout.grey ? 0 : channel * layout.channelBytes)]);
       }
     }
     return rgb;
@@ -253,8 +253,8 @@ TEST_P(PovRayPng, SeriesPlaysAsItsImagesDecode) {
   if (!kind.convert.empty()) SKIP_WITHOUT("convert");
   TempDir dir;
   std::string scene = kScene;
-  if (kind.no_sky) scene.erase(scene.find("sky_sphere"), scene.find("plane") - scene.find("sky_sphere"));
-  write_bytes(dir / "scene.pov", Bytes(scene.begin(), scene.end()));
+  if (kind.noSky) scene.erase(scene.find("sky_sphere"), scene.find("plane") - scene.find("sky_sphere"));
+  WriteBytes(dir / "scene.pov", Bytes(scene.begin(), scene.end()));
   render(dir, "render", kind.povray);
   std::vector<Bytes> expected;
   for (int k = 1; k <= 3; ++k) {
@@ -266,21 +266,21 @@ TEST_P(PovRayPng, SeriesPlaysAsItsImagesDecode) {
       std::vector<std::string> argv{"convert", rendered};
       argv.insert(argv.end(), kind.convert.begin(), kind.convert.end());
       argv.push_back(image);
-      const RunResult converted = run_process(argv);
+      const RunResult converted = RunProcess(argv);
       ASSERT_EQ(converted.status, 0) << converted.err;
     }
-    const RunResult decoded = run_process({"ffmpeg", "-v", "error", "-y", "-i", image, "-f", "rawvideo",
+    const RunResult decoded = RunProcess({"ffmpeg", "-v", "error", "-y", "-i", image, "-f", "rawvideo",
                                            "-pix_fmt", kind.pix_fmt, dir / "image.raw"});
     ASSERT_EQ(decoded.status, 0) << decoded.err;
-    expected.push_back(as_rgb24(read_bytes(dir / "image.raw"), kind.pix_fmt));
+    expected.push_back(AsRgb24(ReadBytes(dir / "image.raw"), kind.pix_fmt));
   }
   ASSERT_NE(expected[0], expected[2]) << "the ball does not move";
 
-  const RunResult run = run_in_process({dir / "shot1", dir / "movie"});
+  const RunResult run = RunInProcess({dir / "shot1", dir / "movie"});
   ASSERT_EQ(run.status, 0) << run.out;
-  const Bytes decoded = decode_rgb24(dir / "movie.avi", dir / "movie.rgb");
+  const Bytes decoded = DecodeRgb24(dir / "movie.avi", dir / "movie.rgb");
   for (std::size_t k = 0; k < expected.size(); ++k) {
-    EXPECT_EQ(frame_of(decoded, k, kWidth * kHeight * 3), expected[k]) << "frame " << k;
+    EXPECT_EQ(FrameOf(decoded, k, kWidth * kHeight * 3), expected[k]) << "frame " << k;
   }
 }
 
@@ -311,23 +311,23 @@ TEST(ImageMagick, InterlacedImagesOfAnySizePlayAndADamagedChecksumStops) {
     TempDir dir;
     const std::string image = dir / "il000.png";
     const RunResult made =
-        run_process({"convert", "-size", size, "gradient:red-blue", "-interlace", "PNG", "png24:" + image});
+        RunProcess({"convert", "-size", size, "gradient:red-blue", "-interlace", "PNG", "png24:" + image});
     ASSERT_EQ(made.status, 0) << made.err;
-    ASSERT_EQ(read_bytes(image).at(28), 1) << "ImageMagick wrote no interlaced PNG";
-    const RunResult run = run_in_process({dir / "il000", dir / "il"});
+    ASSERT_EQ(ReadBytes(image).at(28), 1) << "ImageMagick wrote no interlaced PNG";
+    const RunResult run = RunInProcess({dir / "il000", dir / "il"});
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(decode_rgb24(dir / "il.avi", dir / "il.rgb"), decode_rgb24(image, dir / "il000.rgb"));
+    EXPECT_EQ(DecodeRgb24(dir / "il.avi", dir / "il.rgb"), DecodeRgb24(image, dir / "il000.rgb"));
 
     // The CRC of the last IDAT chunk (ImageMagick's text chunks follow it).
-    Bytes damaged = read_bytes(image);
-    std::size_t last_crc = 0;
-    for (std::size_t at = 8; at + 12 <= damaged.size(); at += 12 + u32_be_at(damaged, at)) {
-      if (fourcc_at(damaged, at + 4) == "IDAT") last_crc = at + 8 + u32_be_at(damaged, at);
+    Bytes damaged = ReadBytes(image);
+    std::size_t lastCrc = 0;
+    for (std::size_t at = 8; at + 12 <= damaged.size(); at += 12 + U32BeAt(damaged, at)) {
+      if (FourccAt(damaged, at + 4) == "IDAT") lastCrc = at + 8 + U32BeAt(damaged, at);
     }
-    ASSERT_NE(last_crc, 0u);
-    damaged.at(last_crc) ^= 0x01;
-    write_bytes(image, damaged);
-    const RunResult refused = run_in_process({dir / "il000", dir / "il"});
+    ASSERT_NE(lastCrc, 0u);
+    damaged.at(lastCrc) ^= 0x01;
+    WriteBytes(image, damaged);
+    const RunResult refused = RunInProcess({dir / "il000", dir / "il"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "\nWriting Frame 0\nError reading " + image + " \n");
   }
@@ -347,24 +347,24 @@ TEST(PovRay, AlphaRendersPlayAsStored) {
   TempDir dir;
   std::string scene = kScene;
   scene.erase(scene.find("sky_sphere"), scene.find("plane") - scene.find("sky_sphere"));
-  write_bytes(dir / "scene.pov", Bytes(scene.begin(), scene.end()));
+  WriteBytes(dir / "scene.pov", Bytes(scene.begin(), scene.end()));
   render(dir, "opaque", "+FT");
-  ASSERT_EQ(run_in_process({dir / "opaque1", dir / "opaque"}).status, 0);
+  ASSERT_EQ(RunInProcess({dir / "opaque1", dir / "opaque"}).status, 0);
   for (const std::string format : {"+FT", "+FC"}) {
     SCOPED_TRACE(format);
     const std::string series = format == "+FT" ? "raw" : "rle";
     render(dir, series, {format, "+UA"});
-    ASSERT_EQ(read_bytes(dir / (series + "1.tga")).at(16), 32) << "POV-Ray wrote no alpha channel";
-    const RunResult run = run_in_process({dir / (series + "1"), dir / series});
+    ASSERT_EQ(ReadBytes(dir / (series + "1.tga")).at(16), 32) << "POV-Ray wrote no alpha channel";
+    const RunResult run = RunInProcess({dir / (series + "1"), dir / series});
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(probe(dir / (series + ".avi")), "8,6,2997/100,3");
-    const Bytes decoded = decode_rgb24(dir / (series + ".avi"), dir / (series + ".rgb"));
+    const Bytes decoded = DecodeRgb24(dir / (series + ".avi"), dir / (series + ".rgb"));
     for (int k = 1; k <= 3; ++k) {
       const std::string image = series + std::to_string(k);
-      const Bytes stored = decode_rgb24(dir / (image + ".tga"), dir / (image + ".rgb"));
-      EXPECT_EQ(frame_of(decoded, static_cast<std::size_t>(k - 1), kWidth * kHeight * 3), stored) << image;
+      const Bytes stored = DecodeRgb24(dir / (image + ".tga"), dir / (image + ".rgb"));
+      EXPECT_EQ(FrameOf(decoded, static_cast<std::size_t>(k - 1), kWidth * kHeight * 3), stored) << image;
     }
-    EXPECT_EQ(read_bytes(dir / (series + ".avi")), read_bytes(dir / "opaque.avi"));
+    EXPECT_EQ(ReadBytes(dir / (series + ".avi")), ReadBytes(dir / "opaque.avi"));
   }
 }
 

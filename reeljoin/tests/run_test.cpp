@@ -30,7 +30,7 @@ const std::string kUsage =
 
 const Bytes kEarlierMovie{'a', 'n', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'm', 'o', 'v', 'i', 'e'};
 
-std::string with_dir(std::string text, const std::string& dir) {
+std::string WithDir(std::string text, const std::string& dir) {
   const std::string mark = "{dir}";
   for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + dir.size())) {
     text.replace(at, mark.size(), dir);
@@ -54,78 +54,78 @@ struct RunCase {
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
-Picture picture(int k) { return make_picture(4, 2, k); }
-Bytes image(int k, const TgaOptions& options = {}) { return make_tga(picture(k), options); }
-Bytes first_bytes(const Bytes& bytes, std::size_t count) { return Bytes(bytes.begin(), bytes.begin() + count); }
+Picture picture(int k) { return MakePicture(4, 2, k); }
+Bytes image(int k, const TgaOptions& options = {}) { return MakeTga(picture(k), options); }
+Bytes FirstBytes(const Bytes& bytes, std::size_t count) { return Bytes(bytes.begin(), bytes.begin() + count); }
 
 // The frame of picture k when only its first `kept` pixel bytes arrived.
-Bytes cut_frame(int k, std::size_t kept) {
-  Bytes frame = bottom_up(picture(k));
+Bytes CutFrame(int k, std::size_t kept) {
+  Bytes frame = BottomUp(picture(k));
   std::fill(frame.begin() + static_cast<std::ptrdiff_t>(kept), frame.end(), 0);
   return frame;
 }
 
-Bytes movie_of(std::vector<Bytes> frames) { return expected_movie(4, 2, frames); }
+Bytes MovieOf(std::vector<Bytes> frames) { return ExpectedMovie(4, 2, frames); }
 
 const std::string kArgs = "{dir}/f000001";
 
-std::vector<RunCase> run_cases() {
-  const Bytes huge_header{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 24, 0};
+std::vector<RunCase> RunCases() {
+  const Bytes hugeHeader{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 24, 0};
   // Picture 2, run-length coded from the bottom row: a run packet of two
   // pixels (4 bytes) and a raw packet of two (1 + 6 bytes); 4 of its pixel
   // bytes arrive, 10 bytes of the frame in all.
-  const Bytes short_rle = first_bytes(image(2, TgaOptions{}.with_type(10)), 18 + 4 + 1 + 4);
+  const Bytes shortRle = FirstBytes(image(2, TgaOptions{}.WithType(10)), 18 + 4 + 1 + 4);
   return {
       {"gap_ends_the_series",
        {{"f000001.tga", image(1)}, {"f000002.tga", image(2)}, {"f000004.tga", image(4)}},
        {kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nWriting Frame 1\nDone",
-       movie_of({bottom_up(picture(1)), bottom_up(picture(2))})},
+       MovieOf({BottomUp(picture(1)), BottomUp(picture(2))})},
       {"five_digit_series",
        {{"f00001.tga", image(1)}, {"f00002.tga", image(2)}, {"f00003.tga", image(3)}, {"f000002.tga", image(9)}},
        {"{dir}/f00001", "{dir}/movie"}, 0, "\nWriting Frame 0\nWriting Frame 1\nWriting Frame 2\nDone",
-       movie_of({bottom_up(picture(1)), bottom_up(picture(2)), bottom_up(picture(3))})},
+       MovieOf({BottomUp(picture(1)), BottomUp(picture(2)), BottomUp(picture(3))})},
       {"extra_name_refused",
        {{"f000001.tga", image(1)}},
        {kArgs, "{dir}/movie", "{dir}/other"}, 2, "", std::nullopt},
       {"short_pixel_data_is_black",
-       {{"f000001.tga", image(1)}, {"f000002.tga", first_bytes(image(2), 18 + 10)}, {"f000003.tga", short_rle}},
+       {{"f000001.tga", image(1)}, {"f000002.tga", FirstBytes(image(2), 18 + 10)}, {"f000003.tga", shortRle}},
        {kArgs, "{dir}/movie"}, 0,
        "\nWriting Frame 0\nWriting Frame 1\nWarning: {dir}/f000002.tga is short of pixel data \n"
        "\nWriting Frame 2\nWarning: {dir}/f000003.tga is short of pixel data \n\nDone",
-       movie_of({bottom_up(picture(1)), cut_frame(2, 10), cut_frame(2, 10)})},
+       MovieOf({BottomUp(picture(1)), CutFrame(2, 10), CutFrame(2, 10)})},
       {"header_only_is_black",
-       {{"f000001.tga", first_bytes(image(1), 18)}},
+       {{"f000001.tga", FirstBytes(image(1), 18)}},
        {kArgs, "{dir}/movie"}, 0,
        "\nWriting Frame 0\nWarning: {dir}/f000001.tga is short of pixel data \n\nDone",
-       movie_of({cut_frame(1, 0)})},
+       MovieOf({CutFrame(1, 0)})},
       {"missing_first_image", {}, {kArgs, "{dir}/movie"}, 1, "\nRecheck the name - no files to process\n",
        std::nullopt},
       {"wrong_depth_after_good_frames",
-       {{"f000001.tga", image(1)}, {"f000002.tga", image(2)}, {"f000003.tga", image(3, TgaOptions{}.with_depth(16))}},
+       {{"f000001.tga", image(1)}, {"f000002.tga", image(2)}, {"f000003.tga", image(3, TgaOptions{}.WithDepth(16))}},
        {kArgs, "{dir}/movie"}, 1,
        "\nWriting Frame 0\nWriting Frame 1Only supports 24 bit tga's at this time\n", std::nullopt},
       {"grey_image_after_a_good_one",
-       {{"f000001.tga", image(1)}, {"f000002.tga", image(2, TgaOptions{}.with_type(3).with_depth(8))}},
+       {{"f000001.tga", image(1)}, {"f000002.tga", image(2, TgaOptions{}.WithType(3).WithDepth(8))}},
        {kArgs, "{dir}/movie"}, 1, "\nWriting Frame 0\nUnsupported tga type 3 in {dir}/f000002.tga \n",
        std::nullopt},
       {"colour_mapped_image",
-       {{"f000001.tga", image(1, TgaOptions{}.with_type(1).with_depth(8).with_colour_map(2))}},
+       {{"f000001.tga", image(1, TgaOptions{}.WithType(1).WithDepth(8).WithColourMap(2))}},
        {kArgs, "{dir}/movie"}, 1, "\nUnsupported tga type 1 in {dir}/f000001.tga \n", std::nullopt},
       {"file_shorter_than_a_header",
-       {{"f000001.tga", image(1)}, {"f000002.tga", first_bytes(image(2), 17)}},
+       {{"f000001.tga", image(1)}, {"f000002.tga", FirstBytes(image(2), 17)}},
        {kArgs, "{dir}/movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000002.tga \n", std::nullopt},
       {"no_pixels_wide",
-       {{"f000001.tga", make_tga(make_picture(0, 2, 1))}},
+       {{"f000001.tga", MakeTga(MakePicture(0, 2, 1))}},
        {kArgs, "{dir}/movie"}, 1, "\nImage {dir}/f000001.tga has no pixels \n", std::nullopt},
       {"no_pixels_high_after_a_good_image",
-       {{"f000001.tga", image(1)}, {"f000002.tga", make_tga(make_picture(4, 0, 1))}},
+       {{"f000001.tga", image(1)}, {"f000002.tga", MakeTga(MakePicture(4, 0, 1))}},
        {kArgs, "{dir}/movie"}, 1, "\nWriting Frame 0\nImage {dir}/f000002.tga has no pixels \n", std::nullopt},
       {"size_change",
-       {{"f000001.tga", image(1)}, {"f000002.tga", make_tga(make_picture(2, 4, 2))}},
+       {{"f000001.tga", image(1)}, {"f000002.tga", MakeTga(MakePicture(2, 4, 2))}},
        {kArgs, "{dir}/movie"}, 1,
        "\nWriting Frame 0\nImage {dir}/f000002.tga is 2x4, the series is 4x2 \n", std::nullopt},
       {"frame_beyond_32_bits",
-       {{"f000001.tga", huge_header}},
+       {{"f000001.tga", hugeHeader}},
        {kArgs, "{dir}/movie"}, 1, "\nSeries too large for an AVI file \n", std::nullopt},
       {"output_folder_missing",
        {{"f000001.tga", image(1)}},
@@ -140,38 +140,38 @@ std::vector<RunCase> run_cases() {
       {"frames_caps_the_series",
        {{"f000001.tga", image(1)}, {"f000002.tga", image(2)}, {"f000003.tga", image(3)}},
        {"--frames", "2", kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nWriting Frame 1\nDone",
-       movie_of({bottom_up(picture(1)), bottom_up(picture(2))})},
+       MovieOf({BottomUp(picture(1)), BottomUp(picture(2))})},
       {"frames_beyond_the_series",
        {{"f000001.tga", image(1)}, {"f000002.tga", image(2)}},
        {kArgs, "{dir}/movie", "--frames=5"}, 0, "\nWriting Frame 0\nWriting Frame 1\nDone",
-       movie_of({bottom_up(picture(1)), bottom_up(picture(2))})},
+       MovieOf({BottomUp(picture(1)), BottomUp(picture(2))})},
       {"extensions_given",
        {{"f000001.tga", image(1)}, {"f000002.tga", image(2)}},
        {"{dir}/f000001.tga", "{dir}/movie.avi"}, 0, "\nWriting Frame 0\nWriting Frame 1\nDone",
-       movie_of({bottom_up(picture(1)), bottom_up(picture(2))})},
+       MovieOf({BottomUp(picture(1)), BottomUp(picture(2))})},
       {"extension_as_typed_steps_the_series",
        {{"f000001.TGA", image(1)}, {"f000002.TGA", image(2)}, {"f000003.tga", image(3)}},
        {"{dir}/f000001.TGA", "{dir}/movie"}, 0, "\nWriting Frame 0\nWriting Frame 1\nDone",
-       movie_of({bottom_up(picture(1)), bottom_up(picture(2))})},
+       MovieOf({BottomUp(picture(1)), BottomUp(picture(2))})},
       {"rate_in_the_headers",
        {{"f000001.tga", image(1)}},
        {"--fps", "24000/1001", kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nDone",
-       expected_movie(4, 2, {bottom_up(picture(1))}, Timing{24000, 1001, 41708, 575})},
+       ExpectedMovie(4, 2, {BottomUp(picture(1))}, Timing{24000, 1001, 41708, 575})},
       // The header's bytes a second, the frame size times the rate, must fit
       // in 32 bits: checked at the first image, whose size fixes the frame
       // size. Frames of 32 x 24 carry 2304 bytes: 2304 x 1864135 fits.
       {"rate_whose_bytes_a_second_fit",
-       {{"f000001.tga", make_tga(make_picture(32, 24, 1))}},
+       {{"f000001.tga", MakeTga(MakePicture(32, 24, 1))}},
        {"--fps", "1864135", kArgs, "{dir}/movie"}, 0, "\nWriting Frame 0\nDone",
-       expected_movie(32, 24, {bottom_up(make_picture(32, 24, 1))}, Timing{1864135, 1, 1, 4294967040U})},
+       ExpectedMovie(32, 24, {BottomUp(MakePicture(32, 24, 1))}, Timing{1864135, 1, 1, 4294967040U})},
       {"rate_whose_bytes_a_second_do_not_fit",
-       {{"f000001.tga", make_tga(make_picture(32, 24, 1))}},
+       {{"f000001.tga", MakeTga(MakePicture(32, 24, 1))}},
        {"--fps", "1864136", kArgs, "{dir}/movie"}, 1, "\nInvalid frame rate 1864136 \n", std::nullopt},
       {"rate_refused_as_typed",
-       {{"f000001.png", make_png(make_picture(32, 24, 1))}},
+       {{"f000001.png", MakePng(MakePicture(32, 24, 1))}},
        {"--fps=3728272/2", kArgs, "{dir}/movie"}, 1, "\nInvalid frame rate 3728272/2 \n", std::nullopt},
       {"hd_at_1000_frames_a_second",
-       {{"f000001.tga", make_tga(make_picture(1920, 1080, 1))}},
+       {{"f000001.tga", MakeTga(MakePicture(1920, 1080, 1))}},
        {"--fps", "1000", kArgs, "{dir}/movie"}, 1, "\nInvalid frame rate 1000 \n", std::nullopt},
       // A frame time of 0 microseconds is no time: refused with the options,
       // a usage error (its message goes to standard error).
@@ -188,24 +188,24 @@ TEST_P(Run, PrintsStopsAndWritesAsExpected) {
   const RunCase& c = GetParam();
   TempDir dir;
   std::vector<std::string> names{"movie.avi"};
-  write_bytes(dir / "movie.avi", kEarlierMovie);
+  WriteBytes(dir / "movie.avi", kEarlierMovie);
   for (const SeriesFile& file : c.files) {
-    write_bytes(dir / file.name, file.bytes);
+    WriteBytes(dir / file.name, file.bytes);
     names.push_back(file.name);
   }
   std::vector<std::string> args;
-  for (const std::string& arg : c.args) args.push_back(with_dir(arg, dir.path()));
+  for (const std::string& arg : c.args) args.push_back(WithDir(arg, dir.path()));
 
-  const RunResult run = run_in_process(args);
+  const RunResult run = RunInProcess(args);
 
   EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.out, with_dir(c.console, dir.path()));
-  EXPECT_EQ(read_bytes(dir / "movie.avi"), c.movie.value_or(kEarlierMovie));
+  EXPECT_EQ(run.out, WithDir(c.console, dir.path()));
+  EXPECT_EQ(ReadBytes(dir / "movie.avi"), c.movie.value_or(kEarlierMovie));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(dir.names(), names);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Run, testing::ValuesIn(run_cases()),
+INSTANTIATE_TEST_SUITE_P(Cases, Run, testing::ValuesIn(RunCases()),
                          CaseName());
 
 struct ProgramCase {
@@ -213,7 +213,7 @@ struct ProgramCase {
   std::vector<std::string> args;
   int status;
   std::string console;
-  std::vector<std::string> files_after;  // the scratch folder's files
+  std::vector<std::string> filesAfter;  // the scratch folder's files
   std::string err = "";                  // what standard error shows
 };
 
@@ -225,14 +225,14 @@ class Program : public testing::TestWithParam<ProgramCase> {};
 TEST_P(Program, ExitsWithItsStatus) {
   const ProgramCase& c = GetParam();
   TempDir dir;
-  write_bytes(dir / "f000001.tga", image(1));
+  WriteBytes(dir / "f000001.tga", image(1));
   std::vector<std::string> argv{REELJOIN_PROGRAM};
-  for (const std::string& arg : c.args) argv.push_back(with_dir(arg, dir.path()));
-  const RunResult run = run_process(argv);
+  for (const std::string& arg : c.args) argv.push_back(WithDir(arg, dir.path()));
+  const RunResult run = RunProcess(argv);
   EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.out, with_dir(c.console, dir.path()));
+  EXPECT_EQ(run.out, WithDir(c.console, dir.path()));
   EXPECT_EQ(run.err, c.err);
-  EXPECT_EQ(dir.names(), c.files_after);
+  EXPECT_EQ(dir.names(), c.filesAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -265,22 +265,22 @@ class ImageNotAFile : public testing::TestWithParam<NotAFile> {};
 // once (a FIFO must not make it wait for a writer) and leaves no movie.
 TEST_P(ImageNotAFile, StopsWithTheOpenMessage) {
   TempDir dir;
-  write_bytes(dir / "movie.avi", kEarlierMovie);
-  write_bytes(dir / "f000001.tga", image(1));
+  WriteBytes(dir / "movie.avi", kEarlierMovie);
+  WriteBytes(dir / "f000001.tga", image(1));
   GetParam().make(dir / "f000002.tga");
-  write_bytes(dir / "f000003.tga", image(3));
+  WriteBytes(dir / "f000003.tga", image(3));
   const std::vector<std::string> before = dir.names();
-  const RunResult run = run_in_process({dir / "f000001", dir / "movie"});
+  const RunResult run = RunInProcess({dir / "f000001", dir / "movie"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, with_dir("\nWriting Frame 0\nError opening {dir}/f000002.tga \n", dir.path()));
-  EXPECT_EQ(read_bytes(dir / "movie.avi"), kEarlierMovie);
+  EXPECT_EQ(run.out, WithDir("\nWriting Frame 0\nError opening {dir}/f000002.tga \n", dir.path()));
+  EXPECT_EQ(ReadBytes(dir / "movie.avi"), kEarlierMovie);
   EXPECT_EQ(dir.names(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ImageNotAFile,
     testing::Values(NotAFile{"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }},
-                    NotAFile{"socket", [](const std::string& p) { make_socket(p); }},
+                    NotAFile{"socket", [](const std::string& p) { MakeSocket(p); }},
                     NotAFile{"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
                     NotAFile{"link_to_a_folder",
                              [](const std::string& p) { std::filesystem::create_directory_symlink("/", p); }}),
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct DiskFull {
   std::string name;
-  rlim_t file_size_limit;
+  rlim_t fileSizeLimit;
   std::string console;
 };
 
@@ -299,16 +299,16 @@ class FullDisk : public testing::TestWithParam<DiskFull> {};
 // A file-size limit makes the writes really fail, as a full disk does.
 TEST_P(FullDisk, StopsWithTheWriteErrorAndKeepsTheEarlierMovie) {
   TempDir dir;
-  write_bytes(dir / "movie.avi", kEarlierMovie);
+  WriteBytes(dir / "movie.avi", kEarlierMovie);
   for (const std::string name : {"f000001.tga", "f000002.tga"}) {
-    write_bytes(dir / name, make_tga(make_picture(320, 240, 1)));
+    WriteBytes(dir / name, MakeTga(MakePicture(320, 240, 1)));
   }
   ProcessOptions limited;
-  limited.file_size_limit = GetParam().file_size_limit;
-  const RunResult run = run_process({REELJOIN_PROGRAM, dir / "f000001", dir / "movie"}, limited);
+  limited.fileSizeLimit = GetParam().fileSizeLimit;
+  const RunResult run = RunProcess({REELJOIN_PROGRAM, dir / "f000001", dir / "movie"}, limited);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, with_dir(GetParam().console, dir.path()));
-  EXPECT_EQ(read_bytes(dir / "movie.avi"), kEarlierMovie);
+  EXPECT_EQ(run.out, WithDir(GetParam().console, dir.path()));
+  EXPECT_EQ(ReadBytes(dir / "movie.avi"), kEarlierMovie);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"f000001.tga", "f000002.tga", "movie.avi"}));
 }
 

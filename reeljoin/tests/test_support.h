@@ -36,11 +36,11 @@ class TempDir {
   std::string path_;
 };
 
-Bytes read_bytes(const std::string& path);
-void write_bytes(const std::string& path, const Bytes& bytes);
-std::string as_text(const Bytes& bytes);
+Bytes ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const Bytes& bytes);
+std::string AsText(const Bytes& bytes);
 // Binds a Unix socket at `path` and closes it, leaving the socket file.
-void make_socket(const std::string& path);
+void MakeSocket(const std::string& path);
 
 // A picture as the eye sees it: rows from the top, pixels from the left,
 // three bytes a pixel in blue, green, red order. The left half of each row is
@@ -50,29 +50,29 @@ struct Picture {
   std::uint16_t height = 0;
   Bytes bgr;
 };
-Picture make_picture(std::uint16_t width, std::uint16_t height, int seed);
+Picture MakePicture(std::uint16_t width, std::uint16_t height, int seed);
 
 // The frame a movie must carry for the picture: bottom row first, each row
 // padded with zeros to a multiple of four bytes.
-Bytes bottom_up(const Picture& picture);
+Bytes BottomUp(const Picture& picture);
 // What a decoder turning the movie into rgb24 must give: top row first, RGB.
-Bytes rgb_top_down(const Picture& picture);
+Bytes RgbTopDown(const Picture& picture);
 
-enum class Origin { bottom_left, bottom_right, top_left, top_right };
+enum class Origin { BottomLeft, BottomRight, TopLeft, TopRight };
 
 struct TgaOptions {
-  std::uint8_t image_type = 2;  // 2 raw, 10 run-length encoded
-  Origin origin = Origin::bottom_left;
+  std::uint8_t imageType = 2;  // 2 raw, 10 run-length encoded
+  Origin origin = Origin::BottomLeft;
   std::uint8_t depth = 24;
-  std::string image_id;
-  std::uint16_t colour_map_entries = 0;  // 24-bit entries ahead of the pixels
+  std::string imageId;
+  std::uint16_t colourMapEntries = 0;  // 24-bit entries ahead of the pixels
 
-  TgaOptions with_type(std::uint8_t type) const { return changed(&TgaOptions::image_type, type); }
-  TgaOptions with_origin(Origin corner) const { return changed(&TgaOptions::origin, corner); }
-  TgaOptions with_depth(std::uint8_t bits) const { return changed(&TgaOptions::depth, bits); }
-  TgaOptions with_id(std::string id) const { return changed(&TgaOptions::image_id, std::move(id)); }
-  TgaOptions with_colour_map(std::uint16_t entries) const {
-    return changed(&TgaOptions::colour_map_entries, entries);
+  TgaOptions WithType(std::uint8_t type) const { return changed(&TgaOptions::imageType, type); }
+  TgaOptions WithOrigin(Origin corner) const { return changed(&TgaOptions::origin, corner); }
+  TgaOptions WithDepth(std::uint8_t bits) const { return changed(&TgaOptions::depth, bits); }
+  TgaOptions WithId(std::string id) const { return changed(&TgaOptions::imageId, std::move(id)); }
+  TgaOptions WithColourMap(std::uint16_t entries) const {
+    return changed(&TgaOptions::colourMapEntries, entries);
   }
 
  private:
@@ -87,51 +87,51 @@ struct TgaOptions {
 // A TGA file of the picture, ending in a TGA 2.0 footer as renderers write it.
 // At depth 32 each pixel carries an alpha byte as well, as POV-Ray's +UA
 // writes it; any other depth stores three bytes a pixel all the same.
-Bytes make_tga(const Picture& picture, const TgaOptions& options = {});
+Bytes MakeTga(const Picture& picture, const TgaOptions& options = {});
 
-enum class PngColour { grey, grey_alpha, rgb, rgba, palette };
+enum class PngColour { Grey, GreyAlpha, Rgb, Rgba, Palette };
 
 struct PngOptions {
-  PngColour colour = PngColour::rgb;
+  PngColour colour = PngColour::Rgb;
   int depth = 8;  // 8 or 16; 8 for a palette
   bool interlaced = false;
-  std::size_t text_bytes = 0;  // a zTXt chunk of this many bytes of text, when not 0
+  std::size_t textBytes = 0;  // a zTXt chunk of this many bytes of text, when not 0
 };
 
 // A PNG file of the picture, made by libspng's encoder. Grey images store
-// each pixel's green byte, which grey_of gives as the picture a decoder must
+// each pixel's green byte, which GreyOf gives as the picture a decoder must
 // see; alpha varies from pixel to pixel; 16-bit samples are the 8-bit value
 // times 256 plus 0xC0, so only a decoder that takes the high byte sees the
 // picture; a palette holds the picture's colours in order of first use
 // (at most 256 of them).
-Bytes make_png(const Picture& picture, const PngOptions& options = {});
+Bytes MakePng(const Picture& picture, const PngOptions& options = {});
 
 // The picture with every pixel's blue and red set to its green.
-Picture grey_of(const Picture& picture);
+Picture GreyOf(const Picture& picture);
 
 // Run-length packets of `pixel_size`-byte pixels: runs of two or more as run
 // packets, the rest as raw packets, at most 128 pixels a packet, across rows.
-Bytes rle_encode(const Bytes& pixels, std::size_t pixel_size = 3);
+Bytes RleEncode(const Bytes& pixels, std::size_t pixel_size = 3);
 
 // The numbers a movie's headers carry for its frame rate; by default those of
 // 29.97 frames a second.
 struct Timing {
   std::uint32_t rate = 2997;
   std::uint32_t scale = 100;
-  std::uint32_t microseconds_per_frame = 33367;
+  std::uint32_t microsecondsPerFrame = 33367;
   // None: the frame size times 29.97, truncated.
-  std::optional<std::uint32_t> max_bytes_per_second;
+  std::optional<std::uint32_t> MaxBytesPerSecond;
 };
 
-// The complete movie of `frames` (each as bottom_up gives it) as the AVI file
+// The complete movie of `frames` (each as BottomUp gives it) as the AVI file
 // layout gives it.
-Bytes expected_movie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames,
+Bytes ExpectedMovie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames,
                      const Timing& timing = {});
 
-std::uint32_t u32_at(const Bytes& bytes, std::size_t at);
+std::uint32_t U32At(const Bytes& bytes, std::size_t at);
 // The big-endian 32-bit number at `at`, as PNG stores its numbers.
-std::uint32_t u32_be_at(const Bytes& bytes, std::size_t at);
-std::string fourcc_at(const Bytes& bytes, std::size_t at);
+std::uint32_t U32BeAt(const Bytes& bytes, std::size_t at);
+std::string FourccAt(const Bytes& bytes, std::size_t at);
 
 struct RunResult {
   int status = 0;  // the exit status, or -1 when the process did not exit normally
@@ -140,18 +140,18 @@ struct RunResult {
 };
 
 // reeljoin::run in this process, its console captured.
-RunResult run_in_process(const std::vector<std::string>& args);
+RunResult RunInProcess(const std::vector<std::string>& args);
 
 struct ProcessOptions {
   std::string workdir;                      // empty: this process's
-  std::optional<rlim_t> file_size_limit;    // RLIMIT_FSIZE, with SIGXFSZ ignored
-  bool as_runner = false;                   // run as runner_user() (nobody when root), from a copy it can reach
+  std::optional<rlim_t> fileSizeLimit;    // RLIMIT_FSIZE, with SIGXFSZ ignored
+  bool asRunner = false;                   // run as FindRunnerUser() (nobody when root), from a copy it can reach
   std::optional<mode_t> umask;
-  std::vector<int> ignored_signals;         // set to SIG_IGN, as nohup does
+  std::vector<int> ignoredSignals;         // set to SIG_IGN, as nohup does
 };
 
 // Runs argv[0] (searched on PATH) with the arguments that follow.
-RunResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+RunResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
 // A child process whose standard output is a pipe of the smallest size (one
 // page), so that a child writing much output waits for the reader.
@@ -159,23 +159,23 @@ struct StartedProcess {
   pid_t pid = -1;
   int out = -1;  // the pipe's reading end
 };
-StartedProcess start_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+StartedProcess StartProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 // Waits for the child; answers its raw wait status and closes its pipe.
-int wait_process(StartedProcess& process);
+int WaitProcess(StartedProcess& process);
 
 // The user the permission tests run the program as: nobody:nogroup when
 // this process is root (root may write anything), otherwise this process's
-// own user. `other_user_exists` tells whether files can be given to a user
+// own user. `otherUserExists` tells whether files can be given to a user
 // that is not the runner (only root can).
 struct RunnerUser {
   uid_t uid;
   gid_t gid;
-  bool other_user_exists;
+  bool otherUserExists;
 };
-RunnerUser runner_user();
+RunnerUser FindRunnerUser();
 
 // Whether the program can be found on PATH.
-bool on_path(const std::string& program);
+bool OnPath(const std::string& program);
 
 // Names parameterised tests after the `name` field of their case.
 struct CaseName {

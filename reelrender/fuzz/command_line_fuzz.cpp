@@ -13,10 +13,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> words = suite::fuzz::FuzzWords(data, size);
-  const reelrender::CommandLine line = reelrender::parse_command_line(words);
+  const reelrender::CommandLine line = reelrender::ParseCommandLine(words);
   using Action = reelrender::CommandLine::Action;
-  if ((line.action == Action::usage_error) == line.problem.empty()) std::abort();
-  if (line.action == Action::render) {
+  if ((line.action == Action::UsageError) == line.problem.empty()) std::abort();
+  if (line.action == Action::Render) {
     const reelrender::RenderRequest& request = line.request;
     if (request.scenes.empty() || request.width < 1 || request.width > 65535 || request.height < 1 ||
         request.height > 65535 || (request.jobs && *request.jobs == 0) || (!request.fps.empty() && request.movie.empty())) {

@@ -26,7 +26,7 @@ void require(bool holds) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace reelrender;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const HostsCheck check = check_hosts_file(text);
+  const HostsCheck check = CheckHostsFile(text);
   std::size_t lines = 0;
   for (char c : text) lines += c == '\n' ? 1 : 0;
   if (!text.empty() && text.back() != '\n') ++lines;
@@ -38,19 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   require(check.machines > 0 && check.line == 0);
-  bool line_start = true;
+  bool lineStart = true;
   bool comment = false;
   for (char c : text) {
     if (c == '\n') {
-      line_start = true;
+      lineStart = true;
       comment = false;
-    } else if (!(line_start && blank(c))) {
-      if (line_start) comment = c == '#';
-      line_start = false;
+    } else if (!(lineStart && blank(c))) {
+      if (lineStart) comment = c == '#';
+      lineStart = false;
       require(comment || printable(c) || blank(c));
     }
   }
-  const HostsCheck again = check_hosts_file(std::string(text) + "\n# added\n");
+  const HostsCheck again = CheckHostsFile(std::string(text) + "\n# added\n");
   require(again.problem.empty() && again.machines == check.machines);
   return 0;
 }

@@ -17,14 +17,14 @@ namespace {
 constexpr std::uint32_t kLargestSide = 65535;
 constexpr std::uint32_t kLargestJobs = 65535;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A whole number from 0 to `largest`, digits only.
-std::optional<std::uint32_t> parse_whole(std::string_view text, std::uint32_t largest) {
+std::optional<std::uint32_t> ParseWhole(std::string_view text, std::uint32_t largest) {
   if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : text) {
-    if (!is_digit(c)) return std::nullopt;
+    if (!IsDigit(c)) return std::nullopt;
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
     if (value > largest) return std::nullopt;
   }
@@ -32,35 +32,35 @@ std::optional<std::uint32_t> parse_whole(std::string_view text, std::uint32_t la
 }
 
 // A whole number from 1 to `largest`, digits only.
-std::optional<std::uint32_t> parse_count(std::string_view text, std::uint32_t largest) {
-  const std::optional<std::uint32_t> value = parse_whole(text, largest);
+std::optional<std::uint32_t> ParseCount(std::string_view text, std::uint32_t largest) {
+  const std::optional<std::uint32_t> value = ParseWhole(text, largest);
   if (value == 0) return std::nullopt;
   return value;
 }
 
 // Skips the digits at `at`; answers how many there were.
-std::size_t skip_digits(std::string_view text, std::size_t& at) {
+std::size_t SkipDigits(std::string_view text, std::size_t& at) {
   const std::size_t start = at;
-  while (at < text.size() && is_digit(text[at])) ++at;
+  while (at < text.size() && IsDigit(text[at])) ++at;
   return at - start;
 }
 
 // A decimal number as POV-Ray reads one on its command line: an optional
 // sign, digits with at most one point among or around them, and an optional
 // exponent ("-1.5", "2", ".25", "1e3").
-bool is_decimal(std::string_view text) {
+bool IsDecimal(std::string_view text) {
   std::size_t at = 0;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-  std::size_t digits = skip_digits(text, at);
+  std::size_t digits = SkipDigits(text, at);
   if (at < text.size() && text[at] == '.') {
     ++at;
-    digits += skip_digits(text, at);
+    digits += SkipDigits(text, at);
   }
   if (digits == 0) return false;
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
     ++at;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (skip_digits(text, at) == 0) return false;
+    if (SkipDigits(text, at) == 0) return false;
   }
   return at == text.size();
 }
@@ -70,7 +70,7 @@ constexpr std::uint32_t kLargestTimeout = 86400000;
 // Whether reeljoin writes the movie `name` as an AVI: a name that does not
 // end in one of its encoded kinds' extensions (".mp4", ".mkv", ".webm",
 // ".gif", in any case, after something of the file name).
-bool joins_into_avi(std::string_view name) {
+bool JoinsIntoAvi(std::string_view name) {
   const std::size_t slash = name.rfind('/');
   const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
   for (std::string_view extension : {".mp4", ".mkv", ".webm", ".gif"}) {
@@ -85,7 +85,7 @@ bool joins_into_avi(std::string_view name) {
   return true;
 }
 
-CommandLine usage_error(std::string problem) {
+CommandLine UsageError(std::string problem) {
   CommandLine line;
   line.problem = std::move(problem);
   return line;
@@ -143,14 +143,14 @@ constexpr suite::app::ProgramTable kTable{
 };
 
 // Sets the option `name` from `value`; answers the problem, empty when none.
-std::string apply_option(std::string_view name, const std::string& value, RenderRequest& request,
+std::string ApplyOption(std::string_view name, const std::string& value, RenderRequest& request,
                          AnimationOptions& animation) {
   const std::string invalid = "invalid value for " + std::string(name) + ": " + value;
   if (name == "--frames") {
     const std::size_t dash = value.find('-');
     if (dash == std::string::npos) return invalid;
-    const auto first = parse_whole(std::string_view(value).substr(0, dash), kLargestFrame);
-    const auto last = parse_whole(std::string_view(value).substr(dash + 1), kLargestFrame);
+    const auto first = ParseWhole(std::string_view(value).substr(0, dash), kLargestFrame);
+    const auto last = ParseWhole(std::string_view(value).substr(dash + 1), kLargestFrame);
     if (!first || !last || *first > *last) return invalid;
     // Every frame is planned up front, a few hundred bytes each.
     if (*last - *first >= kLargestAnimation) {
@@ -167,40 +167,40 @@ std::string apply_option(std::string_view name, const std::string& value, Render
     if (comma == std::string::npos) return invalid;
     std::string initial = value.substr(0, comma);
     std::string final = value.substr(comma + 1);
-    if (!is_decimal(initial) || !is_decimal(final)) return invalid;
+    if (!IsDecimal(initial) || !IsDecimal(final)) return invalid;
     animation.clock.emplace(std::move(initial), std::move(final));
   } else if (name == "--timeout") {
-    const auto seconds = parse_count(value, kLargestTimeout);
+    const auto seconds = ParseCount(value, kLargestTimeout);
     if (!seconds) return invalid;
-    request.timeout_seconds = *seconds;
+    request.timeoutSeconds = *seconds;
   } else if (name == "--order") {
     if (value == "in-order") {
-      request.order = FrameOrder::in_order;
+      request.order = FrameOrder::InOrder;
     } else if (value == "spread") {
-      request.order = FrameOrder::spread;
+      request.order = FrameOrder::Spread;
     } else {
       return invalid;
     }
   } else if (name == "--format") {
     if (value == "tga") {
-      request.format = ImageFormat::tga;
+      request.format = ImageFormat::Tga;
     } else if (value == "tga-rle") {
-      request.format = ImageFormat::tga_rle;
+      request.format = ImageFormat::TgaRle;
     } else if (value == "png") {
-      request.format = ImageFormat::png;
+      request.format = ImageFormat::Png;
     } else {
       return invalid;
     }
   } else if (name == "--size") {
     const std::size_t x = value.find('x');
     if (x == std::string::npos) return invalid;
-    const auto width = parse_count(std::string_view(value).substr(0, x), kLargestSide);
-    const auto height = parse_count(std::string_view(value).substr(x + 1), kLargestSide);
+    const auto width = ParseCount(std::string_view(value).substr(0, x), kLargestSide);
+    const auto height = ParseCount(std::string_view(value).substr(x + 1), kLargestSide);
     if (!width || !height) return invalid;
     request.width = *width;
     request.height = *height;
   } else if (name == "--jobs") {
-    const auto jobs = parse_count(value, kLargestJobs);
+    const auto jobs = ParseCount(value, kLargestJobs);
     if (!jobs) return invalid;
     request.jobs = *jobs;
   } else if (name == "--fps") {
@@ -209,9 +209,9 @@ std::string apply_option(std::string_view name, const std::string& value, Render
   } else if (value.empty()) {
     return invalid;  // a file name
   } else if (name == "--hosts") {
-    request.hosts_file = value;
+    request.hostsFile = value;
   } else if (name == "--with") {
-    request.with_files.push_back(value);
+    request.withFiles.push_back(value);
   } else {
     request.movie = value;
   }
@@ -220,19 +220,19 @@ std::string apply_option(std::string_view name, const std::string& value, Render
 
 }  // namespace
 
-const char* image_extension(ImageFormat format) { return format == ImageFormat::png ? ".png" : ".tga"; }
+const char* ImageExtension(ImageFormat format) { return format == ImageFormat::Png ? ".png" : ".tga"; }
 
-CommandLine parse_command_line(const std::vector<std::string>& args) {
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const suite::app::ParsedCommandLine parsed = suite::app::ParseCommandLine(kTable, args);
   CommandLine line;
-  line.action = suite::app::ActionFor(parsed.action, CommandLine::Action::render);
-  if (line.action != CommandLine::Action::render) {
+  line.action = suite::app::ActionFor(parsed.action, CommandLine::Action::Render);
+  if (line.action != CommandLine::Action::Render) {
     line.problem = parsed.problem;
     return line;
   }
   RenderRequest& request = line.request;
   request.scenes = parsed.operands;
-  request.povray_options = parsed.passed;
+  request.povrayOptions = parsed.passed;
   request.force = parsed.Given("--force");
   request.antialias = parsed.Given("--antialias");
   AnimationOptions animation;
@@ -242,37 +242,37 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   for (const suite::app::OptionRow& row : kTable.options) {
     if (row.values.empty()) continue;
     for (const std::string_view value : parsed.Values(row.name)) {
-      std::string problem = apply_option(row.name, std::string(value), request, animation);
-      if (!problem.empty()) return usage_error(std::move(problem));
+      std::string problem = ApplyOption(row.name, std::string(value), request, animation);
+      if (!problem.empty()) return UsageError(std::move(problem));
     }
   }
-  if (request.scenes.empty()) return usage_error("no scene given");
-  if (!request.fps.empty() && request.movie.empty()) return usage_error("--fps needs --movie");
+  if (request.scenes.empty()) return UsageError("no scene given");
+  if (!request.fps.empty() && request.movie.empty()) return UsageError("--fps needs --movie");
   if (request.animation) {
     if (request.scenes.size() > 1) {
-      return usage_error("--frames renders one scene's animation; more than one scene given");
+      return UsageError("--frames renders one scene's animation; more than one scene given");
     }
-    if (animation.clock) std::tie(request.animation->initial_clock, request.animation->final_clock) = *animation.clock;
+    if (animation.clock) std::tie(request.animation->initialClock, request.animation->finalClock) = *animation.clock;
     request.animation->cyclic = animation.cyclic;
   } else if (animation.clock || animation.cyclic) {
-    return usage_error(std::string(animation.clock ? "--clock" : "--cyclic") + " needs --frames");
+    return UsageError(std::string(animation.clock ? "--clock" : "--cyclic") + " needs --frames");
   }
   // An AVI movie's frames are --size, 24-bit rows padded to four bytes as
   // reeljoin writes them: a rate whose bytes a second do not fit them would
   // stop the join after every frame had been rendered.
-  if (!request.fps.empty() && joins_into_avi(request.movie)) {
+  if (!request.fps.empty() && JoinsIntoAvi(request.movie)) {
     const std::uint64_t frame_bytes = (3ULL * request.width + 3) / 4 * 4 * request.height;
     if (!suite::BytesPerSecond(frame_bytes, *suite::ParseFrameRate(request.fps))) {
-      return usage_error("invalid value for --fps: " + request.fps + " (too fast for frames of " +
+      return UsageError("invalid value for --fps: " + request.fps + " (too fast for frames of " +
                          std::to_string(request.width) + "x" + std::to_string(request.height) + ")");
     }
   }
-  line.action = CommandLine::Action::render;
+  line.action = CommandLine::Action::Render;
   return line;
 }
 
-std::string usage_text() { return suite::app::HelpText(kTable); }
+std::string UsageText() { return suite::app::HelpText(kTable); }
 
-std::string manual_page() { return suite::app::ManualPage(kTable); }
+std::string ManualPage() { return suite::app::ManualPage(kTable); }
 
 }  // namespace reelrender

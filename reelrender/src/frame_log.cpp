@@ -16,28 +16,28 @@ namespace {
 
 constexpr std::size_t kHeadingSize = sizeof kLogHeading - 1;
 
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Whether `path` still names the file open as `fd`: a name the user has
 // since given to another file is left alone.
-bool still_named(int fd, const fs::path& path) {
+bool StillNamed(int fd, const fs::path& path) {
   struct stat opened {};
   struct stat named {};
-  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && same_file(opened, named);
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(opened, named);
 }
 
 // Opens `path` with `flags` when it is a log of reelrender's: a regular file
 // (not a link to one) that starts with the heading. Answers -1 for anything
 // else. The file is looked at before it is opened, so a device or a pipe of
 // the user's is never opened.
-int open_own_log(const fs::path& path, int flags) {
+int OpenOwnLog(const fs::path& path, int flags) {
   struct stat seen {};
   if (::lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode)) return -1;
   const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat opened {};
   char head[kHeadingSize];
-  const bool own = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && same_file(seen, opened) &&
+  const bool own = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && SameFile(seen, opened) &&
                    ::pread(fd, head, kHeadingSize, 0) == static_cast<ssize_t>(kHeadingSize) &&
                    std::memcmp(head, kLogHeading, kHeadingSize) == 0;
   if (own) return fd;
@@ -45,10 +45,10 @@ int open_own_log(const fs::path& path, int flags) {
   return -1;
 }
 
-void remove_own_log(const fs::path& path) {
-  const int fd = open_own_log(path, O_RDONLY);
+void RemoveOwnLog(const fs::path& path) {
+  const int fd = OpenOwnLog(path, O_RDONLY);
   if (fd < 0) return;
-  if (still_named(fd, path)) ::unlink(path.c_str());
+  if (StillNamed(fd, path)) ::unlink(path.c_str());
   ::close(fd);
 }
 
@@ -59,7 +59,7 @@ struct Opened {
 };
 
 // A new file at `path`, or reelrender's own log there emptied.
-Opened open_for_log(const fs::path& path) {
+Opened OpenForLog(const fs::path& path) {
   Opened opened;
   opened.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (opened.fd >= 0) return opened;
@@ -67,7 +67,7 @@ Opened open_for_log(const fs::path& path) {
     opened.error = errno;
     return opened;
   }
-  opened.fd = open_own_log(path, O_RDWR);
+  opened.fd = OpenOwnLog(path, O_RDWR);
   if (opened.fd < 0) {
     opened.taken = true;
   } else if (::ftruncate(opened.fd, 0) != 0) {
@@ -79,7 +79,7 @@ Opened open_for_log(const fs::path& path) {
 }
 
 // Writes all of `text`; answers 0, or the errno of the write that failed.
-int write_all(int fd, const std::string& text) {
+int WriteAll(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
@@ -90,49 +90,49 @@ int write_all(int fd, const std::string& text) {
   return 0;
 }
 
-std::string not_written(const std::string& shown, int error) {
+std::string NotWritten(const std::string& shown, int error) {
   return "(its log could not be written to " + shown + ": " + std::strerror(error) + ")";
 }
 
 }  // namespace
 
-LogWritten write_frame_log(const Frame& frame, const std::string& messages) {
-  const std::string frame_number = frame.clock_frame ? ", frame " + std::to_string(*frame.clock_frame) : "";
-  const std::string text = kLogHeading + frame.scene_name + frame_number + "\n" + messages;
+LogWritten WriteFrameLog(const Frame& frame, const std::string& messages) {
+  const std::string frame_number = frame.clockFrame ? ", frame " + std::to_string(*frame.clockFrame) : "";
+  const std::string text = kLogHeading + frame.sceneName + frame_number + "\n" + messages;
   const struct {
     const fs::path& path;
     const std::string& shown;
     const fs::path& other;
-  } names[] = {{frame.log_path, frame.shown_log, frame.spare_log_path},
-               {frame.spare_log_path, frame.shown_spare_log, frame.log_path}};
+  } names[] = {{frame.logPath, frame.shownLog, frame.spareLogPath},
+               {frame.spareLogPath, frame.shownSpareLog, frame.logPath}};
   for (const auto& name : names) {
-    const Opened opened = open_for_log(name.path);
+    const Opened opened = OpenForLog(name.path);
     if (opened.taken) continue;
     if (opened.fd < 0) {
-      remove_frame_logs(frame);
-      return {false, not_written(name.shown, opened.error)};
+      RemoveFrameLogs(frame);
+      return {false, NotWritten(name.shown, opened.error)};
     }
-    int error = write_all(opened.fd, text);
-    if (error != 0 && still_named(opened.fd, name.path)) ::unlink(name.path.c_str());
+    int error = WriteAll(opened.fd, text);
+    if (error != 0 && StillNamed(opened.fd, name.path)) ::unlink(name.path.c_str());
     if (::close(opened.fd) != 0 && error == 0) {
       error = errno;
-      remove_own_log(name.path);
+      RemoveOwnLog(name.path);
     }
     if (error != 0) {
-      remove_own_log(name.other);
-      return {false, not_written(name.shown, error)};
+      RemoveOwnLog(name.other);
+      return {false, NotWritten(name.shown, error)};
     }
     // A log of an earlier failure under the other name is not this one.
-    remove_own_log(name.other);
+    RemoveOwnLog(name.other);
     return {true, name.shown};
   }
-  return {false, "(its log could not be written: " + frame.shown_log + " and " + frame.shown_spare_log +
+  return {false, "(its log could not be written: " + frame.shownLog + " and " + frame.shownSpareLog +
                      " are files of yours)"};
 }
 
-void remove_frame_logs(const Frame& frame) {
-  remove_own_log(frame.log_path);
-  remove_own_log(frame.spare_log_path);
+void RemoveFrameLogs(const Frame& frame) {
+  RemoveOwnLog(frame.logPath);
+  RemoveOwnLog(frame.spareLogPath);
 }
 
 }  // namespace reelrender

@@ -5,7 +5,7 @@
 
 namespace reelrender {
 
-std::vector<std::size_t> spread_order(std::size_t count) {
+std::vector<std::size_t> SpreadOrder(std::size_t count) {
   std::vector<std::size_t> order;
   if (count == 0) return order;
   order.reserve(count);

@@ -11,11 +11,11 @@ namespace {
 constexpr std::uint32_t kLargest = 65535;
 
 // Perl's \s, as GNU parallel strips and skips with it.
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v' || c == '\n'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '-' || c == '.' || c == '_'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '_'; }
 
 bool all_of(std::string_view text, bool (*test)(char)) {
   for (char c : text) {
@@ -25,15 +25,15 @@ bool all_of(std::string_view text, bool (*test)(char)) {
 }
 
 // A name of letters, digits, '-', '.' and '_' not read as an option.
-bool is_plain_name(std::string_view text) { return !text.empty() && text[0] != '-' && all_of(text, is_name_char); }
+bool IsPlainName(std::string_view text) { return !text.empty() && text[0] != '-' && all_of(text, IsNameChar); }
 
-bool is_command_char(char c) {
-  return is_name_char(c) || c == ' ' || c == '/' || c == '=' || c == ':' || c == '@' || c == '%' || c == '+' || c == ',';
+bool IsCommandChar(char c) {
+  return IsNameChar(c) || c == ' ' || c == '/' || c == '=' || c == ':' || c == '@' || c == '%' || c == '+' || c == ',';
 }
 
 // A whole number from 1 to kLargest, digits only.
-bool is_count(std::string_view text) {
-  if (text.empty() || !all_of(text, is_digit)) return false;
+bool IsCount(std::string_view text) {
+  if (text.empty() || !all_of(text, IsDigit)) return false;
   std::uint32_t value = 0;
   for (char c : text) {
     value = value * 10 + static_cast<std::uint32_t>(c - '0');
@@ -53,12 +53,12 @@ std::string shown(std::string_view text) {
 
 // An IPv6 address as GNU parallel takes it: hexadecimal digits and at least
 // two ':'.
-bool is_ipv6(std::string_view text) {
+bool IsIpv6(std::string_view text) {
   std::size_t colons = 0;
   for (char c : text) {
     if (c == ':') {
       ++colons;
-    } else if (!is_hex(c)) {
+    } else if (!IsHex(c)) {
       return false;
     }
   }
@@ -66,7 +66,7 @@ bool is_ipv6(std::string_view text) {
 }
 
 // [USER@]HOST[:PORT]; answers the problem, empty when none.
-std::string check_address(std::string_view text) {
+std::string CheckAddress(std::string_view text) {
   std::string_view host = text;
   const std::size_t at = text.find('@');
   if (at != std::string_view::npos) {
@@ -74,7 +74,7 @@ std::string check_address(std::string_view text) {
     if (user.find(':') != std::string_view::npos) {
       return "a password in the hosts file is not supported; log in with a key (ssh-agent)";
     }
-    if (!is_plain_name(user)) {
+    if (!IsPlainName(user)) {
       return shown(user) + " is not a user name (letters, digits, '-', '.' and '_', not starting with '-')";
     }
     host = text.substr(at + 1);
@@ -82,33 +82,33 @@ std::string check_address(std::string_view text) {
   std::string_view port;
   if (!host.empty() && host[0] == '[') {
     const std::size_t close = host.find(']');
-    if (close == std::string_view::npos || !is_ipv6(host.substr(1, close - 1))) {
+    if (close == std::string_view::npos || !IsIpv6(host.substr(1, close - 1))) {
       return shown(host) + " is not an IPv6 address in brackets";
     }
     port = host.substr(close + 1);
     host = host.substr(1, close - 1);
-  } else if (!is_ipv6(host)) {
+  } else if (!IsIpv6(host)) {
     const std::size_t colon = host.find(':');
     if (colon != std::string_view::npos) {
       port = host.substr(colon);
       host = host.substr(0, colon);
     }
-    if (!is_plain_name(host)) {
+    if (!IsPlainName(host)) {
       return shown(host) + " is not a host name (letters, digits, '-', '.' and '_', not starting with '-'), " +
              "an IPv6 address or ':'";
     }
   }
-  if (!port.empty() && (port[0] != ':' || !is_count(port.substr(1)))) {
+  if (!port.empty() && (port[0] != ':' || !IsCount(port.substr(1)))) {
     return shown(port) + " is not a port (':' and a whole number from 1 to 65535)";
   }
   return {};
 }
 
 // One login; answers the problem, empty when none.
-std::string check_login(std::string_view login) {
+std::string CheckLogin(std::string_view login) {
   if (login.empty()) return "an empty login between commas";
   if (login == "-" || login == "..") return "'" + std::string(login) + "' would have GNU parallel read another login file";
-  if (is_blank(login[0])) return "a login must not start with a blank";
+  if (IsBlank(login[0])) return "a login must not start with a blank";
   std::string_view rest = login;
   if (rest[0] == '@') {
     const std::size_t slash = rest.find('/');
@@ -116,7 +116,7 @@ std::string check_login(std::string_view login) {
       return "a host group alone names no machine";
     }
     const std::string_view groups = rest.substr(1, slash - 1);
-    if (groups.empty() || !all_of(groups, [](char c) { return is_name_char(c) || c == '+'; })) {
+    if (groups.empty() || !all_of(groups, [](char c) { return IsNameChar(c) || c == '+'; })) {
       return shown(groups) + " is not a host group (letters, digits, '-', '.' and '_', '+' between groups)";
     }
     rest = rest.substr(slash + 1);
@@ -125,35 +125,35 @@ std::string check_login(std::string_view login) {
   const std::size_t space = rest.find(' ');
   if (slash != std::string_view::npos && slash > 0 && (space == std::string_view::npos || slash < space)) {
     const std::string_view jobs = rest.substr(0, slash);
-    if (!is_count(jobs)) {
+    if (!IsCount(jobs)) {
       return shown(jobs) + " is not a number of jobs (a whole number from 1 to 65535 before the '/')";
     }
     rest = rest.substr(slash + 1);
     if (rest.empty()) return "no machine after " + std::string(jobs) + "/";
   }
   if (rest == ":") return {};
-  const std::size_t last_space = rest.rfind(' ');
-  if (last_space != std::string_view::npos) {
-    const std::string_view command = rest.substr(0, last_space);
+  const std::size_t lastSpace = rest.rfind(' ');
+  if (lastSpace != std::string_view::npos) {
+    const std::string_view command = rest.substr(0, lastSpace);
     if (command.empty()) return "a blank before the machine";
-    if (command[0] == '-' || !all_of(command, is_command_char)) {
+    if (command[0] == '-' || !all_of(command, IsCommandChar)) {
       return "the ssh command " + shown(command) +
              " may hold only letters, digits, spaces and - _ . / = : @ % + , and not start with '-'";
     }
-    rest = rest.substr(last_space + 1);
+    rest = rest.substr(lastSpace + 1);
     if (rest.empty()) return "no machine after the ssh command";
     if (rest == ":") return "':' (this machine) takes no ssh command";
   }
   if (rest.find('@') != std::string_view::npos && rest.substr(rest.find('@') + 1) == ":") {
     return "':' (this machine) takes no user";
   }
-  return check_address(rest);
+  return CheckAddress(rest);
 }
 
 // The logins of one line, split at commas as GNU parallel splits them, each
 // with its trailing blanks dropped. Like Perl's split, it drops empty
 // fields at the end.
-std::vector<std::string> split_logins(std::string_view line) {
+std::vector<std::string> SplitLogins(std::string_view line) {
   std::vector<std::string> logins(1);
   for (std::size_t i = 0; i < line.size(); ++i) {
     const bool escaped = i + 1 < line.size() && line[i + 1] == ',' && (line[i] == ',' || line[i] == '\\');
@@ -168,14 +168,14 @@ std::vector<std::string> split_logins(std::string_view line) {
   }
   while (!logins.empty() && logins.back().empty()) logins.pop_back();
   for (std::string& login : logins) {
-    while (!login.empty() && is_blank(login.back())) login.pop_back();
+    while (!login.empty() && IsBlank(login.back())) login.pop_back();
   }
   return logins;
 }
 
 }  // namespace
 
-HostsCheck check_hosts_file(std::string_view text) {
+HostsCheck CheckHostsFile(std::string_view text) {
   HostsCheck check;
   std::size_t number = 0;
   std::size_t start = 0;
@@ -186,10 +186,10 @@ HostsCheck check_hosts_file(std::string_view text) {
     start = end + 1;
     ++number;
     std::size_t first = 0;
-    while (first < line.size() && is_blank(line[first])) ++first;
+    while (first < line.size() && IsBlank(line[first])) ++first;
     if (first == line.size() || line[first] == '#') continue;
-    for (const std::string& login : split_logins(line)) {
-      std::string problem = check_login(login);
+    for (const std::string& login : SplitLogins(line)) {
+      std::string problem = CheckLogin(login);
       if (!problem.empty()) {
         check.problem = shown(login) + ": " + problem;
         check.line = number;

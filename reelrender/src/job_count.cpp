@@ -16,17 +16,17 @@ constexpr std::uint64_t kMostJobs = 65535;
 
 }  // namespace
 
-std::uint32_t default_jobs(std::uint32_t cores, std::optional<std::uint64_t> available, std::uint32_t width,
+std::uint32_t DefaultJobs(std::uint32_t cores, std::optional<std::uint64_t> available, std::uint32_t width,
                            std::uint32_t height) {
   std::uint64_t jobs = std::max<std::uint64_t>(cores, 1) * kRunsPerCore;
   if (available) {
-    const std::uint64_t per_run = kRunBytes + kPixelBytes * width * height;
-    jobs = std::min(jobs, *available / 2 / per_run);
+    const std::uint64_t perRun = kRunBytes + kPixelBytes * width * height;
+    jobs = std::min(jobs, *available / 2 / perRun);
   }
   return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(jobs, 1, kMostJobs));
 }
 
-std::uint32_t usable_cores() {
+std::uint32_t UsableCores() {
   cpu_set_t set;
   CPU_ZERO(&set);
   if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
@@ -36,7 +36,7 @@ std::uint32_t usable_cores() {
   return online > 0 ? static_cast<std::uint32_t>(online) : 1;
 }
 
-std::optional<std::uint64_t> available_memory() {
+std::optional<std::uint64_t> AvailableMemory() {
   std::ifstream in("/proc/meminfo");
   std::string line;
   while (std::getline(in, line)) {

@@ -65,7 +65,7 @@ class SignalsPassedOn {
 
 }  // namespace
 
-ProgramResult run_program(const ProgramRun& run) {
+ProgramResult RunProgram(const ProgramRun& run) {
   ProgramResult result;
   std::vector<std::string> arguments = run.argv;
   std::vector<char*> argv;
@@ -73,10 +73,10 @@ ProgramResult run_program(const ProgramRun& run) {
   argv.push_back(nullptr);
 
   int output = -1;
-  if (!run.output_file.empty()) {
-    output = ::open(run.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (!run.outputFile.empty()) {
+    output = ::open(run.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (output < 0) {
-      result.problem = "cannot write " + run.output_file + ": " + std::strerror(errno);
+      result.problem = "cannot write " + run.outputFile + ": " + std::strerror(errno);
       return result;
     }
   }
@@ -91,29 +91,29 @@ ProgramResult run_program(const ProgramRun& run) {
   const SignalsPassedOn signals;
   const pid_t child = ::fork();
   if (child == 0) become(run, argv.data(), output, report[1]);
-  const int fork_error = errno;
+  const int forkError = errno;
   ::close(report[1]);
   if (output >= 0) ::close(output);
   if (child < 0) {
     ::close(report[0]);
-    result.problem = std::string("cannot start ") + run.argv[0] + ": " + std::strerror(fork_error);
+    result.problem = std::string("cannot start ") + run.argv[0] + ": " + std::strerror(forkError);
     return result;
   }
   g_child = child;
   if (g_interrupted) ::kill(child, SIGINT);  // arrived between fork and here
 
-  int exec_error = 0;
+  int execError = 0;
   ssize_t got = 0;
   do {
-    got = ::read(report[0], &exec_error, sizeof exec_error);
+    got = ::read(report[0], &execError, sizeof execError);
   } while (got < 0 && errno == EINTR);
   ::close(report[0]);
 
-  int wait_status = 0;
+  int waitStatus = 0;
   pid_t waited = 0;
   const int flags = run.while_running ? WNOHANG : 0;
   for (;;) {
-    waited = ::waitpid(child, &wait_status, flags);
+    waited = ::waitpid(child, &waitStatus, flags);
     if (waited < 0 && errno == EINTR) continue;
     if (waited != 0) break;
     run.while_running();
@@ -121,18 +121,18 @@ ProgramResult run_program(const ProgramRun& run) {
   }
   g_child = 0;
   result.interrupted = g_interrupted != 0;
-  if (got == static_cast<ssize_t>(sizeof exec_error)) {
-    result.problem = std::string("cannot run ") + run.argv[0] + ": " + std::strerror(exec_error);
+  if (got == static_cast<ssize_t>(sizeof execError)) {
+    result.problem = std::string("cannot run ") + run.argv[0] + ": " + std::strerror(execError);
     return result;
   }
   result.started = true;
   result.pid = child;
   if (waited < 0) {
     result.status = 1;
-  } else if (WIFEXITED(wait_status)) {
-    result.status = WEXITSTATUS(wait_status);
-  } else if (WIFSIGNALED(wait_status)) {
-    result.status = 128 + WTERMSIG(wait_status);
+  } else if (WIFEXITED(waitStatus)) {
+    result.status = WEXITSTATUS(waitStatus);
+  } else if (WIFSIGNALED(waitStatus)) {
+    result.status = 128 + WTERMSIG(waitStatus);
   }
   return result;
 }

@@ -39,12 +39,12 @@ constexpr int kUsage = 2;
 
 void say(const std::string& text) { std::fprintf(stderr, "reelrender: %s\n", text.c_str()); }
 
-int print_to_stdout(const std::string& text) {
+int PrintToStdout(const std::string& text) {
   const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
   return written ? kSuccess : kFailure;
 }
 
-std::string frames_text(std::size_t count) { return std::to_string(count) + (count == 1 ? " frame" : " frames"); }
+std::string FramesText(std::size_t count) { return std::to_string(count) + (count == 1 ? " frame" : " frames"); }
 
 // A scratch folder for parallel's input sources, job log and job output,
 // removed with everything in it when the run ends.
@@ -67,14 +67,14 @@ class ScratchFolder {
   std::string path_;
 };
 
-bool write_file(const std::string& path, const std::string& contents) {
+bool WriteFile(const std::string& path, const std::string& contents) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
   return std::fclose(file) == 0 && written;
 }
 
-std::optional<std::string> read_file(const std::string& path) {
+std::optional<std::string> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
@@ -86,14 +86,14 @@ std::optional<std::string> read_file(const std::string& path) {
 // How each job ended, by sequence number, from parallel's job log. A job
 // tried twice has the outcome of its last try.
 struct JobEnd {
-  int exit_value = 0;
+  int exitValue = 0;
   int signal = 0;
   double seconds = 0;  // how long its last try ran
-  bool succeeded() const { return exit_value == 0 && signal == 0; }
+  bool succeeded() const { return exitValue == 0 && signal == 0; }
 };
 
 // Answers nothing when the log cannot be opened.
-std::optional<std::map<std::size_t, JobEnd>> read_joblog(const std::string& path) {
+std::optional<std::map<std::size_t, JobEnd>> ReadJoblog(const std::string& path) {
   std::ifstream in(path);
   if (!in) return std::nullopt;
   std::map<std::size_t, JobEnd> ends;
@@ -126,7 +126,7 @@ class Progress {
     // parallel writes the log's first line, the column names, when it starts.
     const std::size_t done = std::min(lines_ > 0 ? lines_ - 1 : 0, total_);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::string line = "reelrender: " + std::to_string(done) + " of " + frames_text(total_);
+    std::string line = "reelrender: " + std::to_string(done) + " of " + FramesText(total_);
     if (done > 0 && seconds > 0) {
       const double rate = static_cast<double>(done) / seconds;
       char figures[64];
@@ -165,7 +165,7 @@ class Progress {
 };
 
 // Where reeljoin is: beside this program, else found on PATH.
-std::string reeljoin_program(const std::string& program_folder) {
+std::string ReeljoinProgram(const std::string& program_folder) {
   if (!program_folder.empty()) {
     const std::string beside = program_folder + "/reeljoin";
     if (::access(beside.c_str(), X_OK) == 0) return beside;
@@ -176,27 +176,27 @@ std::string reeljoin_program(const std::string& program_folder) {
 class Render {
  public:
   Render(const RenderRequest& request, FramePlan plan, std::string program_folder)
-      : request_(request), plan_(std::move(plan)), program_folder_(std::move(program_folder)),
+      : request_(request), plan_(std::move(plan)), programFolder_(std::move(program_folder)),
         terminal_(::isatty(STDERR_FILENO) == 1) {}
 
   int go() {
     std::vector<const Frame*> pending;
-    const std::optional<fs::file_time_type> with_changed = with_files_changed_at(plan_);
+    const std::optional<fs::file_time_type> withChanged = WithFilesChangedAt(plan_);
     for (const Frame& frame : plan_.frames) {
-      if (request_.force || !is_rendered(frame, request_, with_changed)) pending.push_back(&frame);
+      if (request_.force || !IsRendered(frame, request_, withChanged)) pending.push_back(&frame);
     }
     const std::size_t kept = plan_.frames.size() - pending.size();
     if (pending.empty()) {
-      if (terminal_) say("all " + frames_text(kept) + " already rendered");
+      if (terminal_) say("all " + FramesText(kept) + " already rendered");
     } else {
-      if (terminal_ && kept > 0) say(frames_text(kept) + " already rendered, " + std::to_string(pending.size()) + " to go");
-      if (request_.order == FrameOrder::spread) {
+      if (terminal_ && kept > 0) say(FramesText(kept) + " already rendered, " + std::to_string(pending.size()) + " to go");
+      if (request_.order == FrameOrder::Spread) {
         std::vector<const Frame*> spread;
-        for (std::size_t position : spread_order(pending.size())) spread.push_back(pending[position]);
+        for (std::size_t position : SpreadOrder(pending.size())) spread.push_back(pending[position]);
         pending = std::move(spread);
       }
       if (!render(pending)) return kFailure;
-      if (terminal_) say(frames_text(pending.size()) + " rendered");
+      if (terminal_) say(FramesText(pending.size()) + " rendered");
     }
     return request_.movie.empty() ? kSuccess : join_movie();
   }
@@ -210,9 +210,9 @@ class Render {
       say("cannot make a scratch folder for GNU parallel");
       return false;
     }
-    const ParallelRun parallel = parallel_run(request_, plan_, pending, scratch.path());
-    for (const auto& [path, contents] : parallel.input_files) {
-      if (!write_file(path, contents)) {
+    const ParallelRun parallel = MakeParallelRun(request_, plan_, pending, scratch.path());
+    for (const auto& [path, contents] : parallel.inputFiles) {
+      if (!WriteFile(path, contents)) {
         say("cannot write " + path);
         return false;
       }
@@ -220,11 +220,11 @@ class Render {
     ProgramRun program{parallel.argv, plan_.root.string(), {}, {}};
     Progress progress(pending.size());
     if (terminal_) program.while_running = [&] { progress.show(parallel.joblog); };
-    const ProgramResult result = run_program(program);
+    const ProgramResult result = RunProgram(program);
     if (terminal_) progress.finish();
     // A try that --timeout stopped on another machine, like one interrupted,
     // never ran its cleanup there.
-    if ((result.interrupted || request_.timeout_seconds) && result.started && !request_.hosts_file.empty()) {
+    if ((result.interrupted || request_.timeoutSeconds) && result.started && !request_.hostsFile.empty()) {
       remove_remote_copies(result.pid);
     }
     if (!result.started) {
@@ -232,7 +232,7 @@ class Render {
       return false;
     }
     // parallel writes its job log when it starts; an interrupted one may not have.
-    const std::optional<std::map<std::size_t, JobEnd>> joblog = read_joblog(parallel.joblog);
+    const std::optional<std::map<std::size_t, JobEnd>> joblog = ReadJoblog(parallel.joblog);
     if (!joblog && !result.interrupted) say("cannot read GNU parallel's job log " + parallel.joblog);
     const std::map<std::size_t, JobEnd> ends = joblog.value_or(std::map<std::size_t, JobEnd>{});
     std::vector<std::string> failures;
@@ -240,33 +240,33 @@ class Render {
     for (std::size_t i = 0; i < pending.size(); ++i) {
       const Frame& frame = *pending[i];
       std::error_code error;
-      fs::remove(frame.temp_path, error);  // left by a job that was stopped
-      fs::remove(frame.state_path, error);
+      fs::remove(frame.tempPath, error);  // left by a job that was stopped
+      fs::remove(frame.statePath, error);
       const auto end = ends.find(i + 1);
       if (end == ends.end()) {
-        failures.push_back(frame.shown_frame + ": not rendered");
+        failures.push_back(frame.shownFrame + ": not rendered");
       } else if (!end->second.succeeded()) {
         if (result.interrupted) {
-          failures.push_back(frame.shown_frame + ": stopped");
+          failures.push_back(frame.shownFrame + ": stopped");
         } else if (timed_out(end->second)) {
-          failures.push_back(frame.shown_frame + ": ran out of its " + std::to_string(*request_.timeout_seconds) +
-                             " s (--timeout) on its last try, see " + keep_log(frame, parallel.results, i + 1));
+          failures.push_back(frame.shownFrame + ": ran out of its " + std::to_string(*request_.timeoutSeconds) +
+                             " s (--timeout) on its last try, see " + KeepLog(frame, parallel.results, i + 1));
         } else {
-          failures.push_back(frame.shown_frame + ": failed twice, see " + keep_log(frame, parallel.results, i + 1));
+          failures.push_back(frame.shownFrame + ": failed twice, see " + KeepLog(frame, parallel.results, i + 1));
         }
-      } else if (!is_complete_image(frame.image_path, request_.format, request_.width, request_.height)) {
-        failures.push_back(frame.shown_frame + ": POV-Ray succeeded but no whole image " + frame.shown_image +
+      } else if (!IsCompleteImage(frame.imagePath, request_.format, request_.width, request_.height)) {
+        failures.push_back(frame.shownFrame + ": POV-Ray succeeded but no whole image " + frame.shownImage +
                            " arrived");
       } else {
         ++rendered;
-        remove_frame_logs(frame);  // the log of an earlier failure
+        RemoveFrameLogs(frame);  // the log of an earlier failure
       }
     }
     if (failures.empty()) return true;
     if (result.interrupted) {
-      say("interrupted: " + std::to_string(rendered) + " of " + frames_text(pending.size()) + " rendered");
+      say("interrupted: " + std::to_string(rendered) + " of " + FramesText(pending.size()) + " rendered");
     } else {
-      say(std::to_string(failures.size()) + " of " + frames_text(pending.size()) + " not rendered:");
+      say(std::to_string(failures.size()) + " of " + FramesText(pending.size()) + " not rendered:");
     }
     if (!result.interrupted || terminal_) {
       for (const std::string& failure : failures) std::fprintf(stderr, "  %s\n", failure.c_str());
@@ -278,7 +278,7 @@ class Render {
   // Whether parallel stopped the last try for --timeout: it ended by a
   // signal once the limit had passed.
   bool timed_out(const JobEnd& end) const {
-    return request_.timeout_seconds && end.signal != 0 && end.seconds >= *request_.timeout_seconds;
+    return request_.timeoutSeconds && end.signal != 0 && end.seconds >= *request_.timeoutSeconds;
   }
 
   // An interrupted parallel, and one that stopped tries for --timeout, leaves
@@ -298,41 +298,41 @@ class Render {
     const char* home = std::getenv("HOME");
     const std::string pattern = ".parallel/tmp/" + std::string(host) + "-" + std::to_string(parallel_pid) + "-*";
     const ProgramRun cleanup{{"parallel", "--will-cite", "--nonall", "--timeout", "60", "--sshloginfile",
-                              request_.hosts_file,
+                              request_.hostsFile,
                               "rm -rf " + pattern + "; rmdir .parallel/tmp .parallel 2> /dev/null; true"},
                              home != nullptr ? home : "/",
                              "/dev/null",
                              {}};
-    run_program(cleanup);
+    RunProgram(cleanup);
   }
 
   // Writes the output of job `sequence`, POV-Ray's messages, beside the
   // scene (frame_log.h); answers the log's name for the summary. Output that
   // cannot be read keeps no log, and an earlier failure's log is removed,
   // lest it be taken for this one.
-  std::string keep_log(const Frame& frame, const std::string& results, std::size_t sequence) {
+  std::string KeepLog(const Frame& frame, const std::string& results, std::size_t sequence) {
     const std::string job = results + "/" + std::to_string(sequence) + "/";
-    const std::optional<std::string> out = read_file(job + "stdout");
-    const std::optional<std::string> err = read_file(job + "stderr");
+    const std::optional<std::string> out = ReadFile(job + "stdout");
+    const std::optional<std::string> err = ReadFile(job + "stderr");
     if (!out || !err) {
-      remove_frame_logs(frame);
+      RemoveFrameLogs(frame);
       return "(its messages could not be read from GNU parallel's output)";
     }
-    return write_frame_log(frame, *out + *err).shown;
+    return WriteFrameLog(frame, *out + *err).shown;
   }
 
   int join_movie() {
     // reeljoin's --frames is a limit: a series with a gap would give a
     // shorter movie, or one with an image left from another render.
-    const std::string problem = movie_series_problem(plan_, request_.format);
+    const std::string problem = MovieSeriesProblem(plan_, request_.format);
     if (!problem.empty()) {
       say(problem + "; no movie");
       return kFailure;
     }
-    std::vector<std::string> argv = {reeljoin_program(program_folder_)};
+    std::vector<std::string> argv = {ReeljoinProgram(programFolder_)};
     if (!request_.fps.empty()) argv.insert(argv.end(), {"--fps", request_.fps});
     // "--": the image and the movie are names even when they start with '-'.
-    argv.insert(argv.end(), {"--frames", std::to_string(plan_.frames.size()), "--", plan_.frames.front().shown_image,
+    argv.insert(argv.end(), {"--frames", std::to_string(plan_.frames.size()), "--", plan_.frames.front().shownImage,
                              request_.movie});
     const ScratchFolder scratch;
     if (scratch.path().empty()) {
@@ -340,13 +340,13 @@ class Render {
       return kFailure;
     }
     const std::string messages = scratch.path() + "/reeljoin.log";
-    const ProgramResult result = run_program(ProgramRun{argv, {}, messages, {}});
+    const ProgramResult result = RunProgram(ProgramRun{argv, {}, messages, {}});
     if (!result.started) {
       say(result.problem + "; no movie");
       return kFailure;
     }
     if (result.status != 0) {
-      std::fputs(read_file(messages).value_or("").c_str(), stderr);
+      std::fputs(ReadFile(messages).value_or("").c_str(), stderr);
       say("reeljoin failed (status " + std::to_string(result.status) + "); no movie");
       return kFailure;
     }
@@ -356,52 +356,52 @@ class Render {
 
   const RenderRequest& request_;
   const FramePlan plan_;
-  const std::string program_folder_;
+  const std::string programFolder_;
   const bool terminal_;
 };
 
 }  // namespace
 
 int run(const std::vector<std::string>& args, const std::string& program_folder) {
-  CommandLine line = parse_command_line(args);
+  CommandLine line = ParseCommandLine(args);
   switch (line.action) {
-    case CommandLine::Action::help:
-      return print_to_stdout(usage_text());
-    case CommandLine::Action::version:
-      return print_to_stdout("reelrender " SUITE_VERSION "\n");
-    case CommandLine::Action::manual_page:
-      return print_to_stdout(manual_page());
-    case CommandLine::Action::usage_error:
+    case CommandLine::Action::Help:
+      return PrintToStdout(UsageText());
+    case CommandLine::Action::Version:
+      return PrintToStdout("reelrender " SUITE_VERSION "\n");
+    case CommandLine::Action::ManualPage:
+      return PrintToStdout(ManualPage());
+    case CommandLine::Action::UsageError:
       say(line.problem);
-      std::fputs(usage_text().c_str(), stderr);
+      std::fputs(UsageText().c_str(), stderr);
       return kUsage;
-    case CommandLine::Action::render:
+    case CommandLine::Action::Render:
       break;
   }
   RenderRequest& request = line.request;
-  if (!request.hosts_file.empty()) {
+  if (!request.hostsFile.empty()) {
     // parallel runs in the root, and would look for a relative name there.
     std::error_code error;
-    const fs::path hosts = fs::absolute(request.hosts_file, error);
-    const std::string hosts_name = request.hosts_file;
+    const fs::path hosts = fs::absolute(request.hostsFile, error);
+    const std::string hostsName = request.hostsFile;
     if (error || !fs::is_regular_file(hosts, error) || ::access(hosts.c_str(), R_OK) != 0) {
-      say("cannot read the hosts file " + request.hosts_file);
+      say("cannot read the hosts file " + request.hostsFile);
       return kUsage;
     }
-    request.hosts_file = hosts.string();
-    const std::optional<std::string> text = read_file(request.hosts_file);
+    request.hostsFile = hosts.string();
+    const std::optional<std::string> text = ReadFile(request.hostsFile);
     if (!text) {
-      say("cannot read the hosts file " + hosts_name);
+      say("cannot read the hosts file " + hostsName);
       return kUsage;
     }
-    const HostsCheck check = check_hosts_file(*text);
+    const HostsCheck check = CheckHostsFile(*text);
     if (!check.problem.empty()) {
-      say("cannot use the hosts file " + hosts_name +
+      say("cannot use the hosts file " + hostsName +
           (check.line > 0 ? ", line " + std::to_string(check.line) : std::string()) + ": " + check.problem);
       return kUsage;
     }
   }
-  PlanResult planned = plan_frames(request);
+  PlanResult planned = PlanFrames(request);
   if (!planned.plan) {
     say(planned.problem);
     return kUsage;
@@ -409,8 +409,8 @@ int run(const std::vector<std::string>& args, const std::string& program_folder)
   // The jobs' command is POSIX shell whatever the user's login shell here,
   // and rsync (3.2.4 and later) must not quote again the names parallel has
   // quoted for the remote shell already.
-  if (!request.jobs && request.hosts_file.empty()) {
-    request.jobs = default_jobs(usable_cores(), available_memory(), request.width, request.height);
+  if (!request.jobs && request.hostsFile.empty()) {
+    request.jobs = DefaultJobs(UsableCores(), AvailableMemory(), request.width, request.height);
   }
   ::setenv("PARALLEL_SHELL", "/bin/sh", 0);
   ::setenv("RSYNC_OLD_ARGS", "1", 0);

@@ -15,43 +15,43 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(CommandLine, DefaultsRenderPngAt320x240WithoutAntialiasOrMovie) {
-  const CommandLine line = parse_command_line({"out/ball000001.pov", "out/ball000002.pov"});
-  ASSERT_EQ(line.action, CommandLine::Action::render);
+  const CommandLine line = ParseCommandLine({"out/ball000001.pov", "out/ball000002.pov"});
+  ASSERT_EQ(line.action, CommandLine::Action::Render);
   const RenderRequest& request = line.request;
   EXPECT_EQ(request.scenes, (Args{"out/ball000001.pov", "out/ball000002.pov"}));
-  EXPECT_EQ(request.format, ImageFormat::png);
+  EXPECT_EQ(request.format, ImageFormat::Png);
   EXPECT_EQ(request.width, 320u);
   EXPECT_EQ(request.height, 240u);
   EXPECT_FALSE(request.antialias);
   EXPECT_FALSE(request.jobs.has_value());
-  EXPECT_TRUE(request.hosts_file.empty());
-  EXPECT_TRUE(request.with_files.empty());
+  EXPECT_TRUE(request.hostsFile.empty());
+  EXPECT_TRUE(request.withFiles.empty());
   EXPECT_FALSE(request.force);
   EXPECT_TRUE(request.movie.empty());
   EXPECT_TRUE(request.fps.empty());
-  EXPECT_TRUE(request.povray_options.empty());
+  EXPECT_TRUE(request.povrayOptions.empty());
 }
 
 TEST(CommandLine, EveryOptionBetweenTheScenesAndAfterThem) {
-  const CommandLine line = parse_command_line(
+  const CommandLine line = ParseCommandLine(
       {"--format", "tga-rle", "a.pov", "--size=64x48", "--antialias", "--jobs", "3", "--hosts", "h.slf",
        "--with", "wood.inc", "b.pov", "--with=tex.png", "--force", "--movie", "film", "--fps", "30000/1001",
        "--", "+Q9", "--size", "c.pov"});
-  ASSERT_EQ(line.action, CommandLine::Action::render) << line.problem;
+  ASSERT_EQ(line.action, CommandLine::Action::Render) << line.problem;
   const RenderRequest& request = line.request;
   EXPECT_EQ(request.scenes, (Args{"a.pov", "b.pov"}));
-  EXPECT_EQ(request.format, ImageFormat::tga_rle);
+  EXPECT_EQ(request.format, ImageFormat::TgaRle);
   EXPECT_EQ(request.width, 64u);
   EXPECT_EQ(request.height, 48u);
   EXPECT_TRUE(request.antialias);
   EXPECT_EQ(request.jobs, 3u);
-  EXPECT_EQ(request.hosts_file, "h.slf");
-  EXPECT_EQ(request.with_files, (Args{"wood.inc", "tex.png"}));
+  EXPECT_EQ(request.hostsFile, "h.slf");
+  EXPECT_EQ(request.withFiles, (Args{"wood.inc", "tex.png"}));
   EXPECT_TRUE(request.force);
   EXPECT_EQ(request.movie, "film");
   EXPECT_EQ(request.fps, "30000/1001");
   // Everything after "--" is POV-Ray's, even what looks like our option.
-  EXPECT_EQ(request.povray_options, (Args{"+Q9", "--size", "c.pov"}));
+  EXPECT_EQ(request.povrayOptions, (Args{"+Q9", "--size", "c.pov"}));
 }
 
 TEST(CommandLine, FormatsAndTheirExtensions) {
@@ -60,35 +60,35 @@ TEST(CommandLine, FormatsAndTheirExtensions) {
     ImageFormat format;
     const char* extension;
   };
-  for (const Case& c : {Case{"tga", ImageFormat::tga, ".tga"}, Case{"tga-rle", ImageFormat::tga_rle, ".tga"},
-                        Case{"png", ImageFormat::png, ".png"}}) {
-    const CommandLine line = parse_command_line({"--format", c.name, "a.pov"});
-    ASSERT_EQ(line.action, CommandLine::Action::render) << c.name;
+  for (const Case& c : {Case{"tga", ImageFormat::Tga, ".tga"}, Case{"tga-rle", ImageFormat::TgaRle, ".tga"},
+                        Case{"png", ImageFormat::Png, ".png"}}) {
+    const CommandLine line = ParseCommandLine({"--format", c.name, "a.pov"});
+    ASSERT_EQ(line.action, CommandLine::Action::Render) << c.name;
     EXPECT_EQ(line.request.format, c.format) << c.name;
-    EXPECT_STREQ(image_extension(c.format), c.extension) << c.name;
+    EXPECT_STREQ(ImageExtension(c.format), c.extension) << c.name;
   }
 }
 
 TEST(CommandLine, AValueIsTheNextWordWhateverItLooksLike) {
-  const CommandLine line = parse_command_line({"--movie", "--help", "--with", "-h", "--with=", "--hosts", "--", "-x"});
-  ASSERT_EQ(line.action, CommandLine::Action::usage_error);
+  const CommandLine line = ParseCommandLine({"--movie", "--help", "--with", "-h", "--with=", "--hosts", "--", "-x"});
+  ASSERT_EQ(line.action, CommandLine::Action::UsageError);
   EXPECT_EQ(line.problem, "invalid value for --with: ");
-  const CommandLine named = parse_command_line({"--movie", "--help", "--with", "-h", "--jobs=2", "-x", "--force"});
-  ASSERT_EQ(named.action, CommandLine::Action::render) << named.problem;
+  const CommandLine named = ParseCommandLine({"--movie", "--help", "--with", "-h", "--jobs=2", "-x", "--force"});
+  ASSERT_EQ(named.action, CommandLine::Action::Render) << named.problem;
   EXPECT_EQ(named.request.movie, "--help");
-  EXPECT_EQ(named.request.with_files, (Args{"-h"}));
+  EXPECT_EQ(named.request.withFiles, (Args{"-h"}));
   EXPECT_EQ(named.request.jobs, 2u);
   EXPECT_EQ(named.request.scenes, (Args{"-x"}));
   EXPECT_TRUE(named.request.force);
 }
 
 TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
-  EXPECT_EQ(parse_command_line({"a.pov", "--help"}).action, CommandLine::Action::help);
-  EXPECT_EQ(parse_command_line({"a.pov", "-h"}).action, CommandLine::Action::help);
-  EXPECT_EQ(parse_command_line({"--size", "0", "--jobs", "1", "--jobs", "2", "-h"}).action, CommandLine::Action::help);
-  EXPECT_EQ(parse_command_line({"--version", "--bogus"}).action, CommandLine::Action::version);
+  EXPECT_EQ(ParseCommandLine({"a.pov", "--help"}).action, CommandLine::Action::Help);
+  EXPECT_EQ(ParseCommandLine({"a.pov", "-h"}).action, CommandLine::Action::Help);
+  EXPECT_EQ(ParseCommandLine({"--size", "0", "--jobs", "1", "--jobs", "2", "-h"}).action, CommandLine::Action::Help);
+  EXPECT_EQ(ParseCommandLine({"--version", "--bogus"}).action, CommandLine::Action::Version);
   // After "--" they are POV-Ray's.
-  EXPECT_EQ(parse_command_line({"a.pov", "--", "--help"}).action, CommandLine::Action::render);
+  EXPECT_EQ(ParseCommandLine({"a.pov", "--", "--help"}).action, CommandLine::Action::Render);
 }
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
@@ -157,61 +157,61 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--order", "random", "a.pov"}, "invalid value for --order: random"},
   };
   for (const Case& c : cases) {
-    const CommandLine line = parse_command_line(c.args);
-    EXPECT_EQ(line.action, CommandLine::Action::usage_error) << c.problem;
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, CommandLine::Action::UsageError) << c.problem;
     EXPECT_EQ(line.problem, c.problem);
   }
 }
 
 TEST(CommandLine, AClockAnimationAndTheFarmOptions) {
-  const CommandLine plain = parse_command_line({"a.pov"});
+  const CommandLine plain = ParseCommandLine({"a.pov"});
   EXPECT_FALSE(plain.request.animation.has_value());
-  EXPECT_EQ(plain.request.order, FrameOrder::in_order);
-  EXPECT_FALSE(plain.request.timeout_seconds.has_value());
+  EXPECT_EQ(plain.request.order, FrameOrder::InOrder);
+  EXPECT_FALSE(plain.request.timeoutSeconds.has_value());
 
-  const CommandLine defaults = parse_command_line({"--frames", "0-48", "spin.pov"});
-  ASSERT_EQ(defaults.action, CommandLine::Action::render) << defaults.problem;
+  const CommandLine defaults = ParseCommandLine({"--frames", "0-48", "spin.pov"});
+  ASSERT_EQ(defaults.action, CommandLine::Action::Render) << defaults.problem;
   ASSERT_TRUE(defaults.request.animation.has_value());
   const ClockAnimation& animation = *defaults.request.animation;
   EXPECT_EQ(animation.first, 0u);
   EXPECT_EQ(animation.last, 48u);
-  EXPECT_EQ(animation.initial_clock, "0");
-  EXPECT_EQ(animation.final_clock, "1");
+  EXPECT_EQ(animation.initialClock, "0");
+  EXPECT_EQ(animation.finalClock, "1");
   EXPECT_FALSE(animation.cyclic);
 
   // --clock and --cyclic may come before --frames; the clock is kept as typed.
-  const CommandLine all = parse_command_line({"--clock=-1.5,+2e1", "--cyclic", "spin.pov", "--frames=7-7", "--order",
+  const CommandLine all = ParseCommandLine({"--clock=-1.5,+2e1", "--cyclic", "spin.pov", "--frames=7-7", "--order",
                                               "spread", "--timeout", "90"});
-  ASSERT_EQ(all.action, CommandLine::Action::render) << all.problem;
+  ASSERT_EQ(all.action, CommandLine::Action::Render) << all.problem;
   EXPECT_EQ(all.request.scenes, Args{"spin.pov"});
   ASSERT_TRUE(all.request.animation.has_value());
   EXPECT_EQ(all.request.animation->first, 7u);
   EXPECT_EQ(all.request.animation->last, 7u);
-  EXPECT_EQ(all.request.animation->initial_clock, "-1.5");
-  EXPECT_EQ(all.request.animation->final_clock, "+2e1");
+  EXPECT_EQ(all.request.animation->initialClock, "-1.5");
+  EXPECT_EQ(all.request.animation->finalClock, "+2e1");
   EXPECT_TRUE(all.request.animation->cyclic);
-  EXPECT_EQ(all.request.order, FrameOrder::spread);
-  EXPECT_EQ(all.request.timeout_seconds, 90u);
-  EXPECT_EQ(parse_command_line({"--frames", "900000001-900100000", "a.pov"}).action, CommandLine::Action::render);
+  EXPECT_EQ(all.request.order, FrameOrder::Spread);
+  EXPECT_EQ(all.request.timeoutSeconds, 90u);
+  EXPECT_EQ(ParseCommandLine({"--frames", "900000001-900100000", "a.pov"}).action, CommandLine::Action::Render);
   for (const char* clock : {".5,1.", "-0,1E-3"}) {
-    EXPECT_EQ(parse_command_line({"--frames", "1-2", "--clock", clock, "a.pov"}).action, CommandLine::Action::render)
+    EXPECT_EQ(ParseCommandLine({"--frames", "1-2", "--clock", clock, "a.pov"}).action, CommandLine::Action::Render)
         << clock;
   }
 }
 
 TEST(CommandLine, AcceptedRates) {
   for (const char* rate : {"24", "29.97", "23.976", "30000/1001", "25/1"}) {
-    const CommandLine line = parse_command_line({"--movie", "m", "--fps", rate, "a.pov"});
-    EXPECT_EQ(line.action, CommandLine::Action::render) << rate;
+    const CommandLine line = ParseCommandLine({"--movie", "m", "--fps", rate, "a.pov"});
+    EXPECT_EQ(line.action, CommandLine::Action::Render) << rate;
     EXPECT_EQ(line.request.fps, rate);
   }
   // The fastest rate whose bytes a second fit frames of 1920x1080.
-  EXPECT_EQ(parse_command_line({"--movie", "m", "--size", "1920x1080", "--fps", "690", "a.pov"}).action,
-            CommandLine::Action::render);
+  EXPECT_EQ(ParseCommandLine({"--movie", "m", "--size", "1920x1080", "--fps", "690", "a.pov"}).action,
+            CommandLine::Action::Render);
   // An encoded movie has no bytes-a-second field: any rate reeljoin takes.
   for (const char* movie : {"m.mp4", "m.MKV", "out/m.webm", "m.gif"}) {
-    EXPECT_EQ(parse_command_line({"--movie", movie, "--size", "1920x1080", "--fps", "1000", "a.pov"}).action,
-              CommandLine::Action::render)
+    EXPECT_EQ(ParseCommandLine({"--movie", movie, "--size", "1920x1080", "--fps", "1000", "a.pov"}).action,
+              CommandLine::Action::Render)
         << movie;
   }
 }
@@ -221,7 +221,7 @@ TEST(Program, HelpVersionAndUsageErrors) {
   test::TempDir dir;
   const test::Output help = test::run({{"--help"}, dir.path(), {}, {}});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, usage_text());
+  EXPECT_EQ(help.out, UsageText());
   EXPECT_EQ(help.err, "");
 
   const test::Output version = test::run({{"--version"}, dir.path(), {}, {}});
@@ -231,13 +231,13 @@ TEST(Program, HelpVersionAndUsageErrors) {
   const test::Output none = test::run({{}, dir.path(), {}, {}});
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.out, "");
-  EXPECT_EQ(none.err, "reelrender: no scene given\n" + usage_text());
+  EXPECT_EQ(none.err, "reelrender: no scene given\n" + UsageText());
 
   // A file named that cannot be used is a usage error too, without the usage.
   const test::Output missing = test::run({{"missing.pov"}, dir.path(), {}, {}});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "reelrender: cannot read missing.pov\n");
-  test::write_text(dir / "a.pov", test::scene_text(0));
+  test::WriteText(dir / "a.pov", test::SceneText(0));
   const test::Output hosts = test::run({{"--hosts", "nowhere.slf", "a.pov"}, dir.path(), {}, {}});
   EXPECT_EQ(hosts.status, 2);
   EXPECT_EQ(hosts.err, "reelrender: cannot read the hosts file nowhere.slf\n");

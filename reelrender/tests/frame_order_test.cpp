@@ -25,12 +25,12 @@ TEST(SpreadOrder, FirstLastMiddleThenQuartersAndSoOn) {
       {9, {0, 8, 4, 2, 6, 1, 3, 5, 7}},
       {10, {0, 9, 4, 2, 6, 1, 3, 5, 7, 8}},
   };
-  for (const Case& c : cases) EXPECT_EQ(spread_order(c.count), c.order) << c.count;
+  for (const Case& c : cases) EXPECT_EQ(SpreadOrder(c.count), c.order) << c.count;
 }
 
 TEST(SpreadOrder, EveryPositionOnce) {
   for (std::size_t count : {std::size_t{17}, std::size_t{100}, std::size_t{1000}}) {
-    Order order = spread_order(count);
+    Order order = SpreadOrder(count);
     std::sort(order.begin(), order.end());
     Order every(count);
     for (std::size_t i = 0; i < count; ++i) every[i] = i;

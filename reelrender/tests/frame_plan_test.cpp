@@ -14,17 +14,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-RenderRequest request_for(std::vector<std::string> scenes, std::vector<std::string> with = {}) {
+RenderRequest RequestFor(std::vector<std::string> scenes, std::vector<std::string> with = {}) {
   RenderRequest request;
   request.scenes = std::move(scenes);
-  request.with_files = std::move(with);
+  request.withFiles = std::move(with);
   request.width = 32;
   request.height = 24;
   return request;
 }
 
 // A whole 32x24 PNG.
-std::string whole_png() { return test::png_file(32, 24); }
+std::string WholePng() { return test::PngFile(32, 24); }
 
 class FramePlanTest : public ::testing::Test {
  protected:
@@ -34,7 +34,7 @@ class FramePlanTest : public ::testing::Test {
     fs::create_directories(root_ + "/shot/b");
     fs::create_directories(root_ + "/inc");
     for (const char* name : {"shot/a/ball1.pov", "shot/a/ball2.pov", "shot/b/orbit 1.pov", "inc/wood.inc"}) {
-      test::write_text(root_ + "/" + name, test::scene_text(0));
+      test::WriteText(root_ + "/" + name, test::SceneText(0));
     }
   }
   test::TempDir dir_;
@@ -42,69 +42,69 @@ class FramePlanTest : public ::testing::Test {
 };
 
 TEST_F(FramePlanTest, NamesEveryFileBelowTheDeepestSharedFolder) {
-  const PlanResult planned = plan_frames(
-      request_for({root_ + "/shot/a/ball1.pov", root_ + "/shot/b/orbit 1.pov", root_ + "/shot/a/../a/ball1.pov"}));
+  const PlanResult planned = PlanFrames(
+      RequestFor({root_ + "/shot/a/ball1.pov", root_ + "/shot/b/orbit 1.pov", root_ + "/shot/a/../a/ball1.pov"}));
   ASSERT_TRUE(planned.plan) << planned.problem;
   const FramePlan& plan = *planned.plan;
   EXPECT_EQ(plan.root, root_ + "/shot");
   ASSERT_EQ(plan.frames.size(), 2u) << "a scene named twice is one frame";
   const Frame& first = plan.frames[0];
-  EXPECT_EQ(first.relative_scene, "./a/ball1.pov");
-  EXPECT_EQ(first.relative_image, "./a/ball1.png");
-  EXPECT_EQ(first.relative_folder, "./a");
-  EXPECT_EQ(first.scene_name, "ball1.pov");
-  EXPECT_EQ(first.image_name, "ball1.png");
-  EXPECT_EQ(first.temp_name, ".ball1.part.png");
-  EXPECT_EQ(first.image_path, root_ + "/shot/a/ball1.png");
-  EXPECT_EQ(first.temp_path, root_ + "/shot/a/.ball1.part.png");
-  EXPECT_EQ(first.log_path, root_ + "/shot/a/ball1.log");
-  EXPECT_EQ(first.spare_log_path, root_ + "/shot/a/ball1.reelrender.log");
-  EXPECT_EQ(first.temp_stem, ".ball1.part");
-  EXPECT_EQ(first.state_path, root_ + "/shot/a/.ball1.part.pov-state");
-  EXPECT_EQ(plan.frames[1].relative_scene, "./b/orbit 1.pov");
-  EXPECT_EQ(plan.frames[1].shown_log, root_ + "/shot/b/orbit 1.log");
+  EXPECT_EQ(first.relativeScene, "./a/ball1.pov");
+  EXPECT_EQ(first.relativeImage, "./a/ball1.png");
+  EXPECT_EQ(first.relativeFolder, "./a");
+  EXPECT_EQ(first.sceneName, "ball1.pov");
+  EXPECT_EQ(first.imageName, "ball1.png");
+  EXPECT_EQ(first.tempName, ".ball1.part.png");
+  EXPECT_EQ(first.imagePath, root_ + "/shot/a/ball1.png");
+  EXPECT_EQ(first.tempPath, root_ + "/shot/a/.ball1.part.png");
+  EXPECT_EQ(first.logPath, root_ + "/shot/a/ball1.log");
+  EXPECT_EQ(first.spareLogPath, root_ + "/shot/a/ball1.reelrender.log");
+  EXPECT_EQ(first.tempStem, ".ball1.part");
+  EXPECT_EQ(first.statePath, root_ + "/shot/a/.ball1.part.pov-state");
+  EXPECT_EQ(plan.frames[1].relativeScene, "./b/orbit 1.pov");
+  EXPECT_EQ(plan.frames[1].shownLog, root_ + "/shot/b/orbit 1.log");
 
-  const PlanResult with = plan_frames(request_for({root_ + "/shot/a/ball1.pov"}, {root_ + "/inc/wood.inc"}));
+  const PlanResult with = PlanFrames(RequestFor({root_ + "/shot/a/ball1.pov"}, {root_ + "/inc/wood.inc"}));
   ASSERT_TRUE(with.plan) << with.problem;
   EXPECT_EQ(with.plan->root, root_);
-  EXPECT_EQ(with.plan->frames[0].relative_scene, "./shot/a/ball1.pov");
-  EXPECT_EQ(with.plan->relative_with, (std::vector<std::string>{"./inc/wood.inc"}));
+  EXPECT_EQ(with.plan->frames[0].relativeScene, "./shot/a/ball1.pov");
+  EXPECT_EQ(with.plan->relativeWith, (std::vector<std::string>{"./inc/wood.inc"}));
 
-  const PlanResult alone = plan_frames(request_for({root_ + "/shot/a/ball1.pov"}));
+  const PlanResult alone = PlanFrames(RequestFor({root_ + "/shot/a/ball1.pov"}));
   ASSERT_TRUE(alone.plan);
-  EXPECT_EQ(alone.plan->frames[0].relative_scene, "./ball1.pov");
-  EXPECT_EQ(alone.plan->frames[0].relative_folder, ".");
+  EXPECT_EQ(alone.plan->frames[0].relativeScene, "./ball1.pov");
+  EXPECT_EQ(alone.plan->frames[0].relativeFolder, ".");
 }
 
 // POV-Ray numbers an animation's images with as many digits as the final
 // frame has (frames 1-12 of spin.pov: spin01.png ... spin12.png), and its
 // temporary image and render state from the +O name the same way.
 TEST_F(FramePlanTest, AClockAnimationsFramesAreNamedAsPovRayNumbersThem) {
-  RenderRequest request = request_for({"shot/a/ball1.pov"});
+  RenderRequest request = RequestFor({"shot/a/ball1.pov"});
   request.animation = ClockAnimation{9, 12};
   const fs::path here = fs::current_path();
   fs::current_path(root_);
-  const PlanResult planned = plan_frames(request);
+  const PlanResult planned = PlanFrames(request);
   fs::current_path(here);
   ASSERT_TRUE(planned.plan) << planned.problem;
   const FramePlan& plan = *planned.plan;
   ASSERT_EQ(plan.frames.size(), 4u);
   const Frame& frame = plan.frames[0];
-  EXPECT_EQ(frame.clock_frame, 9u);
+  EXPECT_EQ(frame.clockFrame, 9u);
   EXPECT_EQ(frame.scene, "shot/a/ball1.pov");
-  EXPECT_EQ(frame.relative_scene, "./ball1.pov");
-  EXPECT_EQ(frame.image_name, "ball109.png");
-  EXPECT_EQ(frame.relative_image, "./ball109.png");
-  EXPECT_EQ(frame.povray_output, ".ball1.part.png");
-  EXPECT_EQ(frame.temp_name, ".ball1.part09.png");
-  EXPECT_EQ(frame.state_path, root_ + "/shot/a/.ball1.part09.pov-state");
-  EXPECT_EQ(frame.log_path, root_ + "/shot/a/ball109.log");
-  EXPECT_EQ(frame.spare_log_path, root_ + "/shot/a/ball109.reelrender.log");
-  EXPECT_EQ(frame.shown_image, "shot/a/ball109.png");
-  EXPECT_EQ(frame.shown_log, "shot/a/ball109.log");
-  EXPECT_EQ(frame.shown_frame, "shot/a/ball1.pov, frame 9");
-  EXPECT_EQ(plan.frames[3].image_name, "ball112.png");
-  EXPECT_EQ(movie_series_problem(plan, ImageFormat::png), "");
+  EXPECT_EQ(frame.relativeScene, "./ball1.pov");
+  EXPECT_EQ(frame.imageName, "ball109.png");
+  EXPECT_EQ(frame.relativeImage, "./ball109.png");
+  EXPECT_EQ(frame.povrayOutput, ".ball1.part.png");
+  EXPECT_EQ(frame.tempName, ".ball1.part09.png");
+  EXPECT_EQ(frame.statePath, root_ + "/shot/a/.ball1.part09.pov-state");
+  EXPECT_EQ(frame.logPath, root_ + "/shot/a/ball109.log");
+  EXPECT_EQ(frame.spareLogPath, root_ + "/shot/a/ball109.reelrender.log");
+  EXPECT_EQ(frame.shownImage, "shot/a/ball109.png");
+  EXPECT_EQ(frame.shownLog, "shot/a/ball109.log");
+  EXPECT_EQ(frame.shownFrame, "shot/a/ball1.pov, frame 9");
+  EXPECT_EQ(plan.frames[3].imageName, "ball112.png");
+  EXPECT_EQ(MovieSeriesProblem(plan, ImageFormat::Png), "");
 
   struct Case {
     std::uint32_t frame, last;
@@ -112,36 +112,36 @@ TEST_F(FramePlanTest, AClockAnimationsFramesAreNamedAsPovRayNumbersThem) {
   };
   for (const Case& c : {Case{0, 0, "0"}, Case{7, 9, "7"}, Case{7, 10, "07"}, Case{42, 100, "042"},
                         Case{1000, 1000, "1000"}}) {
-    EXPECT_EQ(clock_frame_number(c.frame, c.last), c.number);
+    EXPECT_EQ(ClockFrameNumber(c.frame, c.last), c.number);
   }
   // A series frame keeps its names.
-  const PlanResult series = plan_frames(request_for({root_ + "/shot/a/ball1.pov"}));
+  const PlanResult series = PlanFrames(RequestFor({root_ + "/shot/a/ball1.pov"}));
   ASSERT_TRUE(series.plan);
-  EXPECT_FALSE(series.plan->frames[0].clock_frame.has_value());
-  EXPECT_EQ(series.plan->frames[0].shown_frame, root_ + "/shot/a/ball1.pov");
-  EXPECT_EQ(series.plan->frames[0].temp_name, ".ball1.part.png");
+  EXPECT_FALSE(series.plan->frames[0].clockFrame.has_value());
+  EXPECT_EQ(series.plan->frames[0].shownFrame, root_ + "/shot/a/ball1.pov");
+  EXPECT_EQ(series.plan->frames[0].tempName, ".ball1.part.png");
 }
 
 TEST_F(FramePlanTest, ShownNamesFollowTheSceneAsGiven) {
-  RenderRequest request = request_for({"shot/a/ball1.pov"});
-  request.format = ImageFormat::tga;
+  RenderRequest request = RequestFor({"shot/a/ball1.pov"});
+  request.format = ImageFormat::Tga;
   const fs::path before = fs::current_path();
   fs::current_path(root_);
-  const PlanResult planned = plan_frames(request);
+  const PlanResult planned = PlanFrames(request);
   fs::current_path(before);
   ASSERT_TRUE(planned.plan) << planned.problem;
-  EXPECT_EQ(planned.plan->frames[0].shown_image, "shot/a/ball1.tga");
-  EXPECT_EQ(planned.plan->frames[0].shown_log, "shot/a/ball1.log");
-  EXPECT_EQ(planned.plan->frames[0].shown_spare_log, "shot/a/ball1.reelrender.log");
-  EXPECT_EQ(planned.plan->frames[0].image_path, root_ + "/shot/a/ball1.tga");
+  EXPECT_EQ(planned.plan->frames[0].shownImage, "shot/a/ball1.tga");
+  EXPECT_EQ(planned.plan->frames[0].shownLog, "shot/a/ball1.log");
+  EXPECT_EQ(planned.plan->frames[0].shownSpareLog, "shot/a/ball1.reelrender.log");
+  EXPECT_EQ(planned.plan->frames[0].imagePath, root_ + "/shot/a/ball1.tga");
 }
 
 TEST_F(FramePlanTest, RefusesWhatCannotBeRendered) {
-  test::write_text(root_ + "/shot/a/ball1.inc", "");
-  test::write_text(root_ + "/shot/a/quote\".pov", "");
-  test::write_text(root_ + "/shot/a/back\\slash.pov", "");
-  test::write_text(root_ + "/shot/a/\xC3\xBC.pov", "");
-  test::write_text(root_ + "/shot/a/still.png", "");
+  test::WriteText(root_ + "/shot/a/ball1.inc", "");
+  test::WriteText(root_ + "/shot/a/quote\".pov", "");
+  test::WriteText(root_ + "/shot/a/back\\slash.pov", "");
+  test::WriteText(root_ + "/shot/a/\xC3\xBC.pov", "");
+  test::WriteText(root_ + "/shot/a/still.png", "");
   struct Case {
     std::vector<std::string> scenes;
     std::vector<std::string> with;
@@ -156,12 +156,12 @@ TEST_F(FramePlanTest, RefusesWhatCannotBeRendered) {
       {{a + "still.png"}, {}, "the image or log of " + a + "still.png would overwrite the scene"},
   };
   for (const Case& c : cases) {
-    const PlanResult planned = plan_frames(request_for(c.scenes, c.with));
+    const PlanResult planned = PlanFrames(RequestFor(c.scenes, c.with));
     EXPECT_FALSE(planned.plan) << c.problem;
     EXPECT_EQ(planned.problem, c.problem);
   }
   for (const char* name : {"quote\".pov", "back\\slash.pov", "\xC3\xBC.pov"}) {
-    const PlanResult planned = plan_frames(request_for({a + name}));
+    const PlanResult planned = PlanFrames(RequestFor({a + name}));
     EXPECT_FALSE(planned.plan) << name;
     EXPECT_NE(planned.problem.find("POV-Ray cannot take the name " + a + name), std::string::npos) << planned.problem;
   }
@@ -171,41 +171,41 @@ TEST_F(FramePlanTest, AFrameIsRenderedWhenItsWholeImageIsNewerThanItsSceneAndIts
   const std::string scene = root_ + "/shot/a/ball1.pov";
   const std::string include = root_ + "/inc/wood.inc";
   const std::string other = root_ + "/inc/oak.inc";
-  test::write_text(other, "");
-  RenderRequest request = request_for({scene}, {other, include});
-  const FramePlan plan = *plan_frames(request).plan;
+  test::WriteText(other, "");
+  RenderRequest request = RequestFor({scene}, {other, include});
+  const FramePlan plan = *PlanFrames(request).plan;
   const Frame& frame = plan.frames[0];
-  const auto rendered = [&] { return is_rendered(frame, request, with_files_changed_at(plan)); };
-  const std::string png = whole_png();
-  test::write_text(frame.image_path, png);
+  const auto rendered = [&] { return IsRendered(frame, request, WithFilesChangedAt(plan)); };
+  const std::string png = WholePng();
+  test::WriteText(frame.imagePath, png);
   const auto now = fs::file_time_type::clock::now();
-  const auto set_time = [](const std::string& path, fs::file_time_type time) { fs::last_write_time(path, time); };
-  set_time(scene, now - std::chrono::hours(2));
-  set_time(include, now - std::chrono::hours(2));
-  set_time(other, now - std::chrono::hours(3));
-  set_time(frame.image_path, now - std::chrono::hours(1));
+  const auto setTime = [](const std::string& path, fs::file_time_type time) { fs::last_write_time(path, time); };
+  setTime(scene, now - std::chrono::hours(2));
+  setTime(include, now - std::chrono::hours(2));
+  setTime(other, now - std::chrono::hours(3));
+  setTime(frame.imagePath, now - std::chrono::hours(1));
   EXPECT_TRUE(rendered());
-  EXPECT_EQ(with_files_changed_at(plan), now - std::chrono::hours(2)) << "the newest --with file's time";
+  EXPECT_EQ(WithFilesChangedAt(plan), now - std::chrono::hours(2)) << "the newest --with file's time";
 
-  set_time(scene, now);
+  setTime(scene, now);
   EXPECT_FALSE(rendered()) << "the scene changed after the render";
-  set_time(scene, now - std::chrono::hours(2));
-  set_time(include, now);
+  setTime(scene, now - std::chrono::hours(2));
+  setTime(include, now);
   EXPECT_FALSE(rendered()) << "a --with file changed after the render";
-  set_time(include, now - std::chrono::hours(2));
+  setTime(include, now - std::chrono::hours(2));
 
   request.width = 64;
   EXPECT_FALSE(rendered()) << "another size";
   request.width = 32;
-  EXPECT_TRUE(is_rendered(frame, request, with_files_changed_at(*plan_frames(request_for({scene})).plan)))
+  EXPECT_TRUE(IsRendered(frame, request, WithFilesChangedAt(*PlanFrames(RequestFor({scene})).plan)))
       << "without --with files";
   fs::remove(other);
-  EXPECT_EQ(with_files_changed_at(plan), std::nullopt) << "a --with file whose time cannot be read";
+  EXPECT_EQ(WithFilesChangedAt(plan), std::nullopt) << "a --with file whose time cannot be read";
   EXPECT_FALSE(rendered());
-  test::write_text(other, "");
-  set_time(other, now - std::chrono::hours(3));
-  test::write_text(frame.image_path, png.substr(0, png.size() - 1));
-  set_time(frame.image_path, now - std::chrono::hours(1));
+  test::WriteText(other, "");
+  setTime(other, now - std::chrono::hours(3));
+  test::WriteText(frame.imagePath, png.substr(0, png.size() - 1));
+  setTime(frame.imagePath, now - std::chrono::hours(1));
   EXPECT_FALSE(rendered()) << "an image cut short";
 }
 
@@ -231,10 +231,10 @@ TEST_F(FramePlanTest, AMovieNeedsTheImagesReeljoinWalksFromTheFirst) {
   for (const Case& c : cases) {
     std::vector<std::string> scenes;
     for (const std::string& scene : c.scenes) {
-      test::write_text(a + scene, test::scene_text(0));
+      test::WriteText(a + scene, test::SceneText(0));
       scenes.push_back(a + scene);
     }
-    const PlanResult planned = plan_frames(request_for(scenes));
+    const PlanResult planned = PlanFrames(RequestFor(scenes));
     ASSERT_TRUE(planned.plan) << planned.problem;
     std::string expected;
     if (!c.problem.empty()) {
@@ -244,15 +244,15 @@ TEST_F(FramePlanTest, AMovieNeedsTheImagesReeljoinWalksFromTheFirst) {
       expected = "the images are not one numbered series: after " + a + after + " reeljoin takes " + a + takes +
                  ", not " + a + given;
     }
-    EXPECT_EQ(movie_series_problem(*planned.plan, ImageFormat::png), expected) << c.scenes.front();
+    EXPECT_EQ(MovieSeriesProblem(*planned.plan, ImageFormat::Png), expected) << c.scenes.front();
   }
 
   // A name spelled otherwise than reeljoin steps it, for the same image.
-  test::write_text(a + "ball1.png", whole_png());
-  test::write_text(a + "ball2.png", whole_png());
-  const PlanResult spelled = plan_frames(request_for({a + "ball1.pov", root_ + "/shot/b/../a/ball2.pov"}));
+  test::WriteText(a + "ball1.png", WholePng());
+  test::WriteText(a + "ball2.png", WholePng());
+  const PlanResult spelled = PlanFrames(RequestFor({a + "ball1.pov", root_ + "/shot/b/../a/ball2.pov"}));
   ASSERT_TRUE(spelled.plan) << spelled.problem;
-  EXPECT_EQ(movie_series_problem(*spelled.plan, ImageFormat::png), "");
+  EXPECT_EQ(MovieSeriesProblem(*spelled.plan, ImageFormat::Png), "");
 }
 
 // With every frame rendered, a movie of scenes that are not one series is
@@ -260,9 +260,9 @@ TEST_F(FramePlanTest, AMovieNeedsTheImagesReeljoinWalksFromTheFirst) {
 TEST_F(FramePlanTest, TheProgramJoinsNoMovieOfImagesThatAreNotOneSeries) {
   const auto now = fs::file_time_type::clock::now();
   for (const char* name : {"a001", "a003"}) {
-    test::write_text(root_ + "/shot/a/" + name + ".pov", test::scene_text(0));
+    test::WriteText(root_ + "/shot/a/" + name + ".pov", test::SceneText(0));
     fs::last_write_time(root_ + "/shot/a/" + name + ".pov", now - std::chrono::hours(2));
-    test::write_text(root_ + "/shot/a/" + name + ".png", whole_png());
+    test::WriteText(root_ + "/shot/a/" + name + ".png", WholePng());
   }
   const test::Output output =
       test::run({{"--size", "32x24", "--movie", "film", "a001.pov", "a003.pov"}, root_ + "/shot/a", {}, {}});

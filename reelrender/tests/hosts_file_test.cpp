@@ -29,7 +29,7 @@ TEST(HostsFile, LoginsGnuParallelTakesAreCounted) {
            Case{"002/render7\n", 1},
        }) {
     SCOPED_TRACE(c.text);
-    const HostsCheck check = check_hosts_file(c.text);
+    const HostsCheck check = CheckHostsFile(c.text);
     EXPECT_EQ(check.problem, "");
     EXPECT_EQ(check.machines, c.machines);
   }
@@ -78,7 +78,7 @@ TEST(HostsFile, ALineThatCannotBeUsedIsNamedWithTheReason) {
            Case{"", 0, "it names no machine"},
        }) {
     SCOPED_TRACE(c.text);
-    const HostsCheck check = check_hosts_file(c.text);
+    const HostsCheck check = CheckHostsFile(c.text);
     EXPECT_EQ(check.problem, c.problem);
     EXPECT_EQ(check.line, c.line);
     EXPECT_EQ(check.machines, 0u);
@@ -90,8 +90,8 @@ TEST(HostsFile, ALineThatCannotBeUsedIsNamedWithTheReason) {
 TEST(HostsFile, TheProgramRefusesItWithStatusTwoBeforeParallelStarts) {
   test::TempDir dir;
   std::filesystem::create_directories(dir / "bin");
-  test::write_script(dir / "bin/parallel", "#!/bin/sh\ntouch \"$STARTED\"\n");
-  test::write_text(dir / "a.pov", test::scene_text(0));
+  test::WriteScript(dir / "bin/parallel", "#!/bin/sh\ntouch \"$STARTED\"\n");
+  test::WriteText(dir / "a.pov", test::SceneText(0));
   const std::pair<const char*, const char*> cases[] = {
       {"abc/hostA", "abc/hostA: abc is not a number of jobs (a whole number from 1 to 65535 before the '/')"},
       {"0/hostA", "0/hostA: 0 is not a number of jobs (a whole number from 1 to 65535 before the '/')"},
@@ -100,7 +100,7 @@ TEST(HostsFile, TheProgramRefusesItWithStatusTwoBeforeParallelStarts) {
   };
   for (const auto& [line, problem] : cases) {
     SCOPED_TRACE(line);
-    test::write_text(dir / "hosts.slf", std::string("# farm\n") + line + "\n");
+    test::WriteText(dir / "hosts.slf", std::string("# farm\n") + line + "\n");
     const test::Output output =
         test::run({{"--hosts", "hosts.slf", "a.pov"}, dir.path(), {"STARTED=" + (dir / "started")}, dir / "bin"});
     EXPECT_EQ(output.status, 2);

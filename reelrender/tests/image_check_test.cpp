@@ -11,11 +11,11 @@
 namespace reelrender {
 namespace {
 
-std::string little_endian16(std::uint32_t value) { return {static_cast<char>(value), static_cast<char>(value >> 8)}; }
+std::string LittleEndian16(std::uint32_t value) { return {static_cast<char>(value), static_cast<char>(value >> 8)}; }
 
-using test::png_chunk;
-using test::png_file;
-using test::png_pixel_data;
+using test::PngChunk;
+using test::PngFile;
+using test::PngPixelData;
 
 // The PNG with `count` bytes from `at` replaced by `byte`, its chunks' CRCs
 // left as they were.
@@ -30,8 +30,8 @@ const std::string kTgaFooter = std::string(8, '\0') + std::string("TRUEVISION-XF
 std::string tga(std::uint8_t type, std::uint32_t width, std::uint32_t height, std::uint8_t depth = 24) {
   std::string file(18, '\0');
   file[2] = static_cast<char>(type);
-  file.replace(12, 2, little_endian16(width));
-  file.replace(14, 2, little_endian16(height));
+  file.replace(12, 2, LittleEndian16(width));
+  file.replace(14, 2, LittleEndian16(height));
   file[16] = static_cast<char>(depth);
   // Run-length pixels as run packets of up to 128 pixels, one colour each.
   std::string packets;
@@ -51,53 +51,53 @@ TEST(ImageCheck, WholeImagesOfTheRunsSizeAreComplete) {
     ImageFormat format;
     bool complete;
   };
-  const std::string whole_png = png_file(32, 24);
-  const std::string raw_tga = tga(2, 32, 24);
-  const std::string rle_tga = tga(10, 32, 24);
+  const std::string WholePng = PngFile(32, 24);
+  const std::string rawTga = tga(2, 32, 24);
+  const std::string rleTga = tga(10, 32, 24);
   // The IDAT chunk's data: after signature, IHDR chunk, and its length and type.
-  const std::size_t idat_data = 8 + 25 + 8;
-  const std::size_t idat_size = png_pixel_data(32, 24).size();
+  const std::size_t IdatData = 8 + 25 + 8;
+  const std::size_t idatSize = PngPixelData(32, 24).size();
   const Case cases[] = {
-      {"png", whole_png, ImageFormat::png, true},
-      {"png cut in its IEND", whole_png.substr(0, whole_png.size() - 1), ImageFormat::png, false},
-      {"png without IEND", whole_png.substr(0, whole_png.size() - 12), ImageFormat::png, false},
-      {"png of another width", png_file(33, 24), ImageFormat::png, false},
-      {"png of another height", png_file(32, 25), ImageFormat::png, false},
-      {"png signature damaged", "\x88" + whole_png.substr(1), ImageFormat::png, false},
-      {"png with its pixel data zeroed", overwritten(whole_png, idat_data, idat_size), ImageFormat::png, false},
-      {"png with its pixel data zeroed, its CRC right", png_file(32, 24, std::string(idat_size, '\0')), ImageFormat::png,
+      {"png", WholePng, ImageFormat::Png, true},
+      {"png cut in its IEND", WholePng.substr(0, WholePng.size() - 1), ImageFormat::Png, false},
+      {"png without IEND", WholePng.substr(0, WholePng.size() - 12), ImageFormat::Png, false},
+      {"png of another width", PngFile(33, 24), ImageFormat::Png, false},
+      {"png of another height", PngFile(32, 25), ImageFormat::Png, false},
+      {"png signature damaged", "\x88" + WholePng.substr(1), ImageFormat::Png, false},
+      {"png with its pixel data zeroed", overwritten(WholePng, IdatData, idatSize), ImageFormat::Png, false},
+      {"png with its pixel data zeroed, its CRC right", PngFile(32, 24, std::string(idatSize, '\0')), ImageFormat::Png,
        false},
-      {"png with one byte of its pixel data changed", overwritten(whole_png, idat_data + idat_size / 2, 1, 'x'),
-       ImageFormat::png, false},
-      {"png whose Adler-32 is wrong, its CRC right", png_file(32, 24, overwritten(png_pixel_data(32, 24), idat_size - 1, 1, 'x')),
-       ImageFormat::png, false},
-      {"png short of rows, its checksums right", png_file(32, 24, png_pixel_data(32, 23)), ImageFormat::png, false},
-      {"png with a damaged IHDR CRC", overwritten(whole_png, 8 + 21, 1, 'x'), ImageFormat::png, false},
-      {"png asked as tga", whole_png, ImageFormat::tga, false},
-      {"empty file", "", ImageFormat::png, false},
-      {"only the trailer", png_chunk("IEND", ""), ImageFormat::png, false},
-      {"raw tga", raw_tga, ImageFormat::tga, true},
-      {"raw tga asked as tga-rle", raw_tga, ImageFormat::tga_rle, true},
-      {"32-bit raw tga", tga(2, 32, 24, 32), ImageFormat::tga, true},
-      {"run-length tga", rle_tga, ImageFormat::tga_rle, true},
-      {"32-bit run-length tga", tga(10, 32, 24, 32), ImageFormat::tga_rle, true},
-      {"run-length tga short of pixels, its footer kept", std::string(rle_tga).erase(18 + 4, 4), ImageFormat::tga_rle,
+      {"png with one byte of its pixel data changed", overwritten(WholePng, IdatData + idatSize / 2, 1, 'x'),
+       ImageFormat::Png, false},
+      {"png whose Adler-32 is wrong, its CRC right", PngFile(32, 24, overwritten(PngPixelData(32, 24), idatSize - 1, 1, 'x')),
+       ImageFormat::Png, false},
+      {"png short of rows, its checksums right", PngFile(32, 24, PngPixelData(32, 23)), ImageFormat::Png, false},
+      {"png with a damaged IHDR CRC", overwritten(WholePng, 8 + 21, 1, 'x'), ImageFormat::Png, false},
+      {"png asked as tga", WholePng, ImageFormat::Tga, false},
+      {"empty file", "", ImageFormat::Png, false},
+      {"only the trailer", PngChunk("IEND", ""), ImageFormat::Png, false},
+      {"raw tga", rawTga, ImageFormat::Tga, true},
+      {"raw tga asked as tga-rle", rawTga, ImageFormat::TgaRle, true},
+      {"32-bit raw tga", tga(2, 32, 24, 32), ImageFormat::Tga, true},
+      {"run-length tga", rleTga, ImageFormat::TgaRle, true},
+      {"32-bit run-length tga", tga(10, 32, 24, 32), ImageFormat::TgaRle, true},
+      {"run-length tga short of pixels, its footer kept", std::string(rleTga).erase(18 + 4, 4), ImageFormat::TgaRle,
        false},
-      {"raw tga without footer", raw_tga.substr(0, raw_tga.size() - kTgaFooter.size()), ImageFormat::tga, false},
-      {"raw tga cut in its footer", raw_tga.substr(0, raw_tga.size() - 1), ImageFormat::tga, false},
-      {"raw tga short of pixels", tga(2, 32, 24).erase(18, 100), ImageFormat::tga, false},
-      {"raw tga of another size", tga(2, 16, 24), ImageFormat::tga, false},
-      {"16-bit tga", tga(2, 32, 24, 16), ImageFormat::tga, false},
-      {"grey tga", tga(3, 32, 24, 24), ImageFormat::tga, false},
-      {"tga asked as png", raw_tga, ImageFormat::png, false},
+      {"raw tga without footer", rawTga.substr(0, rawTga.size() - kTgaFooter.size()), ImageFormat::Tga, false},
+      {"raw tga cut in its footer", rawTga.substr(0, rawTga.size() - 1), ImageFormat::Tga, false},
+      {"raw tga short of pixels", tga(2, 32, 24).erase(18, 100), ImageFormat::Tga, false},
+      {"raw tga of another size", tga(2, 16, 24), ImageFormat::Tga, false},
+      {"16-bit tga", tga(2, 32, 24, 16), ImageFormat::Tga, false},
+      {"grey tga", tga(3, 32, 24, 24), ImageFormat::Tga, false},
+      {"tga asked as png", rawTga, ImageFormat::Png, false},
   };
   for (const Case& c : cases) {
     const std::string path = dir / "image";
-    test::write_text(path, c.bytes);
-    EXPECT_EQ(is_complete_image(path, c.format, 32, 24), c.complete) << c.name;
+    test::WriteText(path, c.bytes);
+    EXPECT_EQ(IsCompleteImage(path, c.format, 32, 24), c.complete) << c.name;
   }
-  EXPECT_FALSE(is_complete_image(dir / "missing.png", ImageFormat::png, 32, 24));
-  EXPECT_FALSE(is_complete_image(dir.path(), ImageFormat::png, 32, 24)) << "a folder";
+  EXPECT_FALSE(IsCompleteImage(dir / "missing.png", ImageFormat::Png, 32, 24));
+  EXPECT_FALSE(IsCompleteImage(dir.path(), ImageFormat::Png, 32, 24)) << "a folder";
 }
 
 }  // namespace

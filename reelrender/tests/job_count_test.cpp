@@ -29,13 +29,13 @@ TEST(JobCount, FourRunsACoreUnlessMemoryIsShort) {
            Case{65535, std::nullopt, 1, 1, 65535},
        }) {
     SCOPED_TRACE(testing::Message() << c.cores << " cores, " << c.width << "x" << c.height);
-    EXPECT_EQ(default_jobs(c.cores, c.available, c.width, c.height), c.jobs);
+    EXPECT_EQ(DefaultJobs(c.cores, c.available, c.width, c.height), c.jobs);
   }
 }
 
 TEST(JobCount, ThisMachineHasCoresAndMemory) {
-  EXPECT_GE(usable_cores(), 1u);
-  const std::optional<std::uint64_t> available = available_memory();
+  EXPECT_GE(UsableCores(), 1u);
+  const std::optional<std::uint64_t> available = AvailableMemory();
   ASSERT_TRUE(available.has_value()) << "no MemAvailable in /proc/meminfo";
   EXPECT_GT(*available, 0u);
 }

@@ -25,21 +25,21 @@ bool has(const Args& argv, const Args& sequence) {
 class ParallelRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::write_text(dir_ / kHostileScene, test::scene_text(0));
-    test::write_text(dir_ / "wood.inc", "");
+    test::WriteText(dir_ / kHostileScene, test::SceneText(0));
+    test::WriteText(dir_ / "wood.inc", "");
     request_.scenes = {dir_ / kHostileScene};
-    request_.povray_options = {kHostileOption, "+Q9"};
-    request_.with_files = {dir_ / "wood.inc"};
+    request_.povrayOptions = {kHostileOption, "+Q9"};
+    request_.withFiles = {dir_ / "wood.inc"};
     request_.width = 64;
     request_.height = 48;
   }
 
   ParallelRun run_for(const RenderRequest& request) {
-    planned_ = plan_frames(request);
+    planned_ = PlanFrames(request);
     EXPECT_TRUE(planned_.plan) << planned_.problem;
     frames_.clear();
     for (const Frame& frame : planned_.plan->frames) frames_.push_back(&frame);
-    return parallel_run(request, *planned_.plan, frames_, "/scratch");
+    return MakeParallelRun(request, *planned_.plan, frames_, "/scratch");
   }
 
   test::TempDir dir_;
@@ -60,19 +60,19 @@ TEST_F(ParallelRunTest, UserTextReachesTheJobsOnlyThroughInputFiles) {
   const auto command = std::find(argv.begin(), argv.end(), "sh");
   ASSERT_NE(command, argv.end());
   EXPECT_EQ(Args(command, argv.end()),
-            (Args{"sh", "-c", "'" + frame_script(request_) + "'", "sh", "{3}", "{4}", "{5}", "{6}", "{7}", "{9}",
+            (Args{"sh", "-c", "'" + FrameScript(request_) + "'", "sh", "{3}", "{4}", "{5}", "{6}", "{7}", "{9}",
                   "{10}"}));
   // Each input file holds its NUL-terminated values; the user's text is there.
-  std::string all_files;
-  for (const auto& [path, contents] : run.input_files) {
+  std::string allFiles;
+  for (const auto& [path, contents] : run.inputFiles) {
     EXPECT_EQ(path.rfind("/scratch/", 0), 0u) << path;
     ASSERT_FALSE(contents.empty());
     EXPECT_EQ(contents.back(), '\0') << path;
-    all_files += contents;
+    allFiles += contents;
   }
-  EXPECT_NE(all_files.find("./" + kHostileScene + '\0'), std::string::npos);
-  EXPECT_NE(all_files.find(kHostileOption + '\0'), std::string::npos);
-  EXPECT_NE(all_files.find(std::string("./wood.inc") + '\0'), std::string::npos);
+  EXPECT_NE(allFiles.find("./" + kHostileScene + '\0'), std::string::npos);
+  EXPECT_NE(allFiles.find(kHostileOption + '\0'), std::string::npos);
+  EXPECT_NE(allFiles.find(std::string("./wood.inc") + '\0'), std::string::npos);
   EXPECT_EQ(run.joblog, "/scratch/joblog");
   EXPECT_EQ(run.results, "/scratch/results");
 }
@@ -90,13 +90,13 @@ TEST_F(ParallelRunTest, OptionsOfAnOrdinaryRun) {
   }
   RenderRequest request = request_;
   request.jobs = 7;
-  const Args argv_with_jobs = run_for(request).argv;
-  EXPECT_TRUE(has(argv_with_jobs, {"--jobs", "7"}));
+  const Args argvWithJobs = run_for(request).argv;
+  EXPECT_TRUE(has(argvWithJobs, {"--jobs", "7"}));
 }
 
 TEST_F(ParallelRunTest, HostsSendTheSceneAndTheFilesAndBringTheImageBack) {
   RenderRequest request = request_;
-  request.hosts_file = "/home/me/hosts.slf";
+  request.hostsFile = "/home/me/hosts.slf";
   const ParallelRun run = run_for(request);
   const Args& argv = run.argv;
   EXPECT_TRUE(has(argv, {"--sshloginfile", "/home/me/hosts.slf", "--workdir", "...", "--transferfile", "{1}",
@@ -109,8 +109,8 @@ TEST_F(ParallelRunTest, HostsSendTheSceneAndTheFilesAndBringTheImageBack) {
 }
 
 // The file of the input source `name`, split at its NULs.
-Args source_values(const ParallelRun& run, const std::string& name) {
-  for (const auto& [path, contents] : run.input_files) {
+Args SourceValues(const ParallelRun& run, const std::string& name) {
+  for (const auto& [path, contents] : run.inputFiles) {
     if (path != "/scratch/" + name) continue;
     Args values;
     for (std::size_t at = 0, end; (end = contents.find('\0', at)) != std::string::npos; at = end + 1) {
@@ -124,20 +124,20 @@ Args source_values(const ParallelRun& run, const std::string& name) {
 TEST_F(ParallelRunTest, AClockAnimationsFramesEachRenderAOneFrameSubset) {
   RenderRequest request = request_;
   request.animation = ClockAnimation{8, 10, "-0.5", "2", true};
-  request.timeout_seconds = 30;
+  request.timeoutSeconds = 30;
   const ParallelRun run = run_for(request);
-  EXPECT_EQ(source_values(run, "image-names"), (Args{"it's $(touch owned) `touch owned`; a08.png",
+  EXPECT_EQ(SourceValues(run, "image-names"), (Args{"it's $(touch owned) `touch owned`; a08.png",
                                                      "it's $(touch owned) `touch owned`; a09.png",
                                                      "it's $(touch owned) `touch owned`; a10.png"}));
-  EXPECT_EQ(source_values(run, "outputs"), Args(3, ".it's $(touch owned) `touch owned`; a.part.png"));
-  EXPECT_EQ(source_values(run, "temp-stems")[1], ".it's $(touch owned) `touch owned`; a.part09");
-  EXPECT_EQ(source_values(run, "first-frame"), Args{"+KFI8"});
-  EXPECT_EQ(source_values(run, "final-frame"), Args{"+KFF10"});
-  EXPECT_EQ(source_values(run, "initial-clock"), Args{"+KI-0.5"});
-  EXPECT_EQ(source_values(run, "final-clock"), Args{"+KF2"});
-  EXPECT_EQ(source_values(run, "cyclic"), Args{"+KC"});
-  EXPECT_EQ(source_values(run, "subset-first"), (Args{"+SF8", "+SF9", "+SF10"}));
-  EXPECT_EQ(source_values(run, "subset-last"), (Args{"+EF8", "+EF9", "+EF10"}));
+  EXPECT_EQ(SourceValues(run, "outputs"), Args(3, ".it's $(touch owned) `touch owned`; a.part.png"));
+  EXPECT_EQ(SourceValues(run, "temp-stems")[1], ".it's $(touch owned) `touch owned`; a.part09");
+  EXPECT_EQ(SourceValues(run, "first-frame"), Args{"+KFI8"});
+  EXPECT_EQ(SourceValues(run, "final-frame"), Args{"+KFF10"});
+  EXPECT_EQ(SourceValues(run, "initial-clock"), Args{"+KI-0.5"});
+  EXPECT_EQ(SourceValues(run, "final-clock"), Args{"+KF2"});
+  EXPECT_EQ(SourceValues(run, "cyclic"), Args{"+KC"});
+  EXPECT_EQ(SourceValues(run, "subset-first"), (Args{"+SF8", "+SF9", "+SF10"}));
+  EXPECT_EQ(SourceValues(run, "subset-last"), (Args{"+EF8", "+EF9", "+EF10"}));
   // After the script: root, folder, scene, image, stem, output, POV-Ray's
   // animation options, then the user's ({16} is the --with file).
   const auto script = std::find(run.argv.begin(), run.argv.end(), "-c") + 1;
@@ -151,23 +151,23 @@ TEST_F(ParallelRunTest, AClockAnimationsFramesEachRenderAOneFrameSubset) {
   EXPECT_EQ(Args(std::find(series.argv.begin(), series.argv.end(), "-c") + 2, series.argv.end()),
             (Args{"sh", "{3}", "{4}", "{5}", "{6}", "{7}", "{9}", "{10}"}));
   EXPECT_FALSE(has(series.argv, {"--timeout"}));
-  EXPECT_EQ(frame_script(request_).find("output"), std::string::npos);
+  EXPECT_EQ(FrameScript(request_).find("output"), std::string::npos);
 }
 
 TEST(FrameScript, CarriesTheRequestsPovRayOptions) {
   RenderRequest request;
   request.width = 64;
   request.height = 48;
-  request.format = ImageFormat::tga_rle;
+  request.format = ImageFormat::TgaRle;
   request.antialias = true;
-  const std::string script = frame_script(request);
+  const std::string script = FrameScript(request);
   EXPECT_NE(script.find(" +W64 +H48 -D +FC +A0.3 \"$@\""), std::string::npos) << script;
   EXPECT_EQ(script.find_first_of("{}'\n"), std::string::npos) << "parallel and the outer quotes read these";
-  request.format = ImageFormat::tga;
+  request.format = ImageFormat::Tga;
   request.antialias = false;
-  EXPECT_NE(frame_script(request).find(" +W64 +H48 -D +FT \"$@\""), std::string::npos);
-  request.format = ImageFormat::png;
-  EXPECT_NE(frame_script(request).find(" +W64 +H48 -D +FN \"$@\""), std::string::npos);
+  EXPECT_NE(FrameScript(request).find(" +W64 +H48 -D +FT \"$@\""), std::string::npos);
+  request.format = ImageFormat::Png;
+  EXPECT_NE(FrameScript(request).find(" +W64 +H48 -D +FN \"$@\""), std::string::npos);
 }
 
 // The script run by sh as parallel runs it, with a stand-in povray that
@@ -177,7 +177,7 @@ TEST(FrameScript, CarriesTheRequestsPovRayOptions) {
 class FrameScriptRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::write_script(dir_ / "povray",
+    test::WriteScript(dir_ / "povray",
                        "#!/bin/sh\n"
                        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$ARGS_FILE\"\n"
                        "for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};; esac; done\n"
@@ -195,7 +195,7 @@ class FrameScriptRun : public ::testing::Test {
     request.height = 24;
     return test::shell("cd " + test::quoted(dir_.path()) + " && PARALLEL_SSHLOGIN=: ARGS_FILE=" +
                        test::quoted(dir_ / "args") + " STATUS=" + status + " WRITE=" + write +
-                       " PATH=" + test::quoted(dir_.path()) + ":$PATH sh -c " + test::quoted(frame_script(request)) +
+                       " PATH=" + test::quoted(dir_.path()) + ":$PATH sh -c " + test::quoted(FrameScript(request)) +
                        " sh " + test::quoted(dir_ / "root") +
                        " ./shot " + test::quoted(name + ".pov") + " " + test::quoted(name + ".png") + " " +
                        test::quoted("." + name + ".part") + " '+Q9' 'x y' > " +
@@ -207,29 +207,29 @@ class FrameScriptRun : public ::testing::Test {
 
 TEST_F(FrameScriptRun, RenamesTheImageOnlyWhenPovRaySucceeded) {
   ASSERT_EQ(run_script("0", "yes"), 0);
-  EXPECT_EQ(test::read_text(dir_ / "root/shot/it's a.png"), "image");
+  EXPECT_EQ(test::ReadText(dir_ / "root/shot/it's a.png"), "image");
   EXPECT_FALSE(test::exists(dir_ / "root/shot/.it's a.part.png"));
-  EXPECT_EQ(test::read_text(dir_ / "args"),
+  EXPECT_EQ(test::ReadText(dir_ / "args"),
             "+I\"it's a.pov\"\n+O\".it's a.part.png\"\n+W32\n+H24\n-D\n+FN\n+Q9\nx y\n");
-  EXPECT_EQ(test::read_text(dir_ / "log"), "POV-Ray says hello\n");
+  EXPECT_EQ(test::ReadText(dir_ / "log"), "POV-Ray says hello\n");
 }
 
 TEST_F(FrameScriptRun, AFailureRemovesTheTemporaryImageAndKeepsTheStatus) {
   EXPECT_EQ(run_script("3", "yes"), 3);
-  EXPECT_EQ(test::files_below(dir_ / "root"), std::vector<std::string>{}) << "no image, no half image, no state";
+  EXPECT_EQ(test::FilesBelow(dir_ / "root"), std::vector<std::string>{}) << "no image, no half image, no state";
   EXPECT_EQ(run_script("0", "no"), 1);
-  EXPECT_EQ(test::files_below(dir_ / "root"), std::vector<std::string>{});
-  EXPECT_EQ(test::read_text(dir_ / "log"), "POV-Ray says hello\nreelrender: POV-Ray left no image .it's a.part.png\n");
+  EXPECT_EQ(test::FilesBelow(dir_ / "root"), std::vector<std::string>{});
+  EXPECT_EQ(test::ReadText(dir_ / "log"), "POV-Ray says hello\nreelrender: POV-Ray left no image .it's a.part.png\n");
 }
 
 // A name that starts with '-' reaches mv and rm as a name.
 TEST_F(FrameScriptRun, NamesThatStartWithADashAreNames) {
   for (const std::string name : {"-a", "--help", "-"}) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(run_script("0", "yes", name), 0) << test::read_text(dir_ / "log");
-    EXPECT_EQ(test::read_text(dir_ / ("root/shot/" + name + ".png")), "image");
+    ASSERT_EQ(run_script("0", "yes", name), 0) << test::ReadText(dir_ / "log");
+    EXPECT_EQ(test::ReadText(dir_ / ("root/shot/" + name + ".png")), "image");
     EXPECT_EQ(run_script("3", "yes", name), 3);
-    EXPECT_EQ(test::files_below(dir_ / "root"), std::vector<std::string>{"shot/" + name + ".png"})
+    EXPECT_EQ(test::FilesBelow(dir_ / "root"), std::vector<std::string>{"shot/" + name + ".png"})
         << "the state is removed";
     std::filesystem::remove(dir_ / ("root/shot/" + name + ".png"));
   }

@@ -32,14 +32,14 @@ using Args = std::vector<std::string>;
 
 #define SKIP_WITHOUT_PEERS()                                                                   \
   do {                                                                                         \
-    if (!test::on_path("povray")) GTEST_SKIP() << "POV-Ray (povray) is not installed";         \
-    if (!test::on_path("parallel")) GTEST_SKIP() << "GNU parallel (parallel) is not installed"; \
+    if (!test::OnPath("povray")) GTEST_SKIP() << "POV-Ray (povray) is not installed";         \
+    if (!test::OnPath("parallel")) GTEST_SKIP() << "GNU parallel (parallel) is not installed"; \
   } while (false)
 
 // For the tests that compare images by their decoded pixels.
 #define SKIP_WITHOUT_DECODER()                                                                       \
   do {                                                                                               \
-    if (!test::on_path("ffmpeg")) GTEST_SKIP() << "ffmpeg, which decodes the images, is not installed"; \
+    if (!test::OnPath("ffmpeg")) GTEST_SKIP() << "ffmpeg, which decodes the images, is not installed"; \
   } while (false)
 
 // An image format: reelrender's --format, POV-Ray's option for it, the
@@ -53,7 +53,7 @@ struct FormatCase {
 // For the tests that send files to hosts.
 #define SKIP_WITHOUT_RSYNC()                                                                             \
   do {                                                                                                   \
-    if (!test::on_path("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed"; \
+    if (!test::OnPath("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed"; \
   } while (false)
 
 // The include file the scenes written with one take their ball's pigment from.
@@ -62,7 +62,7 @@ constexpr char kBallInclude[] = "#declare Ball_Pigment = pigment { color rgb <0.
 class PeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    real_povray_ = test::find_on_path("povray");
+    realPovray_ = test::FindOnPath("povray");
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "shot");
     // Counts every start (one line with the folder it ran in) and then is
@@ -72,7 +72,7 @@ class PeerTest : public ::testing::Test {
 // animation's frame numbers that name as POV-Ray does). A held frame that
     // outlives its test (a job parallel's ssh stand-in could not end) gives
     // up once the test's folder is gone, or after two minutes.
-    test::write_script(dir_ / "bin/povray",
+    test::WriteScript(dir_ / "bin/povray",
                        "#!/bin/sh\n"
                        "echo \"$PWD\" >> " + test::quoted(dir_ / "starts") + "\n"
                        "case \"$1\" in *hold*)\n"
@@ -88,13 +88,13 @@ class PeerTest : public ::testing::Test {
                        "    waited=$((waited + 1)); sleep 0.05\n"
                        "  done;;\n"
                        "esac\n"
-                       "exec " + test::quoted(real_povray_) + " \"$@\"\n");
+                       "exec " + test::quoted(realPovray_) + " \"$@\"\n");
   }
 
   // ssh HOST COMMAND...: runs COMMAND in hosts/HOST, which is HOME there;
   // the host "down" cannot be reached.
   void write_ssh_stand_in() {
-    test::write_script(dir_ / "ssh",
+    test::WriteScript(dir_ / "ssh",
                        "#!/bin/sh\n"
                        "while [ $# -gt 0 ]; do case $1 in -l|-p|-o|-i|-F) shift 2;; -*) shift;; *) break;; esac; done\n"
                        "host=$1; shift; [ \"$1\" = -- ] && shift\n"
@@ -107,13 +107,13 @@ class PeerTest : public ::testing::Test {
   // Scenes shot/NAME with the ball at a different place in each.
   void write_scenes(const std::vector<std::string>& names, const std::string& include = {}) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-      test::write_text(dir_ / ("shot/" + names[i]), test::scene_text(-1.5 + 0.5 * static_cast<double>(i), include));
+      test::WriteText(dir_ / ("shot/" + names[i]), test::SceneText(-1.5 + 0.5 * static_cast<double>(i), include));
     }
   }
 
   std::size_t starts() const {
     if (!test::exists(dir_ / "starts")) return 0;
-    const std::string text = test::read_text(dir_ / "starts");
+    const std::string text = test::ReadText(dir_ / "starts");
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   }
 
@@ -123,15 +123,15 @@ class PeerTest : public ::testing::Test {
 
   // POV-Ray's own render of the scene, with the options reelrender passes,
   // decoded to pixels.
-  std::string own_render(const std::string& scene, const char* format_option, const std::string& extra = {}) {
+  std::string own_render(const std::string& scene, const char* FormatOption, const std::string& extra = {}) {
     const std::string image = dir_ / "own";
     const int status = test::shell("cd " + test::quoted(fs::path(scene).parent_path().string()) + " && " +
-                                   test::quoted(real_povray_) + " " + test::quoted("+I\"" + fs::path(scene).filename().string() + "\"") +
-                                   " " + test::quoted("+O" + image + (format_option[2] == 'N' ? ".png" : ".tga")) +
-                                   " +W32 +H24 -D " + format_option + " " + extra + " > /dev/null 2>&1");
+                                   test::quoted(realPovray_) + " " + test::quoted("+I\"" + fs::path(scene).filename().string() + "\"") +
+                                   " " + test::quoted("+O" + image + (FormatOption[2] == 'N' ? ".png" : ".tga")) +
+                                   " +W32 +H24 -D " + FormatOption + " " + extra + " > /dev/null 2>&1");
     EXPECT_EQ(status, 0) << "POV-Ray could not render " << scene;
-    const std::string file = image + (format_option[2] == 'N' ? ".png" : ".tga");
-    std::string pixels = test::decoded_pixels(file);
+    const std::string file = image + (FormatOption[2] == 'N' ? ".png" : ".tga");
+    std::string pixels = test::DecodedPixels(file);
     fs::remove(file);
     return pixels;
   }
@@ -142,7 +142,7 @@ class PeerTest : public ::testing::Test {
     for (const std::string& name : names) {
       const std::string image = dir_ / ("shot/" + fs::path(name).stem().string() + ".png");
       ASSERT_TRUE(test::exists(image)) << image << " came back";
-      EXPECT_EQ(test::decoded_pixels(image), own_render(dir_ / ("shot/" + name), "+FN")) << name;
+      EXPECT_EQ(test::DecodedPixels(image), own_render(dir_ / ("shot/" + name), "+FN")) << name;
     }
   }
 
@@ -152,29 +152,29 @@ class PeerTest : public ::testing::Test {
   std::map<std::string, std::string> own_loop(const std::string& name, const std::string& loop) {
     const std::string own = dir_ / "own";
     fs::remove_all(own);
-    for (const std::string& file : test::files_below(dir_ / "shot")) {
+    for (const std::string& file : test::FilesBelow(dir_ / "shot")) {
       if (file.ends_with(".png")) continue;  // the images to compare with
       fs::create_directories(fs::path(own + "/" + file).parent_path());
       fs::copy_file(dir_ / ("shot/" + file), own + "/" + file);
     }
-    const int status = test::shell("cd " + test::quoted(own) + " && " + test::quoted(real_povray_) + " +I" + name +
+    const int status = test::shell("cd " + test::quoted(own) + " && " + test::quoted(realPovray_) + " +I" + name +
                                    " +W32 +H24 -D +FN " + loop + " > /dev/null 2>&1");
     EXPECT_EQ(status, 0) << "POV-Ray could not render " << name << " " << loop;
     std::map<std::string, std::string> images;
-    for (const std::string& file : test::files_below(own)) {
-      if (file.ends_with(".png")) images[file] = test::decoded_pixels(own + "/" + file);
+    for (const std::string& file : test::FilesBelow(own)) {
+      if (file.ends_with(".png")) images[file] = test::DecodedPixels(own + "/" + file);
     }
     fs::remove_all(own);
     return images;
   }
 
   test::TempDir dir_;
-  std::string real_povray_;
+  std::string realPovray_;
 };
 
 // A clock animation whose every frame shows its clock, clock_delta,
 // frame_number, initial_frame and final_frame.
-std::string clock_scene_text(const std::string& extra = {}) {
+std::string ClockSceneText(const std::string& extra = {}) {
   return "#version 3.7;\n"
          "global_settings { assumed_gamma 1.0 }\n"
          "camera { location <0, 1, -4> look_at <0, 0.5, 0> }\n"
@@ -191,7 +191,7 @@ std::string clock_scene_text(const std::string& extra = {}) {
 TEST_F(PeerTest, AClockAnimationIsPovRaysOwnLoopFrameByFrame) {
   SKIP_WITHOUT_PEERS();
   SKIP_WITHOUT_DECODER();
-  test::write_text(dir_ / "shot/spin.pov", clock_scene_text());
+  test::WriteText(dir_ / "shot/spin.pov", ClockSceneText());
   struct Case {
     Args options;
     const char* loop;
@@ -204,7 +204,7 @@ TEST_F(PeerTest, AClockAnimationIsPovRaysOwnLoopFrameByFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.loop);
-    for (const std::string& file : test::files_below(dir_ / "shot")) {
+    for (const std::string& file : test::FilesBelow(dir_ / "shot")) {
       if (file != "spin.pov") fs::remove(dir_ / ("shot/" + file));
     }
     fs::remove(dir_ / "starts");
@@ -220,10 +220,10 @@ TEST_F(PeerTest, AClockAnimationIsPovRaysOwnLoopFrameByFrame) {
     for (const auto& [name, pixels] : own) {
       expected.push_back(name);
       ASSERT_TRUE(test::exists(dir_ / ("shot/" + name))) << name;
-      EXPECT_EQ(test::decoded_pixels(dir_ / ("shot/" + name)), pixels) << name;
+      EXPECT_EQ(test::DecodedPixels(dir_ / ("shot/" + name)), pixels) << name;
     }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(test::files_below(dir_ / "shot"), expected);
+    EXPECT_EQ(test::FilesBelow(dir_ / "shot"), expected);
     fs::remove(dir_ / "starts");
     const test::Output again = test::run(invocation(args));
     EXPECT_EQ(again.status, 0) << again.err;
@@ -238,7 +238,7 @@ TEST_F(PeerTest, AClockAnimationIsPovRaysOwnLoopFrameByFrame) {
 TEST_F(PeerTest, AClockAnimationResumesTimesOutAndJoinsInFrameOrder) {
   SKIP_WITHOUT_PEERS();
   SKIP_WITHOUT_DECODER();
-  test::write_text(dir_ / "shot/orbit-hold.pov", clock_scene_text());
+  test::WriteText(dir_ / "shot/orbit-hold.pov", ClockSceneText());
   const Args args = {"--size", "32x24", "--jobs", "2", "--frames", "1-4", "shot/orbit-hold.pov"};
   const test::Invocation first = invocation(args);
   const pid_t child = test::start(first);
@@ -252,11 +252,11 @@ TEST_F(PeerTest, AClockAnimationResumesTimesOutAndJoinsInFrameOrder) {
   const test::Output stopped = test::finish(child, first);
   EXPECT_EQ(stopped.status, 1);
   EXPECT_NE(stopped.err.find("reelrender: interrupted: 0 of 4 frames rendered"), std::string::npos) << stopped.err;
-  EXPECT_EQ(test::files_below(dir_ / "shot"), std::vector<std::string>{"orbit-hold.pov"});
+  EXPECT_EQ(test::FilesBelow(dir_ / "shot"), std::vector<std::string>{"orbit-hold.pov"});
 
   // Frame 3 never ends.
-  test::write_text(dir_ / "go", "");
-  test::write_text(dir_ / "shot/orbit-hold.pov", clock_scene_text("#if (frame_number = 3) #while (1) #end #end\n"));
+  test::WriteText(dir_ / "go", "");
+  test::WriteText(dir_ / "shot/orbit-hold.pov", ClockSceneText("#if (frame_number = 3) #while (1) #end #end\n"));
   Args timed = args;
   timed.insert(timed.end(), {"--timeout", "15", "--order", "spread"});
   const test::Output hung = test::run(invocation(timed));
@@ -266,16 +266,16 @@ TEST_F(PeerTest, AClockAnimationResumesTimesOutAndJoinsInFrameOrder) {
                           "shot/orbit-hold3.log\n"),
             std::string::npos)
       << hung.err;
-  const std::string log = test::read_text(dir_ / "shot/orbit-hold3.log");
+  const std::string log = test::ReadText(dir_ / "shot/orbit-hold3.log");
   EXPECT_EQ(log.rfind(std::string(kLogHeading) + "orbit-hold.pov, frame 3\n", 0), 0u) << log;
-  EXPECT_EQ(test::files_below(dir_ / "shot"),
+  EXPECT_EQ(test::FilesBelow(dir_ / "shot"),
             (std::vector<std::string>{"orbit-hold.pov", "orbit-hold1.png", "orbit-hold2.png", "orbit-hold3.log",
                                       "orbit-hold4.png"}));
 
   // Back to the first scene (newer than the images): all four again, joined
   // in frame order.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  test::write_text(dir_ / "shot/orbit-hold.pov", clock_scene_text());
+  test::WriteText(dir_ / "shot/orbit-hold.pov", ClockSceneText());
   fs::remove(dir_ / "starts");
   Args joined = args;
   joined.insert(joined.end(), {"--order", "spread", "--movie", "shot/film"});
@@ -285,9 +285,9 @@ TEST_F(PeerTest, AClockAnimationResumesTimesOutAndJoinsInFrameOrder) {
   EXPECT_FALSE(test::exists(dir_ / "shot/orbit-hold3.log"));
   std::string frames;
   for (const char* image : {"orbit-hold1.png", "orbit-hold2.png", "orbit-hold3.png", "orbit-hold4.png"}) {
-    frames += test::decoded_pixels(dir_ / ("shot/" + std::string(image)));
+    frames += test::DecodedPixels(dir_ / ("shot/" + std::string(image)));
   }
-  EXPECT_EQ(test::decoded_pixels(dir_ / "shot/film.avi"), frames);
+  EXPECT_EQ(test::DecodedPixels(dir_ / "shot/film.avi"), frames);
 }
 
 TEST_F(PeerTest, ALocalSeriesIsPovRaysOwnRenderOfEachSceneOneStartAFrame) {
@@ -311,9 +311,9 @@ TEST_F(PeerTest, ALocalSeriesIsPovRaysOwnRenderOfEachSceneOneStartAFrame) {
     for (const std::string& name : names) {
       const std::string image = dir_ / ("shot/" + fs::path(name).stem().string() + c.extension);
       ASSERT_TRUE(test::exists(image)) << image;
-      EXPECT_EQ(test::decoded_pixels(image), own_render(dir_ / ("shot/" + name), c.option)) << name;
+      EXPECT_EQ(test::DecodedPixels(image), own_render(dir_ / ("shot/" + name), c.option)) << name;
     }
-    EXPECT_EQ(test::files_below(dir_ / "shot").size(), 2 * names.size()) << "scenes and images, nothing else";
+    EXPECT_EQ(test::FilesBelow(dir_ / "shot").size(), 2 * names.size()) << "scenes and images, nothing else";
 
     // Everything is rendered: a second run starts POV-Ray for no frame.
     const test::Output again = test::run(invocation(args));
@@ -328,7 +328,7 @@ TEST_F(PeerTest, AntialiasAndPovRayOptionsReachPovRay) {
   write_scenes({"a.pov"});
   const test::Output output = test::run(invocation({"--size", "32x24", "--antialias", "--jobs", "1", "shot/a.pov", "--", "+Q4"}));
   ASSERT_EQ(output.status, 0) << output.err;
-  EXPECT_EQ(test::decoded_pixels(dir_ / "shot/a.png"), own_render(dir_ / "shot/a.pov", "+FN", "+A0.3 +Q4"));
+  EXPECT_EQ(test::DecodedPixels(dir_ / "shot/a.png"), own_render(dir_ / "shot/a.pov", "+FN", "+A0.3 +Q4"));
   // --force renders a rendered frame again.
   ASSERT_EQ(test::run(invocation({"--size", "32x24", "--force", "shot/a.pov"})).status, 0);
   EXPECT_EQ(starts(), 2u);
@@ -355,18 +355,18 @@ TEST_F(PeerTest, AnInterruptedRunLeavesNoHalfImageAndTheNextRendersOnlyTheMissin
   const test::Output stopped = test::finish(child, first);
   EXPECT_EQ(stopped.status, 1);
   EXPECT_NE(stopped.err.find("reelrender: interrupted: 3 of 6 frames rendered"), std::string::npos) << stopped.err;
-  EXPECT_EQ(test::files_below(dir_ / "shot"),
+  EXPECT_EQ(test::FilesBelow(dir_ / "shot"),
             (std::vector<std::string>{"f1.png", "f1.pov", "f2.png", "f2.pov", "f3.png", "f3.pov", "f4-hold.pov",
                                       "f5-hold.pov", "f6.pov"}))
       << "no half image under any name, no render state, no log of a stopped frame";
 
-  test::write_text(dir_ / "go", "");
+  test::WriteText(dir_ / "go", "");
   fs::remove(dir_ / "starts");
   const test::Output resumed = test::run(invocation(args));
   EXPECT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_EQ(starts(), 3u) << "only f4, f5 and f6";
   for (const std::string& name : names) {
-    EXPECT_TRUE(is_complete_image(dir_ / ("shot/" + fs::path(name).stem().string() + ".png"), ImageFormat::png, 32, 24))
+    EXPECT_TRUE(IsCompleteImage(dir_ / ("shot/" + fs::path(name).stem().string() + ".png"), ImageFormat::Png, 32, 24))
         << name;
   }
 }
@@ -386,7 +386,7 @@ TEST_F(PeerTest, ADamagedImageIsRenderedAgain) {
     const Args args = {"--format", c.format, "--size", "32x24", "shot/a.pov", "shot/b.pov"};
     ASSERT_EQ(test::run(invocation(args)).status, 0);
     const std::string image = dir_ / (std::string("shot/b") + c.extension);
-    const std::string whole = test::read_text(image);
+    const std::string whole = test::ReadText(image);
     std::string damaged = whole;
     if (c.extension == std::string(".png")) {
       const std::size_t idat = whole.find("IDAT");
@@ -399,14 +399,14 @@ TEST_F(PeerTest, ADamagedImageIsRenderedAgain) {
       const std::size_t pixels = whole.size() - 18 - footer;
       damaged.erase(18 + pixels / 2, pixels - pixels / 2);
     }
-    test::write_text(image, damaged);
-    ASSERT_FALSE(is_complete_image(image, c.extension == std::string(".png") ? ImageFormat::png : ImageFormat::tga_rle,
+    test::WriteText(image, damaged);
+    ASSERT_FALSE(IsCompleteImage(image, c.extension == std::string(".png") ? ImageFormat::Png : ImageFormat::TgaRle,
                                    32, 24));
     fs::remove(dir_ / "starts");
     const test::Output again = test::run(invocation(args));
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(starts(), 1u) << "b alone";
-    EXPECT_EQ(test::decoded_pixels(image), own_render(dir_ / "shot/b.pov", c.option));
+    EXPECT_EQ(test::DecodedPixels(image), own_render(dir_ / "shot/b.pov", c.option));
   }
 }
 
@@ -418,26 +418,26 @@ TEST_F(PeerTest, AnInterruptedRunOnHostsLeavesNoCopiesThere) {
   write_ssh_stand_in();
   const std::vector<std::string> names = {"f1.pov", "f2.pov", "f3-hold.pov", "f4-hold.pov"};
   write_scenes(names);
-  test::write_text(dir_ / "hosts.slf", "2/alpha\n");
+  test::WriteText(dir_ / "hosts.slf", "2/alpha\n");
   Args args = {"--size", "32x24", "--jobs", "2", "--hosts", "hosts.slf"};
   for (const std::string& name : names) args.push_back("shot/" + name);
   const test::Invocation first = invocation(args, {"PARALLEL_SSH=" + (dir_ / "ssh")});
   const pid_t child = test::start(first);
-  const auto both_held = [this] {
+  const auto bothHeld = [this] {
     std::size_t held = 0;
-    for (const std::string& file : test::files_below(dir_ / "hosts")) {
+    for (const std::string& file : test::FilesBelow(dir_ / "hosts")) {
       held += file.ends_with("/.f3-hold.part.png") || file.ends_with("/.f4-hold.part.png") ? 1 : 0;
     }
     return held == 2;
   };
-  for (int i = 0; i < 6000 && !both_held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(both_held()) << "the held frames never started on the host";
+  for (int i = 0; i < 6000 && !bothHeld(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(bothHeld()) << "the held frames never started on the host";
   ASSERT_EQ(::kill(child, SIGINT), 0);
   const test::Output stopped = test::finish(child, first);
   EXPECT_EQ(stopped.status, 1);
   EXPECT_NE(stopped.err.find("reelrender: interrupted: 2 of 4 frames rendered"), std::string::npos) << stopped.err;
-  EXPECT_EQ(test::files_below(dir_ / "hosts"), std::vector<std::string>{}) << "no copies left on the host";
-  EXPECT_EQ(test::files_below(dir_ / "shot"),
+  EXPECT_EQ(test::FilesBelow(dir_ / "hosts"), std::vector<std::string>{}) << "no copies left on the host";
+  EXPECT_EQ(test::FilesBelow(dir_ / "shot"),
             (std::vector<std::string>{"f1.png", "f1.pov", "f2.png", "f2.pov", "f3-hold.pov", "f4-hold.pov"}));
 }
 
@@ -448,7 +448,7 @@ TEST_F(PeerTest, ATryStoppedByTheTimeoutOnAHostLeavesNoCopyThere) {
   SKIP_WITHOUT_RSYNC();
   write_ssh_stand_in();
   write_scenes({"t-hold.pov"});
-  test::write_text(dir_ / "hosts.slf", "1/alpha\n");
+  test::WriteText(dir_ / "hosts.slf", "1/alpha\n");
   const test::Output output = test::run(invocation({"--size", "32x24", "--timeout", "3", "--hosts", "hosts.slf",
                                                     "shot/t-hold.pov"},
                                                    {"PARALLEL_SSH=" + (dir_ / "ssh")}));
@@ -457,15 +457,15 @@ TEST_F(PeerTest, ATryStoppedByTheTimeoutOnAHostLeavesNoCopyThere) {
             std::string::npos)
       << output.err;
   EXPECT_EQ(starts(), 2u) << "tried twice";
-  EXPECT_EQ(test::files_below(dir_ / "hosts"), std::vector<std::string>{}) << "no copies left on the host";
+  EXPECT_EQ(test::FilesBelow(dir_ / "hosts"), std::vector<std::string>{}) << "no copies left on the host";
 }
 
 TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendered) {
   SKIP_WITHOUT_PEERS();
   write_scenes({"good1.pov", "bad.pov", "good2.pov"});
-  test::write_text(dir_ / "shot/bad.pov", test::scene_text(0) + "sphere { 0, 1 } }\n");
-  test::write_text(dir_ / "shot/good1.log", std::string(kLogHeading) + "good1.pov\na log of an earlier failure");
-  test::write_text(dir_ / "shot/good2.log", "my own notes");
+  test::WriteText(dir_ / "shot/bad.pov", test::SceneText(0) + "sphere { 0, 1 } }\n");
+  test::WriteText(dir_ / "shot/good1.log", std::string(kLogHeading) + "good1.pov\na log of an earlier failure");
+  test::WriteText(dir_ / "shot/good2.log", "my own notes");
   const test::Output output =
       test::run(invocation({"--size", "32x24", "shot/good1.pov", "shot/bad.pov", "shot/good2.pov"}));
   EXPECT_EQ(output.status, 1);
@@ -473,11 +473,11 @@ TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendere
   EXPECT_EQ(output.err,
             "reelrender: 1 of 3 frames not rendered:\n"
             "  shot/bad.pov: failed twice, see shot/bad.log\n");
-  EXPECT_NE(test::read_text(dir_ / "shot/bad.log").find("Parse Error"), std::string::npos);
-  EXPECT_EQ(test::files_below(dir_ / "shot"), (std::vector<std::string>{"bad.log", "bad.pov", "good1.png", "good1.pov",
+  EXPECT_NE(test::ReadText(dir_ / "shot/bad.log").find("Parse Error"), std::string::npos);
+  EXPECT_EQ(test::FilesBelow(dir_ / "shot"), (std::vector<std::string>{"bad.log", "bad.pov", "good1.png", "good1.pov",
                                                                         "good2.log", "good2.png", "good2.pov"}))
       << "the earlier log of a frame now rendered is gone; a file of the user's at a log's name stays";
-  EXPECT_EQ(test::read_text(dir_ / "shot/good2.log"), "my own notes");
+  EXPECT_EQ(test::ReadText(dir_ / "shot/good2.log"), "my own notes");
 }
 
 TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {
@@ -486,10 +486,10 @@ TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {
   SKIP_WITHOUT_RSYNC();
   write_ssh_stand_in();
   fs::create_directories(dir_ / "shot/inc");
-  test::write_text(dir_ / "shot/inc/ball.inc", kBallInclude);
+  test::WriteText(dir_ / "shot/inc/ball.inc", kBallInclude);
   struct Case {
     const char* hosts;
-    const char* ran_here;  // a start in this folder ran without ssh
+    const char* ranHere;  // a start in this folder ran without ssh
   };
   // A frame sent to a machine that is down is tried again on another.
   for (const Case& c : {Case{"2/alpha\n2/beta\n", ""}, Case{"1/:\n2/alpha\n", "shot"}, Case{"2/down\n2/alpha\n", ""}}) {
@@ -499,7 +499,7 @@ TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {
     const std::vector<std::string> names = {"o 1.pov", "o 2.pov", "o 3.pov", "o 4.pov", "o 5.pov"};
     for (const std::string& name : names) fs::remove(dir_ / ("shot/" + fs::path(name).stem().string() + ".png"));
     write_scenes(names, "inc/ball.inc");
-    test::write_text(dir_ / "hosts.slf", c.hosts);
+    test::WriteText(dir_ / "hosts.slf", c.hosts);
     Args args = {"--size", "32x24", "--hosts", "hosts.slf", "--with", "shot/inc/ball.inc"};
     for (const std::string& name : names) args.push_back("shot/" + name);
     const test::Output output = test::run(invocation(args, {"PARALLEL_SSH=" + (dir_ / "ssh")}));
@@ -507,15 +507,15 @@ TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {
     EXPECT_EQ(output.err, "");
     expect_own_renders(names);
     // Every start ran in a host's scratch folder, or, for ':', in the scene's folder here.
-    const std::string starts_text = test::read_text(dir_ / "starts");
+    const std::string startsText = test::ReadText(dir_ / "starts");
     std::size_t remote = 0;
-    for (std::size_t at = 0; (at = starts_text.find(dir_ / "hosts/", at)) != std::string::npos; ++at) ++remote;
+    for (std::size_t at = 0; (at = startsText.find(dir_ / "hosts/", at)) != std::string::npos; ++at) ++remote;
     EXPECT_EQ(starts(), names.size());
-    if (*c.ran_here == '\0') {
-      EXPECT_EQ(remote, names.size()) << starts_text;
+    if (*c.ranHere == '\0') {
+      EXPECT_EQ(remote, names.size()) << startsText;
     }
-    EXPECT_GT(remote, 0u) << starts_text;
-    EXPECT_EQ(test::files_below(dir_ / "hosts"), std::vector<std::string>{}) << "the hosts' copies are cleaned up";
+    EXPECT_GT(remote, 0u) << startsText;
+    EXPECT_EQ(test::FilesBelow(dir_ / "hosts"), std::vector<std::string>{}) << "the hosts' copies are cleaned up";
   }
 }
 
@@ -523,7 +523,7 @@ TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {
 // rewritten in place and cleared at the end, then the count.
 TEST_F(PeerTest, ATerminalShowsProgressAndTheCount) {
   SKIP_WITHOUT_PEERS();
-  if (!test::on_path("script")) GTEST_SKIP() << "script (bsdutils), which gives the run a terminal, is not installed";
+  if (!test::OnPath("script")) GTEST_SKIP() << "script (bsdutils), which gives the run a terminal, is not installed";
   write_scenes({"t1.pov", "t2.pov", "t3.pov"});
   const std::string command = "PATH=" + test::quoted(dir_ / "bin") + ":\"$PATH\" " + test::quoted(REELRENDER_PROGRAM) +
                               " --size 32x24 shot/t1.pov shot/t2.pov shot/t3.pov";
@@ -531,7 +531,7 @@ TEST_F(PeerTest, ATerminalShowsProgressAndTheCount) {
   ASSERT_EQ(test::shell("cd " + test::quoted(dir_.path()) + " && script -qec " + test::quoted(command) + " " +
                         test::quoted(typescript) + " < /dev/null > /dev/null"),
             0);
-  const std::string screen = test::read_text(typescript);
+  const std::string screen = test::ReadText(typescript);
   EXPECT_NE(screen.find("\rreelrender: 0 of 3 frames"), std::string::npos) << screen;
   // The line is blanked before the count is written over it.
   EXPECT_NE(screen.find("                    \rreelrender: 3 frames rendered\r\n"), std::string::npos) << screen;
@@ -540,18 +540,18 @@ TEST_F(PeerTest, ATerminalShowsProgressAndTheCount) {
   ASSERT_EQ(test::shell("cd " + test::quoted(dir_.path()) + " && script -qec " + test::quoted(command) + " " +
                         test::quoted(again) + " < /dev/null > /dev/null"),
             0);
-  EXPECT_NE(test::read_text(again).find("reelrender: all 3 frames already rendered\r\n"), std::string::npos)
-      << test::read_text(again);
+  EXPECT_NE(test::ReadText(again).find("reelrender: all 3 frames already rendered\r\n"), std::string::npos)
+      << test::ReadText(again);
 }
 
 TEST_F(PeerTest, TheMovieIsJoinedWhenEveryFrameIsRendered) {
   SKIP_WITHOUT_PEERS();
-  if (!test::on_path("ffprobe")) GTEST_SKIP() << "ffprobe, which reads the movie, is not installed";
+  if (!test::OnPath("ffprobe")) GTEST_SKIP() << "ffprobe, which reads the movie, is not installed";
   // reeljoin beside reelrender, as the build puts them.
   ASSERT_EQ(fs::path(REELJOIN_PROGRAM).parent_path(), fs::path(REELRENDER_PROGRAM_FOLDER));
   write_scenes({"m000001.pov", "m000002.pov", "m000003.pov"});
   // A frame left from an earlier, longer series is not joined.
-  test::write_text(dir_ / "shot/m000004.tga", "left over");
+  test::WriteText(dir_ / "shot/m000004.tga", "left over");
   const test::Output output = test::run(invocation({"--format", "tga", "--size", "32x24", "--movie", "shot/film", "--fps",
                                                     "24", "shot/m000001.pov", "shot/m000002.pov", "shot/m000003.pov"}));
   ASSERT_EQ(output.status, 0) << output.err;
@@ -561,10 +561,10 @@ TEST_F(PeerTest, TheMovieIsJoinedWhenEveryFrameIsRendered) {
                         "-of default=noprint_wrappers=1 " + test::quoted(dir_ / "shot/film.avi") + " > " +
                         test::quoted(probe)),
             0);
-  EXPECT_EQ(test::read_text(probe), "width=32\nheight=24\nr_frame_rate=24/1\nnb_read_frames=3\n");
+  EXPECT_EQ(test::ReadText(probe), "width=32\nheight=24\nr_frame_rate=24/1\nnb_read_frames=3\n");
 
   // A frame that failed: no movie.
-  test::write_text(dir_ / "shot/m000002.pov", "sphere {");
+  test::WriteText(dir_ / "shot/m000002.pov", "sphere {");
   fs::remove(dir_ / "shot/film.avi");
   const test::Output failed = test::run(invocation({"--format", "tga", "--size", "32x24", "--movie", "shot/film",
                                                     "shot/m000001.pov", "shot/m000002.pov", "shot/m000003.pov"}));
@@ -576,7 +576,7 @@ TEST_F(PeerTest, TheMovieIsJoinedWhenEveryFrameIsRendered) {
 // scenes render and --movie=--help joins a movie of that name.
 TEST_F(PeerTest, ScenesAndMoviesWhoseNamesStartWithADash) {
   SKIP_WITHOUT_PEERS();
-  if (!test::on_path("ffprobe")) GTEST_SKIP() << "ffprobe, which reads the movie, is not installed";
+  if (!test::OnPath("ffprobe")) GTEST_SKIP() << "ffprobe, which reads the movie, is not installed";
   write_scenes({"-b000001.pov", "-b000002.pov"});
   for (const std::string movie : {"--help", "--version", "-m"}) {
     SCOPED_TRACE(movie);
@@ -587,14 +587,14 @@ TEST_F(PeerTest, ScenesAndMoviesWhoseNamesStartWithADash) {
     ASSERT_EQ(output.status, 0) << output.err;
     EXPECT_EQ(output.out, "") << "no help or version from reeljoin";
     EXPECT_EQ(output.err, "");
-    EXPECT_TRUE(is_complete_image(dir_ / "shot/-b000001.tga", ImageFormat::tga, 32, 24));
-    EXPECT_TRUE(is_complete_image(dir_ / "shot/-b000002.tga", ImageFormat::tga, 32, 24));
+    EXPECT_TRUE(IsCompleteImage(dir_ / "shot/-b000001.tga", ImageFormat::Tga, 32, 24));
+    EXPECT_TRUE(IsCompleteImage(dir_ / "shot/-b000002.tga", ImageFormat::Tga, 32, 24));
     const std::string probe = dir_ / "probe";
     ASSERT_EQ(test::shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of "
                           "default=noprint_wrappers=1 " + test::quoted(dir_ / ("shot/" + movie + ".avi")) + " > " +
                           test::quoted(probe)),
               0);
-    EXPECT_EQ(test::read_text(probe), "nb_read_frames=2\n");
+    EXPECT_EQ(test::ReadText(probe), "nb_read_frames=2\n");
   }
   EXPECT_EQ(starts(), 2u) << "each frame rendered once";
 }
@@ -608,14 +608,14 @@ TEST_F(PeerTest, HostsReceiveLinkedFilesAsTheFilesTheyLeadTo) {
   write_ssh_stand_in();
   fs::create_directories(dir_ / "elsewhere");
   fs::create_directories(dir_ / "shot/inc");
-  test::write_text(dir_ / "elsewhere/ball.inc", kBallInclude);
+  test::WriteText(dir_ / "elsewhere/ball.inc", kBallInclude);
   fs::create_symlink("../../elsewhere/ball.inc", dir_ / "shot/inc/ball.inc");
   const std::vector<std::string> names = {"-l1.pov", "l2.pov"};
   for (std::size_t i = 0; i < names.size(); ++i) {
-    test::write_text(dir_ / ("elsewhere/" + names[i]), test::scene_text(0.5 * static_cast<double>(i), "inc/ball.inc"));
+    test::WriteText(dir_ / ("elsewhere/" + names[i]), test::SceneText(0.5 * static_cast<double>(i), "inc/ball.inc"));
     fs::create_symlink("../elsewhere/" + names[i], dir_ / ("shot/" + names[i]));
   }
-  test::write_text(dir_ / "hosts.slf", "2/alpha\n");
+  test::WriteText(dir_ / "hosts.slf", "2/alpha\n");
   const test::Output output =
       test::run(invocation({"--size", "32x24", "--hosts", "hosts.slf", "--with", "shot/inc/ball.inc", "shot/-l1.pov",
                             "shot/l2.pov"},
@@ -623,8 +623,8 @@ TEST_F(PeerTest, HostsReceiveLinkedFilesAsTheFilesTheyLeadTo) {
   ASSERT_EQ(output.status, 0) << output.err;
   EXPECT_EQ(output.err, "");
   expect_own_renders(names);
-  EXPECT_EQ(test::read_text(dir_ / "starts").find(dir_ / "hosts/alpha"), 0u) << "rendered on the host";
-  EXPECT_EQ(test::files_below(dir_ / "hosts"), std::vector<std::string>{}) << "the host's copies are cleaned up";
+  EXPECT_EQ(test::ReadText(dir_ / "starts").find(dir_ / "hosts/alpha"), 0u) << "rendered on the host";
+  EXPECT_EQ(test::FilesBelow(dir_ / "hosts"), std::vector<std::string>{}) << "the host's copies are cleaned up";
 }
 
 // A series keyvane and vistrel write into another folder than their scene
@@ -636,24 +636,24 @@ TEST_F(PeerTest, HostsReceiveLinkedFilesAsTheFilesTheyLeadTo) {
 TEST_F(PeerTest, ASeriesWrittenAwayFromItsSceneRendersAsTheSceneDoes) {
   SKIP_WITHOUT_PEERS();
   SKIP_WITHOUT_DECODER();
-  if (!test::on_path("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed";
+  if (!test::OnPath("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed";
   write_ssh_stand_in();
-  test::write_text(dir_ / "shot/mycolors.inc", "#declare Ball_Pigment = pigment { color rgb <0.2, 0.9, 0.3> }\n");
-  std::string scene = test::scene_text(0, "mycolors.inc");
+  test::WriteText(dir_ / "shot/mycolors.inc", "#declare Ball_Pigment = pigment { color rgb <0.2, 0.9, 0.3> }\n");
+  std::string scene = test::SceneText(0, "mycolors.inc");
   scene.insert(scene.find("global_settings"), "#declare BallX = -1.5;\n");
   scene.replace(scene.find("<0, 0.6, 0>"), 11, "<BallX, 0.6, 0>");
-  test::write_text(dir_ / "shot/scene.pov", scene);
+  test::WriteText(dir_ / "shot/scene.pov", scene);
   // Runs PROGRAM ARGS in the test's folder; its exit status.
-  const auto run_in_folder = [this](const std::string& program, const Args& args) {
+  const auto runInFolder = [this](const std::string& program, const Args& args) {
     std::string command = "cd " + test::quoted(dir_.path()) + " && " + test::quoted(program);
     for (const std::string& arg : args) command += " " + test::quoted(arg);
     return test::shell(command + " > /dev/null 2>&1");
   };
   for (const std::string& folder : {std::string("shot/"), std::string("shot/frames/")}) {
-    ASSERT_EQ(run_in_folder(KEYVANE_PROGRAM, {"--key", "BallX", "3", "1.5", "--frames", "3", "--series",
+    ASSERT_EQ(runInFolder(KEYVANE_PROGRAM, {"--key", "BallX", "3", "1.5", "--frames", "3", "--series",
                                               folder + "ball.pov", "shot/scene.pov"}),
               0);
-    ASSERT_EQ(run_in_folder(VISTREL_PROGRAM, {"--stop-location", "<1, 2, -4>", "--stop-look-at", "<0, 0.5, 0>",
+    ASSERT_EQ(runInFolder(VISTREL_PROGRAM, {"--stop-location", "<1, 2, -4>", "--stop-look-at", "<0, 0.5, 0>",
                                               "--frames", "2", "--series", folder + "orbit", "shot/scene.pov"}),
               0);
   }
@@ -663,7 +663,7 @@ TEST_F(PeerTest, ASeriesWrittenAwayFromItsSceneRendersAsTheSceneDoes) {
     beside.push_back(own_render(dir_ / ("shot/" + frame + ".pov"), "+FN"));
     EXPECT_EQ(own_render(dir_ / ("shot/frames/" + frame + ".pov"), "+FN"), beside.back()) << frame;
   }
-  test::write_text(dir_ / "hosts.slf", "2/alpha\n");
+  test::WriteText(dir_ / "hosts.slf", "2/alpha\n");
   for (const Args& how : {Args{}, Args{"--with", "shot/mycolors.inc"},
                           Args{"--hosts", "hosts.slf", "--with", "shot/mycolors.inc"}}) {
     Args args = {"--force", "--size", "32x24"};
@@ -672,7 +672,7 @@ TEST_F(PeerTest, ASeriesWrittenAwayFromItsSceneRendersAsTheSceneDoes) {
     const test::Output output = test::run(invocation(args, {"PARALLEL_SSH=" + (dir_ / "ssh")}));
     ASSERT_EQ(output.status, 0) << output.err;
     for (std::size_t i = 0; i < frames.size(); ++i) {
-      EXPECT_EQ(test::decoded_pixels(dir_ / ("shot/frames/" + frames[i] + ".png")), beside[i])
+      EXPECT_EQ(test::DecodedPixels(dir_ / ("shot/frames/" + frames[i] + ".png")), beside[i])
           << frames[i] << (how.empty() ? "" : " with " + how.front());
     }
   }
@@ -695,9 +695,9 @@ TEST_F(PeerTest, RealSshServersRenderFramesAndAStoppedServersFramesAreRenderedEl
   ASSERT_EQ(beta.problem(), "");
 
   fs::create_directories(dir_ / "shot/inc");
-  test::write_text(dir_ / "shot/inc/ball.inc", kBallInclude);
-  test::write_text(dir_ / "shot/spin.pov", "#include \"inc/ball.inc\"\n" + clock_scene_text());
-  test::write_text(dir_ / "hosts.slf", alpha.login(2) + "\n" + beta.login(2) + "\n");
+  test::WriteText(dir_ / "shot/inc/ball.inc", kBallInclude);
+  test::WriteText(dir_ / "shot/spin.pov", "#include \"inc/ball.inc\"\n" + ClockSceneText());
+  test::WriteText(dir_ / "hosts.slf", alpha.login(2) + "\n" + beta.login(2) + "\n");
   const test::Output output = test::run(invocation(
       {"--size", "32x24", "--hosts", "hosts.slf", "--with", "shot/inc/ball.inc", "--frames", "1-6", "shot/spin.pov"}));
   ASSERT_EQ(output.status, 0) << output.err;
@@ -706,29 +706,29 @@ TEST_F(PeerTest, RealSshServersRenderFramesAndAStoppedServersFramesAreRenderedEl
   ASSERT_EQ(own.size(), 6u);
   for (const auto& [name, pixels] : own) {
     ASSERT_TRUE(test::exists(dir_ / ("shot/" + name))) << name << " came back";
-    EXPECT_EQ(test::decoded_pixels(dir_ / ("shot/" + name)), pixels) << name;
+    EXPECT_EQ(test::DecodedPixels(dir_ / ("shot/" + name)), pixels) << name;
   }
-  const std::string starts_text = test::read_text(dir_ / "starts");
-  EXPECT_EQ(starts(), 6u) << starts_text;
+  const std::string startsText = test::ReadText(dir_ / "starts");
+  EXPECT_EQ(starts(), 6u) << startsText;
   std::size_t remote = 0;
   for (const std::string& home : {alpha.home(), beta.home()}) {
-    for (std::size_t at = 0; (at = starts_text.find(home + "/", at)) != std::string::npos; ++at) ++remote;
-    EXPECT_EQ(test::files_below(home), std::vector<std::string>{}) << home << " is left clean";
+    for (std::size_t at = 0; (at = startsText.find(home + "/", at)) != std::string::npos; ++at) ++remote;
+    EXPECT_EQ(test::FilesBelow(home), std::vector<std::string>{}) << home << " is left clean";
   }
-  EXPECT_EQ(remote, 6u) << "every frame rendered on a server: " << starts_text;
+  EXPECT_EQ(remote, 6u) << "every frame rendered on a server: " << startsText;
 
   // Every frame holds until beta, rendering one of them, is stopped.
   const std::vector<std::string> names = {"h1-hold.pov", "h2-hold.pov", "h3-hold.pov", "h4-hold.pov"};
   write_scenes(names);
-  test::write_text(dir_ / "hosts.slf", alpha.login(1) + "\n" + beta.login(1) + "\n");
+  test::WriteText(dir_ / "hosts.slf", alpha.login(1) + "\n" + beta.login(1) + "\n");
   fs::remove(dir_ / "starts");
   // One frame at a time on each: the first two go one to each server.
   Args args = {"--size", "32x24", "--jobs", "1", "--hosts", "hosts.slf"};
   for (const std::string& name : names) args.push_back("shot/" + name);
-  const test::Invocation held_run = invocation(args);
-  const pid_t child = test::start(held_run);
+  const test::Invocation heldRun = invocation(args);
+  const pid_t child = test::start(heldRun);
   const auto holds = [](const std::string& home) {
-    for (const std::string& file : test::files_below(home)) {
+    for (const std::string& file : test::FilesBelow(home)) {
       if (file.find("-hold.part.png") != std::string::npos) return true;
     }
     return false;
@@ -736,21 +736,21 @@ TEST_F(PeerTest, RealSshServersRenderFramesAndAStoppedServersFramesAreRenderedEl
   for (int i = 0; i < 12000 && !(holds(alpha.home()) && holds(beta.home())); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  const bool both_hold = holds(alpha.home()) && holds(beta.home());
+  const bool bothHold = holds(alpha.home()) && holds(beta.home());
   beta.stop();
-  test::write_text(dir_ / "go", "");
-  const test::Output resumed = test::finish(child, held_run);
-  ASSERT_TRUE(both_hold) << "a frame never started on each server";
+  test::WriteText(dir_ / "go", "");
+  const test::Output resumed = test::finish(child, heldRun);
+  ASSERT_TRUE(bothHold) << "a frame never started on each server";
   ASSERT_EQ(resumed.status, 0) << resumed.err;
   expect_own_renders(names);
   EXPECT_GT(starts(), names.size()) << "the frame stopped on beta started again on alpha: " << resumed.err;
-  EXPECT_EQ(test::files_below(alpha.home()), std::vector<std::string>{}) << "alpha is left clean";
+  EXPECT_EQ(test::FilesBelow(alpha.home()), std::vector<std::string>{}) << "alpha is left clean";
 }
 
 // A movie name of another kind reaches reeljoin as it is: film.mp4 is H.264.
 TEST_F(PeerTest, AnMp4MovieIsJoinedAsNamed) {
   SKIP_WITHOUT_PEERS();
-  if (!test::on_path("ffprobe")) GTEST_SKIP() << "ffprobe, which reads the movie, is not installed";
+  if (!test::OnPath("ffprobe")) GTEST_SKIP() << "ffprobe, which reads the movie, is not installed";
   write_scenes({"m000001.pov", "m000002.pov"});
   const test::Output output = test::run(invocation({"--format", "png", "--size", "32x24", "--movie", "shot/film.mp4",
                                                     "--fps", "24", "shot/m000001.pov", "shot/m000002.pov"}));
@@ -760,7 +760,7 @@ TEST_F(PeerTest, AnMp4MovieIsJoinedAsNamed) {
                         "-of default=noprint_wrappers=1 " + test::quoted(dir_ / "shot/film.mp4") + " > " +
                         test::quoted(probe)),
             0);
-  EXPECT_EQ(test::read_text(probe), "codec_name=h264\nr_frame_rate=24/1\nnb_read_frames=2\n");
+  EXPECT_EQ(test::ReadText(probe), "codec_name=h264\nr_frame_rate=24/1\nnb_read_frames=2\n");
   EXPECT_FALSE(test::exists(dir_ / "shot/film.mp4.avi"));
 }
 

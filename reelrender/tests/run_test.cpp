@@ -22,13 +22,13 @@ class StandInParallelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir_ / "bin");
-    test::write_text(dir_ / "a.pov", test::scene_text(0));
+    test::WriteText(dir_ / "a.pov", test::SceneText(0));
   }
 
   // Runs reelrender with `args` (on a.pov) with `script` as parallel.
   test::Output run_with_parallel(const std::string& script,
                                  std::vector<std::string> args = {"--size", "32x24", "a.pov"}) {
-    test::write_script(dir_ / "bin/parallel", "#!/bin/sh\n" + script);
+    test::WriteScript(dir_ / "bin/parallel", "#!/bin/sh\n" + script);
     return test::run({std::move(args), dir_.path(), {}, dir_ / "bin"});
   }
 
@@ -40,17 +40,17 @@ TEST_F(StandInParallelTest, AJobLogThatCannotBeReadIsSaid) {
   EXPECT_EQ(output.status, 1);
   const std::string said = "reelrender: cannot read GNU parallel's job log ";
   ASSERT_EQ(output.err.rfind(said, 0), 0u) << output.err;
-  const std::size_t line_end = output.err.find('\n');
-  EXPECT_TRUE(output.err.substr(0, line_end).ends_with("/joblog")) << output.err;
-  EXPECT_EQ(output.err.substr(line_end + 1),
+  const std::size_t lineEnd = output.err.find('\n');
+  EXPECT_TRUE(output.err.substr(0, lineEnd).ends_with("/joblog")) << output.err;
+  EXPECT_EQ(output.err.substr(lineEnd + 1),
             "reelrender: 1 of 1 frame not rendered:\n"
             "  a.pov: not rendered\n"
             "reelrender: GNU parallel ended with status 0\n");
 }
 
 TEST_F(StandInParallelTest, AFailedJobWhoseOutputCannotBeReadKeepsNoLog) {
-  test::write_text(dir_ / "a.log", std::string(kLogHeading) + "a.pov\nthe log of an earlier failure");
-  test::write_text(dir_ / "a.reelrender.log", "a file of the user's");
+  test::WriteText(dir_ / "a.log", std::string(kLogHeading) + "a.pov\nthe log of an earlier failure");
+  test::WriteText(dir_ / "a.reelrender.log", "a file of the user's");
   // Job 1 failed, and its output folder is not there.
   const test::Output output = run_with_parallel(
       "while [ $# -gt 0 ]; do case $1 in --joblog) log=$2; shift;; esac; shift; done\n"
@@ -61,17 +61,17 @@ TEST_F(StandInParallelTest, AFailedJobWhoseOutputCannotBeReadKeepsNoLog) {
             "reelrender: 1 of 1 frame not rendered:\n"
             "  a.pov: failed twice, see (its messages could not be read from GNU parallel's output)\n");
   EXPECT_FALSE(test::exists(dir_ / "a.log")) << "no log to be taken for this failure's";
-  EXPECT_EQ(test::read_text(dir_ / "a.reelrender.log"), "a file of the user's");
+  EXPECT_EQ(test::ReadText(dir_ / "a.reelrender.log"), "a file of the user's");
 }
 
 // Without --jobs, this machine renders four frames a core at once.
 TEST_F(StandInParallelTest, WithoutJobsTheMachineRendersFourFramesACore) {
-  const std::uint64_t needed = 2ULL * kRunsPerCore * usable_cores() * (kRunBytes + kPixelBytes * 32 * 24);
-  const std::optional<std::uint64_t> available = available_memory();
+  const std::uint64_t needed = 2ULL * kRunsPerCore * UsableCores() * (kRunBytes + kPixelBytes * 32 * 24);
+  const std::optional<std::uint64_t> available = AvailableMemory();
   if (!available || *available < needed) GTEST_SKIP() << "too little memory here for four runs a core";
   run_with_parallel("printf '%s\\n' \"$@\" > " + test::quoted(dir_ / "args") + "\n");
-  const std::string args = test::read_text(dir_ / "args");
-  EXPECT_NE(args.find("\n--jobs\n" + std::to_string(kRunsPerCore * usable_cores()) + "\n"), std::string::npos) << args;
+  const std::string args = test::ReadText(dir_ / "args");
+  EXPECT_NE(args.find("\n--jobs\n" + std::to_string(kRunsPerCore * UsableCores()) + "\n"), std::string::npos) << args;
 }
 
 // parallel as it ends when job 1 failed twice: its output POV-Ray's messages.
@@ -92,7 +92,7 @@ TEST_F(StandInParallelTest, TheLogGoesOnlyWhereNoFileOfTheUsersIs) {
   struct Case {
     const char* what;
     std::vector<std::string> before;  // shell commands run in the folder
-    const char* kept_as;              // the log's name in the summary
+    const char* keptAs;              // the log's name in the summary
   };
   const std::vector<Case> cases = {
       {"nothing there", {}, "a.log"},
@@ -109,23 +109,23 @@ TEST_F(StandInParallelTest, TheLogGoesOnlyWhereNoFileOfTheUsersIs) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dir_ / "w");
     std::filesystem::create_directories(dir_ / "w");
-    test::write_text(dir_ / "w/a.pov", test::scene_text(0));
+    test::WriteText(dir_ / "w/a.pov", test::SceneText(0));
     for (const std::string& command : c.before) {
       ASSERT_EQ(test::shell("cd " + test::quoted(dir_ / "w") + " && " + command), 0);
     }
     std::vector<std::string> untouched;  // every file of the user's, with its text
-    for (const std::string& name : test::files_below(dir_ / "w")) {
-      if (test::read_text(dir_ / ("w/" + name)).rfind(kLogHeading, 0) != 0) untouched.push_back(name);
+    for (const std::string& name : test::FilesBelow(dir_ / "w")) {
+      if (test::ReadText(dir_ / ("w/" + name)).rfind(kLogHeading, 0) != 0) untouched.push_back(name);
     }
     std::vector<std::string> texts;
-    for (const std::string& name : untouched) texts.push_back(test::read_text(dir_ / ("w/" + name)));
-    test::write_script(dir_ / "bin/parallel", "#!/bin/sh\n" + kFailedJob);
+    for (const std::string& name : untouched) texts.push_back(test::ReadText(dir_ / ("w/" + name)));
+    test::WriteScript(dir_ / "bin/parallel", "#!/bin/sh\n" + kFailedJob);
     const test::Output output = test::run({{"--size", "32x24", "w/a.pov"}, dir_.path(), {}, dir_ / "bin"});
     EXPECT_EQ(output.status, 1);
     for (std::size_t i = 0; i < untouched.size(); ++i) {
-      EXPECT_EQ(test::read_text(dir_ / ("w/" + untouched[i])), texts[i]) << untouched[i];
+      EXPECT_EQ(test::ReadText(dir_ / ("w/" + untouched[i])), texts[i]) << untouched[i];
     }
-    if (c.kept_as == nullptr) {
+    if (c.keptAs == nullptr) {
       EXPECT_EQ(output.err,
                 "reelrender: 1 of 1 frame not rendered:\n"
                 "  w/a.pov: failed twice, see (its log could not be written: w/a.log and w/a.reelrender.log are "
@@ -133,10 +133,10 @@ TEST_F(StandInParallelTest, TheLogGoesOnlyWhereNoFileOfTheUsersIs) {
       continue;
     }
     EXPECT_EQ(output.err, "reelrender: 1 of 1 frame not rendered:\n  w/a.pov: failed twice, see w/" +
-                              std::string(c.kept_as) + "\n");
-    const std::string kept = dir_ / ("w/" + std::string(c.kept_as));
+                              std::string(c.keptAs) + "\n");
+    const std::string kept = dir_ / ("w/" + std::string(c.keptAs));
     EXPECT_FALSE(std::filesystem::is_symlink(kept));
-    EXPECT_EQ(test::read_text(kept), log);
+    EXPECT_EQ(test::ReadText(kept), log);
     if (!c.before.empty() && c.before.back().rfind("ln -s", 0) == 0) {
       EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "w/a.log")) << "the link is still a link";
     }
@@ -151,7 +151,7 @@ TEST_F(StandInParallelTest, ALogThatCannotBeWrittenIsNotLeft) {
   }
   const std::string unshare = test::shell("unshare -rm true 2> /dev/null") == 0 ? "unshare -rm" : "unshare -m";
   std::filesystem::create_directories(dir_ / "full");
-  test::write_script(dir_ / "bin/parallel", "#!/bin/sh\n" + kFailedJob);
+  test::WriteScript(dir_ / "bin/parallel", "#!/bin/sh\n" + kFailedJob);
   const std::string script =
       "mount -t tmpfs -o size=64k tmpfs full || exit 99\n"
       "cp a.pov full/a.pov && (dd if=/dev/zero of=full/filler bs=4096 2> /dev/null; true)\n"
@@ -159,22 +159,22 @@ TEST_F(StandInParallelTest, ALogThatCannotBeWrittenIsNotLeft) {
       " --size 32x24 full/a.pov > out 2> err\n"
       "echo $? > status; ls -A full > files\n";
   ASSERT_EQ(test::shell("cd " + test::quoted(dir_.path()) + " && " + unshare + " sh -c " + test::quoted(script)), 0);
-  EXPECT_EQ(test::read_text(dir_ / "status"), "1\n");
-  EXPECT_EQ(test::read_text(dir_ / "err"),
+  EXPECT_EQ(test::ReadText(dir_ / "status"), "1\n");
+  EXPECT_EQ(test::ReadText(dir_ / "err"),
             "reelrender: 1 of 1 frame not rendered:\n"
             "  full/a.pov: failed twice, see (its log could not be written to full/a.log: No space left on device)\n");
-  EXPECT_EQ(test::read_text(dir_ / "files"), "a.pov\nfiller\n") << "no log, empty or cut short";
+  EXPECT_EQ(test::ReadText(dir_ / "files"), "a.pov\nfiller\n") << "no log, empty or cut short";
 }
 
 // --order spread hands parallel the frames first, last, middle, quarters:
 // the order of its input sources is the order jobs start in.
 TEST_F(StandInParallelTest, SpreadOrderStartsTheFramesFirstLastMiddleThenQuarters) {
-  const std::string copy_images =
+  const std::string copyImages =
       "while [ $# -gt 0 ]; do case $1 in --arg-file) case $2 in */image-names) tr '\\0' ' ' < \"$2\" > " +
       test::quoted(dir_ / "order") + ";; esac; shift;; esac; shift; done\n";
   for (const char* order : {"in-order", "spread"}) {
-    run_with_parallel(copy_images, {"--size", "32x24", "--order", order, "--frames", "1-5", "a.pov"});
-    EXPECT_EQ(test::read_text(dir_ / "order"), order == std::string("spread") ? "a1.png a5.png a3.png a2.png a4.png "
+    run_with_parallel(copyImages, {"--size", "32x24", "--order", order, "--frames", "1-5", "a.pov"});
+    EXPECT_EQ(test::ReadText(dir_ / "order"), order == std::string("spread") ? "a1.png a5.png a3.png a2.png a4.png "
                                                                              : "a1.png a2.png a3.png a4.png a5.png ");
   }
 }

@@ -31,7 +31,7 @@ constexpr char kSshd[] = "/usr/sbin/sshd";
 constexpr char kPrivilegeSeparationFolder[] = "/run/sshd";
 
 // A port of 127.0.0.1 that nothing listens on now (the kernel's choice).
-int free_port() {
+int FreePort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return 0;
   sockaddr_in address{};
@@ -79,7 +79,7 @@ std::vector<pid_t> descendants(pid_t root) {
 std::string SshServer::missing() {
   if (::access(kSshd, X_OK) != 0) return "OpenSSH's server (openssh-server, /usr/sbin/sshd) is not installed";
   for (const char* program : {"ssh", "ssh-keygen"}) {
-    if (!on_path(program)) return std::string("OpenSSH's ") + program + " (openssh-client) is not installed";
+    if (!OnPath(program)) return std::string("OpenSSH's ") + program + " (openssh-client) is not installed";
   }
   if (::geteuid() == 0 && ::access(kPrivilegeSeparationFolder, F_OK) != 0 &&
       ::mkdir(kPrivilegeSeparationFolder, 0755) != 0) {
@@ -88,7 +88,7 @@ std::string SshServer::missing() {
   return {};
 }
 
-SshServer::SshServer(const std::string& folder, const std::string& path_first) : folder_(folder) {
+SshServer::SshServer(const std::string& folder, const std::string& pathFirst) : folder_(folder) {
   fs::create_directories(home());
   const std::string keys = "ssh-keygen -q -t ed25519 -N '' -f ";
   if (shell(keys + quoted(folder_ + "/host_key") + " && " + keys + quoted(folder_ + "/user_key")) != 0) {
@@ -99,22 +99,22 @@ SshServer::SshServer(const std::string& folder, const std::string& path_first) :
   // HOME and PATH are set by sshd (SetEnv), before the user's shell starts,
   // so it reads no start-up file of the user's own home; the login's
   // command then runs in this server's home, as sshd runs it in the user's.
-  write_script(folder_ + "/session",
+  WriteScript(folder_ + "/session",
                "#!/bin/sh\n"
                "cd \"$HOME\" || exit 255\n"
                "exec \"${SHELL:-/bin/sh}\" -c \"$SSH_ORIGINAL_COMMAND\"\n");
   const char* path = std::getenv("PATH");
-  path_ = path_first + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+  path_ = pathFirst + ":" + (path != nullptr ? path : "/usr/bin:/bin");
   for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) {
-    if (!start_on(free_port())) continue;
+    if (!StartOn(FreePort())) continue;
   }
   if (pid_ < 0 && problem_.empty()) problem_ = "sshd did not start";
 }
 
-bool SshServer::start_on(int port) {
+bool SshServer::StartOn(int port) {
   if (port == 0) return false;
   const std::string config = folder_ + "/sshd_config";
-  write_text(config, "ListenAddress 127.0.0.1:" + std::to_string(port) + "\n"
+  WriteText(config, "ListenAddress 127.0.0.1:" + std::to_string(port) + "\n"
                      "HostKey " + folder_ + "/host_key\n"
                      "PidFile none\n"
                      "AuthorizedKeysFile " + folder_ + "/authorized_keys\n"
@@ -133,9 +133,9 @@ bool SshServer::start_on(int port) {
   std::ifstream public_key(folder_ + "/host_key.pub");
   std::string type, key;
   public_key >> type >> key;
-  write_text(folder_ + "/known_hosts", "[127.0.0.1]:" + std::to_string(port) + " " + type + " " + key + "\n");
+  WriteText(folder_ + "/known_hosts", "[127.0.0.1]:" + std::to_string(port) + " " + type + " " + key + "\n");
   const std::string log = folder_ + "/sshd.log";
-  write_text(log, "");
+  WriteText(log, "");
   const pid_t child = ::fork();
   if (child == 0) {
     const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -152,10 +152,10 @@ bool SshServer::start_on(int port) {
   for (int i = 0; i < 3000; ++i) {
     int status = 0;
     if (::waitpid(child, &status, WNOHANG) == child) {
-      problem_ = "sshd ended: " + read_text(log);
+      problem_ = "sshd ended: " + ReadText(log);
       return false;
     }
-    if (read_text(log).find("Server listening on 127.0.0.1 port") != std::string::npos) {
+    if (ReadText(log).find("Server listening on 127.0.0.1 port") != std::string::npos) {
       pid_ = child;
       port_ = port;
       problem_.clear();

@@ -26,9 +26,9 @@ class SshServer {
   static std::string missing();
 
   // Makes `folder` (which must not exist) and starts the server there;
-  // `path_first` goes in front of PATH for every login. On failure,
+  // `pathFirst` goes in front of PATH for every login. On failure,
   // problem() says why and nothing runs.
-  SshServer(const std::string& folder, const std::string& path_first);
+  SshServer(const std::string& folder, const std::string& pathFirst);
   SshServer(const SshServer&) = delete;
   SshServer& operator=(const SshServer&) = delete;
   ~SshServer();  // stops it
@@ -45,7 +45,7 @@ class SshServer {
   void stop();
 
  private:
-  bool start_on(int port);
+  bool StartOn(int port);
 
   std::string folder_;
   std::string path_;  // PATH for every login

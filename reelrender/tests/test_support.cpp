@@ -35,7 +35,7 @@ TempDir::~TempDir() {
   fs::remove_all(path_, error);
 }
 
-std::string read_text(const std::string& path) {
+std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::ostringstream text;
@@ -43,21 +43,21 @@ std::string read_text(const std::string& path) {
   return text.str();
 }
 
-void write_text(const std::string& path, const std::string& text) {
+void WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
   out.close();
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void write_script(const std::string& path, const std::string& text) {
-  write_text(path, text);
+void WriteScript(const std::string& path, const std::string& text) {
+  WriteText(path, text);
   fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
 }
 
 bool exists(const std::string& path) { return fs::exists(path); }
 
-std::vector<std::string> files_below(const std::string& folder) {
+std::vector<std::string> FilesBelow(const std::string& folder) {
   // Tests poll folders that GNU parallel and rsync are filling and emptying
   // at the same time: an entry may vanish between being listed and being
   // looked at, so nothing here may throw for that, and names are made
@@ -66,8 +66,8 @@ std::vector<std::string> files_below(const std::string& folder) {
   std::error_code error;
   fs::recursive_directory_iterator entry(folder, error);
   for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-    std::error_code kind_error;
-    if (entry->is_regular_file(kind_error)) {
+    std::error_code kindError;
+    if (entry->is_regular_file(kindError)) {
       names.push_back(entry->path().lexically_relative(folder).string());
     }
   }
@@ -75,7 +75,7 @@ std::vector<std::string> files_below(const std::string& folder) {
   return names;
 }
 
-std::string scene_text(double position, const std::string& include) {
+std::string SceneText(double position, const std::string& include) {
   std::ostringstream scene;
   scene << "#version 3.7;\n";
   if (!include.empty()) scene << "#include \"" << include << "\"\n";
@@ -89,7 +89,7 @@ std::string scene_text(double position, const std::string& include) {
   return scene.str();
 }
 
-std::string find_on_path(const std::string& program) {
+std::string FindOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   const std::string folders = path != nullptr ? path : "";
   std::size_t start = 0;
@@ -102,7 +102,7 @@ std::string find_on_path(const std::string& program) {
   return {};
 }
 
-bool on_path(const std::string& program) { return !find_on_path(program).empty(); }
+bool OnPath(const std::string& program) { return !FindOnPath(program).empty(); }
 
 pid_t start(const Invocation& invocation) {
   std::vector<std::string> argv = {REELRENDER_PROGRAM};
@@ -110,34 +110,34 @@ pid_t start(const Invocation& invocation) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
   for (const std::string& entry : invocation.environment) environment.push_back(entry);
-  if (!invocation.path_first.empty()) {
+  if (!invocation.pathFirst.empty()) {
     const char* path = std::getenv("PATH");
-    environment.push_back("PATH=" + invocation.path_first + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+    environment.push_back("PATH=" + invocation.pathFirst + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
   }
-  std::vector<char*> argv_c;
-  for (std::string& argument : argv) argv_c.push_back(argument.data());
-  argv_c.push_back(nullptr);
+  std::vector<char*> argvC;
+  for (std::string& argument : argv) argvC.push_back(argument.data());
+  argvC.push_back(nullptr);
   // A later entry of a name wins, as the added ones must.
-  std::vector<char*> environment_c;
+  std::vector<char*> environmentC;
   for (std::size_t i = 0; i < environment.size(); ++i) {
     const std::string name = environment[i].substr(0, environment[i].find('=') + 1);
     bool overridden = false;
     for (std::size_t j = i + 1; j < environment.size(); ++j) overridden = overridden || environment[j].rfind(name, 0) == 0;
-    if (!overridden) environment_c.push_back(environment[i].data());
+    if (!overridden) environmentC.push_back(environment[i].data());
   }
-  environment_c.push_back(nullptr);
+  environmentC.push_back(nullptr);
   const std::string out = invocation.folder + "/.reelrender-test-out";
   const std::string err = invocation.folder + "/.reelrender-test-err";
   const pid_t child = ::fork();
   if (child == 0) {
-    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int null_fd = ::open("/dev/null", O_RDONLY);
-    if (out_fd < 0 || err_fd < 0 || null_fd < 0 || ::chdir(invocation.folder.c_str()) != 0) ::_exit(126);
-    ::dup2(null_fd, STDIN_FILENO);
-    ::dup2(out_fd, STDOUT_FILENO);
-    ::dup2(err_fd, STDERR_FILENO);
-    ::execve(argv_c[0], argv_c.data(), environment_c.data());
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int nullFd = ::open("/dev/null", O_RDONLY);
+    if (outFd < 0 || errFd < 0 || nullFd < 0 || ::chdir(invocation.folder.c_str()) != 0) ::_exit(126);
+    ::dup2(nullFd, STDIN_FILENO);
+    ::dup2(outFd, STDOUT_FILENO);
+    ::dup2(errFd, STDERR_FILENO);
+    ::execve(argvC[0], argvC.data(), environmentC.data());
     ::_exit(127);
   }
   if (child < 0) throw std::runtime_error("fork failed");
@@ -153,8 +153,8 @@ Output finish(pid_t child, const Invocation& invocation) {
   output.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   const std::string out = invocation.folder + "/.reelrender-test-out";
   const std::string err = invocation.folder + "/.reelrender-test-err";
-  output.out = read_text(out);
-  output.err = read_text(err);
+  output.out = ReadText(out);
+  output.err = ReadText(err);
   fs::remove(out);
   fs::remove(err);
   return output;
@@ -173,31 +173,31 @@ std::string quoted(const std::string& text) {
   return quoted + "'";
 }
 
-std::string decoded_pixels(const std::string& image) {
+std::string DecodedPixels(const std::string& image) {
   const std::string raw = image + ".rgb";
   const int status = shell("ffmpeg -v error -y -i " + quoted(image) + " -f rawvideo -pix_fmt rgb24 " + quoted(raw));
   if (status != 0) throw std::runtime_error("ffmpeg could not decode " + image);
-  std::string pixels = read_text(raw);
+  std::string pixels = ReadText(raw);
   fs::remove(raw);
   return pixels;
 }
 
 namespace {
 
-std::string big_endian32(std::uint32_t value) {
+std::string BigEndian32(std::uint32_t value) {
   return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
           static_cast<char>(value)};
 }
 
 }  // namespace
 
-std::string png_chunk(const std::string& type, const std::string& data) {
+std::string PngChunk(const std::string& type, const std::string& data) {
   const std::string body = type + data;
   const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
-  return big_endian32(static_cast<std::uint32_t>(data.size())) + body + big_endian32(static_cast<std::uint32_t>(crc));
+  return BigEndian32(static_cast<std::uint32_t>(data.size())) + body + BigEndian32(static_cast<std::uint32_t>(crc));
 }
 
-std::string png_pixel_data(std::uint32_t width, std::uint32_t rows) {
+std::string PngPixelData(std::uint32_t width, std::uint32_t rows) {
   std::string raw;
   for (std::uint32_t r = 0; r < rows; ++r) {
     raw += '\0';
@@ -213,14 +213,14 @@ std::string png_pixel_data(std::uint32_t width, std::uint32_t rows) {
   return compressed;
 }
 
-std::string png_file(std::uint32_t width, std::uint32_t height, const std::string& data) {
+std::string PngFile(std::uint32_t width, std::uint32_t height, const std::string& data) {
   return std::string("\x89PNG\r\n\x1A\n", 8) +
-         png_chunk("IHDR", big_endian32(width) + big_endian32(height) + std::string("\x08\x02\0\0\0", 5)) +
-         png_chunk("IDAT", data) + png_chunk("IEND", "");
+         PngChunk("IHDR", BigEndian32(width) + BigEndian32(height) + std::string("\x08\x02\0\0\0", 5)) +
+         PngChunk("IDAT", data) + PngChunk("IEND", "");
 }
 
-std::string png_file(std::uint32_t width, std::uint32_t height) {
-  return png_file(width, height, png_pixel_data(width, height));
+std::string PngFile(std::uint32_t width, std::uint32_t height) {
+  return PngFile(width, height, PngPixelData(width, height));
 }
 
 }  // namespace reelrender::test

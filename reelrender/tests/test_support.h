@@ -27,24 +27,24 @@ class TempDir {
   std::string path_;
 };
 
-std::string read_text(const std::string& path);
-void write_text(const std::string& path, const std::string& text);
+std::string ReadText(const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
 // Writes an executable shell script.
-void write_script(const std::string& path, const std::string& text);
+void WriteScript(const std::string& path, const std::string& text);
 bool exists(const std::string& path);
 // The regular files below `folder`, as paths relative to it, sorted.
-std::vector<std::string> files_below(const std::string& folder);
+std::vector<std::string> FilesBelow(const std::string& folder);
 
 // A small scene: a sphere at x = `position` over a plane, lit. With
 // `include`, the sphere's pigment comes from that include file, which
 // declares Ball_Pigment.
-std::string scene_text(double position, const std::string& include = {});
+std::string SceneText(double position, const std::string& include = {});
 
 // Where a program is found on PATH: the first folder of PATH that holds it
 // as an executable file; empty when none does.
-std::string find_on_path(const std::string& program);
+std::string FindOnPath(const std::string& program);
 // Whether a program is found on PATH.
-bool on_path(const std::string& program);
+bool OnPath(const std::string& program);
 
 struct Output {
   int status = -1;  // exit status, or 128 + signal
@@ -54,12 +54,12 @@ struct Output {
 
 // A run of the built reelrender with `args`, in `folder`, with
 // `environment` entries (NAME=VALUE) added to this process's environment.
-// `path_first`, when given, is put in front of PATH.
+// `pathFirst`, when given, is put in front of PATH.
 struct Invocation {
   std::vector<std::string> args;
   std::string folder;
   std::vector<std::string> environment;
-  std::string path_first;
+  std::string pathFirst;
 };
 
 // Starts the run; standard output and error go to files in `folder`.
@@ -75,16 +75,16 @@ std::string quoted(const std::string& text);
 int shell(const std::string& command);
 
 // PNG files as POV-Ray writes them: signature, IHDR (8-bit RGB), one IDAT,
-// IEND, every checksum right. png_chunk is one chunk (length, type, data,
-// CRC-32); png_pixel_data is the zlib stream of `rows` rows of `width` pixels
-// (filter byte 0, then the pixels); png_file holds `data` in its IDAT, by
+// IEND, every checksum right. PngChunk is one chunk (length, type, data,
+// CRC-32); PngPixelData is the zlib stream of `rows` rows of `width` pixels
+// (filter byte 0, then the pixels); PngFile holds `data` in its IDAT, by
 // default the whole image's pixel data.
-std::string png_chunk(const std::string& type, const std::string& data);
-std::string png_pixel_data(std::uint32_t width, std::uint32_t rows);
-std::string png_file(std::uint32_t width, std::uint32_t height, const std::string& data);
-std::string png_file(std::uint32_t width, std::uint32_t height);
+std::string PngChunk(const std::string& type, const std::string& data);
+std::string PngPixelData(std::uint32_t width, std::uint32_t rows);
+std::string PngFile(std::uint32_t width, std::uint32_t height, const std::string& data);
+std::string PngFile(std::uint32_t width, std::uint32_t height);
 
 // The pixels of an image as ffmpeg decodes them into rgb24, top row first.
-std::string decoded_pixels(const std::string& image);
+std::string DecodedPixels(const std::string& image);
 
 }  // namespace reelrender::test

@@ -55,7 +55,7 @@ TEST_P(Lines, AreReadByTheSuitesRules) {
   const ParsedCommandLine line = ParseCommandLine(kTable, c.words);
   EXPECT_EQ(line.action, c.action);
   EXPECT_EQ(line.problem, c.problem);
-  if (c.action != Action::run) return;
+  if (c.action != Action::Run) return;
   EXPECT_EQ(line.operands, c.operands);
   EXPECT_EQ(line.passed, c.passed);
   const auto texts = [&line](std::string_view name) {
@@ -70,33 +70,33 @@ TEST_P(Lines, AreReadByTheSuitesRules) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Lines,
     testing::Values(
-        Case{"nothing", {}, Action::run},
-        Case{"both_value_forms", {"a", "--size", "1x2", "--key=P", "3", "b"}, Action::run, "", {"a", "b"}, {},
+        Case{"nothing", {}, Action::Run},
+        Case{"both_value_forms", {"a", "--size", "1x2", "--key=P", "3", "b"}, Action::Run, "", {"a", "b"}, {},
              {"1x2"}, {"P", "3"}},
-        Case{"values_are_the_next_words", {"--size", "--help", "--key", "-h", "-x", "--", "-"}, Action::run, "",
+        Case{"values_are_the_next_words", {"--size", "--help", "--key", "-h", "-x", "--", "-"}, Action::Run, "",
              {}, {"-"}, {"--help"}, {"-h", "-x"}},
-        Case{"empty_value_after_equals", {"--size=", "a"}, Action::run, "", {"a"}, {}, {""}},
-        Case{"single_dash_words_are_operands", {"-", "-x"}, Action::run, "", {"-", "-x"}},
-        Case{"negative_number_is_an_operand", {"-2"}, Action::run, "", {"-2"}},
-        Case{"repeats_add_values", {"--key", "A", "1", "--key", "B", "2", "--force"}, Action::run, "", {}, {}, {},
+        Case{"empty_value_after_equals", {"--size=", "a"}, Action::Run, "", {"a"}, {}, {""}},
+        Case{"single_dash_words_are_operands", {"-", "-x"}, Action::Run, "", {"-", "-x"}},
+        Case{"negative_number_is_an_operand", {"-2"}, Action::Run, "", {"-2"}},
+        Case{"repeats_add_values", {"--key", "A", "1", "--key", "B", "2", "--force"}, Action::Run, "", {}, {}, {},
              {"A", "1", "B", "2"}, 1},
-        Case{"double_dash_passes_on", {"a", "--", "--size", "b", "--"}, Action::run, "", {"a"}, {"--size", "b", "--"}},
-        Case{"help", {"--help"}, Action::help},
-        Case{"short_help", {"a", "-h"}, Action::help},
+        Case{"double_dash_passes_on", {"a", "--", "--size", "b", "--"}, Action::Run, "", {"a"}, {"--size", "b", "--"}},
+        Case{"help", {"--help"}, Action::Help},
+        Case{"short_help", {"a", "-h"}, Action::Help},
         Case{"help_wins_over_faults", {"--size", "1", "--size", "2", "--bogus", "--force=1", "--help", "--key"},
-             Action::help},
-        Case{"help_wins_over_version", {"--version", "-h"}, Action::help},
-        Case{"version_wins_over_faults", {"--bogus", "--version", "--size"}, Action::version},
-        Case{"help_after_double_dash_is_passed_on", {"a", "--", "--help"}, Action::run, "", {"a"}, {"--help"}},
-        Case{"manual_page", {"--manual-page"}, Action::manualPage},
-        Case{"given_twice", {"--size", "1x1", "a", "--size=2x2"}, Action::usageError, "--size is given twice"},
-        Case{"flag_given_twice", {"--force", "--force"}, Action::usageError, "--force is given twice"},
-        Case{"flag_with_a_value", {"--force=yes"}, Action::usageError, "--force takes no value"},
-        Case{"unknown_option", {"a", "--sise", "1x1"}, Action::usageError, "unknown option --sise"},
-        Case{"unknown_option_with_value", {"--sise=1x1"}, Action::usageError, "unknown option --sise=1x1"},
-        Case{"missing_value", {"a", "--size"}, Action::usageError, "--size needs a value"},
-        Case{"missing_second_value", {"--key", "A"}, Action::usageError, "--key needs NAME FRAME"},
-        Case{"extra_operand", {"a", "b", "c"}, Action::usageError, "two names only, not also 'c'"}),
+             Action::Help},
+        Case{"help_wins_over_version", {"--version", "-h"}, Action::Help},
+        Case{"version_wins_over_faults", {"--bogus", "--version", "--size"}, Action::Version},
+        Case{"help_after_double_dash_is_passed_on", {"a", "--", "--help"}, Action::Run, "", {"a"}, {"--help"}},
+        Case{"manual_page", {"--manual-page"}, Action::ManualPage},
+        Case{"given_twice", {"--size", "1x1", "a", "--size=2x2"}, Action::UsageError, "--size is given twice"},
+        Case{"flag_given_twice", {"--force", "--force"}, Action::UsageError, "--force is given twice"},
+        Case{"flag_with_a_value", {"--force=yes"}, Action::UsageError, "--force takes no value"},
+        Case{"unknown_option", {"a", "--sise", "1x1"}, Action::UsageError, "unknown option --sise"},
+        Case{"unknown_option_with_value", {"--sise=1x1"}, Action::UsageError, "unknown option --sise=1x1"},
+        Case{"missing_value", {"a", "--size"}, Action::UsageError, "--size needs a value"},
+        Case{"missing_second_value", {"--key", "A"}, Action::UsageError, "--key needs NAME FRAME"},
+        Case{"extra_operand", {"a", "b", "c"}, Action::UsageError, "two names only, not also 'c'"}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST(UsageText, HelpIsTheTableInColumns) {

@@ -68,22 +68,22 @@ constexpr std::uint64_t row_stride(std::uint32_t width) {
 inline constexpr std::uint32_t kLargestSide = 0x7FFFFFFF;
 
 // Whether both sides are at most kLargestSide, so that frame_bytes is exact.
-constexpr bool sides_fit(std::uint32_t width, std::uint32_t height) {
+constexpr bool SidesFit(std::uint32_t width, std::uint32_t height) {
   return width <= kLargestSide && height <= kLargestSide;
 }
 
 // F, the bytes of one frame: row_stride(width) x height. For a width that is
 // a multiple of four this is 3 x width x height. Exact, below 2^64, for sides
-// that sides_fit takes, so the caller can compare it with the limits of the
-// file; the caller asks sides_fit first.
+// that SidesFit takes, so the caller can compare it with the limits of the
+// file; the caller asks SidesFit first.
 constexpr std::uint64_t frame_bytes(std::uint32_t width, std::uint32_t height) {
   return row_stride(width) * height;
 }
 
 // The RIFF size field of a complete plain movie: the file length less the 8
 // bytes of "RIFF" and the field itself. `frames` x `frame_size` must not
-// overflow; movie_fits asks without that condition.
-constexpr std::uint64_t riff_size(std::uint64_t frame_size, std::uint64_t frames) {
+// overflow; MovieFits asks without that condition.
+constexpr std::uint64_t RiffSize(std::uint64_t frame_size, std::uint64_t frames) {
   return kAviHeaderSize - kChunkHeaderSize + frames * (kChunkHeaderSize + frame_size) +
          kChunkHeaderSize + frames * kIndexEntrySize;
 }
@@ -91,9 +91,9 @@ constexpr std::uint64_t riff_size(std::uint64_t frame_size, std::uint64_t frames
 // Whether a plain movie of `frames` frames of `frame_size` bytes can be
 // written: every size field (chunk, movie list, index, RIFF) fits in 32 bits.
 // The RIFF size is the largest of them, so it decides.
-constexpr bool movie_fits(std::uint64_t frame_size, std::uint64_t frames) {
+constexpr bool MovieFits(std::uint64_t frame_size, std::uint64_t frames) {
   constexpr std::uint64_t kLargest = 0xFFFFFFFFULL;
-  constexpr std::uint64_t kFixed = riff_size(0, 0);
+  constexpr std::uint64_t kFixed = RiffSize(0, 0);
   constexpr std::uint64_t kPerFrame = kChunkHeaderSize + kIndexEntrySize;
   return frame_size <= kLargest && frames <= (kLargest - kFixed) / (frame_size + kPerFrame);
 }
@@ -104,13 +104,13 @@ struct MoviePlan {
   std::uint32_t frames = 0;      // the most frames the movie may get
   bool extended = false;         // an OpenDML movie of RIFF parts
   std::uint32_t parts = 1;       // RIFF parts for `frames` frames; entries of "indx"
-  std::uint32_t first_part_frames = 0;  // frames the first RIFF holds at most
-  std::uint32_t later_part_frames = 0;  // frames each "AVIX" part holds at most
-  std::uint64_t header_size = kAviHeaderSize;  // bytes before the first chunk
+  std::uint32_t firstPartFrames = 0;  // frames the first RIFF holds at most
+  std::uint32_t laterPartFrames = 0;  // frames each "AVIX" part holds at most
+  std::uint64_t headerSize = kAviHeaderSize;  // bytes before the first chunk
 };
 
 // Plans a movie of up to `frames` frames of `frame_size` bytes whose RIFF
-// parts stay within `part_limit` bytes (lowered only by tests). A movie that
+// parts stay within `partLimit` bytes (lowered only by tests). A movie that
 // fits one part is plain; a longer one extended, with as many frames in each
 // part as fit and at least one. A frame of 2 GiB or more cannot be counted
 // in an OpenDML index (its size field keeps the top bit as a flag): such a
@@ -118,20 +118,20 @@ struct MoviePlan {
 //
 // Answers nothing when no AVI file can hold the movie: a frame larger than
 // 4 GiB, or a plain movie past 4 GiB of such large frames.
-std::optional<MoviePlan> plan_movie(std::uint64_t frame_size, std::uint32_t frames,
-                                    std::uint64_t part_limit = kRiffPartLimit);
+std::optional<MoviePlan> PlanMovie(std::uint64_t frame_size, std::uint32_t frames,
+                                    std::uint64_t partLimit = kRiffPartLimit);
 
-// Writes one movie to `out`. Use: begin, add_frame for each frame in series
+// Writes one movie to `out`. Use: begin, AddFrame for each frame in series
 // order, finish. Every operation answers false when a seek or write on `out`
 // failed; the file is then unusable and the caller abandons it.
 class AviWriter {
  public:
   // `out` must be open for binary writing and seeking, and stays the
-  // caller's; `plan` must come from plan_movie for frames of `shape`'s size,
+  // caller's; `plan` must come from PlanMovie for frames of `shape`'s size,
   // and `shape`'s rate must fit them (suite::BytesPerSecond).
   AviWriter(std::FILE* out, const MoviePlan& plan, const MovieShape& shape);
 
-  // Writes the placeholder, plan.header_size bytes of '0', at the start of
+  // Writes the placeholder, plan.headerSize bytes of '0', at the start of
   // `out`, leaving it positioned after them.
   bool begin();
 
@@ -141,7 +141,7 @@ class AviWriter {
   // no more parts, so a further call answers false and writes nothing. A
   // frame of padded rows is always of even size, so no chunk needs a filler
   // byte.
-  bool add_frame(std::span<const std::uint8_t> pixels);
+  bool AddFrame(std::span<const std::uint8_t> pixels);
 
   // Writes the indexes and the header for the frames added (at least one).
   // The file is then complete; call it once.
@@ -151,12 +151,12 @@ class AviWriter {
   // One RIFF part of an extended movie, as it is written.
   struct Part {
     std::uint64_t start = 0;     // file offset of its "RIFF"
-    std::uint64_t index_at = 0;  // file offset of its "ix00"
+    std::uint64_t indexAt = 0;  // file offset of its "ix00"
     std::uint32_t frames = 0;
   };
 
-  bool close_part();
-  std::uint32_t part_capacity() const;
+  bool ClosePart();
+  std::uint32_t PartCapacity() const;
 
   std::FILE* out_;
   MoviePlan plan_;

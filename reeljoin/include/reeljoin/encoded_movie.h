@@ -9,7 +9,7 @@
 //   MP4   H.264 by libx264, 4:2:0 (yuv420p), CRF 18 and preset medium by
 //         default, BT.709 matrix and tags, the index at the front
 //         (+faststart). An odd width or height is padded to even by
-//         repeating the last column or row (padded_size says so).
+//         repeating the last column or row (PaddedSizeOf says so).
 //   MKV   FFV1 version 3, lossless in RGB: bgr0, or bgra when the series has
 //         alpha; every decoded pixel is the image's.
 //   WebM  VP9 by libvpx, CRF 32 by default, 4:2:0 (yuv420p), or yuva420p with
@@ -37,7 +37,7 @@ struct AVFrame;
 namespace reeljoin {
 
 struct EncodedMovieSettings {
-  MovieKind kind = MovieKind::mp4;  // any kind but avi
+  MovieKind kind = MovieKind::Mp4;  // any kind but avi
   int crf = 0;                      // for MP4 and WebM
   FrameRate rate;
   std::uint32_t width = 0;
@@ -48,11 +48,11 @@ struct EncodedMovieSettings {
 // One encoded movie being written, as the program sees it: EncodedMovie
 // below, reached through the encoder module (encoder_module.h).
 //
-// Writes one movie to `out`. Use: begin, add_frame for each frame in series
+// Writes one movie to `out`. Use: begin, AddFrame for each frame in series
 // order, finish. Frames are encoded on a thread of the object's own while
-// the caller reads the next image; add_frame returns once the frame is
+// the caller reads the next image; AddFrame returns once the frame is
 // copied. Each answers false on failure (an encoding error shows at the
-// next add_frame or at finish), with error() saying why in
+// next AddFrame or at finish), with error() saying why in
 // the library's words; the file is then unusable and the caller abandons it.
 // Nothing is printed: the libraries' own log lines are kept from the console,
 // the last error among them becoming part of error().
@@ -60,7 +60,7 @@ class MovieEncoder {
  public:
   virtual ~MovieEncoder() = default;
   virtual bool begin(const EncodedMovieSettings& settings, const GifPalette* palette) = 0;
-  virtual bool add_frame(const FrameView& frame) = 0;
+  virtual bool AddFrame(const FrameView& frame) = 0;
   virtual bool finish() = 0;
   virtual const std::string& error() const = 0;
 };
@@ -68,9 +68,9 @@ class MovieEncoder {
 class EncodedMovie final : public MovieEncoder {
  public:
   // `out` is the open, seekable file to write, and stays the caller's;
-  // `out_path` is its name, which the MP4 muxer opens again to read for
+  // `outPath` is its name, which the MP4 muxer opens again to read for
   // +faststart.
-  EncodedMovie(std::FILE* out, std::string out_path);
+  EncodedMovie(std::FILE* out, std::string outPath);
   EncodedMovie(const EncodedMovie&) = delete;
   EncodedMovie& operator=(const EncodedMovie&) = delete;
   ~EncodedMovie() override;
@@ -82,7 +82,7 @@ class EncodedMovie final : public MovieEncoder {
   // Encodes one frame as the readers give it (gif_palette.h's FrameView:
   // bottom row first, blue, green, red, and the alpha plane when there is
   // one). Writes whatever packets the encoder has ready.
-  bool add_frame(const FrameView& frame) override;
+  bool AddFrame(const FrameView& frame) override;
 
   // Drains the encoder and writes the container's trailer (and, for MP4,
   // moves the index to the front). Call it once, after at least one frame.
@@ -97,12 +97,12 @@ class EncodedMovie final : public MovieEncoder {
   bool drain(bool to_end);
   // The encoding thread: converts and encodes each slot the reading thread
   // fills, until told the frames have ended or an error stops it.
-  void encode_slots();
+  void EncodeSlots();
   bool encode(AVFrame* slot);
   // Ends the encoding thread once it has encoded every filled slot; answers
   // whether it met no error.
-  bool stop_encoder();
-  bool new_frame(AVFrame*& frame, int format);
+  bool StopEncoder();
+  bool NewFrame(AVFrame*& frame, int format);
 
   std::unique_ptr<State> state_;
   std::string error_;
@@ -113,4 +113,4 @@ class EncodedMovie final : public MovieEncoder {
 // The entry point of the encoder module (encoder_module.h): a new
 // EncodedMovie over `out`, as its constructor takes it; nullptr when out of
 // memory. The caller owns it.
-extern "C" reeljoin::MovieEncoder* reeljoin_new_encoder(std::FILE* out, const char* out_path);
+extern "C" reeljoin::MovieEncoder* reeljoin_new_encoder(std::FILE* out, const char* outPath);

@@ -14,14 +14,14 @@
 
 namespace reeljoin {
 
-using EncoderFactory = MovieEncoder* (*)(std::FILE* out, const char* out_path);
+using EncoderFactory = MovieEncoder* (*)(std::FILE* out, const char* outPath);
 
 // A new encoder over `out` (see EncodedMovie's constructor), from the
 // factory set by SetEncoderFactory, else from the module, which is loaded
 // once and stays loaded. Answers nullptr with `problem` set ("cannot load
 // the encoder module: ..." in the loader's words) when the module cannot be
 // found or loaded, or has no entry point.
-std::unique_ptr<MovieEncoder> NewMovieEncoder(std::FILE* out, const std::string& out_path, std::string& problem);
+std::unique_ptr<MovieEncoder> NewMovieEncoder(std::FILE* out, const std::string& outPath, std::string& problem);
 
 // Makes NewMovieEncoder use `factory` in place of the module: for tests that
 // run the program in-process, with the encoder linked in.

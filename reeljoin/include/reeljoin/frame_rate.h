@@ -21,6 +21,6 @@ inline constexpr FrameRate kDefaultFrameRate{2997, 100};
 // to the largest 32-bit number (suite::BytesPerSecond; a join refuses a rate
 // that would need the clamp). For 2997/100 the factor is the double 29.97
 // itself, so the default movie carries F x 29.97 as it always has.
-std::uint32_t max_bytes_per_second(std::uint64_t frame_size, const FrameRate& rate);
+std::uint32_t MaxBytesPerSecond(std::uint64_t frame_size, const FrameRate& rate);
 
 }  // namespace reeljoin

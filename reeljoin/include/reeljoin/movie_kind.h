@@ -13,7 +13,7 @@
 
 namespace reeljoin {
 
-enum class MovieKind { avi, mp4, mkv, webm, gif };
+enum class MovieKind { Avi, Mp4, Mkv, Webm, Gif };
 
 // The kind that `name` asks for by its extension, in any case: ".mp4",
 // ".mkv", ".webm" or ".gif" with something of the file name in front of it;
@@ -49,11 +49,11 @@ struct PaddedSize {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
-PaddedSize padded_size(MovieKind kind, std::uint32_t width, std::uint32_t height);
+PaddedSize PaddedSizeOf(MovieKind kind, std::uint32_t width, std::uint32_t height);
 
 // The message for a kind whose encoder is missing, naming the kinds that
 // remain, as "this libavcodec has no H.264 encoder (libx264); it can write
 // .avi, .mkv, .webm and .gif". `has_encoder` answers for an encoder's name.
-std::string missing_encoder_message(MovieKind kind, bool (*has_encoder)(const char* name));
+std::string MissingEncoderMessage(MovieKind kind, bool (*has_encoder)(const char* name));
 
 }  // namespace reeljoin

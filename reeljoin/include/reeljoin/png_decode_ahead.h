@@ -29,13 +29,13 @@ namespace reeljoin {
 // run's to say, in its own order: `open` as suite::InputFile answered it; `sized`
 // when the PNG's header was read (then `width` and `height` are its size);
 // `pixels` when it is the series' size and decoded whole into `frame`;
-// `no_memory` when its frame buffer could not be had.
+// `noMemory` when its frame buffer could not be had.
 struct DecodedPng {
   suite::InputFile::Opened open = suite::InputFile::Opened::kMissing;
   bool sized = false;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  bool no_memory = false;
+  bool noMemory = false;
   bool pixels = false;
   std::span<const std::uint8_t> frame;
 };
@@ -84,8 +84,8 @@ class PngDecodeAhead {
   std::condition_variable claimable_;  // workers wait for an image to claim
   std::condition_variable decoded_;    // Next waits for its image
   std::vector<Slot> slots_;            // image i decodes into slots_[i % size]
-  std::string next_name_;              // of image next_claim_
-  std::uint32_t next_claim_ = 0;       // the next image a worker takes
+  std::string nextName_;              // of image nextClaim_
+  std::uint32_t nextClaim_ = 0;       // the next image a worker takes
   std::uint32_t taken_ = 0;            // images Next has answered
   std::uint32_t released_ = 0;         // images whose slot is free again
   bool stopping_ = false;

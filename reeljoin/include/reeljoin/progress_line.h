@@ -35,7 +35,7 @@ class ProgressLine {
   std::uint32_t total_;
   const char* label_ = "Frame";
   Clock::time_point start_;
-  Clock::time_point last_drawn_;
+  Clock::time_point lastDrawn_;
 };
 
 }  // namespace reeljoin

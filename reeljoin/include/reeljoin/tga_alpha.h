@@ -16,6 +16,6 @@ namespace reeljoin {
 // of `width` bytes, bottom row first, each row left to right, whatever the
 // image's origin. Alpha the data ends before is 0. An image of another depth
 // gets 255 everywhere.
-void decode_tga_alpha(const suite::TgaHeader& header, std::span<const std::uint8_t> data, std::span<std::uint8_t> alpha);
+void DecodeTgaAlpha(const suite::TgaHeader& header, std::span<const std::uint8_t> data, std::span<std::uint8_t> alpha);
 
 }  // namespace reeljoin

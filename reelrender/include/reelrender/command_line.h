@@ -22,13 +22,13 @@ namespace reelrender {
 
 // How POV-Ray stores each image, and the extension the image gets.
 enum class ImageFormat {
-  tga,      // +FT, uncompressed TGA, ".tga"
-  tga_rle,  // +FC, run-length encoded TGA, ".tga"
-  png,      // +FN, ".png"
+  Tga,      // +FT, uncompressed TGA, ".Tga"
+  TgaRle,  // +FC, run-length encoded TGA, ".Tga"
+  Png,      // +FN, ".Png"
 };
 
 // The extension, with its dot, of an image of `format`.
-const char* image_extension(ImageFormat format);
+const char* ImageExtension(ImageFormat format);
 
 // A scene's own animation, rendered frame by frame as POV-Ray's animation
 // loop renders it (+KFI FIRST +KFF LAST), each frame one POV-Ray run of its
@@ -39,22 +39,22 @@ struct ClockAnimation {
   std::uint32_t last = 1;
   // The clock at the first and the last frame (+KI, +KF), as typed: decimal
   // numbers POV-Ray reads.
-  std::string initial_clock = "0";
-  std::string final_clock = "1";
+  std::string initialClock = "0";
+  std::string finalClock = "1";
   bool cyclic = false;  // +KC
 };
 
 // In which order the frames still to render are started.
 enum class FrameOrder {
-  in_order,  // as given
-  spread,    // first, last, middle, quarters ... (frame_order.h)
+  InOrder,  // as given
+  Spread,    // first, last, middle, quarters ... (frame_order.h)
 };
 
 // What a run renders, as the user asked for it.
 struct RenderRequest {
   // The scenes in the order given; each is rendered into an image beside it.
   std::vector<std::string> scenes;
-  ImageFormat format = ImageFormat::png;
+  ImageFormat format = ImageFormat::Png;
   std::uint32_t width = 320;
   std::uint32_t height = 240;
   bool antialias = false;  // +A0.3
@@ -62,9 +62,9 @@ struct RenderRequest {
   // takes (job_count.h).
   std::optional<std::uint32_t> jobs;
   // GNU parallel's login file; empty: this machine alone.
-  std::string hosts_file;
+  std::string hostsFile;
   // Files every machine needs beside the scenes: include files, textures.
-  std::vector<std::string> with_files;
+  std::vector<std::string> withFiles;
   bool force = false;  // render frames that are already rendered too
   // The movie reeljoin joins the images into when all are rendered; empty:
   // no movie.
@@ -73,19 +73,19 @@ struct RenderRequest {
   // default. Only with a movie.
   std::string fps;
   // Everything after "--", handed to POV-Ray after reelrender's own options.
-  std::vector<std::string> povray_options;
+  std::vector<std::string> povrayOptions;
   // With --frames: the one scene's own animation; none: one frame a scene.
   std::optional<ClockAnimation> animation;
-  FrameOrder order = FrameOrder::in_order;
+  FrameOrder order = FrameOrder::InOrder;
   // A try of a frame that runs longer is stopped and counts as failed; none:
   // no limit.
-  std::optional<std::uint32_t> timeout_seconds;
+  std::optional<std::uint32_t> timeoutSeconds;
 };
 
 struct CommandLine {
-  enum class Action { render, help, version, manual_page, usage_error };
-  Action action = Action::usage_error;
-  // For usage_error: one line that says what is wrong, without the program's
+  enum class Action { Render, Help, Version, ManualPage, UsageError };
+  Action action = Action::UsageError;
+  // For UsageError: one line that says what is wrong, without the program's
   // name or a line end ("unknown option --sise").
   std::string problem;
   RenderRequest request;  // meaningful for render only
@@ -105,13 +105,13 @@ struct CommandLine {
 // "in-order" or "spread".
 inline constexpr std::uint32_t kLargestFrame = 999999999;
 inline constexpr std::uint32_t kLargestAnimation = 100000;
-CommandLine parse_command_line(const std::vector<std::string>& args);
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The usage text --help prints and a usage error prints after its problem,
 // ending in a line end.
-std::string usage_text();
+std::string UsageText();
 
-// The manual page reelrender.1, from the same option table as usage_text.
-std::string manual_page();
+// The manual page reelrender.1, from the same option table as UsageText.
+std::string ManualPage();
 
 }  // namespace reelrender

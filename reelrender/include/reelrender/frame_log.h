@@ -5,10 +5,10 @@
 //
 // A log reelrender writes starts with the line kLogHeading followed by the
 // scene's name (and for a clock animation's frame K, ", frame K"); that line is how a later run knows the file for its own. The
-// log goes to NAME.log (Frame::log_path) when nothing is there or a log of
+// log goes to NAME.log (Frame::logPath) when nothing is there or a log of
 // reelrender's is; when a file of the user's holds that name (anything else:
 // their own file, a symbolic link, a folder), it goes to NAME.reelrender.log
-// (Frame::spare_log_path) on the same terms. A file is never written through a
+// (Frame::spareLogPath) on the same terms. A file is never written through a
 // symbolic link, never replaced unless it is a regular file that starts with
 // the heading, and a log that could not be written whole is removed again.
 
@@ -23,8 +23,8 @@ inline constexpr char kLogHeading[] = "reelrender: POV-Ray's messages for the la
 
 struct LogWritten {
   bool written = false;
-  // When written: the log's name as the user named the scene (Frame::shown_log
-  // or Frame::shown_spare_log). Else: why not, for "(its log could not be
+  // When written: the log's name as the user named the scene (Frame::shownLog
+  // or Frame::shownSpareLog). Else: why not, for "(its log could not be
   // written ...)", naming the log.
   std::string shown;
 };
@@ -33,10 +33,10 @@ struct LogWritten {
 // When neither name is free of the user's files, or a write fails, no file
 // is left that was not there, and a log of reelrender's that was there is
 // removed (it would be taken for this failure's).
-LogWritten write_frame_log(const Frame& frame, const std::string& messages);
+LogWritten WriteFrameLog(const Frame& frame, const std::string& messages);
 
 // Removes `frame`'s logs that reelrender wrote, under either name; leaves
 // every other file. For a frame now rendered, or whose messages are lost.
-void remove_frame_logs(const Frame& frame);
+void RemoveFrameLogs(const Frame& frame);
 
 }  // namespace reelrender

@@ -13,6 +13,6 @@ namespace reelrender {
 
 // The positions 0 ... count - 1, each once, in the order described above
 // (for 9: 0 8 4 2 6 1 3 5 7). Empty for 0.
-std::vector<std::size_t> spread_order(std::size_t count);
+std::vector<std::size_t> SpreadOrder(std::size_t count);
 
 }  // namespace reelrender

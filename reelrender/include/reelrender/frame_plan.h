@@ -27,40 +27,40 @@ struct Frame {
   // its extension replaced by the image's or by ".log"; the spare log,
   // ".reelrender.log", is kept instead when a file of the user's holds the
   // log's name (frame_log.h).
-  std::string shown_image;
-  std::string shown_log;
-  std::string shown_spare_log;
-  std::filesystem::path scene_path;  // absolute, in its canonical folder
-  std::filesystem::path image_path;  // absolute, beside the scene
-  std::filesystem::path temp_path;   // absolute: POV-Ray's output until it succeeded
-  std::filesystem::path log_path;    // absolute
-  std::filesystem::path spare_log_path;  // absolute
+  std::string shownImage;
+  std::string shownLog;
+  std::string shownSpareLog;
+  std::filesystem::path scenePath;  // absolute, in its canonical folder
+  std::filesystem::path imagePath;  // absolute, beside the scene
+  std::filesystem::path tempPath;   // absolute: POV-Ray's output until it succeeded
+  std::filesystem::path logPath;    // absolute
+  std::filesystem::path spareLogPath;  // absolute
   // POV-Ray's render state (".ball000001.part.pov-state"), which it keeps
   // beside the temporary image while it renders and leaves when it fails or
   // is stopped: absolute.
-  std::filesystem::path state_path;
+  std::filesystem::path statePath;
   // Below the root, each starting with "./": the scene, the image and the
   // scene's folder ("." for the root itself).
-  std::string relative_scene;
-  std::string relative_image;
-  std::string relative_folder;
+  std::string relativeScene;
+  std::string relativeImage;
+  std::string relativeFolder;
   // The names inside the folder: the scene, the image ("ball000001.png") and
   // the temporary name POV-Ray writes to (".ball000001.part.png"), which is
-  // temp_stem (".ball000001.part") and the image's extension.
-  std::string scene_name;
-  std::string image_name;
-  std::string temp_name;
-  std::string temp_stem;
+  // tempStem (".ball000001.part") and the image's extension.
+  std::string sceneName;
+  std::string imageName;
+  std::string tempName;
+  std::string tempStem;
   // How the summary names the frame: the scene as the user named it, and for
   // a clock animation ", frame K" after it.
-  std::string shown_frame;
+  std::string shownFrame;
   // A clock animation's frame: its number K, and the name given to POV-Ray's
   // +O (".spin.part.png"), to which POV-Ray adds the number as it adds it to
-  // the image's (temp_name, ".spin.part07.png"). The image, the logs and the
+  // the image's (tempName, ".spin.part07.png"). The image, the logs and the
   // render state are named from the image's stem ("spin07.png",
   // "spin07.log").
-  std::optional<std::uint32_t> clock_frame;
-  std::string povray_output;
+  std::optional<std::uint32_t> clockFrame;
+  std::string povrayOutput;
 };
 
 struct FramePlan {
@@ -69,8 +69,8 @@ struct FramePlan {
   // once. For a clock animation, its frames FIRST to LAST in order.
   std::vector<Frame> frames;
   // The --with files: absolute, and below the root ("./inc/wood.inc").
-  std::vector<std::filesystem::path> with_paths;
-  std::vector<std::string> relative_with;
+  std::vector<std::filesystem::path> withPaths;
+  std::vector<std::string> relativeWith;
 };
 
 struct PlanResult {
@@ -89,29 +89,29 @@ struct PlanResult {
 // A clock animation's frame K is named as POV-Ray names it: the scene's stem,
 // K with leading zeros to as many digits as LAST has, and the image's
 // extension (frames 1-12 of spin.pov: spin01.png ... spin12.png).
-PlanResult plan_frames(const RenderRequest& request);
+PlanResult PlanFrames(const RenderRequest& request);
 
 // When the plan's --with files were last changed: the newest of their times,
 // the earliest time there is when there are none, and nothing when a time
 // cannot be read. Read once for all the frames of a run.
-// K with leading zeros to the digits of `last` (clock_frame_number(7, 12) is
+// K with leading zeros to the digits of `last` (ClockFrameNumber(7, 12) is
 // "07"), as POV-Ray numbers an animation's images.
-std::string clock_frame_number(std::uint32_t frame, std::uint32_t last);
+std::string ClockFrameNumber(std::uint32_t frame, std::uint32_t last);
 
-std::optional<std::filesystem::file_time_type> with_files_changed_at(const FramePlan& plan);
+std::optional<std::filesystem::file_time_type> WithFilesChangedAt(const FramePlan& plan);
 
 // Whether `frame` is already rendered: its image is complete for the request's
-// format and size (is_complete_image) and was written after its scene and
-// after `with_changed`, when the --with files were last changed
-// (with_files_changed_at). A file whose time cannot be read counts as changed.
-bool is_rendered(const Frame& frame, const RenderRequest& request,
-                 std::optional<std::filesystem::file_time_type> with_changed);
+// format and size (IsCompleteImage) and was written after its scene and
+// after `withChanged`, when the --with files were last changed
+// (WithFilesChangedAt). A file whose time cannot be read counts as changed.
+bool IsRendered(const Frame& frame, const RenderRequest& request,
+                 std::optional<std::filesystem::file_time_type> withChanged);
 
 // Whether reeljoin, given the first frame's image and --frames with the
 // number of frames, joins exactly the plan's images in the plan's order: it
 // walks the series by name from that image (next_series_name) and stops at
 // the first name missing. Answers empty when it does; else why not, one line
 // without the program's name, naming the first image it would not take.
-std::string movie_series_problem(const FramePlan& plan, ImageFormat format);
+std::string MovieSeriesProblem(const FramePlan& plan, ImageFormat format);
 
 }  // namespace reelrender

@@ -40,6 +40,6 @@ struct HostsCheck {
 };
 
 // Checks the whole text of a hosts file as described above.
-HostsCheck check_hosts_file(std::string_view text);
+HostsCheck CheckHostsFile(std::string_view text);
 
 }  // namespace reelrender

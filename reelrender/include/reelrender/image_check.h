@@ -31,7 +31,7 @@ namespace reelrender {
 // (PNG for png, TGA for tga and tga-rle) of `width` x `height` pixels, as
 // described above. Answers false for every other file, for one that does not
 // exist, and when a read fails or the memory to decode one frame cannot be had.
-bool is_complete_image(const std::filesystem::path& path, ImageFormat format, std::uint32_t width,
+bool IsCompleteImage(const std::filesystem::path& path, ImageFormat format, std::uint32_t width,
                        std::uint32_t height);
 
 }  // namespace reelrender

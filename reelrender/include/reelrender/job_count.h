@@ -25,14 +25,14 @@ inline constexpr std::uint64_t kPixelBytes = 40;
 // The runs at once for `cores` cores and `available` bytes of memory free for
 // use (none: not known, no memory limit) at `width` x `height` pixels, as
 // described above; from 1 to 65535.
-std::uint32_t default_jobs(std::uint32_t cores, std::optional<std::uint64_t> available, std::uint32_t width,
+std::uint32_t DefaultJobs(std::uint32_t cores, std::optional<std::uint64_t> available, std::uint32_t width,
                            std::uint32_t height);
 
 // The cores this process may run on (at least 1).
-std::uint32_t usable_cores();
+std::uint32_t UsableCores();
 
 // The memory the kernel counts as available to new work (MemAvailable of
 // /proc/meminfo), in bytes; nothing when it cannot be read.
-std::optional<std::uint64_t> available_memory();
+std::optional<std::uint64_t> AvailableMemory();
 
 }  // namespace reelrender

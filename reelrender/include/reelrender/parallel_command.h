@@ -37,7 +37,7 @@ struct ParallelRun {
   std::vector<std::string> argv;
   // Files the caller must write before starting it: a path in the scratch
   // folder and its whole contents.
-  std::vector<std::pair<std::string, std::string>> input_files;
+  std::vector<std::pair<std::string, std::string>> inputFiles;
   // parallel's job log: one line per job, by sequence number (1 for the
   // first frame to render).
   std::string joblog;
@@ -47,9 +47,9 @@ struct ParallelRun {
 
 // The shell script each job runs, for the request's format, size and
 // antialiasing: positional arguments root, folder, scene, image and the
-// temporary name's stem (Frame::temp_stem), then the POV-Ray options after
+// temporary name's stem (Frame::tempStem), then the POV-Ray options after
 // "--".
-std::string frame_script(const RenderRequest& request);
+std::string FrameScript(const RenderRequest& request);
 
 // The run of parallel that renders `frames` (frames of `plan`, in order)
 // with the request's options, using `scratch` (an empty folder of the caller's)
@@ -58,7 +58,7 @@ std::string frame_script(const RenderRequest& request);
 // and with --hosts, every machine renders kRunsPerCore frames a core
 // (job_count.h) of those parallel counts for it; without either, parallel's
 // default, one a core (run() gives the request its jobs first).
-ParallelRun parallel_run(const RenderRequest& request, const FramePlan& plan, const std::vector<const Frame*>& frames,
+ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan, const std::vector<const Frame*>& frames,
                          const std::string& scratch);
 
 }  // namespace reelrender

@@ -15,7 +15,7 @@ struct ProgramRun {
   // The folder it starts in; empty: this process's.
   std::string folder;
   // Where its standard output and standard error go; empty: this process's.
-  std::string output_file;
+  std::string outputFile;
   // Called about five times a second while the program runs (for progress);
   // may be empty.
   std::function<void()> while_running;
@@ -38,6 +38,6 @@ struct ProgramResult {
 // started, are passed on to the program as SIGINT (which GNU parallel answers
 // by stopping its jobs and ending) and make the result interrupted; this
 // process itself carries on to tidy up. The program inherits the environment.
-ProgramResult run_program(const ProgramRun& run);
+ProgramResult RunProgram(const ProgramRun& run);
 
 }  // namespace reelrender

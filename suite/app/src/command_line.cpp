@@ -140,15 +140,15 @@ ParsedCommandLine Parse(const ProgramTable& table, std::span<const Word> words) 
   }
 
   if (help->count() > 0) {
-    line.action = ParsedCommandLine::Action::help;
+    line.action = ParsedCommandLine::Action::Help;
     return line;
   }
   if (version->count() > 0) {
-    line.action = ParsedCommandLine::Action::version;
+    line.action = ParsedCommandLine::Action::Version;
     return line;
   }
   if (manualPage->count() > 0) {
-    line.action = ParsedCommandLine::Action::manualPage;
+    line.action = ParsedCommandLine::Action::ManualPage;
     return line;
   }
   if (!prepared.problem.empty()) {
@@ -186,7 +186,7 @@ ParsedCommandLine Parse(const ProgramTable& table, std::span<const Word> words) 
     for (const std::string& position : options[r]->results()) at.push_back(static_cast<std::uint32_t>(std::stoul(position)));
   }
   line.word = [words](std::size_t at) { return std::string_view(words[at]); };
-  line.action = ParsedCommandLine::Action::run;
+  line.action = ParsedCommandLine::Action::Run;
   return line;
 }
 

@@ -101,19 +101,19 @@ std::string ManualPage(const ProgramTable& table) {
 std::optional<int> AnswerWithoutJob(const ProgramTable& table, const ParsedCommandLine& line, std::ostream& out,
                                     std::ostream& err) {
   switch (line.action) {
-    case ParsedCommandLine::Action::help:
+    case ParsedCommandLine::Action::Help:
       out << HelpText(table);
       return 0;
-    case ParsedCommandLine::Action::version:
+    case ParsedCommandLine::Action::Version:
       out << VersionText(table);
       return 0;
-    case ParsedCommandLine::Action::manualPage:
+    case ParsedCommandLine::Action::ManualPage:
       out << ManualPage(table);
       return 0;
-    case ParsedCommandLine::Action::usageError:
+    case ParsedCommandLine::Action::UsageError:
       err << UsageErrorText(table, line.problem);
       return 2;
-    case ParsedCommandLine::Action::run:
+    case ParsedCommandLine::Action::Run:
       break;
   }
   return std::nullopt;

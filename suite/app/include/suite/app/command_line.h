@@ -16,13 +16,13 @@ namespace suite::app {
 
 struct ParsedCommandLine {
   enum class Action {
-    run,          // the options and operands make a job (the program may still refuse their values)
-    help,         // -h or --help among the options: wins over everything else
-    version,      // --version among the options (and no help)
-    manualPage,   // the hidden --manual-page: the build makes PROGRAM.1 with it
-    usageError,   // `problem` says what is wrong
+    Run,          // the options and operands make a job (the program may still refuse their values)
+    Help,         // -h or --help among the options: wins over everything else
+    Version,      // --version among the options (and no help)
+    ManualPage,   // the hidden --manual-page: the build makes PROGRAM.1 with it
+    UsageError,   // `problem` says what is wrong
   };
-  Action action = Action::usageError;
+  Action action = Action::UsageError;
   // For usageError: what is wrong, without the program's name or a line end:
   // "unknown option --sise", "--frames needs a value", "--frames is given
   // twice", "--list takes no value", or the table's extraOperand and the word.
@@ -61,20 +61,20 @@ ParsedCommandLine ParseCommandLine(const ProgramTable& table, std::span<const st
 ParsedCommandLine ParseCommandLine(const ProgramTable& table, std::span<const char* const> words);
 
 // A program's own action for `action`, for a program whose command-line type
-// names its actions help, version, manual_page and usage_error; `run` is the
+// names its actions Help, Version, ManualPage and UsageError; `run` is the
 // one for a job.
 template <typename ProgramAction>
 ProgramAction ActionFor(ParsedCommandLine::Action action, ProgramAction run) {
   switch (action) {
-    case ParsedCommandLine::Action::help:
-      return ProgramAction::help;
-    case ParsedCommandLine::Action::version:
-      return ProgramAction::version;
-    case ParsedCommandLine::Action::manualPage:
-      return ProgramAction::manual_page;
-    case ParsedCommandLine::Action::usageError:
-      return ProgramAction::usage_error;
-    case ParsedCommandLine::Action::run:
+    case ParsedCommandLine::Action::Help:
+      return ProgramAction::Help;
+    case ParsedCommandLine::Action::Version:
+      return ProgramAction::Version;
+    case ParsedCommandLine::Action::ManualPage:
+      return ProgramAction::ManualPage;
+    case ParsedCommandLine::Action::UsageError:
+      return ProgramAction::UsageError;
+    case ParsedCommandLine::Action::Run:
       break;
   }
   return run;

@@ -9,6 +9,9 @@
 #include <QProgressBar>
 
 #include "about_dialog.h"
+#include "curve_window.h"
+#include "insert_keyframe_dialog.h"
+#include "suite/testing/qt_mnemonics.h"
 #include "window_fixture.h"
 
 namespace keyvane::ui {
@@ -96,6 +99,24 @@ TEST_F(WindowTest, LabelsAndMenuCarryTheirTextsAndMnemonics) {
                                 "&Change Keyframe\u2026 (grayed), &Delete Keyframe (grayed)",
                                 "&Motion: &Linear (grayed), &Ease (grayed), &Smooth (grayed), &Hold (grayed), -, &Curve",
                                 "A&bout: &About Keyvane"}));
+}
+
+// Every Alt+letter of each window belongs to one control or menu: the main
+// window's menu titles and Add, and none at all in the Insert/Change Keyframe
+// dialog (each kind of value), the About box and the Curve window.
+TEST_F(WindowTest, EachAltLetterIsOneControls) {
+  using Owners = std::map<QChar, QStringList>;
+  EXPECT_EQ(suite::test_qt::Mnemonics(*window_), (Owners{{QLatin1Char('a'), {"Add"}},
+                                                         {QLatin1Char('b'), {"About"}},
+                                                         {QLatin1Char('e'), {"Edit"}},
+                                                         {QLatin1Char('f'), {"File"}},
+                                                         {QLatin1Char('m'), {"Motion"}}}));
+  for (ValueKind kind : {ValueKind::Vector, ValueKind::String, ValueKind::Float}) {
+    EXPECT_EQ(suite::test_qt::Mnemonics(InsertKeyframeDialog(kind, prompts_, window_.get())), Owners{})
+        << "kind " << static_cast<int>(kind);
+  }
+  EXPECT_EQ(suite::test_qt::Mnemonics(AnimAboutDialog(window_.get())), Owners{});
+  EXPECT_EQ(suite::test_qt::Mnemonics(CurveWindow(prompts_, window_.get())), Owners{});
 }
 
 // Alt+A presses Add wherever the focus is in the window; the About menu has

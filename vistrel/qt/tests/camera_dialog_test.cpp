@@ -37,6 +37,7 @@
 #include "suite/qt/dialog_units.h"
 #include "object_settings_dialog.h"
 #include "recording_prompts.h"
+#include "suite/testing/qt_mnemonics.h"
 #include "suite/testing/test_files.h"
 
 namespace vistrel::ui {
@@ -404,22 +405,19 @@ TEST_F(CameraDialogTest, MultiCameraAddsListsAndRemovesViaPoints) {
   EXPECT_EQ(list->count(), 0);  // the next move starts without via points
 }
 
-// Every Alt+letter of the window belongs to one control or menu: the menu
-// bar's titles and every button's and check box's mnemonic, all of them.
+// Every Alt+letter of each window belongs to one control or menu: the menu
+// bar's titles and every button's, check box's, group box's and buddied
+// label's mnemonic, all of them.
 TEST_F(CameraDialogTest, EachAltLetterIsOneControls) {
-  std::map<QChar, QStringList> owners;
-  const auto add = [&owners](const QString& text) {
-    const qsizetype at = text.indexOf(QLatin1Char('&'));
-    if (at >= 0 && at + 1 < text.size()) owners[text.at(at + 1).toLower()] << QString(text).remove(QLatin1Char('&'));
-  };
-  for (const QAbstractButton* button : dialog_.findChildren<QAbstractButton*>()) add(button->text());
-  for (const QAction* menu : dialog_.findChild<QMenuBar*>()->actions()) add(menu->text());
-  std::map<QChar, QStringList> expected{{QLatin1Char('f'), {"File"}},
-                                        {QLatin1Char('h'), {"Help"}},
-                                        {QLatin1Char('r'), {"Render"}},
-                                        {QLatin1Char('s'), {"Render Scene"}},
-                                        {QLatin1Char('w'), {"Write Series"}}};
-  EXPECT_EQ(owners, expected);
+  using Owners = std::map<QChar, QStringList>;
+  EXPECT_EQ(suite::test_qt::Mnemonics(dialog_), (Owners{{QLatin1Char('f'), {"File"}},
+                                                        {QLatin1Char('h'), {"Help"}},
+                                                        {QLatin1Char('r'), {"Render"}},
+                                                        {QLatin1Char('s'), {"Render Scene"}},
+                                                        {QLatin1Char('w'), {"Write Series"}}}));
+  // The About box and Object Settings have no Alt+letter at all.
+  EXPECT_EQ(suite::test_qt::Mnemonics(CameraAboutDialog(&dialog_)), Owners{});
+  EXPECT_EQ(suite::test_qt::Mnemonics(ObjectSettingsDialog(&dialog_)), Owners{});
 }
 
 TEST_F(CameraDialogTest, AccelerationAndTrackbarFollowEachOther) {

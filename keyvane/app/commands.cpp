@@ -9,6 +9,8 @@
 #include <keyvane/timing.h>
 #include <keyvane/values.h>
 
+#include "suite/app/program_command.h"
+
 namespace keyvane::ui {
 
 std::string NameEnding(std::string_view path) {
@@ -88,8 +90,14 @@ std::string MovieCommands(const AnimDocument& document, const std::string& serie
   std::string first = SeriesFrameName(seriesPath, 1);
   first.resize(first.size() - 4);  // without ".pov"
   const std::string movie = first.substr(0, first.size() - 6);
-  return "To make the movie at " + rate + " frames a second: reelrender --movie " + movie + " --fps " + rate + " " +
-         movie + "[0-9]*.pov, or once the frames are rendered, reeljoin --fps " + rate + " " + first + " " + movie;
+  // The commands as a shell takes them pasted: the programs by their path when
+  // PATH does not find them, the names quoted where they need it (the pattern
+  // left outside the quotes so that the shell still expands it).
+  using suite::app::ShellWord;
+  return "To make the movie at " + rate + " frames a second: " + suite::app::ProgramCommand("reelrender") +
+         " --movie " + ShellWord(movie) + " --fps " + rate + " " + ShellWord(movie) +
+         "[0-9]*.pov, or once the frames are rendered, " + suite::app::ProgramCommand("reeljoin") + " --fps " + rate +
+         " " + ShellWord(first) + " " + ShellWord(movie);
 }
 
 std::string KeyEditRefusalText(KeyEditRefusal refusal, std::string_view frame, std::string_view newFrame,

@@ -30,6 +30,7 @@
 
 #include "camera_about_dialog.h"
 #include "commands.h"
+#include "suite/app/program_command.h"
 #include "suite/qt/dialog_units.h"
 #include "object_settings_dialog.h"
 #include "povray_process.h"
@@ -550,9 +551,11 @@ void CameraDialog::OnWriteSeries() {
   // writes are known from the fields as they stand before it.
   const std::string prefix = state_.fields.seriesPrefix;
   const std::int64_t count = IntegerTextValue(state_.fields.frameCount);
+  const std::string rate = state_.fields.fps;
   if (WriteSeries(state_, *this, sceneFolder_)) {
     seriesPrefixPath_ = SeriesPrefixPath(sceneFolder_, prefix);
     seriesFrames_ = static_cast<int>(count);  // WriteSeries runs no more than 2^31-1 frames
+    seriesRate_ = rate;
     // The acceleration typed stays for the next move, on the trackbar too.
     MoveTrackbar(ClampAcceleration(IntegerTextValue(state_.fields.acceleration)));
   }
@@ -640,9 +643,15 @@ void CameraDialog::OnSeriesFinished() {
   const std::string first = imageOf(0);
   const std::string last = imageOf(count - 1);
   const std::string firstName = first.substr(0, first.size() - 4);
+  // A command that works pasted into a shell: reeljoin by its path when PATH
+  // does not find it, at the rate the move was typed with (its own default
+  // would play another rate's frames too fast or too slow).
+  using suite::app::ShellQuoted;
   ShowMessage("Rendered " + std::to_string(count) + (count == 1 ? " image, " : " images, ") + first +
-                  (count == 1 ? "" : " to " + last) + ".\nJoin them into a movie with:\nreeljoin --frames " +
-                  std::to_string(count) + " '" + firstName + "' '" + seriesPrefixPath_ + "'",
+                  (count == 1 ? "" : " to " + last) + ".\nJoin them into a movie with:\n" +
+                  suite::app::ProgramCommand("reeljoin") + (seriesRate_.empty() ? "" : " --fps " + seriesRate_) +
+                  " --frames " + std::to_string(count) + " " + ShellQuoted(firstName) + " " +
+                  ShellQuoted(seriesPrefixPath_),
               "Render Series", MessageKind::OkInformation);
 }
 

@@ -223,10 +223,11 @@ class CameraDialog : public QDialog, public CameraWindow {
   PreviewRenderer* previewRenderer_ = nullptr;
   SeriesRenderer* seriesRenderer_ = nullptr;
   // The series written last since the window opened, as Render, Series
-  // renders it: its absolute folder and prefix, and its number of frames
-  // (none before the first).
+  // renders it: its absolute folder and prefix, its number of frames (none
+  // before the first) and its frames a second as typed.
   std::string seriesPrefixPath_;
   int seriesFrames_ = 0;
+  std::string seriesRate_;
 };
 
 }  // namespace vistrel::ui

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "suite/app/program_command.h"
 #include "suite/testing/child_process.h"
 #include "suite/testing/console_words.h"
 #include "console.h"
@@ -436,6 +437,34 @@ TEST_F(ConsoleTest, TheProgramRunsWithoutADisplay) {
 
   EXPECT_EQ(RunProgram("--key Title 2 day '" + scene_ + "'").status, kExitRefused);
   EXPECT_EQ(RunProgram("--frames").status, kExitUsage);
+}
+
+// Off PATH, the commands the series' note suggests name the programs by their
+// path beside keyvane, quote a folder with a space, and join as printed.
+TEST_F(ConsoleTest, TheSuggestedJoinWorksAsPrintedWithoutPath) {
+  const std::filesystem::path bin = std::filesystem::path(KEYVANE_PROGRAM).parent_path();
+  std::filesystem::create_directory(dir_.path() / "my shots");
+  const suite::test_process::CommandResult series = suite::test_process::RunCommand(
+      "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= PATH= '" KEYVANE_PROGRAM
+      "' --fps 24 --frames 2 --key Speed 2 8 --series '" +
+      Path("my shots/anim.pov") + "' '" + scene_ + "'");
+  ASSERT_EQ(series.status, kExitDone) << series.output;
+  const std::string shots = Path("my shots");
+  EXPECT_EQ(series.output, "To make the movie at 24 frames a second: " + (bin / "reelrender").string() +
+                               " --movie '" + shots + "/anim' --fps 24 '" + shots +
+                               "/anim'[0-9]*.pov, or once the frames are rendered, " + (bin / "reeljoin").string() +
+                               " --fps 24 '" + shots + "/anim000001' '" + shots + "/anim'\n");
+
+  // Two 2x1 frames as POV-Ray writes them (uncompressed 24-bit TGA).
+  const std::string tga = std::string("\0\0\2\0\0\0\0\0\0\0\0\0\2\0\1\0\x18\x20", 18) + "\x10\x20\x30\x40\x50\x60";
+  dir_.Write("my shots/anim000001.tga", tga);
+  dir_.Write("my shots/anim000002.tga", tga);
+  const std::string printed = series.output.substr(0, series.output.size() - 1);
+  const std::string join = printed.substr(printed.find("rendered, ") + 10);
+  const suite::test_process::CommandResult joined =
+      suite::test_process::RunCommand("env PATH= /bin/sh -c " + suite::app::ShellQuoted(join));
+  EXPECT_EQ(joined.status, 0) << join << "\n" << joined.output;
+  EXPECT_TRUE(std::filesystem::exists(Path("my shots/anim.avi"))) << joined.output;
 }
 
 // The program links no Qt: a console run loads none of the toolkit, and the

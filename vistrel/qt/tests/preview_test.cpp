@@ -253,7 +253,7 @@ void TypeSeries(CameraDialog& dialog, const QString& prefix) {
 // The box that ends the render of a three-frame series at `prefix`.
 MessageBoxRequest ThreeFramesRendered(const std::string& prefix) {
   return InformationBox("Render Series", "Rendered 3 images, " + prefix + "000000.png to " + prefix +
-                                             "000002.png.\nJoin them into a movie with:\nreeljoin --frames 3 '" +
+                                             "000002.png.\nJoin them into a movie with:\nreeljoin --fps 3 --frames 3 '" +
                                              prefix + "000000' '" + prefix + "'");
 }
 

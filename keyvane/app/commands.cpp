@@ -58,13 +58,12 @@ bool SaveByName(AnimDocument& document, const std::string& path, AnimWindow& win
   if (ending == "pov") {
     return WriteSceneSeries(document, path, window);
   }
-  window.ShowMessage("Nothing was saved. Name a project file .kvd or a scene series .pov",
-                     "Save As", MessageIcon::Warning);
+  window.ShowMessage("Nothing was saved. Name a project file .kvd or a scene series .pov", "Save As",
+                     MessageIcon::Warning);
   return false;
 }
 
-AddResult AddKeyframe(AnimDocument& document, const std::string& frame, const std::string& value,
-                      AnimWindow& window) {
+AddResult AddKeyframe(AnimDocument& document, const std::string& frame, const std::string& value, AnimWindow& window) {
   if (!document.currentVariable) {
     return {};
   }
@@ -79,8 +78,7 @@ AddResult AddKeyframe(AnimDocument& document, const std::string& frame, const st
   if (std::find(frames.begin(), frames.end(), frame) != frames.end()) {
     return {AddOutcome::AlreadyThere};
   }
-  window.ShowMessage("Keyframe " + frame + " comes before the first keyframe", "Keyframe Error",
-                     MessageIcon::Warning);
+  window.ShowMessage("Keyframe " + frame + " comes before the first keyframe", "Keyframe Error", MessageIcon::Warning);
   return {AddOutcome::NoPredecessor};
 }
 
@@ -105,10 +103,14 @@ std::string KeyEditRefusalText(KeyEditRefusal refusal, std::string_view frame, s
   const std::string at(frame);
   const std::string to(newFrame);
   switch (refusal) {
-    case KeyEditRefusal::NotThere: return "frame " + at + " is not a keyframe";
-    case KeyEditRefusal::FirstFrame: return "frame " + at + (deleting ? " cannot be deleted" : " cannot be moved");
-    case KeyEditRefusal::FrameTaken: return "frame " + to + " is a keyframe already";
-    case KeyEditRefusal::NoPredecessor: break;
+    case KeyEditRefusal::NotThere:
+      return "frame " + at + " is not a keyframe";
+    case KeyEditRefusal::FirstFrame:
+      return "frame " + at + (deleting ? " cannot be deleted" : " cannot be moved");
+    case KeyEditRefusal::FrameTaken:
+      return "frame " + to + " is a keyframe already";
+    case KeyEditRefusal::NoPredecessor:
+      break;
   }
   return "frame " + to + " comes before the first keyframe";
 }

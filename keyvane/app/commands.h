@@ -54,8 +54,7 @@ struct AddResult {
 
 // Add, after the dialog was accepted: places the keyframe into the current
 // variable. Changes nothing unless the outcome is Added.
-AddResult AddKeyframe(AnimDocument& document, const std::string& frame, const std::string& value,
-                      AnimWindow& window);
+AddResult AddKeyframe(AnimDocument& document, const std::string& frame, const std::string& value, AnimWindow& window);
 
 // After a series written to `seriesPath` from a document whose animation
 // base sets a rate: the commands that make its movie at that rate, "To make

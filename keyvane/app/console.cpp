@@ -76,19 +76,21 @@ constexpr suite::app::ProgramTable kTable{
     .program = "keyvane",
     .version = SUITE_VERSION,
     .summary = "key a POV-Ray scene's #declare values over frames, one scene per frame",
-    .usageHead = "usage: keyvane [--key NAME FRAME VALUE]... [--change-key NAME FRAME VALUE]...\n"
-                 "               [--move-key NAME FRAME NEWFRAME]... [--delete-key NAME FRAME]...\n"
-                 "               [--motion NAME MODE]... [--fps RATE] [--seconds S]\n"
-                 "               [--frames N] [--series OUT.pov] [--project OUT.kvd] [--list] INPUT\n"
-                 "       keyvane --help\n"
-                 "       keyvane --version\n"
-                 "\n"
-                 "Without arguments keyvane opens its window. With them it runs without one:\n"
-                 "  INPUT                   a scene (.pov) to scan or a project (.kvd) to load\n",
-    .usageTail = "Messages are printed on standard error as \"TITLE: TEXT\"; a notice that some\n"
-                 "frames of an earlier series follow the new ones is printed as it stands.\n"
-                 "-h or --help prints this text and --version the version, whatever else is given.\n"
-                 "Exit status: 0 done, 1 an operation failed or a check refused, 2 a usage error.\n",
+    .usageHead =
+        "usage: keyvane [--key NAME FRAME VALUE]... [--change-key NAME FRAME VALUE]...\n"
+        "               [--move-key NAME FRAME NEWFRAME]... [--delete-key NAME FRAME]...\n"
+        "               [--motion NAME MODE]... [--fps RATE] [--seconds S]\n"
+        "               [--frames N] [--series OUT.pov] [--project OUT.kvd] [--list] INPUT\n"
+        "       keyvane --help\n"
+        "       keyvane --version\n"
+        "\n"
+        "Without arguments keyvane opens its window. With them it runs without one:\n"
+        "  INPUT                   a scene (.pov) to scan or a project (.kvd) to load\n",
+    .usageTail =
+        "Messages are printed on standard error as \"TITLE: TEXT\"; a notice that some\n"
+        "frames of an earlier series follow the new ones is printed as it stands.\n"
+        "-h or --help prints this text and --version the version, whatever else is given.\n"
+        "Exit status: 0 done, 1 an operation failed or a check refused, 2 a usage error.\n",
     .options = kOptions,
     .helpColumn = 26,
     .maxOperands = 1,
@@ -154,7 +156,7 @@ std::vector<KeyEdit> KeyEditsInOrder(const suite::app::ParsedCommandLine& line) 
 
 struct ConsoleJob {
   const suite::app::ParsedCommandLine* line = nullptr;  // where the keys are read
-  std::vector<KeyEdit> keys;  // every key option, in the order given
+  std::vector<KeyEdit> keys;                            // every key option, in the order given
   std::vector<MotionRequest> motions;
   std::optional<std::uint32_t> frames;
   std::optional<double> framesPerSecond;  // --fps
@@ -170,8 +172,7 @@ struct UsageError {
 };
 
 bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(),
-                                      [](unsigned char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<std::uint32_t> ParseCount(std::string_view text) {
@@ -194,8 +195,7 @@ std::optional<UsageError> CheckKeyTexts(const KeyRequest& key, std::string_view 
     return UsageError{where + "FRAME is longer than " + std::to_string(kFrameLimit) + " digits"};
   }
   if (key.value.size() > kValueTextLimit) {
-    return UsageError{where + "VALUE is longer than " + std::to_string(kValueTextLimit) +
-                      " characters"};
+    return UsageError{where + "VALUE is longer than " + std::to_string(kValueTextLimit) + " characters"};
   }
   return std::nullopt;
 }
@@ -272,8 +272,9 @@ std::optional<UsageError> ReadJob(const suite::app::ParsedCommandLine& line, Con
 class ConsoleRun {
  public:
   ConsoleRun(std::ostream& out, std::ostream& err)
-      : out_(out), err_(err), window_(document_, [this](const std::string& text,
-                                                        const std::string& caption, MessageIcon icon) {
+      : out_(out),
+        err_(err),
+        window_(document_, [this](const std::string& text, const std::string& caption, MessageIcon icon) {
           if (icon == MessageIcon::Information) {
             err_ << text << '\n';  // a notice: the job goes on as it was
             return;
@@ -308,8 +309,7 @@ class ConsoleRun {
     if (job.list) {
       List();
     }
-    if (job.series &&
-        !Step(FramesAreSet(document_, window_) && SaveByName(document_, *job.series, window_))) {
+    if (job.series && !Step(FramesAreSet(document_, window_) && SaveByName(document_, *job.series, window_))) {
       return kExitRefused;
     }
     if (job.series && document_.framesPerSecond != 0) {

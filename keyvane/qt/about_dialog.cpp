@@ -15,8 +15,8 @@ constexpr int kIconPixels = 32;
 
 // Template 100: 152 x 55 units, caption and system menu (close box), fixed frame.
 AnimAboutDialog::AnimAboutDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
   setFont(suite::qt::TemplateFont(8));  // "MS Sans Serif" 8
   const suite::qt::DialogUnits units(font());
   setWindowTitle(QStringLiteral("About Keyvane"));

@@ -94,12 +94,10 @@ QString ShownValue(const std::string& value) {
 // Up to 6 significant digits, as "%g" prints a number.
 QString FloatText(double value) { return QString::number(value, 'g', 6); }
 
-int ClampToInt(std::uint64_t value) {
-  return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
-}
+int ClampToInt(std::uint64_t value) { return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX)); }
 
-void AddNumberedLabel(QWidget* client, const suite::qt::DialogUnits& units, int number, const char* text,
-                      int x, int y, int width, int height) {
+void AddNumberedLabel(QWidget* client, const suite::qt::DialogUnits& units, int number, const char* text, int x, int y,
+                      int width, int height) {
   suite::qt::NameControl(AddLabel(client, units, text, x, y, width, height), number);
 }
 
@@ -118,8 +116,8 @@ constexpr const char* kGroupBoxLook =
     "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
     "QGroupBox::title { subcontrol-origin: margin; left: 0.5em; padding: 0 0.2em; }";
 
-QGroupBox* AddGroupBox(QWidget* client, const suite::qt::DialogUnits& units, const char* title, int x, int y,
-                       int width, int height) {
+QGroupBox* AddGroupBox(QWidget* client, const suite::qt::DialogUnits& units, const char* title, int x, int y, int width,
+                       int height) {
   auto* box = new QGroupBox(QString::fromLatin1(title), client);
   box->setStyleSheet(QString::fromLatin1(kGroupBoxLook));
   units.Place(box, x, y, width, height);
@@ -129,9 +127,8 @@ QGroupBox* AddGroupBox(QWidget* client, const suite::qt::DialogUnits& units, con
 }  // namespace
 
 AnimDialog::AnimDialog(AnimDocument& document, Prompts& prompts, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       document_(document),
       prompts_(prompts) {
   setFont(suite::qt::TemplateFont(8));  // "MS Sans Serif" 8
@@ -219,9 +216,8 @@ void AnimDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& un
   // Enter presses no button but the focused one (keyPressEvent).
   addButton_->setAutoDefault(false);
 
-  QWidget* tabOrder[] = {variableList_, keyframeList_, xField_,           yField_,
-                         zField_,       stringField_,  framesPerSecondField_, secondsField_,
-                         totalFramesField_, floatField_, addButton_};
+  QWidget* tabOrder[] = {variableList_,         keyframeList_, xField_,           yField_,     zField_,   stringField_,
+                         framesPerSecondField_, secondsField_, totalFramesField_, floatField_, addButton_};
   for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
     setTabOrder(tabOrder[i - 1], tabOrder[i]);
   }
@@ -241,15 +237,15 @@ QAction* AnimDialog::AddCommand(QMenu* menu, const char* text, int number, QKeyS
 void AnimDialog::BuildMenu() {
   auto* bar = new QMenuBar(this);
   fileMenu_ = bar->addMenu(QStringLiteral("&File"));
-  connect(AddCommand(fileMenu_, "&Open", kCommandOpen, QKeySequence(QStringLiteral("Ctrl+O"))), &QAction::triggered, this,
-          &AnimDialog::OnOpen);
+  connect(AddCommand(fileMenu_, "&Open", kCommandOpen, QKeySequence(QStringLiteral("Ctrl+O"))), &QAction::triggered,
+          this, &AnimDialog::OnOpen);
   AddCommand(fileMenu_, "&Save", kCommandSave)->setEnabled(false);
-  connect(AddCommand(fileMenu_, "S&ave As", kCommandSaveAs, QKeySequence(QStringLiteral("Ctrl+Shift+S"))), &QAction::triggered, this,
-          &AnimDialog::OnSaveAs);
+  connect(AddCommand(fileMenu_, "S&ave As", kCommandSaveAs, QKeySequence(QStringLiteral("Ctrl+Shift+S"))),
+          &QAction::triggered, this, &AnimDialog::OnSaveAs);
   connect(AddCommand(fileMenu_, "&Close", kCommandClose), &QAction::triggered, this, &AnimDialog::OnClose);
   fileMenu_->addSeparator();
-  connect(AddCommand(fileMenu_, "E&xit", kCommandExit, QKeySequence(QStringLiteral("Ctrl+Q"))), &QAction::triggered, this,
-          &AnimDialog::accept);
+  connect(AddCommand(fileMenu_, "E&xit", kCommandExit, QKeySequence(QStringLiteral("Ctrl+Q"))), &QAction::triggered,
+          this, &AnimDialog::accept);
   QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
   connect(AddCommand(edit, "&Undo", kCommandUndo, QKeySequence(QStringLiteral("Ctrl+Z"))), &QAction::triggered, this,
           &AnimDialog::OnUndo);
@@ -278,13 +274,10 @@ void AnimDialog::BuildMenu() {
   // Alt+A is the Add button's; the menu is reached by Alt+B, so neither
   // takes the other's key.
   QMenu* about = bar->addMenu(QStringLiteral("A&bout"));
-  connect(AddCommand(about, "&About Keyvane", kCommandAbout), &QAction::triggered, this,
-          &AnimDialog::OnAbout);
+  connect(AddCommand(about, "&About Keyvane", kCommandAbout), &QAction::triggered, this, &AnimDialog::OnAbout);
 }
 
-QAction* AnimDialog::Command(int number) const {
-  return findChild<QAction*>(QStringLiteral("command%1").arg(number));
-}
+QAction* AnimDialog::Command(int number) const { return findChild<QAction*>(QStringLiteral("command%1").arg(number)); }
 
 void AnimDialog::ShowFields() {
   floatField_->setText(ShownValue(floatText_));
@@ -317,8 +310,7 @@ void AnimDialog::OnCurve() {
 // it opens it again.
 void AnimDialog::UpdateCurve() {
   if (!curveWindow_ || !curveWindow_->isVisible()) return;
-  const AnimVariable* var =
-      document_.currentVariable ? &VariableAt(document_, *document_.currentVariable) : nullptr;
+  const AnimVariable* var = document_.currentVariable ? &VariableAt(document_, *document_.currentVariable) : nullptr;
   curveWindow_->ShowVariable(var, document_.frameCount);
 }
 
@@ -327,16 +319,15 @@ void AnimDialog::UpdateCurve() {
 bool AnimDialog::ReadFields() {
   floatText_ = floatField_->text().toStdString();
   stringText_ = stringField_->text().toStdString();
-  for (auto [field, value] : {std::pair{framesPerSecondField_, &document_.framesPerSecond},
-                              std::pair{secondsField_, &document_.seconds}}) {
+  for (auto [field, value] :
+       {std::pair{framesPerSecondField_, &document_.framesPerSecond}, std::pair{secondsField_, &document_.seconds}}) {
     const std::optional<double> number = ParseTimingNumber(field->text().toStdString());
     if (!number) {
       return RefuseField(field, kNumberRefused);
     }
     *value = *number;
   }
-  for (auto [field, value] : {std::pair{xField_, &x_}, std::pair{yField_, &y_},
-                              std::pair{zField_, &z_}}) {
+  for (auto [field, value] : {std::pair{xField_, &x_}, std::pair{yField_, &y_}, std::pair{zField_, &z_}}) {
     const std::optional<double> number = ParseWhole<double>(field->text());
     if (!number) {
       return RefuseField(field, kNumberRefused);
@@ -411,7 +402,8 @@ void AnimDialog::OnClose() {
 
 bool AnimDialog::Unsaved() const {
   return openState_ == kStateOpen &&
-         (history_.Changed() || savedBase_ != std::tuple{document_.framesPerSecond, document_.seconds, document_.frameCount});
+         (history_.Changed() ||
+          savedBase_ != std::tuple{document_.framesPerSecond, document_.seconds, document_.frameCount});
 }
 
 void AnimDialog::MarkSaved() {
@@ -431,8 +423,8 @@ void AnimDialog::UpdateTitle() {
 
 bool AnimDialog::MaySetChangesAside() {
   if (!Unsaved()) return true;
-  const Answer answer = prompts_.Ask({"Save changes to " + document_.openedTitle + "?", "Keyvane",
-                                      QuestionButtons::SaveDiscardCancel});
+  const Answer answer =
+      prompts_.Ask({"Save changes to " + document_.openedTitle + "?", "Keyvane", QuestionButtons::SaveDiscardCancel});
   if (answer == Answer::Discard) return true;
   return answer == Answer::Save && SaveProject();
 }
@@ -509,9 +501,7 @@ void AnimDialog::ShowLoadedDocument() {
   SelectVariable(0);
 }
 
-void AnimDialog::AppendVariableName(const std::string& name) {
-  variableList_->AddItem(name);
-}
+void AnimDialog::AppendVariableName(const std::string& name) { variableList_->AddItem(name); }
 
 void AnimDialog::SelectVariable(int row) {
   keyframeIndex_ = 0;
@@ -563,8 +553,9 @@ void AnimDialog::OnCurveDoubleClick(quint64 frame) {
   // The value the series writes at that frame, as the fields take it.
   const std::vector<std::string> values = SampleValues(*variable, frame);
   const std::size_t components = VectorComponentCount(variable->keyValues.front()) == 2 ? 2 : 3;
-  const KeyframeInput filled = KeyframeInputOf(ClassifyValue(variable->keyValues.front()), std::to_string(frame),
-                                               values.empty() ? variable->keyValues.front() : values.back(), components);
+  const KeyframeInput filled =
+      KeyframeInputOf(ClassifyValue(variable->keyValues.front()), std::to_string(frame),
+                      values.empty() ? variable->keyValues.front() : values.back(), components);
   AddKeyframeFilled(&filled);
 }
 
@@ -619,8 +610,7 @@ void AnimDialog::AddKeyframeFilled(const KeyframeInput* filled) {
     case AddOutcome::Added:
       history_.Record(before, changed);
       // The new keyframe is selected and its value shown.
-      keyframeList_->insertItem(static_cast<int>(result.position),
-                                QString::fromStdString(dialog.FrameText()));
+      keyframeList_->insertItem(static_cast<int>(result.position), QString::fromStdString(dialog.FrameText()));
       keyframeList_->setCurrentIndex(static_cast<int>(result.position));
       SelectKeyframe(static_cast<int>(result.position));
       UpdateCurve();
@@ -628,8 +618,8 @@ void AnimDialog::AddKeyframeFilled(const KeyframeInput* filled) {
     case AddOutcome::AlreadyThere: {
       AnimVariable& variable = VariableAt(document_, *changed);
       const std::size_t position = *FindKeyframe(variable, dialog.FrameText());
-      const Answer answer = prompts_.Ask({ReplaceQuestion(dialog.FrameText(), variable.keyValues[position]),
-                                          "Keyvane", QuestionButtons::YesNo});
+      const Answer answer = prompts_.Ask(
+          {ReplaceQuestion(dialog.FrameText(), variable.keyValues[position]), "Keyvane", QuestionButtons::YesNo});
       if (answer == Answer::Yes) {
         RecordChange(*changed);
         ReplaceKeyframeValue(VariableAt(document_, *changed), position, dialog.ValueText());
@@ -775,8 +765,7 @@ bool AnimDialog::eventFilter(QObject* watched, QEvent* event) {
   }
   // Ctrl+Z and the Redo keys in the keyframe list are the Edit menu's, not
   // its edit's: an override left unaccepted lets the menu's shortcut act.
-  if ((watched == keyframeList_ || watched == keyframeList_->lineEdit()) &&
-      event->type() == QEvent::ShortcutOverride) {
+  if ((watched == keyframeList_ || watched == keyframeList_->lineEdit()) && event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
         (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
@@ -784,11 +773,10 @@ bool AnimDialog::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if ((watched == framesPerSecondField_ || watched == secondsField_) &&
-      event->type() == QEvent::FocusOut && !readingAnimationBase_) {
+  if ((watched == framesPerSecondField_ || watched == secondsField_) && event->type() == QEvent::FocusOut &&
+      !readingAnimationBase_) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-        reason != Qt::MenuBarFocusReason) {
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) {
       readingAnimationBase_ = true;
       OnAnimationBaseLeft();
       readingAnimationBase_ = false;
@@ -836,9 +824,7 @@ void AnimDialog::SetProgressRange(std::uint32_t low, std::uint32_t high) {
   progress_->setRange(ClampToInt(low), ClampToInt(std::uint64_t{high} + 1));
 }
 
-void AnimDialog::SetProgressPosition(std::uint32_t position) {
-  progress_->setValue(ClampToInt(position));
-}
+void AnimDialog::SetProgressPosition(std::uint32_t position) { progress_->setValue(ClampToInt(position)); }
 
 void AnimDialog::SetProgressStep(std::uint32_t step) { progressStep_ = step; }
 

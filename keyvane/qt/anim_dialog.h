@@ -176,7 +176,7 @@ class AnimDialog : public QDialog, public AnimWindow {
 
   AnimDocument& document_;
   Prompts& prompts_;
-  EditHistory history_;  // the keyframes and motions since the last Open
+  EditHistory history_;      // the keyframes and motions since the last Open
   std::string projectPath_;  // where Save writes the project; empty: ask
   // The animation base as last opened or saved: frames a second, seconds
   // and frame count.
@@ -190,7 +190,7 @@ class AnimDialog : public QDialog, public AnimWindow {
   double y_ = 0;
   double z_ = 0;
   int keyframeIndex_ = 0;
-  std::uint32_t progressStep_ = 10;  // the progress bar's own default step
+  std::uint32_t progressStep_ = 10;    // the progress bar's own default step
   bool readingAnimationBase_ = false;  // guards the focus-lost recomputation against re-entry
 
   QMenu* fileMenu_ = nullptr;

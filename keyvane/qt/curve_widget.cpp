@@ -44,13 +44,13 @@ void DrawFrameAxis(QPainter& painter, const Axes& axes) {
   const double pixelsPerFrame = axes.lastFrame > 1 ? axes.area.width() / static_cast<double>(axes.lastFrame - 1) : 1;
   const auto step = static_cast<std::uint64_t>(std::max(1.0, NiceStep(kFrameLabelSpacing / pixelsPerFrame)));
   const QFontMetrics metrics = painter.fontMetrics();
-  for (std::uint64_t frame = 1; frame <= axes.lastFrame;
-       frame = (frame == 1 && step > 1) ? step : frame + step) {
+  for (std::uint64_t frame = 1; frame <= axes.lastFrame; frame = (frame == 1 && step > 1) ? step : frame + step) {
     const double x = axes.X(static_cast<double>(frame));
     painter.drawLine(QPointF(x, axes.area.bottom()), QPointF(x, axes.area.bottom() + kTickLength));
     const QString label = QString::number(frame);
-    painter.drawText(QPointF(x - metrics.horizontalAdvance(label) / 2.0, axes.area.bottom() + kTickLength + metrics.ascent()),
-                     label);
+    painter.drawText(
+        QPointF(x - metrics.horizontalAdvance(label) / 2.0, axes.area.bottom() + kTickLength + metrics.ascent()),
+        label);
     if (frame > std::numeric_limits<std::uint64_t>::max() - step) break;
   }
 }
@@ -63,9 +63,9 @@ void DrawValueAxis(QPainter& painter, const Axes& axes) {
     const double y = axes.Y(value);
     painter.drawLine(QPointF(axes.area.left() - kTickLength, y), QPointF(axes.area.left(), y));
     const QString label = QString::number(std::abs(value) < step * 1e-9 ? 0.0 : value, 'g', 6);
-    painter.drawText(QPointF(axes.area.left() - kTickLength - 2 - metrics.horizontalAdvance(label),
-                             y + metrics.ascent() / 2.0 - 1),
-                     label);
+    painter.drawText(
+        QPointF(axes.area.left() - kTickLength - 2 - metrics.horizontalAdvance(label), y + metrics.ascent() / 2.0 - 1),
+        label);
   }
 }
 
@@ -145,7 +145,8 @@ void DrawSteps(QPainter& painter, const VariableCurve& curve, const QRectF& area
   for (std::size_t i = 0; i < curve.steps.size(); ++i) {
     const CurveStep& step = curve.steps[i];
     const double x = axes.X(static_cast<double>(step.frame));
-    const double end = i + 1 < curve.steps.size() ? axes.X(static_cast<double>(curve.steps[i + 1].frame)) : area.right();
+    const double end =
+        i + 1 < curve.steps.size() ? axes.X(static_cast<double>(curve.steps[i + 1].frame)) : area.right();
     const double y = area.top() + static_cast<double>(static_cast<int>(i) % rows) * (metrics.height() + 4);
     painter.setPen(CurveWidget::LineColour(0));
     painter.drawLine(QPointF(x, area.bottom()), QPointF(x, y));
@@ -176,9 +177,7 @@ void CurveWidget::SetCurve(std::optional<VariableCurve> curve) {
   update();
 }
 
-QColor CurveWidget::LineColour(std::size_t index) {
-  return QColor(kLineColours[index % std::size(kLineColours)]);
-}
+QColor CurveWidget::LineColour(std::size_t index) { return QColor(kLineColours[index % std::size(kLineColours)]); }
 
 void CurveWidget::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
@@ -216,7 +215,9 @@ double CurveWidget::XOf(double frame) const {
   return area_.left() + (frame - 1) / static_cast<double>(last - 1) * area_.width();
 }
 
-double CurveWidget::YOf(double value) const { return area_.bottom() - (value - low_) / (high_ - low_) * area_.height(); }
+double CurveWidget::YOf(double value) const {
+  return area_.bottom() - (value - low_) / (high_ - low_) * area_.height();
+}
 
 std::uint64_t CurveWidget::FrameAt(double x) const {
   const std::uint64_t last = curve_ ? curve_->lastFrame : 1;

@@ -12,8 +12,7 @@
 
 namespace keyvane::ui {
 
-CurveWindow::CurveWindow(Prompts& prompts, QWidget* parent)
-    : QWidget(parent, Qt::Window), prompts_(prompts) {
+CurveWindow::CurveWindow(Prompts& prompts, QWidget* parent) : QWidget(parent, Qt::Window), prompts_(prompts) {
   setWindowTitle(QStringLiteral("Curve"));
   plot_ = new CurveWidget(this);
   plot_->setObjectName(QStringLiteral("curvePlot"));

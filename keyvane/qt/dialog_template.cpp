@@ -10,8 +10,8 @@
 
 namespace keyvane::ui {
 
-QLabel* AddLabel(QWidget* parent, const suite::qt::DialogUnits& units, const char* text, int x, int y,
-                 int width, int height) {
+QLabel* AddLabel(QWidget* parent, const suite::qt::DialogUnits& units, const char* text, int x, int y, int width,
+                 int height) {
   auto* label = new QLabel(QString::fromLatin1(text), parent);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QRect rect = units.Rect(x, y, width, height);
@@ -28,8 +28,8 @@ QLineEdit* AddEdit(QWidget* parent, const suite::qt::DialogUnits& units, int num
   return edit;
 }
 
-QPushButton* AddButton(QWidget* parent, const suite::qt::DialogUnits& units, int number, const char* text,
-                       int x, int y, int width, int height) {
+QPushButton* AddButton(QWidget* parent, const suite::qt::DialogUnits& units, int number, const char* text, int x, int y,
+                       int width, int height) {
   auto* button = new QPushButton(QString::fromLatin1(text), parent);
   suite::qt::NameControl(button, number);
   units.Place(button, x, y, width, height);
@@ -37,13 +37,11 @@ QPushButton* AddButton(QWidget* parent, const suite::qt::DialogUnits& units, int
 }
 
 void MakeDigitsOnly(QLineEdit* edit) {
-  edit->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
 }
 
 void MakeDecimalOnly(QLineEdit* edit) {
-  edit->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edit));
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edit));
 }
 
 }  // namespace keyvane::ui

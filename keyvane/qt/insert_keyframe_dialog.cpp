@@ -13,8 +13,8 @@
 namespace keyvane::ui {
 namespace {
 
-QLineEdit* AddLimitedEdit(QWidget* parent, const suite::qt::DialogUnits& units, int number, std::size_t limit,
-                          int x, int y, int width, int height) {
+QLineEdit* AddLimitedEdit(QWidget* parent, const suite::qt::DialogUnits& units, int number, std::size_t limit, int x,
+                          int y, int width, int height) {
   QLineEdit* edit = AddEdit(parent, units, number, x, y, width, height);
   edit->setMaxLength(static_cast<int>(limit));
   return edit;
@@ -42,9 +42,7 @@ int TitleWidth(const QString& title) {
 // Template 130: 82 x 119 units, a small tool-window caption without system
 // menu or close box, fixed frame.
 InsertKeyframeDialog::InsertKeyframeDialog(ValueKind kind, Prompts& prompts, QWidget* parent, std::size_t components)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      prompts_(prompts),
-      kind_(kind) {
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), prompts_(prompts), kind_(kind) {
   input_.components = components == 2 ? 2 : 3;
   setFont(suite::qt::TemplateFont(8));  // "MS Sans Serif" 8
   const suite::qt::DialogUnits units(font());

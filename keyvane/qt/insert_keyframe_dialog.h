@@ -24,12 +24,12 @@ class InsertKeyframeDialog : public QDialog {
 
  public:
   // Controls of template 130, in template order (also the tab order).
-  static constexpr int kOk = 1;            // default push button
+  static constexpr int kOk = 1;  // default push button
   static constexpr int kCancel = 2;
   static constexpr int kX = 1006;
   static constexpr int kY = 1007;
   static constexpr int kZ = 1008;
-  static constexpr int kFrame = 1021;      // digits only
+  static constexpr int kFrame = 1021;  // digits only
   static constexpr int kStringText = 1023;
   static constexpr int kFloatText = 1024;
 

@@ -16,8 +16,7 @@ QStringList NameFilters(const std::vector<FileFilter>& filters) {
 }
 
 // One dialog for both directions; the request says which file modes apply.
-std::string AskFileName(QWidget* parent, const FileDialogRequest& request,
-                        QFileDialog::AcceptMode mode) {
+std::string AskFileName(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent, QString::fromStdString(request.title));
   dialog.setAcceptMode(mode);
   dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -32,8 +31,7 @@ std::string AskFileName(QWidget* parent, const FileDialogRequest& request,
   // so a name typed under the project filter saves a project.
   const auto suffixOf = [&request, &filters](const QString& selected) {
     const qsizetype index = filters.indexOf(selected);
-    const std::string& own =
-        index < 0 ? std::string() : request.filters.at(static_cast<std::size_t>(index)).suffix;
+    const std::string& own = index < 0 ? std::string() : request.filters.at(static_cast<std::size_t>(index)).suffix;
     return QString::fromStdString(own.empty() ? request.defaultSuffix : own);
   };
   dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
@@ -51,26 +49,30 @@ void QtPrompts::ShowMessageBox(const MessageBoxRequest& request) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   if (request.icon == BoxIcon::Exclamation) icon = QMessageBox::Warning;
   if (request.icon == BoxIcon::Information) icon = QMessageBox::Information;
-  QMessageBox box(icon, QString::fromStdString(request.title), QString::fromStdString(request.text),
-                  QMessageBox::Ok, parent_);
+  QMessageBox box(icon, QString::fromStdString(request.title), QString::fromStdString(request.text), QMessageBox::Ok,
+                  parent_);
   box.setTextFormat(Qt::PlainText);  // a path in a message is never markup
   box.exec();
 }
 
 Answer QtPrompts::Ask(const QuestionRequest& request) {
   const bool yesNo = request.buttons == QuestionButtons::YesNo;
-  QMessageBox box(QMessageBox::Question, QString::fromStdString(request.title), QString::fromStdString(request.text),
-                  yesNo ? QMessageBox::Yes | QMessageBox::No
-                        : QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                  parent_);
+  QMessageBox box(
+      QMessageBox::Question, QString::fromStdString(request.title), QString::fromStdString(request.text),
+      yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+      parent_);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Save);
   box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Cancel);
   switch (box.exec()) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::Save: return Answer::Save;
-    case QMessageBox::Discard: return Answer::Discard;
-    default: break;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::Save:
+      return Answer::Save;
+    case QMessageBox::Discard:
+      return Answer::Discard;
+    default:
+      break;
   }
   return yesNo ? Answer::No : Answer::Cancel;
 }

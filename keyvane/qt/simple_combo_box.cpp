@@ -44,9 +44,7 @@ std::string SimpleComboBox::ItemText(int row) const {
   return item != nullptr ? item->data(Qt::UserRole).toByteArray().toStdString() : std::string();
 }
 
-int SimpleComboBox::CurrentRow() const {
-  return list_->selectedItems().isEmpty() ? -1 : list_->currentRow();
-}
+int SimpleComboBox::CurrentRow() const { return list_->selectedItems().isEmpty() ? -1 : list_->currentRow(); }
 
 void SimpleComboBox::SetCurrentRow(int row) {
   quiet_ = true;

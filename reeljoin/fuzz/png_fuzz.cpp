@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     PngImage image(file);
     const std::optional<PngSize> pngSize = image.ReadHeader();
-    if (pngSize && pngSize->width > 0 && pngSize->height > 0 &&
-        fuzz::SmallEnough(pngSize->width, pngSize->height)) {
+    if (pngSize && pngSize->width > 0 && pngSize->height > 0 && fuzz::SmallEnough(pngSize->width, pngSize->height)) {
       std::vector<std::uint8_t> frame(static_cast<std::size_t>(frame_bytes(pngSize->width, pngSize->height)));
       image.ReadPixels(frame, static_cast<std::size_t>(row_stride(pngSize->width)));
     }

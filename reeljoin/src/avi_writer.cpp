@@ -16,24 +16,23 @@ constexpr std::uint32_t kBitsPerPixel = 24;
 constexpr std::uint64_t kLargest32 = std::numeric_limits<std::uint32_t>::max();
 
 // The OpenDML pieces.
-constexpr std::size_t kListHeaderSize = 12;         // "LIST", size, list type
-constexpr std::size_t kPartHeaderSize = 24;         // "RIFF", size, form, then its first list's header
-constexpr std::size_t kSuperIndexHeaderSize = 24;   // "indx" body before its entries
-constexpr std::size_t kSuperIndexEntrySize = 16;    // one "indx" entry
+constexpr std::size_t kListHeaderSize = 12;           // "LIST", size, list type
+constexpr std::size_t kPartHeaderSize = 24;           // "RIFF", size, form, then its first list's header
+constexpr std::size_t kSuperIndexHeaderSize = 24;     // "indx" body before its entries
+constexpr std::size_t kSuperIndexEntrySize = 16;      // one "indx" entry
 constexpr std::size_t kStandardIndexHeaderSize = 24;  // "ix00" body before its entries
-constexpr std::size_t kStandardIndexEntrySize = 8;  // one "ix00" entry
-constexpr std::size_t kExtendedHeaderSize = 248;    // "dmlh" body
+constexpr std::size_t kStandardIndexEntrySize = 8;    // one "ix00" entry
+constexpr std::size_t kExtendedHeaderSize = 248;      // "dmlh" body
 constexpr std::uint32_t kOdmlListSize = 4 + kChunkHeaderSize + kExtendedHeaderSize;
-constexpr std::uint16_t kIndexOfIndexes = 0;        // bIndexType of "indx"
-constexpr std::uint16_t kIndexOfChunks = 1;         // bIndexType of "ix00"
+constexpr std::uint16_t kIndexOfIndexes = 0;  // bIndexType of "indx"
+constexpr std::uint16_t kIndexOfChunks = 1;   // bIndexType of "ix00"
 // A standard index entry's size field keeps its top bit for "not a key
 // frame", so it counts frames below 2 GiB only.
 constexpr std::uint64_t kLargestIndexedFrame = 0x7FFFFFFF;
 
 constexpr std::uint32_t kStreamListSize =
     4 + kChunkHeaderSize + kStreamHeaderSize + kChunkHeaderSize + kStreamFormatSize;
-constexpr std::uint32_t kHeaderListSize =
-    4 + kChunkHeaderSize + kMainHeaderSize + kChunkHeaderSize + kStreamListSize;
+constexpr std::uint32_t kHeaderListSize = 4 + kChunkHeaderSize + kMainHeaderSize + kChunkHeaderSize + kStreamListSize;
 static_assert(kStreamListSize == 124 && kHeaderListSize == 200);
 
 // A structure of exactly Size bytes, filled with little-endian fields. The
@@ -44,9 +43,7 @@ struct Fields {
   std::array<std::uint8_t, Size> bytes{};
   std::size_t count = 0;
 
-  constexpr void u8(std::uint32_t value) {
-    bytes[count++] = static_cast<std::uint8_t>(value & 0xFF);
-  }
+  constexpr void u8(std::uint32_t value) { bytes[count++] = static_cast<std::uint8_t>(value & 0xFF); }
   constexpr void u16(std::uint32_t value) {
     u8(value);
     u8(value >> 8);
@@ -94,20 +91,20 @@ Layout LayoutOf(const MovieShape& shape, std::uint32_t firstPartFrames) {
 
 constexpr Fields<kMainHeaderSize> MainHeader(const Layout& m) {
   Fields<kMainHeaderSize> f;
-  f.u32(m.microsecondsPerFrame);            // dwMicroSecPerFrame
-  f.u32(m.MaxBytesPerSecond);              // dwMaxBytesPerSec
-  f.u32(0);                                   // dwPaddingGranularity
-  f.u32(kHasIndexFlag);                       // dwFlags
-  f.u32(m.firstPartFrames);                 // dwTotalFrames, of the first RIFF
-  f.u32(0);                                   // dwInitialFrames
-  f.u32(1);                                   // dwStreams
-  f.u32(m.frame_size);                        // dwSuggestedBufferSize
-  f.u32(m.width);                             // dwWidth
-  f.u32(m.height);                            // dwHeight
-  f.u32(0);                                   // dwReserved[0]
-  f.u32(0);                                   // dwReserved[1]
-  f.u32(0);                                   // dwReserved[2]
-  f.u32(0);                                   // dwReserved[3]
+  f.u32(m.microsecondsPerFrame);  // dwMicroSecPerFrame
+  f.u32(m.MaxBytesPerSecond);     // dwMaxBytesPerSec
+  f.u32(0);                       // dwPaddingGranularity
+  f.u32(kHasIndexFlag);           // dwFlags
+  f.u32(m.firstPartFrames);       // dwTotalFrames, of the first RIFF
+  f.u32(0);                       // dwInitialFrames
+  f.u32(1);                       // dwStreams
+  f.u32(m.frame_size);            // dwSuggestedBufferSize
+  f.u32(m.width);                 // dwWidth
+  f.u32(m.height);                // dwHeight
+  f.u32(0);                       // dwReserved[0]
+  f.u32(0);                       // dwReserved[1]
+  f.u32(0);                       // dwReserved[2]
+  f.u32(0);                       // dwReserved[3]
   return f;
 }
 
@@ -166,12 +163,12 @@ constexpr Fields<kListHeaderSize> ListHeader(std::uint32_t size, const char (&ty
 
 // "RIFF", its size and form, and the header of its first list: the start of
 // every RIFF part of a movie.
-constexpr Fields<kPartHeaderSize> RiffStart(std::uint32_t RiffSize, const char (&form)[5],
-                                             std::uint32_t list_size, const char (&list_type)[5]) {
+constexpr Fields<kPartHeaderSize> RiffStart(std::uint32_t RiffSize, const char (&form)[5], std::uint32_t list_size,
+                                            const char (&list_type)[5]) {
   Fields<kPartHeaderSize> f;
-  f.append(ChunkHeader("RIFF", RiffSize));   // RIFF and its size
+  f.append(ChunkHeader("RIFF", RiffSize));     // RIFF and its size
   f.fourcc(form);                              // form type
-  f.append(ListHeader(list_size, list_type)); // first list
+  f.append(ListHeader(list_size, list_type));  // first list
   return f;
 }
 
@@ -184,13 +181,13 @@ constexpr Fields<kPartHeaderSize> HeaderStart(std::uint32_t riff, std::uint32_t 
 // `streamListSize`, "strh" and the stream header, "strf" and the format.
 constexpr Fields<kHeaderListSize - 4> headers_to_format(const Layout& m, std::uint32_t streamListSize) {
   Fields<kHeaderListSize - 4> f;
-  f.append(ChunkHeader("avih", kMainHeaderSize));     // main header
-  f.append(MainHeader(m));                            // main header body
-  f.append(ListHeader(streamListSize, "strl"));     // stream list
-  f.append(ChunkHeader("strh", kStreamHeaderSize));   // stream header
-  f.append(StreamHeader(m));                          // stream header body
-  f.append(ChunkHeader("strf", kStreamFormatSize));   // stream format
-  f.append(StreamFormat(m));                          // stream format body
+  f.append(ChunkHeader("avih", kMainHeaderSize));    // main header
+  f.append(MainHeader(m));                           // main header body
+  f.append(ListHeader(streamListSize, "strl"));      // stream list
+  f.append(ChunkHeader("strh", kStreamHeaderSize));  // stream header
+  f.append(StreamHeader(m));                         // stream header body
+  f.append(ChunkHeader("strf", kStreamFormatSize));  // stream format
+  f.append(StreamFormat(m));                         // stream format body
   return f;
 }
 
@@ -199,18 +196,17 @@ constexpr Fields<kAviHeaderSize> AviHeader(const Layout& m) {
   const auto riff = static_cast<std::uint32_t>(RiffSize(m.frame_size, m.frames));
   const std::uint32_t MovieListSize = 4 + m.frames * (kChunkHeaderSize + m.frame_size);
   Fields<kAviHeaderSize> f;
-  f.append(HeaderStart(riff, kHeaderListSize));          // RIFF "AVI ", LIST "hdrl"
-  f.append(headers_to_format(m, kStreamListSize));        // avih, LIST "strl", strh, strf
-  f.append(ListHeader(MovieListSize, "movi"));         // movie list
+  f.append(HeaderStart(riff, kHeaderListSize));     // RIFF "AVI ", LIST "hdrl"
+  f.append(headers_to_format(m, kStreamListSize));  // avih, LIST "strl", strh, strf
+  f.append(ListHeader(MovieListSize, "movi"));      // movie list
   return f;
 }
 
-constexpr Fields<kIndexEntrySize> IndexEntry(std::uint32_t chunkOffset,
-                                              std::uint32_t frame_size) {
+constexpr Fields<kIndexEntrySize> IndexEntry(std::uint32_t chunkOffset, std::uint32_t frame_size) {
   Fields<kIndexEntrySize> f;
   f.fourcc("00db");      // dwChunkId
   f.u32(kKeyFrameFlag);  // dwFlags
-  f.u32(chunkOffset);   // dwOffset, counted from the "movi" code
+  f.u32(chunkOffset);    // dwOffset, counted from the "movi" code
   f.u32(frame_size);     // dwSize
   return f;
 }
@@ -218,35 +214,35 @@ constexpr Fields<kIndexEntrySize> IndexEntry(std::uint32_t chunkOffset,
 // "indx" up to its entries: the super index of `entries` entries, `in_use`
 // of them pointing at standard indexes.
 constexpr Fields<kChunkHeaderSize + kSuperIndexHeaderSize> super_index_header(std::uint32_t entries,
-                                                                             std::uint32_t in_use) {
+                                                                              std::uint32_t in_use) {
   Fields<kChunkHeaderSize + kSuperIndexHeaderSize> f;
   f.append(ChunkHeader("indx", kSuperIndexHeaderSize + entries * kSuperIndexEntrySize));  // chunk
-  f.u16(kSuperIndexEntrySize / 4);  // wLongsPerEntry
-  f.u8(0);                          // bIndexSubType
-  f.u8(kIndexOfIndexes);            // bIndexType
-  f.u32(in_use);                    // nEntriesInUse
-  f.fourcc("00db");                 // dwChunkId
-  f.u32(0);                         // dwReserved[0]
-  f.u32(0);                         // dwReserved[1]
-  f.u32(0);                         // dwReserved[2]
+  f.u16(kSuperIndexEntrySize / 4);                                                        // wLongsPerEntry
+  f.u8(0);                                                                                // bIndexSubType
+  f.u8(kIndexOfIndexes);                                                                  // bIndexType
+  f.u32(in_use);                                                                          // nEntriesInUse
+  f.fourcc("00db");                                                                       // dwChunkId
+  f.u32(0);                                                                               // dwReserved[0]
+  f.u32(0);                                                                               // dwReserved[1]
+  f.u32(0);                                                                               // dwReserved[2]
   return f;
 }
 
 constexpr Fields<kSuperIndexEntrySize> SuperIndexEntry(std::uint64_t indexAt, std::uint32_t indexSize,
-                                                         std::uint32_t frames) {
+                                                       std::uint32_t frames) {
   Fields<kSuperIndexEntrySize> f;
   f.u64(indexAt);    // qwOffset: the "ix00" chunk in the file
   f.u32(indexSize);  // dwSize: the "ix00" chunk, its header included
-  f.u32(frames);      // dwDuration: the frames it indexes
+  f.u32(frames);     // dwDuration: the frames it indexes
   return f;
 }
 
 // "LIST" "odml" with the extended header.
 constexpr Fields<kListHeaderSize + kChunkHeaderSize + kExtendedHeaderSize> odml_list(std::uint32_t frames) {
   Fields<kListHeaderSize + kChunkHeaderSize + kExtendedHeaderSize> f;
-  f.append(ListHeader(kOdmlListSize, "odml"));            // extended header list
-  f.append(ChunkHeader("dmlh", kExtendedHeaderSize));     // extended header
-  f.u32(frames);                                           // dwTotalFrames, of the whole movie
+  f.append(ListHeader(kOdmlListSize, "odml"));                        // extended header list
+  f.append(ChunkHeader("dmlh", kExtendedHeaderSize));                 // extended header
+  f.u32(frames);                                                      // dwTotalFrames, of the whole movie
   for (std::size_t i = 4; i < kExtendedHeaderSize; i += 4) f.u32(0);  // dwFuture[61]
   return f;
 }
@@ -254,24 +250,23 @@ constexpr Fields<kListHeaderSize + kChunkHeaderSize + kExtendedHeaderSize> odml_
 // "ix00" up to its entries: the standard index of the `frames` chunks of the
 // movie list whose "movi" code stands at `base`.
 constexpr Fields<kChunkHeaderSize + kStandardIndexHeaderSize> standard_index_header(std::uint32_t frames,
-                                                                                   std::uint64_t base) {
+                                                                                    std::uint64_t base) {
   Fields<kChunkHeaderSize + kStandardIndexHeaderSize> f;
   f.append(ChunkHeader("ix00", kStandardIndexHeaderSize + frames * kStandardIndexEntrySize));  // chunk
-  f.u16(kStandardIndexEntrySize / 4);  // wLongsPerEntry
-  f.u8(0);                             // bIndexSubType
-  f.u8(kIndexOfChunks);                // bIndexType
-  f.u32(frames);                       // nEntriesInUse
-  f.fourcc("00db");                    // dwChunkId
-  f.u64(base);                         // qwBaseOffset
-  f.u32(0);                            // dwReserved
+  f.u16(kStandardIndexEntrySize / 4);                                                          // wLongsPerEntry
+  f.u8(0);                                                                                     // bIndexSubType
+  f.u8(kIndexOfChunks);                                                                        // bIndexType
+  f.u32(frames);                                                                               // nEntriesInUse
+  f.fourcc("00db");                                                                            // dwChunkId
+  f.u64(base);                                                                                 // qwBaseOffset
+  f.u32(0);                                                                                    // dwReserved
   return f;
 }
 
-constexpr Fields<kStandardIndexEntrySize> StandardIndexEntry(std::uint32_t dataOffset,
-                                                               std::uint32_t frame_size) {
+constexpr Fields<kStandardIndexEntrySize> StandardIndexEntry(std::uint32_t dataOffset, std::uint32_t frame_size) {
   Fields<kStandardIndexEntrySize> f;
   f.u32(dataOffset);  // dwOffset: the chunk's data, counted from qwBaseOffset
-  f.u32(frame_size);   // dwSize, top bit clear: a key frame
+  f.u32(frame_size);  // dwSize, top bit clear: a key frame
   return f;
 }
 
@@ -328,8 +323,8 @@ constexpr std::uint32_t MovieListSize(std::uint64_t base, std::uint64_t indexAt,
 
 // The bytes of an extended movie's header for `parts` super index entries.
 constexpr std::uint64_t ExtendedHeaderSize(std::uint64_t parts) {
-  return kAviHeaderSize + kChunkHeaderSize + kSuperIndexHeaderSize + parts * kSuperIndexEntrySize +
-         kListHeaderSize + kOdmlListSize - 4;
+  return kAviHeaderSize + kChunkHeaderSize + kSuperIndexHeaderSize + parts * kSuperIndexEntrySize + kListHeaderSize +
+         kOdmlListSize - 4;
 }
 static_assert(ExtendedHeaderSize(1) == 548);
 
@@ -359,8 +354,7 @@ std::optional<MoviePlan> PlanMovie(std::uint64_t frame_size, std::uint32_t frame
   plan.firstPartFrames = frames;
   const std::uint64_t plainFixed = RiffSize(0, 0) + kChunkHeaderSize;  // the whole file less its frames
   const std::uint64_t plainPerFrame = frame_size + kChunkHeaderSize + kIndexEntrySize;
-  const bool fitsOnePart =
-      partLimit >= plainFixed && frames <= (partLimit - plainFixed) / plainPerFrame;
+  const bool fitsOnePart = partLimit >= plainFixed && frames <= (partLimit - plainFixed) / plainPerFrame;
   if (fitsOnePart) return plan;
   if (frame_size > kLargestIndexedFrame) {
     if (MovieFits(frame_size, frames)) return plan;
@@ -373,8 +367,7 @@ std::optional<MoviePlan> PlanMovie(std::uint64_t frame_size, std::uint32_t frame
   std::uint64_t parts = 1;
   std::uint64_t first = 0;
   for (;;) {
-    first = FramesThatFit(partLimit, FirstPartOverhead(ExtendedHeaderSize(parts)),
-                            frame_size + kFirstPartPerFrame);
+    first = FramesThatFit(partLimit, FirstPartOverhead(ExtendedHeaderSize(parts)), frame_size + kFirstPartPerFrame);
     const std::uint64_t needed = frames <= first ? 1 : 1 + (frames - first + later - 1) / later;
     if (needed <= parts) break;
     parts = needed;
@@ -384,9 +377,9 @@ std::optional<MoviePlan> PlanMovie(std::uint64_t frame_size, std::uint32_t frame
   // Every RIFF size field, each part holding its most frames, fits in 32 bits.
   const std::uint64_t firstRiff =
       FirstPartOverhead(headerSize) + first * (frame_size + kFirstPartPerFrame) - kChunkHeaderSize;
-  const std::uint64_t laterRiff =
-      kLaterPartOverhead + std::min<std::uint64_t>(later, frames) * (frame_size + kLaterPartPerFrame) -
-      kChunkHeaderSize;
+  const std::uint64_t laterRiff = kLaterPartOverhead +
+                                  std::min<std::uint64_t>(later, frames) * (frame_size + kLaterPartPerFrame) -
+                                  kChunkHeaderSize;
   if (firstRiff > kLargest32 || laterRiff > kLargest32) return std::nullopt;
   plan.extended = true;
   plan.parts = static_cast<std::uint32_t>(parts);
@@ -467,8 +460,7 @@ bool AviWriter::ClosePart() {
 bool AviWriter::finish() {
   if (!plan_.extended) {
     const Layout m = LayoutOf(shape_, shape_.frames);
-    return seek(out_, 0) && put(out_, AviHeader(m)) && SeekEnd(out_) &&
-           PutIdx1(out_, m.frames, m.frame_size);
+    return seek(out_, 0) && put(out_, AviHeader(m)) && SeekEnd(out_) && PutIdx1(out_, m.frames, m.frame_size);
   }
   if (!ClosePart()) return false;
   const Part& first = parts_.front();
@@ -476,8 +468,9 @@ bool AviWriter::finish() {
   const std::uint64_t firstEnd = parts_.size() > 1 ? parts_[1].start : position_;
   const std::uint32_t entries = plan_.parts;
   const auto riff = static_cast<std::uint32_t>(firstEnd - kChunkHeaderSize);
-  const std::uint32_t streamListSize = kStreamListSize + static_cast<std::uint32_t>(
-      kChunkHeaderSize + kSuperIndexHeaderSize + entries * kSuperIndexEntrySize);
+  const std::uint32_t streamListSize =
+      kStreamListSize +
+      static_cast<std::uint32_t>(kChunkHeaderSize + kSuperIndexHeaderSize + entries * kSuperIndexEntrySize);
   const std::uint32_t headerListSize =
       kHeaderListSize + (streamListSize - kStreamListSize) + kListHeaderSize + kOdmlListSize - 4;
   const std::uint32_t movieList = MovieListSize(plan_.headerSize - 4, first.indexAt, first.frames);
@@ -488,12 +481,10 @@ bool AviWriter::finish() {
   }
   for (std::uint32_t k = 0; k < entries; ++k) {
     const Part part = k < parts_.size() ? parts_[k] : Part{};
-    const std::uint32_t indexSize =
-        part.indexAt == 0 ? 0 : static_cast<std::uint32_t>(StandardIndexSize(part.frames));
+    const std::uint32_t indexSize = part.indexAt == 0 ? 0 : static_cast<std::uint32_t>(StandardIndexSize(part.frames));
     if (!put(out_, SuperIndexEntry(part.indexAt, indexSize, part.frames))) return false;
   }
-  return put(out_, odml_list(shape_.frames)) && put(out_, ListHeader(movieList, "movi")) &&
-         SeekEnd(out_);
+  return put(out_, odml_list(shape_.frames)) && put(out_, ListHeader(movieList, "movi")) && SeekEnd(out_);
 }
 
 }  // namespace reeljoin

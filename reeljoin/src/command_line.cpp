@@ -24,17 +24,20 @@ constexpr suite::app::OptionRow kOptions[] = {
 constexpr suite::app::ProgramTable kTable{
     .program = "reeljoin",
     .version = SUITE_VERSION,
-    .summary = "join a numbered series of TGA or PNG images into a movie: an uncompressed AVI, or MP4, MKV, WebM or GIF",
-    .usageHead = "\nThis program is used to take a series of .tga or .png\n"
-                 "images and turn them into an uncompressed .avi that\n"
-                 "can then be manipulated in other programs.\n\n"
-                 "Usage:  reeljoin [--fps RATE] [--frames N] [--crf N] <fileseries> <output>\n"
-                 "        reeljoin --help | --version\n\n",
-    .usageTail = "\nIE: reeljoin myfiles00001 myanim  \n\n"
-                 "Note: the extensions .tga, .png and .avi may be left out\n"
-                 "Also make sure the series is in sequential number order\n"
-                 "as this prog will take the name given as the start of the\n"
-                 "series\n\n",
+    .summary =
+        "join a numbered series of TGA or PNG images into a movie: an uncompressed AVI, or MP4, MKV, WebM or GIF",
+    .usageHead =
+        "\nThis program is used to take a series of .tga or .png\n"
+        "images and turn them into an uncompressed .avi that\n"
+        "can then be manipulated in other programs.\n\n"
+        "Usage:  reeljoin [--fps RATE] [--frames N] [--crf N] <fileseries> <output>\n"
+        "        reeljoin --help | --version\n\n",
+    .usageTail =
+        "\nIE: reeljoin myfiles00001 myanim  \n\n"
+        "Note: the extensions .tga, .png and .avi may be left out\n"
+        "Also make sure the series is in sequential number order\n"
+        "as this prog will take the name given as the start of the\n"
+        "series\n\n",
     .options = kOptions,
     .helpColumn = 15,
     .maxOperands = 2,

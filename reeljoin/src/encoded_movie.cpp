@@ -279,8 +279,8 @@ bool EncodedMovie::begin(const EncodedMovieSettings& settings, const GifPalette*
   if (pixels == AV_PIX_FMT_YUV420P || pixels == AV_PIX_FMT_YUVA420P) {
     s.packedBytes = settings.alpha ? 4 : 3;
     packed = settings.alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
-    s.scale = sws_getContext(c.width, c.height, packed, c.width, c.height, pixels, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr,
-                             nullptr);
+    s.scale = sws_getContext(c.width, c.height, packed, c.width, c.height, pixels, SWS_BICUBIC | SWS_ACCURATE_RND,
+                             nullptr, nullptr, nullptr);
     if (s.scale == nullptr) return fail("cannot convert the frames to " + std::string(av_get_pix_fmt_name(pixels)), 0);
     // RGB images are full range; the video gets BT.709's matrix, limited range.
     const int* const matrix = sws_getCoefficients(SWS_CS_ITU709);

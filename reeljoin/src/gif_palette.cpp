@@ -23,7 +23,7 @@ struct Box {
   std::size_t begin = 0;
   std::size_t end = 0;
   std::uint64_t pixels = 0;
-  int widest = 0;       // the channel of the greatest spread
+  int widest = 0;          // the channel of the greatest spread
   std::uint64_t cost = 0;  // pixels times that spread: the box to split first
 };
 
@@ -76,12 +76,13 @@ void GifPalette::make() {
     measure(boxes.back());
   }
   while (boxes.size() < kEntries) {
-    const auto most = std::max_element(boxes.begin(), boxes.end(),
-                                       [](const Box& a, const Box& b) { return a.cost < b.cost; });
+    const auto most =
+        std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.cost < b.cost; });
     if (most == boxes.end() || most->cost == 0) break;
     Box box = *most;
     const int k = box.widest;
-    std::sort(order.begin() + static_cast<std::ptrdiff_t>(box.begin), order.begin() + static_cast<std::ptrdiff_t>(box.end),
+    std::sort(order.begin() + static_cast<std::ptrdiff_t>(box.begin),
+              order.begin() + static_cast<std::ptrdiff_t>(box.end),
               [&](std::uint32_t a, std::uint32_t b) { return channel(a, k) < channel(b, k); });
     // The split falls at the median pixel, leaving at least one cell each side.
     std::uint64_t seen = 0;
@@ -104,7 +105,9 @@ void GifPalette::make() {
     for (std::size_t i = boxes[b].begin; i < boxes[b].end; ++i) {
       for (int k = 0; k < 3; ++k) sum[k] += cells_[order[i]].sum[k];
     }
-    const auto mean = [&](int k) { return static_cast<std::uint32_t>((sum[k] + boxes[b].pixels / 2) / boxes[b].pixels); };
+    const auto mean = [&](int k) {
+      return static_cast<std::uint32_t>((sum[k] + boxes[b].pixels / 2) / boxes[b].pixels);
+    };
     entries_[b] = 0xFF000000U | mean(2) << 16 | mean(1) << 8 | mean(0);
   }
   // Every cell, counted or not, gets the entry nearest to its colour: the

@@ -59,8 +59,8 @@ std::string MissingEncoderMessage(MovieKind kind, bool (*has_encoder)(const char
     if (i > 0) list += i + 1 == remaining.size() ? " and " : ", ";
     list += remaining[i];
   }
-  return std::string("this libavcodec has no ") + wanted.codec + " encoder (" + wanted.encoder +
-         "); it can write " + list;
+  return std::string("this libavcodec has no ") + wanted.codec + " encoder (" + wanted.encoder + "); it can write " +
+         list;
 }
 
 }  // namespace reeljoin

@@ -23,8 +23,8 @@ constexpr unsigned kSpareSlots = 2;
 
 }  // namespace
 
-PngDecodeAhead::PngDecodeAhead(std::string first, std::string extension, std::uint32_t count,
-                               std::uint32_t width, std::uint32_t height, std::size_t stride, unsigned workers)
+PngDecodeAhead::PngDecodeAhead(std::string first, std::string extension, std::uint32_t count, std::uint32_t width,
+                               std::uint32_t height, std::size_t stride, unsigned workers)
     : extension_(std::move(extension)),
       count_(count),
       width_(width),
@@ -76,9 +76,7 @@ const DecodedPng& PngDecodeAhead::Next() {
 void PngDecodeAhead::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    claimable_.wait(lock, [&] {
-      return stopping_ || (nextClaim_ < count_ && nextClaim_ < released_ + slots_.size());
-    });
+    claimable_.wait(lock, [&] { return stopping_ || (nextClaim_ < count_ && nextClaim_ < released_ + slots_.size()); });
     if (stopping_) return;
     Slot& slot = slots_[nextClaim_ % slots_.size()];
     slot.image = nextClaim_;

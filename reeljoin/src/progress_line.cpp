@@ -23,8 +23,8 @@ void ProgressLine::update(std::uint32_t done) {
   const auto left = static_cast<unsigned long>(rate > 0 ? (total_ - done) / rate + 0.5 : 0);
   // Fixed widths, so that a shorter line (a slower rate, the pass after
   // "Palette") leaves nothing of the longer one behind.
-  std::fprintf(console_, "\r%-7s %u/%u  %7.1f frames/s  %4lu:%02lu left  ", label_, done, total_, rate,
-               left / 60, left % 60);
+  std::fprintf(console_, "\r%-7s %u/%u  %7.1f frames/s  %4lu:%02lu left  ", label_, done, total_, rate, left / 60,
+               left % 60);
   std::fflush(console_);
 }
 

@@ -54,11 +54,7 @@ bool ConsoleOk(std::FILE* console) { return std::fflush(console) == 0 && std::fe
 class SeriesJoin {
  public:
   SeriesJoin(std::FILE* console, const JoinRequest& request, std::uint64_t partLimit)
-      : console_(console),
-        request_(request),
-        partLimit_(partLimit),
-        outputName_(request.movie),
-        movie_(outputName_) {
+      : console_(console), request_(request), partLimit_(partLimit), outputName_(request.movie), movie_(outputName_) {
     shape_.rate = request.rate;
   }
 
@@ -123,7 +119,10 @@ class SeriesJoin {
     if (!wider && !taller) return {};
     return ", " + std::to_string(shape_.width) + "x" + std::to_string(shape_.height) + " padded to " +
            std::to_string(size.width) + "x" + std::to_string(size.height) + " for H.264, the last " +
-           (wider && taller ? "column and row" : wider ? "column" : "row") + " repeated";
+           (wider && taller ? "column and row"
+            : wider         ? "column"
+                            : "row") +
+           " repeated";
   }
 
   // Opens the encoder for the series' size.
@@ -158,8 +157,7 @@ class SeriesJoin {
   // most the --frames count.
   std::uint32_t count_series(std::string series, const std::string& extension) const {
     std::uint32_t count = 0;
-    while (count < request_.frameLimit &&
-           InputFile(series + extension).Result() != InputFile::Opened::kMissing) {
+    while (count < request_.frameLimit && InputFile(series + extension).Result() != InputFile::Opened::kMissing) {
       ++count;
       suite::NextSeriesName(series);
     }
@@ -240,8 +238,8 @@ class SeriesJoin {
     suite::NextSeriesName(second);
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1U, kMostPngDecoders);
     try {
-      auto ahead = std::make_unique<PngDecodeAhead>(second, extension_, seriesLength_ - 1, shape_.width,
-                                                    shape_.height, stride(), workers);
+      auto ahead = std::make_unique<PngDecodeAhead>(second, extension_, seriesLength_ - 1, shape_.width, shape_.height,
+                                                    stride(), workers);
       if (ahead->workers() > 0) pngAhead_ = std::move(ahead);
     } catch (const std::exception&) {
       // No memory for the workers' bookkeeping: read on here.
@@ -274,8 +272,7 @@ class SeriesJoin {
     // The rest of the image in one read, as much of it as decoding can use.
     const std::uint64_t wanted = std::min(image.Remaining(), suite::TgaDataLimit(header));
     if (!reserve_image_data(wanted)) return false;
-    const std::optional<std::size_t> dataRead =
-        image.ReadUpTo({imageData_.get(), static_cast<std::size_t>(wanted)});
+    const std::optional<std::size_t> dataRead = image.ReadUpTo({imageData_.get(), static_cast<std::size_t>(wanted)});
     if (!dataRead) return reading_failed(imageName);
     const std::span<const std::uint8_t> data(imageData_.get(), *dataRead);
     if (suite::DecodeTgaPixels(header, data, stride(), *frame) == PixelRead::ShortData) {
@@ -314,8 +311,7 @@ class SeriesJoin {
   // and what accept_size asks.
   bool accept(const TgaHeader& header, const std::string& imageName) {
     if (header.imageType != suite::kTgaRawTrueColour && header.imageType != suite::kTgaRleTrueColour) {
-      std::fprintf(console_, "\nUnsupported tga type %d in %s \n", header.imageType,
-                   imageName.c_str());
+      std::fprintf(console_, "\nUnsupported tga type %d in %s \n", header.imageType, imageName.c_str());
       return false;
     }
     if (!suite::TgaDepthSupported(header)) {
@@ -338,8 +334,8 @@ class SeriesJoin {
     }
     if (shape_.frames > 0 || sized_) {
       if (width == shape_.width && height == shape_.height) return true;
-      std::fprintf(console_, "\nImage %s is %ux%u, the series is %ux%u \n", imageName.c_str(), width,
-                   height, shape_.width, shape_.height);
+      std::fprintf(console_, "\nImage %s is %ux%u, the series is %ux%u \n", imageName.c_str(), width, height,
+                   shape_.width, shape_.height);
       return false;
     }
     shape_.width = width;
@@ -393,9 +389,7 @@ class SeriesJoin {
 
   std::size_t stride() const { return static_cast<std::size_t>(row_stride(shape_.width)); }
 
-  std::size_t frame_size() const {
-    return static_cast<std::size_t>(frame_bytes(shape_.width, shape_.height));
-  }
+  std::size_t frame_size() const { return static_cast<std::size_t>(frame_bytes(shape_.width, shape_.height)); }
 
   bool reading_failed(const std::string& imageName) {
     std::fprintf(console_, "\nError reading %s \n", imageName.c_str());
@@ -417,18 +411,18 @@ class SeriesJoin {
   std::uint64_t partLimit_;
   std::string outputName_;
   FileReplacement movie_;
-  MovieShape shape_;  // the first image's size and the frames written
-  std::uint32_t seriesLength_ = 0;  // the images counted
-  std::optional<AviWriter> writer_;  // from the first image on
-  bool sized_ = false;  // the first image has given the movie's size
-  std::unique_ptr<MovieEncoder> encoded_;  // every kind but the AVI, from the first image on
-  std::optional<ProgressLine> progress_;   // every kind but the AVI
-  std::optional<GifPalette> palette_;      // a GIF's
-  bool palettePass_ = false;  // a GIF's first pass, counting colours
-  bool seriesAlpha_ = false;  // the first image has alpha
-  std::unique_ptr<std::uint8_t[]> alpha_;  // the frame's alpha plane, when the movie keeps it
-  bool png_ = false;  // a PNG series, else a TGA series
-  std::string extension_;  // every image's
+  MovieShape shape_;                          // the first image's size and the frames written
+  std::uint32_t seriesLength_ = 0;            // the images counted
+  std::optional<AviWriter> writer_;           // from the first image on
+  bool sized_ = false;                        // the first image has given the movie's size
+  std::unique_ptr<MovieEncoder> encoded_;     // every kind but the AVI, from the first image on
+  std::optional<ProgressLine> progress_;      // every kind but the AVI
+  std::optional<GifPalette> palette_;         // a GIF's
+  bool palettePass_ = false;                  // a GIF's first pass, counting colours
+  bool seriesAlpha_ = false;                  // the first image has alpha
+  std::unique_ptr<std::uint8_t[]> alpha_;     // the frame's alpha plane, when the movie keeps it
+  bool png_ = false;                          // a PNG series, else a TGA series
+  std::string extension_;                     // every image's
   std::unique_ptr<PngDecodeAhead> pngAhead_;  // from the second PNG image on
   std::unique_ptr<std::uint8_t[]> pixels_;
   std::unique_ptr<std::uint8_t[]> imageData_;

@@ -18,16 +18,18 @@
 namespace reeljoin::test {
 namespace {
 
-#define SKIP_WITHOUT(tool)                                                              \
-  if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps " \
-                                              "installs it)"
+#define SKIP_WITHOUT(tool)                                   \
+  if (!OnPath(tool))                                         \
+  GTEST_SKIP() << tool                                       \
+               << " is not installed (scripts/install-deps " \
+                  "installs it)"
 
 std::string trimmed(std::string text) { return text.substr(0, text.find_last_not_of('\n') + 1); }
 
 // ffprobe's answer for the entries of the movie's video stream, one a line.
 std::string probe(const std::string& movie, const std::string& entries) {
   const RunResult run = RunProcess({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                                     "-show_entries", entries, "-of", "csv=p=0", movie});
+                                    "-show_entries", entries, "-of", "csv=p=0", movie});
   EXPECT_EQ(run.status, 0) << run.err;
   return trimmed(run.out);
 }
@@ -60,9 +62,9 @@ std::vector<std::string> FrameMd5s(const std::vector<std::string>& input, const 
 // demuxer (gst-libav 1.22) sends no end of stream after the last frame, so
 // the count stops at `expected` frames, and the player is ended there.
 int GstreamerFrames(const std::string& movie, int expected) {
-  StartedProcess gst = StartProcess({"gst-launch-1.0", "-v", "filesrc", "location=" + movie, "!", "decodebin",
-                                      "!", "videoconvert", "!", "video/x-raw,format=RGB", "!", "fakesink",
-                                      "sync=false", "silent=false"});
+  StartedProcess gst =
+      StartProcess({"gst-launch-1.0", "-v", "filesrc", "location=" + movie, "!", "decodebin", "!", "videoconvert", "!",
+                    "video/x-raw,format=RGB", "!", "fakesink", "sync=false", "silent=false"});
   std::string out;
   int frames = 0;
   char buffer[4096];
@@ -79,7 +81,7 @@ int GstreamerFrames(const std::string& movie, int expected) {
 struct KindCase {
   std::string name;
   std::string movie;
-  std::string stream;  // ffprobe's codec_name,width,height,pix_fmt,r_frame_rate,nb_read_frames
+  std::string stream;    // ffprobe's codec_name,width,height,pix_fmt,r_frame_rate,nb_read_frames
   std::string duration;  // the container's, as ffprobe's format=duration gives it
 };
 
@@ -101,22 +103,21 @@ TEST_P(EncodedKinds, PlayEveryFrameInFfmpegAndGstreamer) {
   const RunResult run = RunInProcess({"--fps", "30000/1001", dir / "f000001", dir / c.movie});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "\nDone: 4 frames in " + dir / c.movie + " \n");
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"f000001.png", "f000002.png", "f000003.png", "f000004.png",
-                                                   c.movie}));
+  EXPECT_EQ(dir.names(),
+            (std::vector<std::string>{"f000001.png", "f000002.png", "f000003.png", "f000004.png", c.movie}));
   EXPECT_EQ(probe(dir / c.movie, "stream=codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames"), c.stream);
   EXPECT_EQ(probe(dir / c.movie, "format=duration"), c.duration);
   EXPECT_EQ(FfmpegDecode(dir / c.movie, "rgb24", dir / "ffmpeg.rgb").size(), 4U * 8 * 6 * 3);
   EXPECT_EQ(GstreamerFrames(dir / c.movie, 4), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Movies, EncodedKinds,
-    testing::Values(KindCase{"mp4", "movie.mp4", "h264,8,6,yuv420p,30000/1001,4", "0.134000"},
-                    KindCase{"mkv", "movie.mkv", "ffv1,8,6,bgr0,30000/1001,4", "0.133000"},
-                    KindCase{"webm", "movie.webm", "vp9,8,6,yuv420p,30000/1001,4", "0.133000"},
-                    // A GIF counts hundredths of a second: 3 for each frame.
-                    KindCase{"gif", "movie.gif", "gif,8,6,bgra,341/12,4", "0.130000"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Movies, EncodedKinds,
+                         testing::Values(KindCase{"mp4", "movie.mp4", "h264,8,6,yuv420p,30000/1001,4", "0.134000"},
+                                         KindCase{"mkv", "movie.mkv", "ffv1,8,6,bgr0,30000/1001,4", "0.133000"},
+                                         KindCase{"webm", "movie.webm", "vp9,8,6,yuv420p,30000/1001,4", "0.133000"},
+                                         // A GIF counts hundredths of a second: 3 for each frame.
+                                         KindCase{"gif", "movie.gif", "gif,8,6,bgra,341/12,4", "0.130000"}),
+                         CaseName());
 
 // --frames limits every kind, the GIF's two passes alike.
 TEST(EveryKind, JoinsAtMostTheFramesAsked) {
@@ -141,8 +142,9 @@ TEST(Mp4, KeepsTheRateExactAndTheIndexInFront) {
     WriteBytes(dir / ("f00000" + std::to_string(k) + ".tga"), MakeTga(MakePicture(8, 6, k)));
   }
   ASSERT_EQ(RunInProcess({"--fps", "30000/1001", dir / "f000001", dir / "movie.mp4"}).status, 0);
-  EXPECT_EQ(probe(dir / "movie.mp4", "stream=time_base,avg_frame_rate,duration,color_space,color_transfer,"
-                                     "color_primaries,color_range"),
+  EXPECT_EQ(probe(dir / "movie.mp4",
+                  "stream=time_base,avg_frame_rate,duration,color_space,color_transfer,"
+                  "color_primaries,color_range"),
             "tv,bt709,bt709,bt709,30000/1001,1/30000,0.100100");
   const std::string bytes = AsText(ReadBytes(dir / "movie.mp4"));
   ASSERT_NE(bytes.find("mdat"), std::string::npos);
@@ -176,7 +178,7 @@ struct LosslessCase {
   std::string name;
   std::string extension;
   std::string pattern;
-  std::string pix_fmt;  // the MKV's
+  std::string pix_fmt;   // the MKV's
   std::string compared;  // the format both sides are decoded to for framemd5
 };
 
@@ -209,13 +211,12 @@ TEST_P(Lossless, Ffv1FramesAreTheImages) {
   EXPECT_EQ(movie, FrameMd5s({"-i", dir / c.pattern}, c.compared));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Series, Lossless,
-    testing::Values(LosslessCase{"tga_24_bit", ".tga", "f%06d.tga", "bgr0", "rgb24"},
-                    LosslessCase{"tga_32_bit_rle", ".tga", "f%06d.tga", "bgra", "rgba"},
-                    LosslessCase{"png_rgb_interlaced", ".png", "f%06d.png", "bgr0", "rgb24"},
-                    LosslessCase{"png_rgba", ".png", "f%06d.png", "bgra", "rgba"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Series, Lossless,
+                         testing::Values(LosslessCase{"tga_24_bit", ".tga", "f%06d.tga", "bgr0", "rgb24"},
+                                         LosslessCase{"tga_32_bit_rle", ".tga", "f%06d.tga", "bgra", "rgba"},
+                                         LosslessCase{"png_rgb_interlaced", ".png", "f%06d.png", "bgr0", "rgb24"},
+                                         LosslessCase{"png_rgba", ".png", "f%06d.png", "bgra", "rgba"}),
+                         CaseName());
 
 // WebM keeps alpha as VP9's alpha channel (yuva420p); MP4 and GIF drop it.
 TEST(Alpha, WebmKeepsItAndMp4AndGifDropIt) {
@@ -231,8 +232,8 @@ TEST(Alpha, WebmKeepsItAndMp4AndGifDropIt) {
   EXPECT_EQ(probe(dir / "movie.webm", "stream=pix_fmt:stream_tags=alpha_mode"), "yuv420p,1");
   // libvpx's decoder gives the alpha channel back (ffmpeg's own VP9 decoder
   // ignores it), near the images' own: VP9 codes it lossily.
-  const RunResult decoded = RunProcess({"ffmpeg", "-v", "error", "-c:v", "libvpx-vp9", "-i", dir / "movie.webm",
-                                         "-f", "rawvideo", "-pix_fmt", "rgba", dir / "webm.rgba"});
+  const RunResult decoded = RunProcess({"ffmpeg", "-v", "error", "-c:v", "libvpx-vp9", "-i", dir / "movie.webm", "-f",
+                                        "rawvideo", "-pix_fmt", "rgba", dir / "webm.rgba"});
   ASSERT_EQ(decoded.status, 0) << decoded.err;
   const Bytes movie = ReadBytes(dir / "webm.rgba");
   const Bytes images = FfmpegDecode(dir / "f%06d.png", "rgba", dir / "images.rgba");
@@ -247,8 +248,7 @@ TEST(Alpha, WebmKeepsItAndMp4AndGifDropIt) {
   EXPECT_TRUE(varies) << "the images' alpha is not all one value";
   EXPECT_LE(difference / static_cast<int>(movie.size() / 4), 8) << "mean alpha difference";
   EXPECT_EQ(probe(dir / "movie.mp4", "stream=pix_fmt"), "yuv420p");
-  EXPECT_EQ(AsText(ReadBytes(dir / "movie.gif")).find("NETSCAPE2.0") != std::string::npos, true)
-      << "the GIF loops";
+  EXPECT_EQ(AsText(ReadBytes(dir / "movie.gif")).find("NETSCAPE2.0") != std::string::npos, true) << "the GIF loops";
 }
 
 // A scene whose ball moves with the clock under a sky brighter at the top.
@@ -279,8 +279,7 @@ TEST(PovRay, Mp4IsWithin40DbOfEveryRenderedFrame) {
   ASSERT_EQ(RunInProcess({"--fps", "24", dir / "render1", dir / "movie.mp4"}).status, 0);
   const RunResult psnr = RunProcess(
       {"ffmpeg", "-v", "error", "-i", dir / "movie.mp4", "-framerate", "24", "-i", dir / "render%d.png", "-lavfi",
-       "[1:v]scale=out_color_matrix=bt709:out_range=tv,format=yuv420p[b];[0:v][b]psnr=stats_file=" +
-           dir / "psnr.log",
+       "[1:v]scale=out_color_matrix=bt709:out_range=tv,format=yuv420p[b];[0:v][b]psnr=stats_file=" + dir / "psnr.log",
        "-f", "null", "-"});
   ASSERT_EQ(psnr.status, 0) << psnr.err;
   std::ifstream log(dir / "psnr.log");

@@ -80,8 +80,9 @@ TEST(LibraryError, ARateBeyondFfmpegsTimeBaseIsRefused) {
   // rate must have, but numbers past FFmpeg's.
   const RunResult run = RunInProcess({"--fps", "4294967295/4294", dir / "f000001", dir / "movie.mkv"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "\nError writing " + dir / "movie.mkv" +
-                         ": the frame rate 4294967295/4294 does not fit FFmpeg's time base (numbers up to 2147483647) \n");
+  EXPECT_EQ(run.out,
+            "\nError writing " + dir / "movie.mkv" +
+                ": the frame rate 4294967295/4294 does not fit FFmpeg's time base (numbers up to 2147483647) \n");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"f000001.tga"});
 }
 

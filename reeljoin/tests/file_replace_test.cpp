@@ -98,7 +98,7 @@ TEST_P(Replace, FollowsTheReplaceRule) {
   const RunResult run = RunProcess({REELJOIN_PROGRAM, dir / "f000001", movie}, options);
 
   EXPECT_EQ(run.status, c.outcome == ReplaceOutcome::kReplaced ? 0 : 1) << run.err;
-  std::string console = c.outcome == ReplaceOutcome::kReplaced   ? kDone
+  std::string console = c.outcome == ReplaceOutcome::kReplaced    ? kDone
                         : c.outcome == ReplaceOutcome::kNotOpened ? kNotOpened
                                                                   : kNotWritten;
   if (const std::size_t at = console.find("{avi}"); at != std::string::npos) console.replace(at, 5, avi);
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Replace, testing::ValuesIn(suite::test_files::Re
 struct StopCase {
   std::string name;
   int signal;
-  bool ignored;  // inherited as ignored, as under nohup: the run goes on
+  bool ignored;                    // inherited as ignored, as under nohup: the run goes on
   std::string extension = ".tga";  // ".png": a PNG series, decoded on worker threads
 };
 
@@ -130,7 +130,7 @@ TEST_P(StoppedRun, LeavesNoTemporaryFileAndTheEarlierMovie) {
   TempDir dir;
   const std::string& extension = GetParam().extension;
   WriteBytes(dir / ("f000001" + extension),
-              extension == ".png" ? MakePng(MakePicture(4, 2, 1)) : MakeTga(MakePicture(4, 2, 1)));
+             extension == ".png" ? MakePng(MakePicture(4, 2, 1)) : MakeTga(MakePicture(4, 2, 1)));
   std::vector<std::string> names{"f000001" + extension, "movie.avi"};
   for (int k = 2; k <= kFrames; ++k) {
     char name[32];
@@ -165,8 +165,7 @@ TEST_P(StoppedRun, LeavesNoTemporaryFileAndTheEarlierMovie) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun,
-                         testing::Values(StopCase{"interrupt", SIGINT, false},
-                                         StopCase{"terminate", SIGTERM, false},
+                         testing::Values(StopCase{"interrupt", SIGINT, false}, StopCase{"terminate", SIGTERM, false},
                                          StopCase{"hangup", SIGHUP, false},
                                          StopCase{"hangup_under_nohup", SIGHUP, true},
                                          StopCase{"interrupt_png", SIGINT, false, ".png"},

@@ -49,8 +49,7 @@ Bytes PictureBgr(int p) {
 
 // A raw 24-bit TGA of the picture, bottom row first.
 Bytes TgaOf(const Bytes& bgr) {
-  Bytes tga{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            kWidth & 0xFF, kWidth >> 8, kHeight & 0xFF, kHeight >> 8, 24, 0};
+  Bytes tga{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, kWidth & 0xFF, kWidth >> 8, kHeight & 0xFF, kHeight >> 8, 24, 0};
   const std::size_t row = std::size_t{kWidth} * 3;
   tga.resize(tga.size() + bgr.size());
   for (std::size_t y = 0; y < kHeight; ++y) {
@@ -125,8 +124,7 @@ TEST(LargeMovie, PlaysEveryFrameOfBothParts) {
   }
 
   const RunResult probed = RunProcess({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                                        "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0",
-                                        movie});
+                                       "-show_entries", "stream=width,height,nb_read_frames", "-of", "csv=p=0", movie});
   EXPECT_EQ(probed.status, 0) << probed.err;
   EXPECT_EQ(probed.out, "1920,1080," + std::to_string(kFrames) + "\n");
 
@@ -136,28 +134,28 @@ TEST(LargeMovie, PlaysEveryFrameOfBothParts) {
   std::string select;
   for (int k : picked) select += (select.empty() ? "" : "+") + std::string("eq(n\\,") + std::to_string(k) + ")";
   std::size_t next = 0;
-  const int ffmpeg = StreamOutput({"ffmpeg", "-v", "error", "-i", movie, "-vf", "select=" + select, "-vsync", "0",
-                                    "-f", "rawvideo", "-pix_fmt", "bgr24", "-"},
-                                   frame_size, [&](const Bytes& frame) {
-                                     if (next < picked.size()) {
-                                       EXPECT_EQ(frame, expected[PictureOf(picked[next])])
-                                           << "ffmpeg, frame " << picked[next];
-                                     }
-                                     ++next;
-                                   });
+  const int ffmpeg = StreamOutput({"ffmpeg", "-v", "error", "-i", movie, "-vf", "select=" + select, "-vsync", "0", "-f",
+                                   "rawvideo", "-pix_fmt", "bgr24", "-"},
+                                  frame_size, [&](const Bytes& frame) {
+                                    if (next < picked.size()) {
+                                      EXPECT_EQ(frame, expected[PictureOf(picked[next])])
+                                          << "ffmpeg, frame " << picked[next];
+                                    }
+                                    ++next;
+                                  });
   EXPECT_EQ(ffmpeg, 0);
   EXPECT_EQ(next, picked.size());
 
   // GStreamer: every frame.
   int frame = 0;
   const int gst = StreamOutput({"gst-launch-1.0", "-q", "filesrc", "location=" + movie, "!", "avidemux", "!",
-                                 "videoconvert", "!", "video/x-raw,format=BGR", "!", "fdsink", "fd=1"},
-                                frame_size, [&](const Bytes& got) {
-                                  if (frame < kFrames && got != expected[PictureOf(frame)]) {
-                                    ADD_FAILURE() << "GStreamer, frame " << frame;
-                                  }
-                                  ++frame;
-                                });
+                                "videoconvert", "!", "video/x-raw,format=BGR", "!", "fdsink", "fd=1"},
+                               frame_size, [&](const Bytes& got) {
+                                 if (frame < kFrames && got != expected[PictureOf(frame)]) {
+                                   ADD_FAILURE() << "GStreamer, frame " << frame;
+                                 }
+                                 ++frame;
+                               });
   EXPECT_EQ(gst, 0);
   EXPECT_EQ(frame, kFrames);
 }

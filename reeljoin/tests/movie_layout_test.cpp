@@ -22,9 +22,7 @@ struct Layout {
   std::uint32_t MaxBytesPerSecond;
 };
 
-void PrintTo(const Layout& l, std::ostream* os) {
-  *os << l.frames << " x " << l.width << "x" << l.height;
-}
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.frames << " x " << l.width << "x" << l.height; }
 
 class MovieLayout : public testing::TestWithParam<Layout> {};
 
@@ -57,12 +55,11 @@ TEST_P(MovieLayout, MatchesTheFileTable) {
   EXPECT_EQ(movie, ExpectedMovie(l.width, l.height, frames));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Series, MovieLayout,
-    testing::Values(Layout{320, 240, 2, 461080, 460820, 461048, 461088, 6905088},
-                    Layout{2, 2, 1, 272, 28, 256, 280, 479},    // rows of 6 bytes padded to 8
-                    Layout{3, 3, 2, 352, 92, 320, 360, 1078},   // 9 to 12: chunks of 36, not 27
-                    Layout{150, 2, 1, 1160, 916, 1144, 1168, 27092}));  // 450 to 452
+INSTANTIATE_TEST_SUITE_P(Series, MovieLayout,
+                         testing::Values(Layout{320, 240, 2, 461080, 460820, 461048, 461088, 6905088},
+                                         Layout{2, 2, 1, 272, 28, 256, 280, 479},   // rows of 6 bytes padded to 8
+                                         Layout{3, 3, 2, 352, 92, 320, 360, 1078},  // 9 to 12: chunks of 36, not 27
+                                         Layout{150, 2, 1, 1160, 916, 1144, 1168, 27092}));  // 450 to 452
 
 struct Rate {
   std::uint64_t frame_size;
@@ -70,11 +67,10 @@ struct Rate {
 };
 
 TEST(MaxBytesPerSecond, IsTheFrameSizeTimes2997TruncatedAndClamped) {
-  for (const Rate& rate : {Rate{230400, 6905088}, Rate{921600, 27620352}, Rate{2359296, 70708101},
-                           Rate{12, 359}, Rate{143308885, 4294967283U}, Rate{143308886, 4294967295U},
-                           Rate{4294967295U, 4294967295U}}) {
-    EXPECT_EQ(MaxBytesPerSecond(rate.frame_size, kDefaultFrameRate), rate.MaxBytesPerSecond)
-        << rate.frame_size;
+  for (const Rate& rate :
+       {Rate{230400, 6905088}, Rate{921600, 27620352}, Rate{2359296, 70708101}, Rate{12, 359},
+        Rate{143308885, 4294967283U}, Rate{143308886, 4294967295U}, Rate{4294967295U, 4294967295U}}) {
+    EXPECT_EQ(MaxBytesPerSecond(rate.frame_size, kDefaultFrameRate), rate.MaxBytesPerSecond) << rate.frame_size;
   }
 }
 
@@ -85,9 +81,8 @@ struct Fit {
 };
 
 TEST(MovieFits, WhileTheRiffSizeFitsIn32Bits) {
-  for (const Fit& fit : {Fit{230400, 18639, true}, Fit{230400, 18640, false},
-                         Fit{4294967295U - 256, 1, true}, Fit{4294967295U - 255, 1, false},
-                         Fit{3ULL * 65535 * 65535, 1, false}, Fit{0, 178956960, true},
+  for (const Fit& fit : {Fit{230400, 18639, true}, Fit{230400, 18640, false}, Fit{4294967295U - 256, 1, true},
+                         Fit{4294967295U - 255, 1, false}, Fit{3ULL * 65535 * 65535, 1, false}, Fit{0, 178956960, true},
                          Fit{0, 178956961, false}}) {
     EXPECT_EQ(MovieFits(fit.frame_size, fit.frames), fit.fits) << fit.frame_size << " x " << fit.frames;
   }
@@ -102,9 +97,9 @@ struct Sides {
 // Past 2^31 - 1 a side is refused: there a frame's size can wrap, as that of
 // 1840874246 x 3340214413 pixels, rows of 5522622740 bytes, wraps to 4 bytes.
 TEST(SidesFit, UpTo2To31Less1) {
-  for (const Sides& sides : {Sides{0x7FFFFFFF, 0x7FFFFFFF, true}, Sides{1, 1, true}, Sides{0x80000000, 1, false},
-                             Sides{1, 0x80000000, false}, Sides{1840874246, 3340214413U, false},
-                             Sides{0xFFFFFFFF, 0xFFFFFFFF, false}}) {
+  for (const Sides& sides :
+       {Sides{0x7FFFFFFF, 0x7FFFFFFF, true}, Sides{1, 1, true}, Sides{0x80000000, 1, false},
+        Sides{1, 0x80000000, false}, Sides{1840874246, 3340214413U, false}, Sides{0xFFFFFFFF, 0xFFFFFFFF, false}}) {
     EXPECT_EQ(SidesFit(sides.width, sides.height), sides.fit) << sides.width << " x " << sides.height;
   }
   EXPECT_EQ(frame_bytes(0x7FFFFFFF, 0x7FFFFFFF), 13835058048839712768ULL);

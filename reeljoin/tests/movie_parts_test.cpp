@@ -62,29 +62,27 @@ MoviePlan extended(std::uint32_t parts, std::uint32_t first, std::uint32_t later
 // A plain movie is 240 + N x (F + 24) bytes long. An extended one's first
 // part holds its header (532 + 16 per part), its ix00 (32 + 8 a frame) and
 // idx1 (8 + 16 a frame); a later part 24 bytes of start and its ix00.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Plans,
-    testing::Values(
-        PlanCase{"fits_exactly", 24, 10, 240 + 10 * 48, plain(10)},
-        // 719 bytes: a later part holds (719 - 56) / (24 + 16) = 16 frames;
-        // the first, with a header for two parts, (719 - 564 - 40) / (24 + 32) = 2.
-        PlanCase{"one_byte_over", 24, 10, 240 + 10 * 48 - 1, extended(2, 2, 16)},
-        // 1000 bytes: 23 frames in a later part. With a header for one part
-        // the first would hold 7, leaving 53 for three more parts; with a
-        // header for four it holds 6, and 54 still take three.
-        PlanCase{"parts_of_a_thousand", 24, 60, 1000, extended(4, 6, 23)},
-        // A frame larger than a part: one frame in each.
-        PlanCase{"frames_larger_than_a_part", 5000, 3, 1000, extended(3, 1, 1)},
-        PlanCase{"one_frame_past_the_limit", 24, 1, 100, extended(1, 1, 1)},
-        PlanCase{"hd_within_a_gib", kHd, 172, kGiB, plain(172)},
-        PlanCase{"hd_past_a_gib", kHd, 173, kGiB, extended(2, 172, 172)},
-        PlanCase{"hd_hour", kHd, 107892, kGiB, extended(628, 172, 172)},
-        // Frames of 2 GiB or more cannot be counted in ix00: plain up to 4 GiB.
-        PlanCase{"two_gib_frame", std::uint64_t{1} << 31, 1, kGiB, plain(1)},
-        PlanCase{"two_two_gib_frames", std::uint64_t{1} << 31, 2, kGiB, std::nullopt},
-        PlanCase{"largest_indexed_frames", 0x7FFFFFFF, 3, kGiB, extended(3, 1, 1)},
-        PlanCase{"frame_past_4_gib", std::uint64_t{1} << 32, 1, kGiB, std::nullopt}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, Plans,
+                         testing::Values(PlanCase{"fits_exactly", 24, 10, 240 + 10 * 48, plain(10)},
+                                         // 719 bytes: a later part holds (719 - 56) / (24 + 16) = 16 frames;
+                                         // the first, with a header for two parts, (719 - 564 - 40) / (24 + 32) = 2.
+                                         PlanCase{"one_byte_over", 24, 10, 240 + 10 * 48 - 1, extended(2, 2, 16)},
+                                         // 1000 bytes: 23 frames in a later part. With a header for one part
+                                         // the first would hold 7, leaving 53 for three more parts; with a
+                                         // header for four it holds 6, and 54 still take three.
+                                         PlanCase{"parts_of_a_thousand", 24, 60, 1000, extended(4, 6, 23)},
+                                         // A frame larger than a part: one frame in each.
+                                         PlanCase{"frames_larger_than_a_part", 5000, 3, 1000, extended(3, 1, 1)},
+                                         PlanCase{"one_frame_past_the_limit", 24, 1, 100, extended(1, 1, 1)},
+                                         PlanCase{"hd_within_a_gib", kHd, 172, kGiB, plain(172)},
+                                         PlanCase{"hd_past_a_gib", kHd, 173, kGiB, extended(2, 172, 172)},
+                                         PlanCase{"hd_hour", kHd, 107892, kGiB, extended(628, 172, 172)},
+                                         // Frames of 2 GiB or more cannot be counted in ix00: plain up to 4 GiB.
+                                         PlanCase{"two_gib_frame", std::uint64_t{1} << 31, 1, kGiB, plain(1)},
+                                         PlanCase{"two_two_gib_frames", std::uint64_t{1} << 31, 2, kGiB, std::nullopt},
+                                         PlanCase{"largest_indexed_frames", 0x7FFFFFFF, 3, kGiB, extended(3, 1, 1)},
+                                         PlanCase{"frame_past_4_gib", std::uint64_t{1} << 32, 1, kGiB, std::nullopt}),
+                         CaseName());
 
 // The movie read back: every chunk where the sizes say, as a reader walks it.
 class MovieReader {
@@ -259,14 +257,14 @@ TEST_P(Parts, AreReadAsOpenDmlDescribesThem) {
 
 // 1000 bytes: 23 frames in each later part; the first holds 7 with a header
 // for up to two parts, 6 with one for three or four (see Plans).
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Parts,
-    testing::Values(PartsCase{"four_parts", 60, 1000, {}, 60, {6, 23, 23, 8}},
-                    PartsCase{"last_part_full", 52, 1000, {}, 52, {6, 23, 23}},
-                    PartsCase{"two_in_the_last", 31, 1000, {}, 31, {6, 23, 2}},
-                    PartsCase{"frames_caps_the_plan", 60, 1000, {"--frames", "30"}, 30, {7, 23}},
-                    PartsCase{"frames_caps_within_a_part", 60, 1000, {"--frames", "29"}, 29, {7, 22}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, Parts,
+                         testing::Values(PartsCase{"four_parts", 60, 1000, {}, 60, {6, 23, 23, 8}},
+                                         PartsCase{"last_part_full", 52, 1000, {}, 52, {6, 23, 23}},
+                                         PartsCase{"two_in_the_last", 31, 1000, {}, 31, {6, 23, 2}},
+                                         PartsCase{"frames_caps_the_plan", 60, 1000, {"--frames", "30"}, 30, {7, 23}},
+                                         PartsCase{
+                                             "frames_caps_within_a_part", 60, 1000, {"--frames", "29"}, 29, {7, 22}}),
+                         CaseName());
 
 // Within the limit a movie is the plain movie it has always been.
 TEST(PlainMovie, WhenTheMovieFitsTheLimit) {
@@ -329,12 +327,11 @@ TEST_P(PartsOnAFullDisk, StopWithTheWriteError) {
 // at 956 (frames to 772, ix00 to 852, idx1), the second starts there and
 // holds its frames from 980 to 1716 and its ix00 to 1932, the third its
 // frames from 1956 to 2020 and its ix00 to 2068.
-INSTANTIATE_TEST_SUITE_P(
-    Limits, PartsOnAFullDisk,
-    testing::Values(FullDiskCase{"in_the_first_frames", 700}, FullDiskCase{"in_idx1", 900},
-                    FullDiskCase{"in_a_part_start", 970}, FullDiskCase{"in_a_later_ix00", 1800},
-                    FullDiskCase{"in_the_last_ix00", 2050}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Limits, PartsOnAFullDisk,
+                         testing::Values(FullDiskCase{"in_the_first_frames", 700}, FullDiskCase{"in_idx1", 900},
+                                         FullDiskCase{"in_a_part_start", 970}, FullDiskCase{"in_a_later_ix00", 1800},
+                                         FullDiskCase{"in_the_last_ix00", 2050}),
+                         CaseName());
 
 }  // namespace
 }  // namespace reeljoin::test

@@ -15,23 +15,25 @@ namespace {
 constexpr std::uint16_t kWidth = 8;
 constexpr std::uint16_t kHeight = 6;
 
-#define SKIP_WITHOUT(tool)                                                              \
-  if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps " \
-                                              "installs it)"
+#define SKIP_WITHOUT(tool)                                   \
+  if (!OnPath(tool))                                         \
+  GTEST_SKIP() << tool                                       \
+               << " is not installed (scripts/install-deps " \
+                  "installs it)"
 
 // "width,height,rate,frames" as ffprobe reads the movie's video stream.
 std::string probe(const std::string& movie) {
-  const RunResult run = RunProcess({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                                     "-show_entries", "stream=width,height,r_frame_rate,nb_read_frames",
-                                     "-of", "csv=p=0", movie});
+  const RunResult run =
+      RunProcess({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                  "stream=width,height,r_frame_rate,nb_read_frames", "-of", "csv=p=0", movie});
   EXPECT_EQ(run.status, 0) << run.err;
   return run.out.substr(0, run.out.find_last_not_of("\n") + 1);
 }
 
 // Every frame of the movie, or the one image, as rgb24, top row first.
 Bytes DecodeRgb24(const std::string& input, const std::string& raw_output) {
-  const RunResult run = RunProcess(
-      {"ffmpeg", "-v", "error", "-y", "-i", input, "-f", "rawvideo", "-pix_fmt", "rgb24", raw_output});
+  const RunResult run =
+      RunProcess({"ffmpeg", "-v", "error", "-y", "-i", input, "-f", "rawvideo", "-pix_fmt", "rgb24", raw_output});
   EXPECT_EQ(run.status, 0) << run.err;
   return ReadBytes(raw_output);
 }
@@ -66,8 +68,7 @@ TEST_P(Ffmpeg, PlaysEveryKindOfImageRightSideUp) {
   const Bytes decoded = DecodeRgb24(dir / "movie.avi", dir / "movie.rgb");
   ASSERT_EQ(decoded.size(), images.size() * width * kHeight * 3);
   for (std::size_t k = 0; k < images.size(); ++k) {
-    EXPECT_EQ(FrameOf(decoded, k, std::size_t{width} * kHeight * 3), RgbTopDown(picture))
-        << images[k].first;
+    EXPECT_EQ(FrameOf(decoded, k, std::size_t{width} * kHeight * 3), RgbTopDown(picture)) << images[k].first;
   }
 }
 
@@ -93,18 +94,18 @@ TEST_P(FfprobeRate, ReadsTheRateAndTheDuration) {
   const RunResult run = RunInProcess({"--fps", GetParam().fps, dir / "f000001", dir / "movie"});
   ASSERT_EQ(run.status, 0) << run.out;
   const RunResult probed = RunProcess({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                        "stream=r_frame_rate,duration", "-of", "csv=p=0", dir / "movie.avi"});
+                                       "stream=r_frame_rate,duration", "-of", "csv=p=0", dir / "movie.avi"});
   EXPECT_EQ(probed.status, 0) << probed.err;
   EXPECT_EQ(probed.out, GetParam().probed + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rates, FfprobeRate,
-    testing::Values(RateProbe{"default", "29.97", "2997/100,0.100100"}, RateProbe{"whole", "24", "24/1,0.125000"},
-                    RateProbe{"decimal", "23.976", "2997/125,0.125125"},
-                    RateProbe{"fraction", "30000/1001", "30000/1001,0.100100"},
-                    RateProbe{"slow", "0.5", "1/2,6.000000"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Rates, FfprobeRate,
+                         testing::Values(RateProbe{"default", "29.97", "2997/100,0.100100"},
+                                         RateProbe{"whole", "24", "24/1,0.125000"},
+                                         RateProbe{"decimal", "23.976", "2997/125,0.125125"},
+                                         RateProbe{"fraction", "30000/1001", "30000/1001,0.100100"},
+                                         RateProbe{"slow", "0.5", "1/2,6.000000"}),
+                         CaseName());
 
 // A movie of several RIFF parts, the part limit lowered: ffmpeg and
 // GStreamer find every frame of every part, in order and right side up.
@@ -132,9 +133,9 @@ TEST(OpenDml, EveryPartPlaysInFfmpegAndGstreamer) {
   EXPECT_EQ(probe(dir / "movie.avi"), "8,6,2997/100,40");
   const std::size_t frame_size = std::size_t{kWidth} * kHeight * 3;
   const Bytes ffmpeg = DecodeRgb24(dir / "movie.avi", dir / "ffmpeg.rgb");
-  const RunResult gst = RunProcess({"gst-launch-1.0", "-q", "filesrc", "location=" + dir / "movie.avi", "!",
-                                     "avidemux", "!", "videoconvert", "!", "video/x-raw,format=RGB", "!",
-                                     "filesink", "location=" + dir / "gst.rgb"});
+  const RunResult gst =
+      RunProcess({"gst-launch-1.0", "-q", "filesrc", "location=" + dir / "movie.avi", "!", "avidemux", "!",
+                  "videoconvert", "!", "video/x-raw,format=RGB", "!", "filesink", "location=" + dir / "gst.rgb"});
   ASSERT_EQ(gst.status, 0) << gst.err;
   const Bytes gstreamer = ReadBytes(dir / "gst.rgb");
   EXPECT_EQ(ffmpeg.size(), kFrames * frame_size);
@@ -226,9 +227,8 @@ Bytes AsRgb24(const Bytes& samples, const std::string& pix_fmt) {
     std::size_t channelBytes;
     bool grey;
   };
-  static constexpr Layout kLayouts[] = {{"rgb24", 3, 1, false},   {"rgb48be", 6, 2, false},
-                                        {"rgba", 4, 1, false},    {"rgba64be", 8, 2, false},
-                                        {"gray", 1, 1, true},     {"gray16be", 2, 2, true}};
+  static constexpr Layout kLayouts[] = {{"rgb24", 3, 1, false},    {"rgb48be", 6, 2, false}, {"rgba", 4, 1, false},
+                                        {"rgba64be", 8, 2, false}, {"gray", 1, 1, true},     {"gray16be", 2, 2, true}};
   for (const Layout& layout : kLayouts) {
     if (pix_fmt != layout.pix_fmt) continue;
     Bytes rgb;
@@ -269,8 +269,8 @@ TEST_P(PovRayPng, SeriesPlaysAsItsImagesDecode) {
       const RunResult converted = RunProcess(argv);
       ASSERT_EQ(converted.status, 0) << converted.err;
     }
-    const RunResult decoded = RunProcess({"ffmpeg", "-v", "error", "-y", "-i", image, "-f", "rawvideo",
-                                           "-pix_fmt", kind.pix_fmt, dir / "image.raw"});
+    const RunResult decoded = RunProcess(
+        {"ffmpeg", "-v", "error", "-y", "-i", image, "-f", "rawvideo", "-pix_fmt", kind.pix_fmt, dir / "image.raw"});
     ASSERT_EQ(decoded.status, 0) << decoded.err;
     expected.push_back(AsRgb24(ReadBytes(dir / "image.raw"), kind.pix_fmt));
   }

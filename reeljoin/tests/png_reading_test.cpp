@@ -36,22 +36,21 @@ TEST_P(PngEncoding, GivesTheFrameOfThePicture) {
   EXPECT_EQ(ReadBytes(dir / "movie.avi"), ExpectedMovie(9, 7, {BottomUp(shown), BottomUp(shown)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, PngEncoding,
-    testing::Values(Encoding{"rgb_8", PngOptions{PngColour::Rgb, 8}},
-                    Encoding{"rgb_16", PngOptions{PngColour::Rgb, 16}},
-                    Encoding{"rgba_8", PngOptions{PngColour::Rgba, 8}},
-                    Encoding{"rgba_16", PngOptions{PngColour::Rgba, 16}},
-                    Encoding{"grey_8", PngOptions{PngColour::Grey, 8}, true},
-                    Encoding{"grey_16", PngOptions{PngColour::Grey, 16}, true},
-                    Encoding{"grey_alpha_8", PngOptions{PngColour::GreyAlpha, 8}, true},
-                    Encoding{"grey_alpha_16", PngOptions{PngColour::GreyAlpha, 16}, true},
-                    Encoding{"palette", PngOptions{PngColour::Palette, 8}},
-                    Encoding{"rgb_interlaced", PngOptions{PngColour::Rgb, 8, true}},
-                    Encoding{"rgba_16_interlaced", PngOptions{PngColour::Rgba, 16, true}},
-                    Encoding{"palette_interlaced", PngOptions{PngColour::Palette, 8, true}},
-                    Encoding{"with_a_small_text", PngOptions{PngColour::Rgb, 8, false, 1000}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Kinds, PngEncoding,
+                         testing::Values(Encoding{"rgb_8", PngOptions{PngColour::Rgb, 8}},
+                                         Encoding{"rgb_16", PngOptions{PngColour::Rgb, 16}},
+                                         Encoding{"rgba_8", PngOptions{PngColour::Rgba, 8}},
+                                         Encoding{"rgba_16", PngOptions{PngColour::Rgba, 16}},
+                                         Encoding{"grey_8", PngOptions{PngColour::Grey, 8}, true},
+                                         Encoding{"grey_16", PngOptions{PngColour::Grey, 16}, true},
+                                         Encoding{"grey_alpha_8", PngOptions{PngColour::GreyAlpha, 8}, true},
+                                         Encoding{"grey_alpha_16", PngOptions{PngColour::GreyAlpha, 16}, true},
+                                         Encoding{"palette", PngOptions{PngColour::Palette, 8}},
+                                         Encoding{"rgb_interlaced", PngOptions{PngColour::Rgb, 8, true}},
+                                         Encoding{"rgba_16_interlaced", PngOptions{PngColour::Rgba, 16, true}},
+                                         Encoding{"palette_interlaced", PngOptions{PngColour::Palette, 8, true}},
+                                         Encoding{"with_a_small_text", PngOptions{PngColour::Rgb, 8, false, 1000}}),
+                         CaseName());
 
 // An interlaced image of any size joins, the one row or column of a thin one
 // included: libspng ends such an image when it asks for the next row.
@@ -100,7 +99,7 @@ struct SeriesCase {
   std::vector<std::pair<std::string, Bytes>> files;
   std::vector<std::string> args;  // "{dir}/" is put in front of each
   int status;
-  std::string console;  // "{dir}" stands for the scratch folder
+  std::string console;        // "{dir}" stands for the scratch folder
   std::vector<Bytes> frames;  // of the movie; none: no movie
 };
 
@@ -167,55 +166,125 @@ std::vector<SeriesCase> SeriesCases() {
   // 8-byte signature, then IHDR: length, type, 13 bytes, CRC; IDAT follows.
   const std::size_t pixelData = 8 + 25 + 8;
   return {
-      {"png_when_no_tga", {{"f000001.png", png(1)}, {"f000002.png", png(2)}}, {"f000001", "movie"}, 0,
-       "\nWriting Frame 0\nWriting Frame 1\nDone", {frame(1), frame(2)}},
-      {"tga_first", {{"f000001.tga", MakeTga(MakePicture(4, 2, 1))}, {"f000001.png", png(3)}},
-       {"f000001", "movie"}, 0, "\nWriting Frame 0\nDone", {frame(1)}},
-      {"png_extension_chooses_png", {{"f000001.tga", MakeTga(MakePicture(4, 2, 1))}, {"f000001.png", png(3)}},
-       {"f000001.png", "movie"}, 0, "\nWriting Frame 0\nDone", {frame(3)}},
-      {"png_extension_in_any_case", {{"f000001.PNG", png(1)}, {"f000002.PNG", png(2)}}, {"f000001.PNG", "movie"},
-       0, "\nWriting Frame 0\nWriting Frame 1\nDone", {frame(1), frame(2)}},
-      {"no_mixing", {{"f000001.png", png(1)}, {"f000002.tga", MakeTga(MakePicture(4, 2, 2))}},
-       {"f000001", "movie"}, 0, "\nWriting Frame 0\nDone", {frame(1)}},
-      {"frames_cap", {{"f000001.png", png(1)}, {"f000002.png", png(2)}}, {"--frames", "1", "f000001", "movie"},
-       0, "\nWriting Frame 0\nDone", {frame(1)}},
-      {"size_change", {{"f000001.png", png(1)}, {"f000002.png", MakePng(MakePicture(2, 4, 2))}},
-       {"f000001", "movie"}, 1, "\nWriting Frame 0\nImage {dir}/f000002.png is 2x4, the series is 4x2 \n", {}},
-      {"not_a_png", {{"f000001.png", png(1)}, {"f000002.png", MakeTga(MakePicture(4, 2, 2))}},
-       {"f000001", "movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000002.png \n", {}},
+      {"png_when_no_tga",
+       {{"f000001.png", png(1)}, {"f000002.png", png(2)}},
+       {"f000001", "movie"},
+       0,
+       "\nWriting Frame 0\nWriting Frame 1\nDone",
+       {frame(1), frame(2)}},
+      {"tga_first",
+       {{"f000001.tga", MakeTga(MakePicture(4, 2, 1))}, {"f000001.png", png(3)}},
+       {"f000001", "movie"},
+       0,
+       "\nWriting Frame 0\nDone",
+       {frame(1)}},
+      {"png_extension_chooses_png",
+       {{"f000001.tga", MakeTga(MakePicture(4, 2, 1))}, {"f000001.png", png(3)}},
+       {"f000001.png", "movie"},
+       0,
+       "\nWriting Frame 0\nDone",
+       {frame(3)}},
+      {"png_extension_in_any_case",
+       {{"f000001.PNG", png(1)}, {"f000002.PNG", png(2)}},
+       {"f000001.PNG", "movie"},
+       0,
+       "\nWriting Frame 0\nWriting Frame 1\nDone",
+       {frame(1), frame(2)}},
+      {"no_mixing",
+       {{"f000001.png", png(1)}, {"f000002.tga", MakeTga(MakePicture(4, 2, 2))}},
+       {"f000001", "movie"},
+       0,
+       "\nWriting Frame 0\nDone",
+       {frame(1)}},
+      {"frames_cap",
+       {{"f000001.png", png(1)}, {"f000002.png", png(2)}},
+       {"--frames", "1", "f000001", "movie"},
+       0,
+       "\nWriting Frame 0\nDone",
+       {frame(1)}},
+      {"size_change",
+       {{"f000001.png", png(1)}, {"f000002.png", MakePng(MakePicture(2, 4, 2))}},
+       {"f000001", "movie"},
+       1,
+       "\nWriting Frame 0\nImage {dir}/f000002.png is 2x4, the series is 4x2 \n",
+       {}},
+      {"not_a_png",
+       {{"f000001.png", png(1)}, {"f000002.png", MakeTga(MakePicture(4, 2, 2))}},
+       {"f000001", "movie"},
+       1,
+       "\nWriting Frame 0\nError reading {dir}/f000002.png \n",
+       {}},
       {"empty_file", {{"f000001.png", {}}}, {"f000001", "movie"}, 1, "\nError reading {dir}/f000001.png \n", {}},
-      {"header_damaged", {{"f000001.png", flipped(good, 20)}}, {"f000001", "movie"}, 1,
-       "\nError reading {dir}/f000001.png \n", {}},
-      {"ends_in_the_header", {{"f000001.png", cut(good, 30)}}, {"f000001", "movie"}, 1,
-       "\nError reading {dir}/f000001.png \n", {}},
-      {"pixel_data_damaged", {{"f000001.png", png(1)}, {"f000002.png", flipped(good, pixelData + 4)}},
-       {"f000001", "movie"}, 1, "\nWriting Frame 0\nWriting Frame 1\nError reading {dir}/f000002.png \n", {}},
+      {"header_damaged",
+       {{"f000001.png", flipped(good, 20)}},
+       {"f000001", "movie"},
+       1,
+       "\nError reading {dir}/f000001.png \n",
+       {}},
+      {"ends_in_the_header",
+       {{"f000001.png", cut(good, 30)}},
+       {"f000001", "movie"},
+       1,
+       "\nError reading {dir}/f000001.png \n",
+       {}},
+      {"pixel_data_damaged",
+       {{"f000001.png", png(1)}, {"f000002.png", flipped(good, pixelData + 4)}},
+       {"f000001", "movie"},
+       1,
+       "\nWriting Frame 0\nWriting Frame 1\nError reading {dir}/f000002.png \n",
+       {}},
       // Every checksum counts: the pixel data's last CRC (as in PngSuite's
       // xcsn0g01), its Adler-32, an ancillary chunk's CRC; and an image must
       // reach its IEND.
       {"pixel_data_crc_damaged",
        {{"f000001.png", png(1)}, {"f000002.png", flipped(good, IdatData(good).first + IdatData(good).second)}},
-       {"f000001", "movie"}, 1, "\nWriting Frame 0\nWriting Frame 1\nError reading {dir}/f000002.png \n", {}},
-      {"pixel_data_adler_damaged", {{"f000001.png", png(1)}, {"f000002.png", AdlerDamaged(good)}},
-       {"f000001", "movie"}, 1, "\nWriting Frame 0\nWriting Frame 1\nError reading {dir}/f000002.png \n", {}},
+       {"f000001", "movie"},
+       1,
+       "\nWriting Frame 0\nWriting Frame 1\nError reading {dir}/f000002.png \n",
+       {}},
+      {"pixel_data_adler_damaged",
+       {{"f000001.png", png(1)}, {"f000002.png", AdlerDamaged(good)}},
+       {"f000001", "movie"},
+       1,
+       "\nWriting Frame 0\nWriting Frame 1\nError reading {dir}/f000002.png \n",
+       {}},
       {"text_crc_damaged",
        {{"f000001.png", png(1)},
-        {"f000002.png", flipped(MakePng(MakePicture(4, 2, 2), PngOptions{PngColour::Rgb, 8, false, 100}), 8 + 25 + 12)}},
-       {"f000001", "movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000002.png \n", {}},
-      {"ends_before_iend", {{"f000001.png", png(1)}, {"f000002.png", WithoutIend(good)}}, {"f000001", "movie"}, 1,
-       "\nWriting Frame 0\nWriting Frame 1\nError reading {dir}/f000002.png \n", {}},
+        {"f000002.png",
+         flipped(MakePng(MakePicture(4, 2, 2), PngOptions{PngColour::Rgb, 8, false, 100}), 8 + 25 + 12)}},
+       {"f000001", "movie"},
+       1,
+       "\nWriting Frame 0\nError reading {dir}/f000002.png \n",
+       {}},
+      {"ends_before_iend",
+       {{"f000001.png", png(1)}, {"f000002.png", WithoutIend(good)}},
+       {"f000001", "movie"},
+       1,
+       "\nWriting Frame 0\nWriting Frame 1\nError reading {dir}/f000002.png \n",
+       {}},
       // libspng takes in the first IDAT chunk with the header.
-      {"ends_in_the_pixel_data", {{"f000001.png", png(1)}, {"f000002.png", cut(good, pixelData + 6)}},
-       {"f000001", "movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000002.png \n", {}},
+      {"ends_in_the_pixel_data",
+       {{"f000001.png", png(1)}, {"f000002.png", cut(good, pixelData + 6)}},
+       {"f000001", "movie"},
+       1,
+       "\nWriting Frame 0\nError reading {dir}/f000002.png \n",
+       {}},
       // A header claiming 100000 x 100000 pixels asks for 30 GB: refused
       // before anything is allocated. One claiming 20000 x 10000 pixels
       // fits a movie (at one frame a second, so that the header's bytes a
       // second fit too), and its pixel data then runs out.
       {"frame_beyond_32_bits",
        {{"f000001.png", ClaimingSize(png(1), 100000, 100000)}},
-       {"f000001", "movie"}, 1, "\nSeries too large for an AVI file \n", {}},
-      {"pixel_data_short_of_the_claimed_size", {{"f000001.png", ClaimingSize(png(1), 20000, 10000)}},
-       {"--fps=1", "f000001", "movie"}, 1, "\nWriting Frame 0\nError reading {dir}/f000001.png \n", {}},
+       {"f000001", "movie"},
+       1,
+       "\nSeries too large for an AVI file \n",
+       {}},
+      {"pixel_data_short_of_the_claimed_size",
+       {{"f000001.png", ClaimingSize(png(1), 20000, 10000)}},
+       {"--fps=1", "f000001", "movie"},
+       1,
+       "\nWriting Frame 0\nError reading {dir}/f000001.png \n",
+       {}},
   };
 }
 
@@ -246,9 +315,9 @@ TEST(LongPngSeries, JoinsInOrderAndStopsAtItsFaultyImage) {
     const char* ownLine;  // the faulty image's progress line, when it is printed
   };
   const Bytes good = MakePng(MakePicture(5, 3, 26));
-  for (const Fault& fault : {Fault{"pixel data", flipped(good, IdatData(good).first + 4), "\nWriting Frame 25"},
-                             Fault{"header", flipped(good, 20), ""},
-                             Fault{"size", MakePng(MakePicture(3, 5, 26)), ""}}) {
+  for (const Fault& fault :
+       {Fault{"pixel data", flipped(good, IdatData(good).first + 4), "\nWriting Frame 25"},
+        Fault{"header", flipped(good, 20), ""}, Fault{"size", MakePng(MakePicture(3, 5, 26)), ""}}) {
     SCOPED_TRACE(fault.name);
     WriteBytes(dir / "f000026.png", fault.image);
     const RunResult stopped = RunInProcess({dir / "f000001", dir / "stopped"});

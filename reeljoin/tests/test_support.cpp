@@ -172,7 +172,7 @@ Bytes MakeTga(const Picture& picture, const TgaOptions& options) {
   tga.push_back(static_cast<std::uint8_t>(options.imageId.size()));
   tga.push_back(options.colourMapEntries > 0 ? 1 : 0);
   tga.push_back(options.imageType);
-  PushU16(tga, 0);                           // first colour map entry
+  PushU16(tga, 0);                         // first colour map entry
   PushU16(tga, options.colourMapEntries);  // colour map length
   tga.push_back(options.colourMapEntries > 0 ? 24 : 0);
   PushU16(tga, 0);  // x origin
@@ -246,8 +246,12 @@ Bytes MakePng(const Picture& picture, const PngOptions& options) {
   std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> context(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
   spng_ctx* const ctx = context.get();
   CheckSpng(spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1), "encode to buffer");
-  spng_ihdr header{picture.width, picture.height, static_cast<std::uint8_t>(options.depth),
-                   PngColourType(options.colour), 0, 0,
+  spng_ihdr header{picture.width,
+                   picture.height,
+                   static_cast<std::uint8_t>(options.depth),
+                   PngColourType(options.colour),
+                   0,
+                   0,
                    static_cast<std::uint8_t>(options.interlaced ? SPNG_INTERLACE_ADAM7 : SPNG_INTERLACE_NONE)};
   CheckSpng(spng_set_ihdr(ctx, &header), "header");
   Bytes samples;
@@ -256,9 +260,9 @@ Bytes MakePng(const Picture& picture, const PngOptions& options) {
     for (std::size_t i = 0; i + 2 < picture.bgr.size(); i += 3) {
       const std::uint8_t* const bgr = &picture.bgr[i];
       std::uint32_t entry = 0;
-      while (entry < palette.n_entries && !(palette.entries[entry].red == bgr[2] &&
-                                            palette.entries[entry].green == bgr[1] &&
-                                            palette.entries[entry].blue == bgr[0])) {
+      while (entry < palette.n_entries &&
+             !(palette.entries[entry].red == bgr[2] && palette.entries[entry].green == bgr[1] &&
+               palette.entries[entry].blue == bgr[0])) {
         ++entry;
       }
       if (entry == palette.n_entries) {
@@ -283,8 +287,7 @@ Bytes MakePng(const Picture& picture, const PngOptions& options) {
     comment.text = text.data();
     CheckSpng(spng_set_text(ctx, &comment, 1), "text");
   }
-  CheckSpng(spng_encode_image(ctx, samples.data(), samples.size(), SPNG_FMT_RAW, SPNG_ENCODE_FINALIZE),
-             "encode");
+  CheckSpng(spng_encode_image(ctx, samples.data(), samples.size(), SPNG_FMT_RAW, SPNG_ENCODE_FINALIZE), "encode");
   std::size_t size = 0;
   int error = 0;
   void* const png = spng_get_png_buffer(ctx, &size, &error);
@@ -295,12 +298,10 @@ Bytes MakePng(const Picture& picture, const PngOptions& options) {
   return file;
 }
 
-Bytes ExpectedMovie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames,
-                     const Timing& timing) {
+Bytes ExpectedMovie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames, const Timing& timing) {
   const auto n = static_cast<std::uint32_t>(frames.size());
   const std::uint32_t f = (3 * width + 3) / 4 * 4 * height;
-  const std::uint32_t MaxBytesPerSecond =
-      timing.MaxBytesPerSecond.value_or(static_cast<std::uint32_t>(f * 29.97));
+  const std::uint32_t MaxBytesPerSecond = timing.MaxBytesPerSecond.value_or(static_cast<std::uint32_t>(f * 29.97));
   Bytes b;
   PushText(b, "RIFF");
   PushU32(b, 232 + n * (f + 24));
@@ -308,8 +309,8 @@ Bytes ExpectedMovie(std::uint32_t width, std::uint32_t height, const std::vector
   PushU32(b, 200);
   PushText(b, "hdrlavih");
   PushU32(b, 56);
-  for (std::uint32_t field : {timing.microsecondsPerFrame, MaxBytesPerSecond, 0U, 16U, n, 0U, 1U, f, width, height, 0U,
-                              0U, 0U, 0U}) {
+  for (std::uint32_t field :
+       {timing.microsecondsPerFrame, MaxBytesPerSecond, 0U, 16U, n, 0U, 1U, f, width, height, 0U, 0U, 0U, 0U}) {
     PushU32(b, field);
   }
   PushText(b, "LIST");
@@ -352,8 +353,7 @@ Bytes ExpectedMovie(std::uint32_t width, std::uint32_t height, const std::vector
 
 std::uint32_t U32At(const Bytes& bytes, std::size_t at) {
   if (at + 4 > bytes.size()) return 0xDEADBEEF;
-  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
-         (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
 std::uint32_t U32BeAt(const Bytes& bytes, std::size_t at) {
@@ -420,9 +420,8 @@ namespace {
 // checkout cloned into `mktemp -d`, say), so the runner starts a copy kept in
 // a scratch folder anyone may enter, made once per program for this process.
 std::vector<std::string> RunnableArgv(std::vector<std::string> argv, const ProcessOptions& options,
-                                       const RunnerUser& runner) {
-  if (!options.asRunner || runner.uid == ::geteuid() || argv.empty() ||
-      argv[0].find('/') == std::string::npos) {
+                                      const RunnerUser& runner) {
+  if (!options.asRunner || runner.uid == ::geteuid() || argv.empty() || argv[0].find('/') == std::string::npos) {
     return argv;
   }
   static TempDir copies;

@@ -71,9 +71,7 @@ struct TgaOptions {
   TgaOptions WithOrigin(Origin corner) const { return changed(&TgaOptions::origin, corner); }
   TgaOptions WithDepth(std::uint8_t bits) const { return changed(&TgaOptions::depth, bits); }
   TgaOptions WithId(std::string id) const { return changed(&TgaOptions::imageId, std::move(id)); }
-  TgaOptions WithColourMap(std::uint16_t entries) const {
-    return changed(&TgaOptions::colourMapEntries, entries);
-  }
+  TgaOptions WithColourMap(std::uint16_t entries) const { return changed(&TgaOptions::colourMapEntries, entries); }
 
  private:
   template <typename Field, typename Value>
@@ -126,7 +124,7 @@ struct Timing {
 // The complete movie of `frames` (each as BottomUp gives it) as the AVI file
 // layout gives it.
 Bytes ExpectedMovie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames,
-                     const Timing& timing = {});
+                    const Timing& timing = {});
 
 std::uint32_t U32At(const Bytes& bytes, std::size_t at);
 // The big-endian 32-bit number at `at`, as PNG stores its numbers.
@@ -143,11 +141,11 @@ struct RunResult {
 RunResult RunInProcess(const std::vector<std::string>& args);
 
 struct ProcessOptions {
-  std::string workdir;                      // empty: this process's
-  std::optional<rlim_t> fileSizeLimit;    // RLIMIT_FSIZE, with SIGXFSZ ignored
-  bool asRunner = false;                   // run as FindRunnerUser() (nobody when root), from a copy it can reach
+  std::string workdir;                  // empty: this process's
+  std::optional<rlim_t> fileSizeLimit;  // RLIMIT_FSIZE, with SIGXFSZ ignored
+  bool asRunner = false;                // run as FindRunnerUser() (nobody when root), from a copy it can reach
   std::optional<mode_t> umask;
-  std::vector<int> ignoredSignals;         // set to SIG_IGN, as nohup does
+  std::vector<int> ignoredSignals;  // set to SIG_IGN, as nohup does
 };
 
 // Runs argv[0] (searched on PATH) with the arguments that follow.

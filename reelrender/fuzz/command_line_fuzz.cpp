@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (line.action == Action::Render) {
     const reelrender::RenderRequest& request = line.request;
     if (request.scenes.empty() || request.width < 1 || request.width > 65535 || request.height < 1 ||
-        request.height > 65535 || (request.jobs && *request.jobs == 0) || (!request.fps.empty() && request.movie.empty())) {
+        request.height > 65535 || (request.jobs && *request.jobs == 0) ||
+        (!request.fps.empty() && request.movie.empty())) {
       std::abort();
     }
     // A clock animation: one scene, FIRST to LAST in order, within the limits.

@@ -98,17 +98,20 @@ constexpr suite::app::OptionRow kOptions[] = {
     {"--size", "WxH", "image size in pixels (default 320x240)"},
     {"--antialias", "", "antialias, threshold 0.3 (+A0.3)"},
     {"--jobs", "N", "frames rendered at once on each machine\n(default: 4 a core, fewer if memory is short)"},
-    {"--hosts", "FILE", "machines to render on: GNU parallel's login file,\none [ncpus/]host a line, ':' for this machine"},
+    {"--hosts", "FILE",
+     "machines to render on: GNU parallel's login file,\none [ncpus/]host a line, ':' for this machine"},
     {"--with", "FILE", "send FILE to every machine too (include files,\ntextures); may be repeated", true},
     {"--force", "", "render every frame, rendered or not"},
-    {"--movie", "NAME", "when every frame is rendered, join the images\ninto NAME with reeljoin: .mp4, .mkv, .webm, .gif\nas named, any other NAME as NAME.avi"},
+    {"--movie", "NAME",
+     "when every frame is rendered, join the images\ninto NAME with reeljoin: .mp4, .mkv, .webm, .gif\nas named, any other NAME as NAME.avi"},
     {"--fps", "RATE", "the movie's frame rate: 24, 29.97, 30000/1001\n(default: reeljoin's, 29.97)"},
     {"--frames", "FIRST-LAST",
      "render frames FIRST to LAST of SCENE's own clock\nanimation (+KFI/+KFF), one job a frame; the\nimages are named "
      "as POV-Ray names them (spin01.png)"},
     {"--clock", "A,B", "the clock at the first and last frame (default 0,1)"},
     {"--cyclic", "", "cyclic animation (+KC)"},
-    {"--order", "in-order|spread", "the order frames start in; spread: first, last,\nmiddle, quarters ... (default in-order)"},
+    {"--order", "in-order|spread",
+     "the order frames start in; spread: first, last,\nmiddle, quarters ... (default in-order)"},
     {"--timeout", "SECONDS", "stop a try of a frame that runs longer; it counts\nas failed"},
 };
 
@@ -123,20 +126,22 @@ constexpr suite::app::ProgramTable kTable{
     .program = "reelrender",
     .version = SUITE_VERSION,
     .summary = "render a series of POV-Ray scenes on every core or many machines",
-    .usageHead = "usage: reelrender [options] SCENE... [-- POV-RAY-OPTION...]\n"
-                 "       reelrender [options] --frames FIRST-LAST SCENE [-- POV-RAY-OPTION...]\n"
-                 "       reelrender --help | --version\n"
-                 "\n"
-                 "Renders each scene with POV-Ray into an image beside it (same name), on\n"
-                 "every core of this machine or of the machines in --hosts, through GNU\n"
-                 "parallel. A frame whose image is complete and newer than its scene is kept.\n"
-                 "\n",
-    .usageTail = "  --                        the arguments after it go to POV-Ray as they are\n"
-                 "\n"
-                 "A frame that fails is tried once more; then its POV-Ray log is kept as\n"
-                 "NAME.log beside the scene (NAME.reelrender.log when a file of yours has\n"
-                 "that name). Exit status: 0 every frame rendered (and the movie joined),\n"
-                 "1 otherwise, 2 usage error.\n",
+    .usageHead =
+        "usage: reelrender [options] SCENE... [-- POV-RAY-OPTION...]\n"
+        "       reelrender [options] --frames FIRST-LAST SCENE [-- POV-RAY-OPTION...]\n"
+        "       reelrender --help | --version\n"
+        "\n"
+        "Renders each scene with POV-Ray into an image beside it (same name), on\n"
+        "every core of this machine or of the machines in --hosts, through GNU\n"
+        "parallel. A frame whose image is complete and newer than its scene is kept.\n"
+        "\n",
+    .usageTail =
+        "  --                        the arguments after it go to POV-Ray as they are\n"
+        "\n"
+        "A frame that fails is tried once more; then its POV-Ray log is kept as\n"
+        "NAME.log beside the scene (NAME.reelrender.log when a file of yours has\n"
+        "that name). Exit status: 0 every frame rendered (and the movie joined),\n"
+        "1 otherwise, 2 usage error.\n",
     .options = kOptions,
     .helpColumn = 28,
     .passesOn = true,
@@ -144,7 +149,7 @@ constexpr suite::app::ProgramTable kTable{
 
 // Sets the option `name` from `value`; answers the problem, empty when none.
 std::string ApplyOption(std::string_view name, const std::string& value, RenderRequest& request,
-                         AnimationOptions& animation) {
+                        AnimationOptions& animation) {
   const std::string invalid = "invalid value for " + std::string(name) + ": " + value;
   if (name == "--frames") {
     const std::size_t dash = value.find('-');
@@ -154,8 +159,7 @@ std::string ApplyOption(std::string_view name, const std::string& value, RenderR
     if (!first || !last || *first > *last) return invalid;
     // Every frame is planned up front, a few hundred bytes each.
     if (*last - *first >= kLargestAnimation) {
-      return "--frames " + value + " is more than " + std::to_string(kLargestAnimation) +
-             " frames; render it in parts";
+      return "--frames " + value + " is more than " + std::to_string(kLargestAnimation) + " frames; render it in parts";
     }
     // POV-Ray renders 0-0 and 1-1 as a still, without a frame number.
     if (*first == *last && *last <= 1) {
@@ -264,7 +268,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const std::uint64_t frame_bytes = (3ULL * request.width + 3) / 4 * 4 * request.height;
     if (!suite::BytesPerSecond(frame_bytes, *suite::ParseFrameRate(request.fps))) {
       return UsageError("invalid value for --fps: " + request.fps + " (too fast for frames of " +
-                         std::to_string(request.width) + "x" + std::to_string(request.height) + ")");
+                        std::to_string(request.width) + "x" + std::to_string(request.height) + ")");
     }
   }
   line.action = CommandLine::Action::Render;

@@ -126,8 +126,8 @@ LogWritten WriteFrameLog(const Frame& frame, const std::string& messages) {
     RemoveOwnLog(name.other);
     return {true, name.shown};
   }
-  return {false, "(its log could not be written: " + frame.shownLog + " and " + frame.shownSpareLog +
-                     " are files of yours)"};
+  return {false,
+          "(its log could not be written: " + frame.shownLog + " and " + frame.shownSpareLog + " are files of yours)"};
 }
 
 void RemoveFrameLogs(const Frame& frame) {

@@ -77,9 +77,7 @@ PlanResult PlanFrames(const RenderRequest& request) {
   std::set<fs::path> scenesSeen;
   std::map<fs::path, std::string> imageOwner;
   std::optional<fs::path> root;
-  const auto widenRoot = [&root](const fs::path& folder) {
-    root = root ? SharedFolder(*root, folder) : folder;
-  };
+  const auto widenRoot = [&root](const fs::path& folder) { root = root ? SharedFolder(*root, folder) : folder; };
   for (const std::string& scene : request.scenes) {
     const std::optional<fs::path> scenePath = locate(scene, result.problem);
     if (!scenePath) return result;
@@ -116,8 +114,7 @@ PlanResult PlanFrames(const RenderRequest& request) {
       // A series frame's names come from the scene's, an animation frame's
       // from its image's.
       const std::string& namedFrom = clockFrame ? frame.imageName : frame.sceneName;
-      const std::string shownFrom =
-          clockFrame ? fs::path(scene).replace_filename(frame.imageName).string() : scene;
+      const std::string shownFrom = clockFrame ? fs::path(scene).replace_filename(frame.imageName).string() : scene;
       frame.logPath = folder / fs::path(namedFrom).replace_extension(".log");
       frame.spareLogPath = folder / fs::path(namedFrom).replace_extension(".reelrender.log");
       frame.shownImage = WithExtension(shownFrom, extension);

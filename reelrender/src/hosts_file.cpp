@@ -107,7 +107,8 @@ std::string CheckAddress(std::string_view text) {
 // One login; answers the problem, empty when none.
 std::string CheckLogin(std::string_view login) {
   if (login.empty()) return "an empty login between commas";
-  if (login == "-" || login == "..") return "'" + std::string(login) + "' would have GNU parallel read another login file";
+  if (login == "-" || login == "..")
+    return "'" + std::string(login) + "' would have GNU parallel read another login file";
   if (IsBlank(login[0])) return "a login must not start with a blank";
   std::string_view rest = login;
   if (rest[0] == '@') {

@@ -71,13 +71,13 @@ bool IsCompleteTga(std::FILE* file, off_t size, std::uint32_t width, std::uint32
     return false;
   }
   return std::fseek(file, 0, SEEK_SET) == 0 &&
-         suite::TgaDecodesWhole(file, width, height, static_cast<std::uint64_t>(size) - kTgaHeaderSize - kTgaFooterSize);
+         suite::TgaDecodesWhole(file, width, height,
+                                static_cast<std::uint64_t>(size) - kTgaHeaderSize - kTgaFooterSize);
 }
 
 }  // namespace
 
-bool IsCompleteImage(const std::filesystem::path& path, ImageFormat format, std::uint32_t width,
-                       std::uint32_t height) {
+bool IsCompleteImage(const std::filesystem::path& path, ImageFormat format, std::uint32_t width, std::uint32_t height) {
   const File file(std::fopen(path.c_str(), "rb"));
   if (!file || fseeko(file.get(), 0, SEEK_END) != 0) return false;
   const off_t size = ftello(file.get());

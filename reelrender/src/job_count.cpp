@@ -17,7 +17,7 @@ constexpr std::uint64_t kMostJobs = 65535;
 }  // namespace
 
 std::uint32_t DefaultJobs(std::uint32_t cores, std::optional<std::uint64_t> available, std::uint32_t width,
-                           std::uint32_t height) {
+                          std::uint32_t height) {
   std::uint64_t jobs = std::max<std::uint64_t>(cores, 1) * kRunsPerCore;
   if (available) {
     const std::uint64_t perRun = kRunBytes + kPixelBytes * width * height;

@@ -37,13 +37,13 @@ std::string FrameScript(const RenderRequest& request) {
   // A clock animation's frame names POV-Ray's output without its number
   // ($6), which POV-Ray adds to make the temporary name.
   const bool clock = request.animation.has_value();
-  std::string script =
-      "exec 2>&1; root=$1; folder=$2; scene=$3; image=$4; temp=$5" +
-      std::string(ImageExtension(request.format)) + "; state=$5.pov-state; " +
-      (clock ? "output=$6; shift 6; " : "shift 5; ") +
-      "if [ \"$PARALLEL_SSHLOGIN\" = : ]; then cd \"$root\" || exit 1; fi; "
-      "cd \"$folder\" || exit 1; "
-      "povray \"+I\\\"$scene\\\"\" \"+O\\\"" + (clock ? "$output" : "$temp") + "\\\"\"";
+  std::string script = "exec 2>&1; root=$1; folder=$2; scene=$3; image=$4; temp=$5" +
+                       std::string(ImageExtension(request.format)) + "; state=$5.pov-state; " +
+                       (clock ? "output=$6; shift 6; " : "shift 5; ") +
+                       "if [ \"$PARALLEL_SSHLOGIN\" = : ]; then cd \"$root\" || exit 1; fi; "
+                       "cd \"$folder\" || exit 1; "
+                       "povray \"+I\\\"$scene\\\"\" \"+O\\\"" +
+                       (clock ? "$output" : "$temp") + "\\\"\"";
   script += " +W" + std::to_string(request.width) + " +H" + std::to_string(request.height) + " -D " +
             FormatOption(request.format);
   if (request.antialias) script += " +A0.3";
@@ -56,8 +56,8 @@ std::string FrameScript(const RenderRequest& request) {
   return script;
 }
 
-ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan, const std::vector<const Frame*>& frames,
-                         const std::string& scratch) {
+ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan,
+                            const std::vector<const Frame*>& frames, const std::string& scratch) {
   ParallelRun run;
   run.joblog = scratch + "/joblog";
   run.results = scratch + "/results";
@@ -83,10 +83,9 @@ ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan,
   }
   const std::string scene = addSource("scenes", scenes);
   const std::string image = addSource("images", images);
-  std::vector<std::string> jobArguments = {
-      addSource("root", {plan.root.string()}), addSource("folders", folders),
-      addSource("scene-names", scene_names), addSource("image-names", image_names),
-      addSource("temp-stems", temp_stems)};
+  std::vector<std::string> jobArguments = {addSource("root", {plan.root.string()}), addSource("folders", folders),
+                                           addSource("scene-names", scene_names), addSource("image-names", image_names),
+                                           addSource("temp-stems", temp_stems)};
   if (request.animation) {
     // POV-Ray's animation options, the same for every frame but the subset
     // of one frame, before the user's options.

@@ -44,7 +44,7 @@ class SignalsPassedOn {
   }
 
  private:
-  struct sigaction previous_[std::size(kPassedSignals)] {};
+  struct sigaction previous_[std::size(kPassedSignals)]{};
 };
 
 // In the child, between fork and exec: only async-signal-safe calls. On any

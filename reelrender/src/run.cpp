@@ -176,7 +176,9 @@ std::string ReeljoinProgram(const std::string& program_folder) {
 class Render {
  public:
   Render(const RenderRequest& request, FramePlan plan, std::string program_folder)
-      : request_(request), plan_(std::move(plan)), programFolder_(std::move(program_folder)),
+      : request_(request),
+        plan_(std::move(plan)),
+        programFolder_(std::move(program_folder)),
         terminal_(::isatty(STDERR_FILENO) == 1) {}
 
   int go() {
@@ -189,7 +191,8 @@ class Render {
     if (pending.empty()) {
       if (terminal_) say("all " + FramesText(kept) + " already rendered");
     } else {
-      if (terminal_ && kept > 0) say(FramesText(kept) + " already rendered, " + std::to_string(pending.size()) + " to go");
+      if (terminal_ && kept > 0)
+        say(FramesText(kept) + " already rendered, " + std::to_string(pending.size()) + " to go");
       if (request_.order == FrameOrder::Spread) {
         std::vector<const Frame*> spread;
         for (std::size_t position : SpreadOrder(pending.size())) spread.push_back(pending[position]);
@@ -297,12 +300,12 @@ class Render {
     }
     const char* home = std::getenv("HOME");
     const std::string pattern = ".parallel/tmp/" + std::string(host) + "-" + std::to_string(parallel_pid) + "-*";
-    const ProgramRun cleanup{{"parallel", "--will-cite", "--nonall", "--timeout", "60", "--sshloginfile",
-                              request_.hostsFile,
-                              "rm -rf " + pattern + "; rmdir .parallel/tmp .parallel 2> /dev/null; true"},
-                             home != nullptr ? home : "/",
-                             "/dev/null",
-                             {}};
+    const ProgramRun cleanup{
+        {"parallel", "--will-cite", "--nonall", "--timeout", "60", "--sshloginfile", request_.hostsFile,
+         "rm -rf " + pattern + "; rmdir .parallel/tmp .parallel 2> /dev/null; true"},
+        home != nullptr ? home : "/",
+        "/dev/null",
+        {}};
     RunProgram(cleanup);
   }
 

@@ -34,9 +34,9 @@ TEST(CommandLine, DefaultsRenderPngAt320x240WithoutAntialiasOrMovie) {
 
 TEST(CommandLine, EveryOptionBetweenTheScenesAndAfterThem) {
   const CommandLine line = ParseCommandLine(
-      {"--format", "tga-rle", "a.pov", "--size=64x48", "--antialias", "--jobs", "3", "--hosts", "h.slf",
-       "--with", "wood.inc", "b.pov", "--with=tex.png", "--force", "--movie", "film", "--fps", "30000/1001",
-       "--", "+Q9", "--size", "c.pov"});
+      {"--format", "tga-rle",    "a.pov",    "--size=64x48", "--antialias",    "--jobs",  "3",       "--hosts",
+       "h.slf",    "--with",     "wood.inc", "b.pov",        "--with=tex.png", "--force", "--movie", "film",
+       "--fps",    "30000/1001", "--",       "+Q9",          "--size",         "c.pov"});
   ASSERT_EQ(line.action, CommandLine::Action::Render) << line.problem;
   const RenderRequest& request = line.request;
   EXPECT_EQ(request.scenes, (Args{"a.pov", "b.pov"}));
@@ -180,8 +180,8 @@ TEST(CommandLine, AClockAnimationAndTheFarmOptions) {
   EXPECT_FALSE(animation.cyclic);
 
   // --clock and --cyclic may come before --frames; the clock is kept as typed.
-  const CommandLine all = ParseCommandLine({"--clock=-1.5,+2e1", "--cyclic", "spin.pov", "--frames=7-7", "--order",
-                                              "spread", "--timeout", "90"});
+  const CommandLine all = ParseCommandLine(
+      {"--clock=-1.5,+2e1", "--cyclic", "spin.pov", "--frames=7-7", "--order", "spread", "--timeout", "90"});
   ASSERT_EQ(all.action, CommandLine::Action::Render) << all.problem;
   EXPECT_EQ(all.request.scenes, Args{"spin.pov"});
   ASSERT_TRUE(all.request.animation.has_value());

@@ -110,8 +110,8 @@ TEST_F(FramePlanTest, AClockAnimationsFramesAreNamedAsPovRayNumbersThem) {
     std::uint32_t frame, last;
     const char* number;
   };
-  for (const Case& c : {Case{0, 0, "0"}, Case{7, 9, "7"}, Case{7, 10, "07"}, Case{42, 100, "042"},
-                        Case{1000, 1000, "1000"}}) {
+  for (const Case& c :
+       {Case{0, 0, "0"}, Case{7, 9, "7"}, Case{7, 10, "07"}, Case{42, 100, "042"}, Case{1000, 1000, "1000"}}) {
     EXPECT_EQ(ClockFrameNumber(c.frame, c.last), c.number);
   }
   // A series frame keeps its names.
@@ -152,7 +152,9 @@ TEST_F(FramePlanTest, RefusesWhatCannotBeRendered) {
       {{a + "none.pov"}, {}, "cannot read " + a + "none.pov"},
       {{a}, {}, "cannot read " + a},
       {{a + "ball1.pov"}, {a + "none.inc"}, "cannot read " + a + "none.inc"},
-      {{a + "ball1.pov", a + "ball1.inc"}, {}, a + "ball1.pov and " + a + "ball1.inc would both render into " + a + "ball1.png"},
+      {{a + "ball1.pov", a + "ball1.inc"},
+       {},
+       a + "ball1.pov and " + a + "ball1.inc would both render into " + a + "ball1.png"},
       {{a + "still.png"}, {}, "the image or log of " + a + "still.png would overwrite the scene"},
   };
   for (const Case& c : cases) {

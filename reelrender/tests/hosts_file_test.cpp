@@ -95,8 +95,9 @@ TEST(HostsFile, TheProgramRefusesItWithStatusTwoBeforeParallelStarts) {
   const std::pair<const char*, const char*> cases[] = {
       {"abc/hostA", "abc/hostA: abc is not a number of jobs (a whole number from 1 to 65535 before the '/')"},
       {"0/hostA", "0/hostA: 0 is not a number of jobs (a whole number from 1 to 65535 before the '/')"},
-      {"2/$(x)hostA", "2/$(x)hostA: $(x)hostA is not a host name (letters, digits, '-', '.' and '_', not starting "
-                      "with '-'), an IPv6 address or ':'"},
+      {"2/$(x)hostA",
+       "2/$(x)hostA: $(x)hostA is not a host name (letters, digits, '-', '.' and '_', not starting "
+       "with '-'), an IPv6 address or ':'"},
   };
   for (const auto& [line, problem] : cases) {
     SCOPED_TRACE(line);

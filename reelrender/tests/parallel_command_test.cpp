@@ -59,9 +59,8 @@ TEST_F(ParallelRunTest, UserTextReachesTheJobsOnlyThroughInputFiles) {
   }
   const auto command = std::find(argv.begin(), argv.end(), "sh");
   ASSERT_NE(command, argv.end());
-  EXPECT_EQ(Args(command, argv.end()),
-            (Args{"sh", "-c", "'" + FrameScript(request_) + "'", "sh", "{3}", "{4}", "{5}", "{6}", "{7}", "{9}",
-                  "{10}"}));
+  EXPECT_EQ(Args(command, argv.end()), (Args{"sh", "-c", "'" + FrameScript(request_) + "'", "sh", "{3}", "{4}", "{5}",
+                                             "{6}", "{7}", "{9}", "{10}"}));
   // Each input file holds its NUL-terminated values; the user's text is there.
   std::string allFiles;
   for (const auto& [path, contents] : run.inputFiles) {
@@ -126,9 +125,9 @@ TEST_F(ParallelRunTest, AClockAnimationsFramesEachRenderAOneFrameSubset) {
   request.animation = ClockAnimation{8, 10, "-0.5", "2", true};
   request.timeoutSeconds = 30;
   const ParallelRun run = run_for(request);
-  EXPECT_EQ(SourceValues(run, "image-names"), (Args{"it's $(touch owned) `touch owned`; a08.png",
-                                                     "it's $(touch owned) `touch owned`; a09.png",
-                                                     "it's $(touch owned) `touch owned`; a10.png"}));
+  EXPECT_EQ(SourceValues(run, "image-names"),
+            (Args{"it's $(touch owned) `touch owned`; a08.png", "it's $(touch owned) `touch owned`; a09.png",
+                  "it's $(touch owned) `touch owned`; a10.png"}));
   EXPECT_EQ(SourceValues(run, "outputs"), Args(3, ".it's $(touch owned) `touch owned`; a.part.png"));
   EXPECT_EQ(SourceValues(run, "temp-stems")[1], ".it's $(touch owned) `touch owned`; a.part09");
   EXPECT_EQ(SourceValues(run, "first-frame"), Args{"+KFI8"});
@@ -142,7 +141,7 @@ TEST_F(ParallelRunTest, AClockAnimationsFramesEachRenderAOneFrameSubset) {
   // animation options, then the user's ({16} is the --with file).
   const auto script = std::find(run.argv.begin(), run.argv.end(), "-c") + 1;
   EXPECT_EQ(Args(script + 1, run.argv.end()), (Args{"sh", "{3}", "{4}", "{5}", "{6}", "{7}", "{8}", "{9}", "{10}",
-                                                     "{11}", "{12}", "{13}", "{14}", "{15}", "{17}", "{18}"}));
+                                                    "{11}", "{12}", "{13}", "{14}", "{15}", "{17}", "{18}"}));
   EXPECT_TRUE(has(run.argv, {"--retries", "2", "--timeout", "30"}));
   EXPECT_NE(script->find("output=$6; shift 6; "), std::string::npos) << *script;
   EXPECT_NE(script->find("\"+O\\\"$output\\\"\""), std::string::npos) << *script;
@@ -178,13 +177,13 @@ class FrameScriptRun : public ::testing::Test {
  protected:
   void SetUp() override {
     test::WriteScript(dir_ / "povray",
-                       "#!/bin/sh\n"
-                       "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$ARGS_FILE\"\n"
-                       "for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};; esac; done\n"
-                       "[ \"$WRITE\" = yes ] && printf 'image' > \"$out\"\n"
-                       "[ \"$STATUS\" = 0 ] || printf 'state' > \"${out%.*}.pov-state\"\n"
-                       "echo 'POV-Ray says hello'\n"
-                       "exit $STATUS\n");
+                      "#!/bin/sh\n"
+                      "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$ARGS_FILE\"\n"
+                      "for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};; esac; done\n"
+                      "[ \"$WRITE\" = yes ] && printf 'image' > \"$out\"\n"
+                      "[ \"$STATUS\" = 0 ] || printf 'state' > \"${out%.*}.pov-state\"\n"
+                      "echo 'POV-Ray says hello'\n"
+                      "exit $STATUS\n");
     std::filesystem::create_directories(dir_ / "root/shot");
   }
 
@@ -193,13 +192,12 @@ class FrameScriptRun : public ::testing::Test {
     RenderRequest request;
     request.width = 32;
     request.height = 24;
-    return test::shell("cd " + test::quoted(dir_.path()) + " && PARALLEL_SSHLOGIN=: ARGS_FILE=" +
-                       test::quoted(dir_ / "args") + " STATUS=" + status + " WRITE=" + write +
-                       " PATH=" + test::quoted(dir_.path()) + ":$PATH sh -c " + test::quoted(FrameScript(request)) +
-                       " sh " + test::quoted(dir_ / "root") +
-                       " ./shot " + test::quoted(name + ".pov") + " " + test::quoted(name + ".png") + " " +
-                       test::quoted("." + name + ".part") + " '+Q9' 'x y' > " +
-                       test::quoted(dir_ / "log"));
+    return test::shell("cd " + test::quoted(dir_.path()) +
+                       " && PARALLEL_SSHLOGIN=: ARGS_FILE=" + test::quoted(dir_ / "args") + " STATUS=" + status +
+                       " WRITE=" + write + " PATH=" + test::quoted(dir_.path()) + ":$PATH sh -c " +
+                       test::quoted(FrameScript(request)) + " sh " + test::quoted(dir_ / "root") + " ./shot " +
+                       test::quoted(name + ".pov") + " " + test::quoted(name + ".png") + " " +
+                       test::quoted("." + name + ".part") + " '+Q9' 'x y' > " + test::quoted(dir_ / "log"));
   }
 
   test::TempDir dir_;
@@ -209,8 +207,7 @@ TEST_F(FrameScriptRun, RenamesTheImageOnlyWhenPovRaySucceeded) {
   ASSERT_EQ(run_script("0", "yes"), 0);
   EXPECT_EQ(test::ReadText(dir_ / "root/shot/it's a.png"), "image");
   EXPECT_FALSE(test::exists(dir_ / "root/shot/.it's a.part.png"));
-  EXPECT_EQ(test::ReadText(dir_ / "args"),
-            "+I\"it's a.pov\"\n+O\".it's a.part.png\"\n+W32\n+H24\n-D\n+FN\n+Q9\nx y\n");
+  EXPECT_EQ(test::ReadText(dir_ / "args"), "+I\"it's a.pov\"\n+O\".it's a.part.png\"\n+W32\n+H24\n-D\n+FN\n+Q9\nx y\n");
   EXPECT_EQ(test::ReadText(dir_ / "log"), "POV-Ray says hello\n");
 }
 

@@ -32,13 +32,13 @@ using Args = std::vector<std::string>;
 
 #define SKIP_WITHOUT_PEERS()                                                                   \
   do {                                                                                         \
-    if (!test::OnPath("povray")) GTEST_SKIP() << "POV-Ray (povray) is not installed";         \
+    if (!test::OnPath("povray")) GTEST_SKIP() << "POV-Ray (povray) is not installed";          \
     if (!test::OnPath("parallel")) GTEST_SKIP() << "GNU parallel (parallel) is not installed"; \
   } while (false)
 
 // For the tests that compare images by their decoded pixels.
-#define SKIP_WITHOUT_DECODER()                                                                       \
-  do {                                                                                               \
+#define SKIP_WITHOUT_DECODER()                                                                         \
+  do {                                                                                                 \
     if (!test::OnPath("ffmpeg")) GTEST_SKIP() << "ffmpeg, which decodes the images, is not installed"; \
   } while (false)
 
@@ -51,8 +51,8 @@ struct FormatCase {
 };
 
 // For the tests that send files to hosts.
-#define SKIP_WITHOUT_RSYNC()                                                                             \
-  do {                                                                                                   \
+#define SKIP_WITHOUT_RSYNC()                                                                                    \
+  do {                                                                                                          \
     if (!test::OnPath("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed"; \
   } while (false)
 
@@ -69,39 +69,50 @@ class PeerTest : public ::testing::Test {
     // POV-Ray; a scene whose name has "hold" in it writes a partial
     // temporary image and POV-Ray's render state beside it, as POV-Ray keeps
     // one while it renders, and waits for the file "go" instead (a clock
-// animation's frame numbers that name as POV-Ray does). A held frame that
+    // animation's frame numbers that name as POV-Ray does). A held frame that
     // outlives its test (a job parallel's ssh stand-in could not end) gives
     // up once the test's folder is gone, or after two minutes.
     test::WriteScript(dir_ / "bin/povray",
-                       "#!/bin/sh\n"
-                       "echo \"$PWD\" >> " + test::quoted(dir_ / "starts") + "\n"
-                       "case \"$1\" in *hold*)\n"
-                       "  for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};;\n"
-                       "    +SF*) frame=${a#+SF};; +KFF*) final=${a#+KFF};; esac; done\n"
-                       "  [ -n \"$frame\" ] && out=${out%.*}$(printf \"%0${#final}d\" \"$frame\").${out##*.}\n"
-                       "  printf 'half an image' > \"$out\"\n"
-                       "  printf 'state' > \"${out%.*}.pov-state\"\n"
-                       "  touch " + test::quoted(dir_ / "held") + "\n"
-                       "  waited=0\n"
-                       "  while [ ! -e " + test::quoted(dir_ / "go") + " ]; do\n"
-                       "    [ -d " + test::quoted(dir_ / "shot") + " ] && [ $waited -lt 2400 ] || exit 1\n"
-                       "    waited=$((waited + 1)); sleep 0.05\n"
-                       "  done;;\n"
-                       "esac\n"
-                       "exec " + test::quoted(realPovray_) + " \"$@\"\n");
+                      "#!/bin/sh\n"
+                      "echo \"$PWD\" >> " +
+                          test::quoted(dir_ / "starts") +
+                          "\n"
+                          "case \"$1\" in *hold*)\n"
+                          "  for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};;\n"
+                          "    +SF*) frame=${a#+SF};; +KFF*) final=${a#+KFF};; esac; done\n"
+                          "  [ -n \"$frame\" ] && out=${out%.*}$(printf \"%0${#final}d\" \"$frame\").${out##*.}\n"
+                          "  printf 'half an image' > \"$out\"\n"
+                          "  printf 'state' > \"${out%.*}.pov-state\"\n"
+                          "  touch " +
+                          test::quoted(dir_ / "held") +
+                          "\n"
+                          "  waited=0\n"
+                          "  while [ ! -e " +
+                          test::quoted(dir_ / "go") +
+                          " ]; do\n"
+                          "    [ -d " +
+                          test::quoted(dir_ / "shot") +
+                          " ] && [ $waited -lt 2400 ] || exit 1\n"
+                          "    waited=$((waited + 1)); sleep 0.05\n"
+                          "  done;;\n"
+                          "esac\n"
+                          "exec " +
+                          test::quoted(realPovray_) + " \"$@\"\n");
   }
 
   // ssh HOST COMMAND...: runs COMMAND in hosts/HOST, which is HOME there;
   // the host "down" cannot be reached.
   void write_ssh_stand_in() {
-    test::WriteScript(dir_ / "ssh",
-                       "#!/bin/sh\n"
-                       "while [ $# -gt 0 ]; do case $1 in -l|-p|-o|-i|-F) shift 2;; -*) shift;; *) break;; esac; done\n"
-                       "host=$1; shift; [ \"$1\" = -- ] && shift\n"
-                       "[ \"$host\" = down ] && { echo 'ssh: connect to host down: Connection refused' >&2; exit 255; }\n"
-                       "mkdir -p " + test::quoted(dir_ / "hosts") + "/\"$host\" && cd " + test::quoted(dir_ / "hosts") +
-                       "/\"$host\" || exit 255\n"
-                       "HOME=$PWD exec sh -c \"$*\"\n");
+    test::WriteScript(
+        dir_ / "ssh",
+        "#!/bin/sh\n"
+        "while [ $# -gt 0 ]; do case $1 in -l|-p|-o|-i|-F) shift 2;; -*) shift;; *) break;; esac; done\n"
+        "host=$1; shift; [ \"$1\" = -- ] && shift\n"
+        "[ \"$host\" = down ] && { echo 'ssh: connect to host down: Connection refused' >&2; exit 255; }\n"
+        "mkdir -p " +
+            test::quoted(dir_ / "hosts") + "/\"$host\" && cd " + test::quoted(dir_ / "hosts") +
+            "/\"$host\" || exit 255\n"
+            "HOME=$PWD exec sh -c \"$*\"\n");
   }
 
   // Scenes shot/NAME with the ball at a different place in each.
@@ -125,10 +136,11 @@ class PeerTest : public ::testing::Test {
   // decoded to pixels.
   std::string own_render(const std::string& scene, const char* FormatOption, const std::string& extra = {}) {
     const std::string image = dir_ / "own";
-    const int status = test::shell("cd " + test::quoted(fs::path(scene).parent_path().string()) + " && " +
-                                   test::quoted(realPovray_) + " " + test::quoted("+I\"" + fs::path(scene).filename().string() + "\"") +
-                                   " " + test::quoted("+O" + image + (FormatOption[2] == 'N' ? ".png" : ".tga")) +
-                                   " +W32 +H24 -D " + FormatOption + " " + extra + " > /dev/null 2>&1");
+    const int status =
+        test::shell("cd " + test::quoted(fs::path(scene).parent_path().string()) + " && " + test::quoted(realPovray_) +
+                    " " + test::quoted("+I\"" + fs::path(scene).filename().string() + "\"") + " " +
+                    test::quoted("+O" + image + (FormatOption[2] == 'N' ? ".png" : ".tga")) + " +W32 +H24 -D " +
+                    FormatOption + " " + extra + " > /dev/null 2>&1");
     EXPECT_EQ(status, 0) << "POV-Ray could not render " << scene;
     const std::string file = image + (FormatOption[2] == 'N' ? ".png" : ".tga");
     std::string pixels = test::DecodedPixels(file);
@@ -293,8 +305,8 @@ TEST_F(PeerTest, AClockAnimationResumesTimesOutAndJoinsInFrameOrder) {
 TEST_F(PeerTest, ALocalSeriesIsPovRaysOwnRenderOfEachSceneOneStartAFrame) {
   SKIP_WITHOUT_PEERS();
   SKIP_WITHOUT_DECODER();
-  for (const FormatCase& c : {FormatCase{"png", "+FN", ".png"}, FormatCase{"tga", "+FT", ".tga"},
-                              FormatCase{"tga-rle", "+FC", ".tga"}}) {
+  for (const FormatCase& c :
+       {FormatCase{"png", "+FN", ".png"}, FormatCase{"tga", "+FT", ".tga"}, FormatCase{"tga-rle", "+FC", ".tga"}}) {
     SCOPED_TRACE(c.format);
     fs::remove_all(dir_ / "shot");
     fs::create_directories(dir_ / "shot");
@@ -326,7 +338,8 @@ TEST_F(PeerTest, AntialiasAndPovRayOptionsReachPovRay) {
   SKIP_WITHOUT_PEERS();
   SKIP_WITHOUT_DECODER();
   write_scenes({"a.pov"});
-  const test::Output output = test::run(invocation({"--size", "32x24", "--antialias", "--jobs", "1", "shot/a.pov", "--", "+Q4"}));
+  const test::Output output =
+      test::run(invocation({"--size", "32x24", "--antialias", "--jobs", "1", "shot/a.pov", "--", "+Q4"}));
   ASSERT_EQ(output.status, 0) << output.err;
   EXPECT_EQ(test::DecodedPixels(dir_ / "shot/a.png"), own_render(dir_ / "shot/a.pov", "+FN", "+A0.3 +Q4"));
   // --force renders a rendered frame again.
@@ -344,8 +357,8 @@ TEST_F(PeerTest, AnInterruptedRunLeavesNoHalfImageAndTheNextRendersOnlyTheMissin
   const pid_t child = test::start(first);
   // The held frames are reached after the first three, and hold until the
   // interruption; wait for both to stand with their half images written.
-  for (int i = 0; i < 6000 && !(test::exists(dir_ / "shot/.f4-hold.part.png") &&
-                                test::exists(dir_ / "shot/.f5-hold.part.png"));
+  for (int i = 0;
+       i < 6000 && !(test::exists(dir_ / "shot/.f4-hold.part.png") && test::exists(dir_ / "shot/.f5-hold.part.png"));
        ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -400,8 +413,8 @@ TEST_F(PeerTest, ADamagedImageIsRenderedAgain) {
       damaged.erase(18 + pixels / 2, pixels - pixels / 2);
     }
     test::WriteText(image, damaged);
-    ASSERT_FALSE(IsCompleteImage(image, c.extension == std::string(".png") ? ImageFormat::Png : ImageFormat::TgaRle,
-                                   32, 24));
+    ASSERT_FALSE(
+        IsCompleteImage(image, c.extension == std::string(".png") ? ImageFormat::Png : ImageFormat::TgaRle, 32, 24));
     fs::remove(dir_ / "starts");
     const test::Output again = test::run(invocation(args));
     EXPECT_EQ(again.status, 0) << again.err;
@@ -449,9 +462,9 @@ TEST_F(PeerTest, ATryStoppedByTheTimeoutOnAHostLeavesNoCopyThere) {
   write_ssh_stand_in();
   write_scenes({"t-hold.pov"});
   test::WriteText(dir_ / "hosts.slf", "1/alpha\n");
-  const test::Output output = test::run(invocation({"--size", "32x24", "--timeout", "3", "--hosts", "hosts.slf",
-                                                    "shot/t-hold.pov"},
-                                                   {"PARALLEL_SSH=" + (dir_ / "ssh")}));
+  const test::Output output =
+      test::run(invocation({"--size", "32x24", "--timeout", "3", "--hosts", "hosts.slf", "shot/t-hold.pov"},
+                           {"PARALLEL_SSH=" + (dir_ / "ssh")}));
   EXPECT_EQ(output.status, 1);
   EXPECT_NE(output.err.find("  shot/t-hold.pov: ran out of its 3 s (--timeout) on its last try, see shot/t-hold.log\n"),
             std::string::npos)
@@ -475,7 +488,7 @@ TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendere
             "  shot/bad.pov: failed twice, see shot/bad.log\n");
   EXPECT_NE(test::ReadText(dir_ / "shot/bad.log").find("Parse Error"), std::string::npos);
   EXPECT_EQ(test::FilesBelow(dir_ / "shot"), (std::vector<std::string>{"bad.log", "bad.pov", "good1.png", "good1.pov",
-                                                                        "good2.log", "good2.png", "good2.pov"}))
+                                                                       "good2.log", "good2.png", "good2.pov"}))
       << "the earlier log of a frame now rendered is gone; a file of the user's at a log's name stays";
   EXPECT_EQ(test::ReadText(dir_ / "shot/good2.log"), "my own notes");
 }
@@ -552,14 +565,15 @@ TEST_F(PeerTest, TheMovieIsJoinedWhenEveryFrameIsRendered) {
   write_scenes({"m000001.pov", "m000002.pov", "m000003.pov"});
   // A frame left from an earlier, longer series is not joined.
   test::WriteText(dir_ / "shot/m000004.tga", "left over");
-  const test::Output output = test::run(invocation({"--format", "tga", "--size", "32x24", "--movie", "shot/film", "--fps",
-                                                    "24", "shot/m000001.pov", "shot/m000002.pov", "shot/m000003.pov"}));
+  const test::Output output =
+      test::run(invocation({"--format", "tga", "--size", "32x24", "--movie", "shot/film", "--fps", "24",
+                            "shot/m000001.pov", "shot/m000002.pov", "shot/m000003.pov"}));
   ASSERT_EQ(output.status, 0) << output.err;
   EXPECT_EQ(output.err, "");
   const std::string probe = dir_ / "probe";
   ASSERT_EQ(test::shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames,r_frame_rate,width,height "
-                        "-of default=noprint_wrappers=1 " + test::quoted(dir_ / "shot/film.avi") + " > " +
-                        test::quoted(probe)),
+                        "-of default=noprint_wrappers=1 " +
+                        test::quoted(dir_ / "shot/film.avi") + " > " + test::quoted(probe)),
             0);
   EXPECT_EQ(test::ReadText(probe), "width=32\nheight=24\nr_frame_rate=24/1\nnb_read_frames=3\n");
 
@@ -580,8 +594,8 @@ TEST_F(PeerTest, ScenesAndMoviesWhoseNamesStartWithADash) {
   write_scenes({"-b000001.pov", "-b000002.pov"});
   for (const std::string movie : {"--help", "--version", "-m"}) {
     SCOPED_TRACE(movie);
-    test::Invocation run = invocation({"--format", "tga", "--size", "32x24", "--movie=" + movie, "-b000001.pov",
-                                       "-b000002.pov"});
+    test::Invocation run =
+        invocation({"--format", "tga", "--size", "32x24", "--movie=" + movie, "-b000001.pov", "-b000002.pov"});
     run.folder = dir_ / "shot";
     const test::Output output = test::run(run);
     ASSERT_EQ(output.status, 0) << output.err;
@@ -591,8 +605,8 @@ TEST_F(PeerTest, ScenesAndMoviesWhoseNamesStartWithADash) {
     EXPECT_TRUE(IsCompleteImage(dir_ / "shot/-b000002.tga", ImageFormat::Tga, 32, 24));
     const std::string probe = dir_ / "probe";
     ASSERT_EQ(test::shell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of "
-                          "default=noprint_wrappers=1 " + test::quoted(dir_ / ("shot/" + movie + ".avi")) + " > " +
-                          test::quoted(probe)),
+                          "default=noprint_wrappers=1 " +
+                          test::quoted(dir_ / ("shot/" + movie + ".avi")) + " > " + test::quoted(probe)),
               0);
     EXPECT_EQ(test::ReadText(probe), "nb_read_frames=2\n");
   }
@@ -616,10 +630,9 @@ TEST_F(PeerTest, HostsReceiveLinkedFilesAsTheFilesTheyLeadTo) {
     fs::create_symlink("../elsewhere/" + names[i], dir_ / ("shot/" + names[i]));
   }
   test::WriteText(dir_ / "hosts.slf", "2/alpha\n");
-  const test::Output output =
-      test::run(invocation({"--size", "32x24", "--hosts", "hosts.slf", "--with", "shot/inc/ball.inc", "shot/-l1.pov",
-                            "shot/l2.pov"},
-                           {"PARALLEL_SSH=" + (dir_ / "ssh")}));
+  const test::Output output = test::run(invocation(
+      {"--size", "32x24", "--hosts", "hosts.slf", "--with", "shot/inc/ball.inc", "shot/-l1.pov", "shot/l2.pov"},
+      {"PARALLEL_SSH=" + (dir_ / "ssh")}));
   ASSERT_EQ(output.status, 0) << output.err;
   EXPECT_EQ(output.err, "");
   expect_own_renders(names);
@@ -651,10 +664,10 @@ TEST_F(PeerTest, ASeriesWrittenAwayFromItsSceneRendersAsTheSceneDoes) {
   };
   for (const std::string& folder : {std::string("shot/"), std::string("shot/frames/")}) {
     ASSERT_EQ(runInFolder(KEYVANE_PROGRAM, {"--key", "BallX", "3", "1.5", "--frames", "3", "--series",
-                                              folder + "ball.pov", "shot/scene.pov"}),
+                                            folder + "ball.pov", "shot/scene.pov"}),
               0);
     ASSERT_EQ(runInFolder(VISTREL_PROGRAM, {"--stop-location", "<1, 2, -4>", "--stop-look-at", "<0, 0.5, 0>",
-                                              "--frames", "2", "--series", folder + "orbit", "shot/scene.pov"}),
+                                            "--frames", "2", "--series", folder + "orbit", "shot/scene.pov"}),
               0);
   }
   const std::vector<std::string> frames = {"ball000001", "ball000002", "ball000003", "orbit000000", "orbit000001"};
@@ -664,8 +677,8 @@ TEST_F(PeerTest, ASeriesWrittenAwayFromItsSceneRendersAsTheSceneDoes) {
     EXPECT_EQ(own_render(dir_ / ("shot/frames/" + frame + ".pov"), "+FN"), beside.back()) << frame;
   }
   test::WriteText(dir_ / "hosts.slf", "2/alpha\n");
-  for (const Args& how : {Args{}, Args{"--with", "shot/mycolors.inc"},
-                          Args{"--hosts", "hosts.slf", "--with", "shot/mycolors.inc"}}) {
+  for (const Args& how :
+       {Args{}, Args{"--with", "shot/mycolors.inc"}, Args{"--hosts", "hosts.slf", "--with", "shot/mycolors.inc"}}) {
     Args args = {"--force", "--size", "32x24"};
     args.insert(args.end(), how.begin(), how.end());
     for (const std::string& frame : frames) args.push_back("shot/frames/" + frame + ".pov");
@@ -757,8 +770,8 @@ TEST_F(PeerTest, AnMp4MovieIsJoinedAsNamed) {
   ASSERT_EQ(output.status, 0) << output.err;
   const std::string probe = dir_ / "probe";
   ASSERT_EQ(test::shell("ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames,r_frame_rate "
-                        "-of default=noprint_wrappers=1 " + test::quoted(dir_ / "shot/film.mp4") + " > " +
-                        test::quoted(probe)),
+                        "-of default=noprint_wrappers=1 " +
+                        test::quoted(dir_ / "shot/film.mp4") + " > " + test::quoted(probe)),
             0);
   EXPECT_EQ(test::ReadText(probe), "codec_name=h264\nr_frame_rate=24/1\nnb_read_frames=2\n");
   EXPECT_FALSE(test::exists(dir_ / "shot/film.mp4.avi"));

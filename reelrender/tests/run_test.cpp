@@ -92,7 +92,7 @@ TEST_F(StandInParallelTest, TheLogGoesOnlyWhereNoFileOfTheUsersIs) {
   struct Case {
     const char* what;
     std::vector<std::string> before;  // shell commands run in the folder
-    const char* keptAs;              // the log's name in the summary
+    const char* keptAs;               // the log's name in the summary
   };
   const std::vector<Case> cases = {
       {"nothing there", {}, "a.log"},
@@ -100,7 +100,8 @@ TEST_F(StandInParallelTest, TheLogGoesOnlyWhereNoFileOfTheUsersIs) {
       {"a file of the user's", {"echo mine > a.log"}, "a.reelrender.log"},
       {"a link to a file of the user's", {"echo mine > notes", "ln -s notes a.log"}, "a.reelrender.log"},
       {"a link to a log of reelrender's",
-       {"printf '%s' " + test::quoted(heading + "old") + " > notes", "ln -s notes a.log"}, "a.reelrender.log"},
+       {"printf '%s' " + test::quoted(heading + "old") + " > notes", "ln -s notes a.log"},
+       "a.reelrender.log"},
       {"a link that leads nowhere", {"ln -s nowhere a.log"}, "a.reelrender.log"},
       {"a folder", {"mkdir a.log"}, "a.reelrender.log"},
       {"files of the user's at both names", {"echo mine > a.log", "echo mine > a.reelrender.log"}, nullptr},
@@ -132,8 +133,8 @@ TEST_F(StandInParallelTest, TheLogGoesOnlyWhereNoFileOfTheUsersIs) {
                 "files of yours)\n");
       continue;
     }
-    EXPECT_EQ(output.err, "reelrender: 1 of 1 frame not rendered:\n  w/a.pov: failed twice, see w/" +
-                              std::string(c.keptAs) + "\n");
+    EXPECT_EQ(output.err,
+              "reelrender: 1 of 1 frame not rendered:\n  w/a.pov: failed twice, see w/" + std::string(c.keptAs) + "\n");
     const std::string kept = dir_ / ("w/" + std::string(c.keptAs));
     EXPECT_FALSE(std::filesystem::is_symlink(kept));
     EXPECT_EQ(test::ReadText(kept), log);
@@ -155,7 +156,8 @@ TEST_F(StandInParallelTest, ALogThatCannotBeWrittenIsNotLeft) {
   const std::string script =
       "mount -t tmpfs -o size=64k tmpfs full || exit 99\n"
       "cp a.pov full/a.pov && (dd if=/dev/zero of=full/filler bs=4096 2> /dev/null; true)\n"
-      "PATH=" + test::quoted(dir_ / "bin") + ":$PATH MESSAGE_BYTES=100000 " + test::quoted(REELRENDER_PROGRAM) +
+      "PATH=" +
+      test::quoted(dir_ / "bin") + ":$PATH MESSAGE_BYTES=100000 " + test::quoted(REELRENDER_PROGRAM) +
       " --size 32x24 full/a.pov > out 2> err\n"
       "echo $? > status; ls -A full > files\n";
   ASSERT_EQ(test::shell("cd " + test::quoted(dir_.path()) + " && " + unshare + " sh -c " + test::quoted(script)), 0);
@@ -192,7 +194,8 @@ TEST_F(StandInParallelTest, AFrameThatRanOutOfItsTimeIsNamedSo) {
     const test::Output timed = run_with_parallel(
         "while [ $# -gt 0 ]; do case $1 in --joblog) log=$2; shift;; esac; shift; done\n"
         "printf 'Seq\\tHost\\tStarttime\\tJobRuntime\\tSend\\tReceive\\tExitval\\tSignal\\tCommand\\n"
-        "1\\t:\\t0\\t" + std::string(c.runtime) + "\\t0\\t0\\t-1\\t" + c.signal + "\\tsh\\n' > \"$log\"\n",
+        "1\\t:\\t0\\t" +
+            std::string(c.runtime) + "\\t0\\t0\\t-1\\t" + c.signal + "\\tsh\\n' > \"$log\"\n",
         {"--size", "32x24", "--timeout", "30", "a.pov"});
     EXPECT_EQ(timed.status, 1);
     EXPECT_EQ(timed.err, "reelrender: 1 of 1 frame not rendered:\n  a.pov: " + std::string(c.said) +

@@ -100,9 +100,9 @@ SshServer::SshServer(const std::string& folder, const std::string& pathFirst) : 
   // so it reads no start-up file of the user's own home; the login's
   // command then runs in this server's home, as sshd runs it in the user's.
   WriteScript(folder_ + "/session",
-               "#!/bin/sh\n"
-               "cd \"$HOME\" || exit 255\n"
-               "exec \"${SHELL:-/bin/sh}\" -c \"$SSH_ORIGINAL_COMMAND\"\n");
+              "#!/bin/sh\n"
+              "cd \"$HOME\" || exit 255\n"
+              "exec \"${SHELL:-/bin/sh}\" -c \"$SSH_ORIGINAL_COMMAND\"\n");
   const char* path = std::getenv("PATH");
   path_ = pathFirst + ":" + (path != nullptr ? path : "/usr/bin:/bin");
   for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) {
@@ -114,22 +114,30 @@ SshServer::SshServer(const std::string& folder, const std::string& pathFirst) : 
 bool SshServer::StartOn(int port) {
   if (port == 0) return false;
   const std::string config = folder_ + "/sshd_config";
-  WriteText(config, "ListenAddress 127.0.0.1:" + std::to_string(port) + "\n"
-                     "HostKey " + folder_ + "/host_key\n"
-                     "PidFile none\n"
-                     "AuthorizedKeysFile " + folder_ + "/authorized_keys\n"
-                     "StrictModes no\n"
-                     "UsePAM no\n"
-                     "PubkeyAuthentication yes\n"
-                     "PasswordAuthentication no\n"
-                     "KbdInteractiveAuthentication no\n"
-                     "PermitRootLogin prohibit-password\n"
-                     "AllowTcpForwarding no\n"
-                     "X11Forwarding no\n"
-                     "MaxStartups 100\n"
-                     "MaxSessions 100\n"
-                     "SetEnv HOME=" + home() + " PATH=" + path_ + "\n"
-                     "ForceCommand " + folder_ + "/session\n");
+  WriteText(config, "ListenAddress 127.0.0.1:" + std::to_string(port) +
+                        "\n"
+                        "HostKey " +
+                        folder_ +
+                        "/host_key\n"
+                        "PidFile none\n"
+                        "AuthorizedKeysFile " +
+                        folder_ +
+                        "/authorized_keys\n"
+                        "StrictModes no\n"
+                        "UsePAM no\n"
+                        "PubkeyAuthentication yes\n"
+                        "PasswordAuthentication no\n"
+                        "KbdInteractiveAuthentication no\n"
+                        "PermitRootLogin prohibit-password\n"
+                        "AllowTcpForwarding no\n"
+                        "X11Forwarding no\n"
+                        "MaxStartups 100\n"
+                        "MaxSessions 100\n"
+                        "SetEnv HOME=" +
+                        home() + " PATH=" + path_ +
+                        "\n"
+                        "ForceCommand " +
+                        folder_ + "/session\n");
   std::ifstream public_key(folder_ + "/host_key.pub");
   std::string type, key;
   public_key >> type >> key;

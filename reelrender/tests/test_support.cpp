@@ -84,8 +84,8 @@ std::string SceneText(double position, const std::string& include) {
            "light_source { <-3, 6, -4> color rgb 1 }\n"
            "plane { y, 0 pigment { checker color rgb 0.9 color rgb <0.2, 0.3, 0.5> } }\n"
            "sphere { <"
-        << position << ", 0.6, 0>, 0.6 pigment { "
-        << (include.empty() ? "color rgb <0.95, 0.35, 0.1>" : "Ball_Pigment") << " } }\n";
+        << position << ", 0.6, 0>, 0.6 pigment { " << (include.empty() ? "color rgb <0.95, 0.35, 0.1>" : "Ball_Pigment")
+        << " } }\n";
   return scene.str();
 }
 
@@ -122,7 +122,8 @@ pid_t start(const Invocation& invocation) {
   for (std::size_t i = 0; i < environment.size(); ++i) {
     const std::string name = environment[i].substr(0, environment[i].find('=') + 1);
     bool overridden = false;
-    for (std::size_t j = i + 1; j < environment.size(); ++j) overridden = overridden || environment[j].rfind(name, 0) == 0;
+    for (std::size_t j = i + 1; j < environment.size(); ++j)
+      overridden = overridden || environment[j].rfind(name, 0) == 0;
     if (!overridden) environmentC.push_back(environment[i].data());
   }
   environmentC.push_back(nullptr);

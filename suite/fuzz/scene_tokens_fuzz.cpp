@@ -30,7 +30,9 @@ void CheckKind(std::string_view text, const SceneToken& token) {
   const std::string_view body = text.substr(token.begin, token.end - token.begin);
   const char after = token.end < text.size() ? text[token.end] : '\0';
   switch (token.kind) {
-    case SceneTokenKind::Blank: Check(All(body, suite::IsSceneBlank) && !suite::IsSceneBlank(after)); break;
+    case SceneTokenKind::Blank:
+      Check(All(body, suite::IsSceneBlank) && !suite::IsSceneBlank(after));
+      break;
     case SceneTokenKind::LineEnd:
       Check(body == "\n" || body == "\r\n" || (body == "\r" && after != '\n'));
       break;
@@ -47,7 +49,9 @@ void CheckKind(std::string_view text, const SceneToken& token) {
       if (token.closed) Check(body.size() >= 2 && body.back() == '"');
       if (!token.closed) Check(token.end == text.size() || (body.back() == '\\' && suite::IsSceneLineEnd(after)));
       break;
-    case SceneTokenKind::Number: Check(suite::SceneNumberEnd(text, token.begin) == token.end); break;
+    case SceneTokenKind::Number:
+      Check(suite::SceneNumberEnd(text, token.begin) == token.end);
+      break;
     case SceneTokenKind::Identifier:
       Check(suite::IsSceneNameStart(body.front()) && All(body, suite::IsSceneNameChar) &&
             !suite::IsSceneNameChar(after));
@@ -56,9 +60,15 @@ void CheckKind(std::string_view text, const SceneToken& token) {
       Check(body.size() >= 2 && body.front() == '#' && suite::IsSceneNameStart(body[1]) &&
             All(body.substr(1), suite::IsSceneNameChar) && !suite::IsSceneNameChar(after));
       break;
-    case SceneTokenKind::OpenBracket: Check(body == "(" || body == "[" || body == "{"); break;
-    case SceneTokenKind::CloseBracket: Check(body == ")" || body == "]" || body == "}"); break;
-    case SceneTokenKind::Other: Check(body.size() == 1); break;
+    case SceneTokenKind::OpenBracket:
+      Check(body == "(" || body == "[" || body == "{");
+      break;
+    case SceneTokenKind::CloseBracket:
+      Check(body == ")" || body == "]" || body == "}");
+      break;
+    case SceneTokenKind::Other:
+      Check(body.size() == 1);
+      break;
   }
   if (token.kind != SceneTokenKind::BlockComment && token.kind != SceneTokenKind::String) Check(token.closed);
 }
@@ -69,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   suite::SceneTokenizer tokens(text);
   std::size_t at = 0;
-  std::size_t spaceFrom = 0;       // where the white space before the current token began
+  std::size_t spaceFrom = 0;  // where the white space before the current token began
   for (SceneToken token; tokens.Next(token); at = token.end) {
     Check(token.begin == at && token.end > token.begin && token.end <= text.size());
     Check(tokens.Position() == token.end);

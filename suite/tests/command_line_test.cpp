@@ -71,19 +71,38 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Lines,
     testing::Values(
         Case{"nothing", {}, Action::Run},
-        Case{"both_value_forms", {"a", "--size", "1x2", "--key=P", "3", "b"}, Action::Run, "", {"a", "b"}, {},
-             {"1x2"}, {"P", "3"}},
-        Case{"values_are_the_next_words", {"--size", "--help", "--key", "-h", "-x", "--", "-"}, Action::Run, "",
-             {}, {"-"}, {"--help"}, {"-h", "-x"}},
+        Case{"both_value_forms",
+             {"a", "--size", "1x2", "--key=P", "3", "b"},
+             Action::Run,
+             "",
+             {"a", "b"},
+             {},
+             {"1x2"},
+             {"P", "3"}},
+        Case{"values_are_the_next_words",
+             {"--size", "--help", "--key", "-h", "-x", "--", "-"},
+             Action::Run,
+             "",
+             {},
+             {"-"},
+             {"--help"},
+             {"-h", "-x"}},
         Case{"empty_value_after_equals", {"--size=", "a"}, Action::Run, "", {"a"}, {}, {""}},
         Case{"single_dash_words_are_operands", {"-", "-x"}, Action::Run, "", {"-", "-x"}},
         Case{"negative_number_is_an_operand", {"-2"}, Action::Run, "", {"-2"}},
-        Case{"repeats_add_values", {"--key", "A", "1", "--key", "B", "2", "--force"}, Action::Run, "", {}, {}, {},
-             {"A", "1", "B", "2"}, 1},
+        Case{"repeats_add_values",
+             {"--key", "A", "1", "--key", "B", "2", "--force"},
+             Action::Run,
+             "",
+             {},
+             {},
+             {},
+             {"A", "1", "B", "2"},
+             1},
         Case{"double_dash_passes_on", {"a", "--", "--size", "b", "--"}, Action::Run, "", {"a"}, {"--size", "b", "--"}},
-        Case{"help", {"--help"}, Action::Help},
-        Case{"short_help", {"a", "-h"}, Action::Help},
-        Case{"help_wins_over_faults", {"--size", "1", "--size", "2", "--bogus", "--force=1", "--help", "--key"},
+        Case{"help", {"--help"}, Action::Help}, Case{"short_help", {"a", "-h"}, Action::Help},
+        Case{"help_wins_over_faults",
+             {"--size", "1", "--size", "2", "--bogus", "--force=1", "--help", "--key"},
              Action::Help},
         Case{"help_wins_over_version", {"--version", "-h"}, Action::Help},
         Case{"version_wins_over_faults", {"--bogus", "--version", "--size"}, Action::Version},
@@ -118,12 +137,13 @@ TEST(UsageText, HelpIsTheTableInColumns) {
 
 TEST(UsageText, ManualPageHasEveryOptionInRoff) {
   const std::string page = ManualPage(kTable);
-  EXPECT_EQ(page.rfind(".TH PROG 1 \"\" \"prog 1.2.3\" \"User Commands\"\n.SH NAME\nprog \\- a program for the tests\n", 0),
-            0u)
+  EXPECT_EQ(
+      page.rfind(".TH PROG 1 \"\" \"prog 1.2.3\" \"User Commands\"\n.SH NAME\nprog \\- a program for the tests\n", 0),
+      0u)
       << page;
-  for (const char* entry : {".BI \"\\-\\-size \" \"WxH\"\nimage size\n", ".BI \"\\-\\-key \" \"NAME FRAME\"\na key of two values\n",
-                            ".B \\-\\-force\nevery frame\n", ".B \\-h, \\-\\-help\n", ".B \\-\\-version\n",
-                            "\n\\&.A line that roff"}) {
+  for (const char* entry :
+       {".BI \"\\-\\-size \" \"WxH\"\nimage size\n", ".BI \"\\-\\-key \" \"NAME FRAME\"\na key of two values\n",
+        ".B \\-\\-force\nevery frame\n", ".B \\-h, \\-\\-help\n", ".B \\-\\-version\n", "\n\\&.A line that roff"}) {
     EXPECT_NE(page.find(entry), std::string::npos) << entry << "\n" << page;
   }
 }

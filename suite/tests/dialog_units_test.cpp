@@ -35,8 +35,8 @@ TEST_P(DialogUnitsTest, TurnUnitsIntoThePinnedFontsPixels) {
 INSTANTIATE_TEST_SUITE_P(DejaVuSans, DialogUnitsTest,
                          testing::Values(UnitsCase{8, 1, 2, 2}, UnitsCase{8, 4, 7, 7}, UnitsCase{8, 8, 14, 13},
                                          UnitsCase{8, 82, 144, 133}, UnitsCase{8, 254, 445, 413},
-                                         UnitsCase{10, 1, 2, 2}, UnitsCase{10, 4, 8, 8},
-                                         UnitsCase{10, 8, 16, 15}, UnitsCase{10, 297, 594, 557}),
+                                         UnitsCase{10, 1, 2, 2}, UnitsCase{10, 4, 8, 8}, UnitsCase{10, 8, 16, 15},
+                                         UnitsCase{10, 297, 594, 557}),
                          [](const testing::TestParamInfo<UnitsCase>& param) {
                            return "Points" + std::to_string(param.param.pointSize) + "Units" +
                                   std::to_string(param.param.units);

@@ -34,10 +34,9 @@ class StoppedReplacementTest : public ::testing::TestWithParam<StopCase> {};
 // in use are tried: beside the target and hidden in its folder.
 TEST_P(StoppedReplacementTest, LeavesNoTemporaryFileAndTheEarlierFile) {
   const StopCase& c = GetParam();
-  for (const TempTemplate tempTemplate :
-       {TempTemplate{TempBesideTarget}, TempTemplate{[](const std::string& target) {
-          return FolderOf(target) + ".hidden.XXXXXX";
-        }}}) {
+  for (const TempTemplate tempTemplate : {TempTemplate{TempBesideTarget}, TempTemplate{[](const std::string& target) {
+                                            return FolderOf(target) + ".hidden.XXXXXX";
+                                          }}}) {
     TempDir dir;
     const std::string target = dir.Write("p.kvd", kEarlier);
     const std::string half(1 << 16, 'h');

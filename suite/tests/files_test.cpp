@@ -82,22 +82,22 @@ TEST_P(InputKindTest, TellsWhatStandsThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, InputKindTest,
-    ::testing::Values(
-        KindCase{"missing", [](const std::string&) {}, InputFile::Opened::kMissing},
-        KindCase{"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); },
-                 InputFile::Opened::kNotAFile},
-        KindCase{"socket",
-                 [](const std::string& p) {
-                   const int fd = test_files::MakeSocketFile(p);
-                   ASSERT_GE(fd, 0);
-                   ::close(fd);
-                 },
-                 InputFile::Opened::kNotAFile},
-        KindCase{"folder", [](const std::string& p) { fs::create_directory(p); }, InputFile::Opened::kNotAFile},
-        KindCase{"link_to_a_folder", [](const std::string& p) { fs::create_directory_symlink("/", p); },
-                 InputFile::Opened::kNotAFile},
-        KindCase{"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
-                 InputFile::Opened::kNotAFile}),
+    ::testing::Values(KindCase{"missing", [](const std::string&) {}, InputFile::Opened::kMissing},
+                      KindCase{"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); },
+                               InputFile::Opened::kNotAFile},
+                      KindCase{"socket",
+                               [](const std::string& p) {
+                                 const int fd = test_files::MakeSocketFile(p);
+                                 ASSERT_GE(fd, 0);
+                                 ::close(fd);
+                               },
+                               InputFile::Opened::kNotAFile},
+                      KindCase{"folder", [](const std::string& p) { fs::create_directory(p); },
+                               InputFile::Opened::kNotAFile},
+                      KindCase{"link_to_a_folder", [](const std::string& p) { fs::create_directory_symlink("/", p); },
+                               InputFile::Opened::kNotAFile},
+                      KindCase{"device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+                               InputFile::Opened::kNotAFile}),
     [](const ::testing::TestParamInfo<KindCase>& tested) { return tested.param.name; });
 
 // O_NONBLOCK, which keeps opening a FIFO from waiting, is off again once a

@@ -36,29 +36,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RateCase{"29.97", FrameRate{2997, 100}, 33367}, RateCase{"24", FrameRate{24, 1}, 41667},
                     RateCase{"23.976", FrameRate{23976, 1000}, 41708},
                     RateCase{"30000/1001", FrameRate{30000, 1001}, 33367},
-                    RateCase{"24000/1001", FrameRate{24000, 1001}, 41708},
-                    RateCase{"25.0", FrameRate{250, 10}, 40000}, RateCase{"0.5", FrameRate{5, 10}, 2000000},
-                    RateCase{"060", FrameRate{60, 1}, 16667},
+                    RateCase{"24000/1001", FrameRate{24000, 1001}, 41708}, RateCase{"25.0", FrameRate{250, 10}, 40000},
+                    RateCase{"0.5", FrameRate{5, 10}, 2000000}, RateCase{"060", FrameRate{60, 1}, 16667},
                     // Too long for 32 bits as typed: reduced.
                     RateCase{"29.9700000000", FrameRate{2997, 100}, 33367},
                     RateCase{"60000000000/2000000000", FrameRate{30, 1}, 33333},
                     // The fastest rate: a frame of one microsecond.
-                    RateCase{"2000000", FrameRate{2000000, 1}, 1},
-                    RateCase{"4000000/2", FrameRate{4000000, 2}, 1},
+                    RateCase{"2000000", FrameRate{2000000, 1}, 1}, RateCase{"4000000/2", FrameRate{4000000, 2}, 1},
                     // Faster, a frame takes no whole microsecond.
                     RateCase{"2000001", std::nullopt}, RateCase{"4294967295", std::nullopt},
                     // The slowest rate whose frame time fits in 32 bits.
-                    RateCase{"1/4294", FrameRate{1, 4294}, 4294000000U},
-                    RateCase{"1/4295", std::nullopt}, RateCase{"0", std::nullopt},
-                    RateCase{"0.0", std::nullopt}, RateCase{"0/1", std::nullopt},
+                    RateCase{"1/4294", FrameRate{1, 4294}, 4294000000U}, RateCase{"1/4295", std::nullopt},
+                    RateCase{"0", std::nullopt}, RateCase{"0.0", std::nullopt}, RateCase{"0/1", std::nullopt},
                     RateCase{"24/0", std::nullopt}, RateCase{"4294967296", std::nullopt},
                     RateCase{"4294967296/3", std::nullopt}, RateCase{"-24", std::nullopt},
-                    RateCase{"+24", std::nullopt}, RateCase{" 24", std::nullopt},
-                    RateCase{"24 ", std::nullopt}, RateCase{"24fps", std::nullopt},
-                    RateCase{"2.4e1", std::nullopt}, RateCase{"inf", std::nullopt},
-                    RateCase{"nan", std::nullopt}, RateCase{"", std::nullopt},
-                    RateCase{".5", std::nullopt}, RateCase{"5.", std::nullopt},
-                    RateCase{"29,97", std::nullopt}, RateCase{"1/2/3", std::nullopt},
+                    RateCase{"+24", std::nullopt}, RateCase{" 24", std::nullopt}, RateCase{"24 ", std::nullopt},
+                    RateCase{"24fps", std::nullopt}, RateCase{"2.4e1", std::nullopt}, RateCase{"inf", std::nullopt},
+                    RateCase{"nan", std::nullopt}, RateCase{"", std::nullopt}, RateCase{".5", std::nullopt},
+                    RateCase{"5.", std::nullopt}, RateCase{"29,97", std::nullopt}, RateCase{"1/2/3", std::nullopt},
                     RateCase{"1.5/2", std::nullopt}, RateCase{"/2", std::nullopt},
                     RateCase{"99999999999999999999", std::nullopt}));
 
@@ -70,14 +65,13 @@ TEST(BytesPerSecond, AreTheFrameSizeTimesTheRateWhileTheyFit) {
     FrameRate rate;
     std::optional<std::uint32_t> perSecond;
   };
-  for (const Case& c : {Case{6220800, FrameRate{690, 1}, 4292352000U}, Case{6220800, FrameRate{691, 1}, std::nullopt},
-                        Case{6220800, FrameRate{1000, 1}, std::nullopt}, Case{230400, FrameRate{2997, 100}, 6905088},
-                        Case{143308885, FrameRate{2997, 100}, 4294967283U},
-                        Case{143308886, FrameRate{2997, 100}, std::nullopt},
-                        Case{4294967295U, FrameRate{1, 1}, 4294967295U},
-                        Case{4294967296U, FrameRate{1, 1}, std::nullopt}}) {
-    EXPECT_EQ(BytesPerSecond(c.frameBytes, c.rate), c.perSecond) << c.frameBytes << " at " << c.rate.rate << "/"
-                                                                 << c.rate.scale;
+  for (const Case& c :
+       {Case{6220800, FrameRate{690, 1}, 4292352000U}, Case{6220800, FrameRate{691, 1}, std::nullopt},
+        Case{6220800, FrameRate{1000, 1}, std::nullopt}, Case{230400, FrameRate{2997, 100}, 6905088},
+        Case{143308885, FrameRate{2997, 100}, 4294967283U}, Case{143308886, FrameRate{2997, 100}, std::nullopt},
+        Case{4294967295U, FrameRate{1, 1}, 4294967295U}, Case{4294967296U, FrameRate{1, 1}, std::nullopt}}) {
+    EXPECT_EQ(BytesPerSecond(c.frameBytes, c.rate), c.perSecond)
+        << c.frameBytes << " at " << c.rate.rate << "/" << c.rate.scale;
   }
 }
 

@@ -13,8 +13,8 @@ using suite::SceneTokenKind;
 
 // One token as "KIND text", "KIND! text" when it is left open.
 std::string Describe(const SceneTokenizer& tokens, const SceneToken& token) {
-  static constexpr const char* kNames[] = {"blank",  "end",   "line", "block",  "string", "number",
-                                           "name",   "#",     "open", "close",  "other"};
+  static constexpr const char* kNames[] = {"blank", "end", "line", "block", "string", "number",
+                                           "name",  "#",   "open", "close", "other"};
   return std::string(kNames[static_cast<int>(token.kind)]) + (token.closed ? " " : "! ") +
          std::string(tokens.TextOf(token));
 }
@@ -48,44 +48,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Line ends of every kind, each one token; blanks are one run.
         TokenCase{"a\nb\r\nc\rd", V{"name a", "end \n", "name b", "end \r\n", "name c", "end \r", "name d"}},
-        TokenCase{"\r\r\n\n", V{"end \r", "end \r\n", "end \n"}},
-        TokenCase{" \t\f\vx", V{"blank  \t\f\v", "name x"}},
+        TokenCase{"\r\r\n\n", V{"end \r", "end \r\n", "end \n"}}, TokenCase{" \t\f\vx", V{"blank  \t\f\v", "name x"}},
         // "//" runs to its line end of any kind, which is not its own.
         TokenCase{"// c \"\r\nx", V{"line // c \"", "end \r\n", "name x"}},
-        TokenCase{"// c\rx", V{"line // c", "end \r", "name x"}},
-        TokenCase{"a//", V{"name a", "line //"}},
+        TokenCase{"// c\rx", V{"line // c", "end \r", "name x"}}, TokenCase{"a//", V{"name a", "line //"}},
         // "/*" comments nest and run across line ends; nothing else counts
         // inside them.
         TokenCase{"/* a /* b */ c */x", V{"block /* a /* b */ c */", "name x"}},
-        TokenCase{"/* // */x", V{"block /* // */", "name x"}},
-        TokenCase{"/* \" */x", V{"block /* \" */", "name x"}},
+        TokenCase{"/* // */x", V{"block /* // */", "name x"}}, TokenCase{"/* \" */x", V{"block /* \" */", "name x"}},
         TokenCase{"/*\n#declare X = 1;\r\n*/", V{"block /*\n#declare X = 1;\r\n*/"}},
-        TokenCase{"/*/ */", V{"block /*/ */"}},
-        TokenCase{"/**/*", V{"block /**/", "other *"}},
+        TokenCase{"/*/ */", V{"block /*/ */"}}, TokenCase{"/**/*", V{"block /**/", "other *"}},
         TokenCase{"/* a /* b */", V{"block! /* a /* b */"}},
         // Strings: escapes, line ends inside, comment marks inside.
         TokenCase{"\"a\\\"b\"c", V{"string \"a\\\"b\"", "name c"}},
         TokenCase{"\"a\\\\\"c", V{"string \"a\\\\\"", "name c"}},
-        TokenCase{"\"first\nlocation <9,9,9>\";",
-                  V{"string \"first\nlocation <9,9,9>\"", "other ;"}},
-        TokenCase{"\"x // y /* z\"", V{"string \"x // y /* z\""}},
-        TokenCase{"\"open", V{"string! \"open"}},
+        TokenCase{"\"first\nlocation <9,9,9>\";", V{"string \"first\nlocation <9,9,9>\"", "other ;"}},
+        TokenCase{"\"x // y /* z\"", V{"string \"x // y /* z\""}}, TokenCase{"\"open", V{"string! \"open"}},
         TokenCase{"\"a\\\nb\"", V{"string! \"a\\", "end \n", "name b", "string! \""}},
         TokenCase{"\"a\\\r\nb", V{"string! \"a\\", "end \r\n", "name b"}},
         // Numbers; signs are tokens of their own.
         TokenCase{"-2.5e-3", V{"other -", "number 2.5e-3"}},
         TokenCase{".5 5. 1E3 1e x2", V{"number .5", "blank  ", "number 5.", "blank  ", "number 1E3", "blank  ",
-                                        "number 1", "name e", "blank  ", "name x2"}},
-        TokenCase{"1.2.3", V{"number 1.2", "number .3"}},
-        TokenCase{".", V{"other ."}},
+                                       "number 1", "name e", "blank  ", "name x2"}},
+        TokenCase{"1.2.3", V{"number 1.2", "number .3"}}, TokenCase{".", V{"other ."}},
         // Identifiers, directives, brackets.
-        TokenCase{"_a1 #declare #IF # x #5",
-                  V{"name _a1", "blank  ", "# #declare", "blank  ", "# #IF", "blank  ", "other #", "blank  ",
-                    "name x", "blank  ", "other #", "number 5"}},
-        TokenCase{"{([<>])};,", V{"open {", "open (", "open [", "other <", "other >", "close ]", "close )",
-                                  "close }", "other ;", "other ,"}},
-        TokenCase{"\xC3\xA9", V{"other \xC3", "other \xA9"}},
-        TokenCase{"", V{}}));
+        TokenCase{"_a1 #declare #IF # x #5", V{"name _a1", "blank  ", "# #declare", "blank  ", "# #IF", "blank  ",
+                                               "other #", "blank  ", "name x", "blank  ", "other #", "number 5"}},
+        TokenCase{"{([<>])};,", V{"open {", "open (", "open [", "other <", "other >", "close ]", "close )", "close }",
+                                  "other ;", "other ,"}},
+        TokenCase{"\xC3\xA9", V{"other \xC3", "other \xA9"}}, TokenCase{"", V{}}));
 
 TEST(SceneTokensTest, StartsAtAnyTokenBoundary) {
   const std::string_view text = "x /* a */ \"s\" y";

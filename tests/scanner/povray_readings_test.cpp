@@ -40,8 +40,8 @@ std::set<std::string> Candidates(const std::string& scene) {
 // Renders STEM.pov of `dir` into STEM.ppm, 16 x 12; POV-Ray's status and
 // messages.
 suite::test_process::CommandResult Render(const TempDir& dir, const std::string& stem) {
-  return suite::test_process::RunCommand("cd '" + dir.path().string() + "' && povray +I" + stem + ".pov +O" +
-                                         stem + ".ppm +W16 +H12 +FP -D +WT1 -GR -GS 2>&1");
+  return suite::test_process::RunCommand("cd '" + dir.path().string() + "' && povray +I" + stem + ".pov +O" + stem +
+                                         ".ppm +W16 +H12 +FP -D +WT1 -GR -GS 2>&1");
 }
 
 // The pixels of a 16 x 12 render: the file's last bytes, after a header that
@@ -55,7 +55,8 @@ std::string Pixels(const std::filesystem::path& ppm) {
 class PovRayReadingsTest : public ::testing::TestWithParam<Reading> {
  protected:
   void SetUp() override {
-    if (!suite::test_process::OnPath("povray")) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
+    if (!suite::test_process::OnPath("povray"))
+      GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
   }
   TempDir dir;
 };
@@ -81,8 +82,8 @@ TEST_P(PovRayReadingsTest, PovRayReadsTheTextAsTheTableSays) {
   }
   EXPECT_EQ(declared, std::set<std::string>(reading.declared.begin(), reading.declared.end()));
   if (reading.location.empty()) return;
-  suite::test_files::WriteFile(dir / "camera.pov", "camera { location " + reading.location + " look_at " +
-                                                       reading.lookAt + " }\n" + kObjects);
+  suite::test_files::WriteFile(
+      dir / "camera.pov", "camera { location " + reading.location + " look_at " + reading.lookAt + " }\n" + kObjects);
   const suite::test_process::CommandResult camera = Render(dir, "camera");
   ASSERT_EQ(camera.status, 0) << camera.output;
   EXPECT_TRUE(Pixels(dir / "text.ppm") == Pixels(dir / "camera.ppm"))
@@ -90,6 +91,8 @@ TEST_P(PovRayReadingsTest, PovRayReadsTheTextAsTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PovRayReadingsTest, ::testing::ValuesIn(scanner_readings::Readings()),
-                         [](const ::testing::TestParamInfo<Reading>& row) { return "Text" + std::to_string(row.index); });
+                         [](const ::testing::TestParamInfo<Reading>& row) {
+                           return "Text" + std::to_string(row.index);
+                         });
 
 }  // namespace

@@ -25,6 +25,8 @@ TEST_P(ReadingsTest, BothProgramsReadTheTextAsPovRayDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadingsTest, ::testing::ValuesIn(scanner_readings::Readings()),
-                         [](const ::testing::TestParamInfo<Reading>& row) { return "Text" + std::to_string(row.index); });
+                         [](const ::testing::TestParamInfo<Reading>& row) {
+                           return "Text" + std::to_string(row.index);
+                         });
 
 }  // namespace

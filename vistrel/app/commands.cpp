@@ -16,8 +16,8 @@ void OpenScene(CameraState& state, CameraWindow& window, const std::string& path
   LoadScene(state, window, path);
   const CameraCount cameras = CountCameras(state.scene.sceneText);
   if (cameras.cameras > 1) {
-    window.ShowMessage("This scene has " + std::to_string(cameras.cameras) + " cameras; vistrel moves the first, at line " +
-                           std::to_string(cameras.firstLine) + ".",
+    window.ShowMessage("This scene has " + std::to_string(cameras.cameras) +
+                           " cameras; vistrel moves the first, at line " + std::to_string(cameras.firstLine) + ".",
                        "Camera", MessageKind::OkInformation);
   }
   state.frameCounter = 0;

@@ -106,28 +106,30 @@ constexpr suite::app::ProgramTable kTable{
     .program = "vistrel",
     .version = SUITE_VERSION,
     .summary = "move a POV-Ray scene's camera over frames, one scene per frame",
-    .usageHead = "usage: vistrel --stop-location V [--stop-look-at V] [--stop-angle V]\n"
-                 "               [--stop-focal-point V] [--via L A [--via-angle V]]...\n"
-                 "               [--path smooth|straight]\n"
-                 "               (--frames N | --fps F (--seconds S | --velocity V))\n"
-                 "               --series PREFIX [--acceleration A | --ease] [--orbit] [--loop]\n"
-                 "               INPUT\n"
-                 "       vistrel --help\n"
-                 "       vistrel --version\n"
-                 "       vistrel                (no arguments: the window)\n"
-                 "\n"
-                 "Moves the camera of the scene INPUT from its location, look_at and angle\n"
-                 "(cam_angle, or in a frame vistrel wrote its camera's rotate) to the stop\n"
-                 "values, and writes one scene per frame: PREFIX000000.pov, PREFIX000001.pov, ...\n"
-                 "The last one is loaded again at the end, ready to start the next move.\n"
-                 "\n",
-    .usageTail = "\n"
-                 "Messages are printed on standard error as \"TITLE: TEXT\"; a notice (which of\n"
-                 "several cameras is moved, frames of an earlier series that follow the new ones)\n"
-                 "is printed as it stands.\n"
-                 "-h or --help prints this text and --version the version, whatever else is given.\n"
-                 "Exit status: 0 the series was written, 1 an operation failed or a check\n"
-                 "refused a value, 2 a usage error.\n",
+    .usageHead =
+        "usage: vistrel --stop-location V [--stop-look-at V] [--stop-angle V]\n"
+        "               [--stop-focal-point V] [--via L A [--via-angle V]]...\n"
+        "               [--path smooth|straight]\n"
+        "               (--frames N | --fps F (--seconds S | --velocity V))\n"
+        "               --series PREFIX [--acceleration A | --ease] [--orbit] [--loop]\n"
+        "               INPUT\n"
+        "       vistrel --help\n"
+        "       vistrel --version\n"
+        "       vistrel                (no arguments: the window)\n"
+        "\n"
+        "Moves the camera of the scene INPUT from its location, look_at and angle\n"
+        "(cam_angle, or in a frame vistrel wrote its camera's rotate) to the stop\n"
+        "values, and writes one scene per frame: PREFIX000000.pov, PREFIX000001.pov, ...\n"
+        "The last one is loaded again at the end, ready to start the next move.\n"
+        "\n",
+    .usageTail =
+        "\n"
+        "Messages are printed on standard error as \"TITLE: TEXT\"; a notice (which of\n"
+        "several cameras is moved, frames of an earlier series that follow the new ones)\n"
+        "is printed as it stands.\n"
+        "-h or --help prints this text and --version the version, whatever else is given.\n"
+        "Exit status: 0 the series was written, 1 an operation failed or a check\n"
+        "refused a value, 2 a usage error.\n",
     .options = kOptions,
     .helpColumn = 23,
     .maxOperands = 1,

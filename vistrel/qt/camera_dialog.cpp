@@ -84,8 +84,7 @@ FileDialogRequest OpenSceneRequest(const std::string& folder) {
 // message box or another window taking the activation is not: the field is
 // still being edited when the user comes back.
 bool LeavesField(Qt::FocusReason reason) {
-  return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-         reason != Qt::MenuBarFocusReason;
+  return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::MenuBarFocusReason;
 }
 
 // A read-only field shows the beginning of its text: the start vectors' first
@@ -178,16 +177,15 @@ void CameraDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& 
   AddGroupBox(client, units, QStringLiteral("Stop Position"), {115, 7, 94, 40});
   // A read-only field is never typed into, so it takes its text whole (no
   // length limit); filled, it shows the text's beginning, the whole as tooltip.
-  MakeReadOnly(AddExchangedEdit(client, units, kStartLocation, {50, 17, 43, 12}, kNoLimit,
-                                &CameraFields::startLocation));
-  MakeReadOnly(AddExchangedEdit(client, units, kStartLookAt, {50, 31, 43, 12}, kNoLimit,
-                                &CameraFields::startLookAt));
+  MakeReadOnly(
+      AddExchangedEdit(client, units, kStartLocation, {50, 17, 43, 12}, kNoLimit, &CameraFields::startLocation));
+  MakeReadOnly(AddExchangedEdit(client, units, kStartLookAt, {50, 31, 43, 12}, kNoLimit, &CameraFields::startLookAt));
   stopLocationField_ =
       AddExchangedEdit(client, units, kStopLocation, {157, 17, 43, 12}, kVectorLimit, &CameraFields::stopLocation);
   stopLookAtField_ =
       AddExchangedEdit(client, units, kStopLookAt, {157, 31, 43, 12}, kVectorLimit, &CameraFields::stopLookAt);
-  MakeReadOnly(AddExchangedEdit(client, units, kFrameCount, {37, 149, 31, 12}, kFrameCountLimit,
-                                &CameraFields::frameCount));
+  MakeReadOnly(
+      AddExchangedEdit(client, units, kFrameCount, {37, 149, 31, 12}, kFrameCountLimit, &CameraFields::frameCount));
   AddLabel(client, units, QStringLiteral("File Series:"), {13, 181, 37, 10});
   AddExchangedEdit(client, units, kSeriesPrefix, {53, 179, 26, 12}, kNoLimit, &CameraFields::seriesPrefix);
   AddGroupBox(client, units, QStringLiteral("Animation Controls"), {7, 111, 283, 57});
@@ -215,7 +213,8 @@ void CameraDialog::BuildControls(QWidget* client, const suite::qt::DialogUnits& 
   AddLabel(client, units, QStringLiteral("Focal Point:"), {14, 90, 41, 10});
   // Grayed but for a camera with a focal_point: its stop, which every frame
   // moves the focal point towards with the camera.
-  focalPointField_ = AddExchangedEdit(client, units, kFocalPoint, {64, 89, 37, 12}, kNoLimit, &CameraFields::focalPoint);
+  focalPointField_ =
+      AddExchangedEdit(client, units, kFocalPoint, {64, 89, 37, 12}, kNoLimit, &CameraFields::focalPoint);
   focalPointField_->setEnabled(false);
   AddGroupBox(client, units, QStringLiteral("Camera Angle"), {7, 54, 203, 50});
   AddGroupBox(client, units, QStringLiteral("Preview"), {216, 7, 74, 75});
@@ -258,8 +257,8 @@ void CameraDialog::BuildViaControls(QWidget* client, const suite::qt::DialogUnit
       AddExchangedCheckBox(client, units, kStraightPath, "Straight", {200, 250, 50, 8}, &CameraFields::straightPath);
   connect(addViaButton_, &QPushButton::clicked, this, &CameraDialog::OnAddVia);
   connect(removeViaButton_, &QPushButton::clicked, this, &CameraDialog::OnRemoveVia);
-  for (QWidget* control : std::initializer_list<QWidget*>{viaGroup_, viaList_, addViaButton_, removeViaButton_,
-                                                          straightBox_}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{viaGroup_, viaList_, addViaButton_, removeViaButton_, straightBox_}) {
     control->hide();
   }
 }
@@ -295,8 +294,8 @@ void CameraDialog::OnRemoveVia() {
 // it has one.
 void CameraDialog::RefreshViaControls() {
   const bool shown = state_.fields.multiCamera;
-  for (QWidget* control : std::initializer_list<QWidget*>{viaGroup_, viaList_, addViaButton_, removeViaButton_,
-                                                          straightBox_}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{viaGroup_, viaList_, addViaButton_, removeViaButton_, straightBox_}) {
     control->setVisible(shown);
   }
   client_->setFixedSize(shown ? viaSize_ : templateSize_);
@@ -309,8 +308,8 @@ void CameraDialog::RefreshViaControls() {
   if (selected >= 0 && selected < viaList_->count()) viaList_->setCurrentRow(selected);
 }
 
-QLineEdit* CameraDialog::AddExchangedEdit(QWidget* client, const suite::qt::DialogUnits& units, int number, TemplateRect at,
-                                          int maxLength, std::string CameraFields::*text) {
+QLineEdit* CameraDialog::AddExchangedEdit(QWidget* client, const suite::qt::DialogUnits& units, int number,
+                                          TemplateRect at, int maxLength, std::string CameraFields::*text) {
   QLineEdit* field = AddEdit(client, units, number, at, maxLength);
   textExchange_.push_back({field, text});
   return field;
@@ -345,10 +344,9 @@ void CameraDialog::BuildMenu(QMenu* file, QMenu* render, QMenu* help) {
 
   connect(AddCommand(render, "&Current", kCommandRenderCurrent, ""), &QAction::triggered, this,
           &CameraDialog::OnRenderCurrent);
-  connect(AddCommand(render, "&Free", kCommandRenderFree, ""), &QAction::triggered, this,
-          &CameraDialog::OnRenderFree);
-  connect(AddCommand(render, "&Series", kCommandRenderSeries, "Render the series of Images"), &QAction::triggered,
-          this, &CameraDialog::OnRenderSeries);
+  connect(AddCommand(render, "&Free", kCommandRenderFree, ""), &QAction::triggered, this, &CameraDialog::OnRenderFree);
+  connect(AddCommand(render, "&Series", kCommandRenderSeries, "Render the series of Images"), &QAction::triggered, this,
+          &CameraDialog::OnRenderSeries);
   connect(AddCommand(render, "S&top", kCommandRenderStop, "Render the stop position"), &QAction::triggered, this,
           &CameraDialog::OnRenderStop);
   for (QAction* item : render->actions()) item->setEnabled(false);
@@ -376,9 +374,8 @@ QAction* CameraDialog::Command(int number) const {
 // FPS and Time also set the frame count; Acceleration and the trackbar
 // follow each other; the stop fields are checked when they are left.
 void CameraDialog::ConnectHandlers() {
-  for (const int number :
-       {kStartLocation, kStartLookAt, kStopLocation, kStopLookAt, kFrameCount, kSeriesPrefix, kAngleStart,
-        kAngleStop, kVelocity}) {
+  for (const int number : {kStartLocation, kStartLookAt, kStopLocation, kStopLookAt, kFrameCount, kSeriesPrefix,
+                           kAngleStart, kAngleStop, kVelocity}) {
     connect(findChild<QLineEdit*>(suite::qt::ControlName(number)), &QLineEdit::textChanged, this,
             &CameraDialog::RefreshStateFromControls);
   }
@@ -513,7 +510,8 @@ void CameraDialog::UpdateRenderCommands() {
 }
 
 void CameraDialog::RefreshStateFromControls() {
-  for (const TextExchange& exchange : textExchange_) state_.fields.*exchange.text = exchange.field->text().toStdString();
+  for (const TextExchange& exchange : textExchange_)
+    state_.fields.*exchange.text = exchange.field->text().toStdString();
   for (const FlagExchange& exchange : flagExchange_) state_.fields.*exchange.flag = exchange.box->isChecked();
 }
 
@@ -719,7 +717,7 @@ void CameraDialog::OnTrackbarMoved(int position) {
 void CameraDialog::OnCheckBoxClicked() {
   RefreshStateFromControls();
   if (!state_.fields.multiCamera) state_.via.clear();  // the path is the straight move again
-  UpdateVelocityFrameCount();  // Rotate makes the path an arc
+  UpdateVelocityFrameCount();                          // Rotate makes the path an arc
   RefreshControls();
 }
 

@@ -49,7 +49,7 @@ class CameraDialog : public QDialog, public CameraWindow {
   // Template, control and command numbers are those of the first version's
   // resource script; they name the objects (suite::qt::ControlName) the tests look up.
   // Controls of template 102.
-  static constexpr int kRenderScene = 1001;   // push button: renders the start view into the Preview box
+  static constexpr int kRenderScene = 1001;    // push button: renders the start view into the Preview box
   static constexpr int kStartLocation = 1003;  // read-only
   static constexpr int kStartLookAt = 1004;    // read-only
   static constexpr int kStopLocation = 1005;
@@ -131,10 +131,9 @@ class CameraDialog : public QDialog, public CameraWindow {
   void BuildAnimationControls(QWidget* client, const suite::qt::DialogUnits& units);
   void BuildFileSelections(QWidget* client, const suite::qt::DialogUnits& units);
   void BuildMenu(QMenu* file, QMenu* render, QMenu* help);
-  QAction* AddCommand(QMenu* menu, const char* text, int number, const char* prompt,
-                      QKeySequence shortcut = {});
-  QLineEdit* AddExchangedEdit(QWidget* client, const suite::qt::DialogUnits& units, int number, TemplateRect at, int maxLength,
-                              std::string CameraFields::*text);
+  QAction* AddCommand(QMenu* menu, const char* text, int number, const char* prompt, QKeySequence shortcut = {});
+  QLineEdit* AddExchangedEdit(QWidget* client, const suite::qt::DialogUnits& units, int number, TemplateRect at,
+                              int maxLength, std::string CameraFields::*text);
   QCheckBox* AddExchangedCheckBox(QWidget* client, const suite::qt::DialogUnits& units, int number, const char* text,
                                   TemplateRect at, bool CameraFields::*flag);
   void ConnectHandlers();
@@ -188,7 +187,7 @@ class CameraDialog : public QDialog, public CameraWindow {
   std::vector<FlagExchange> flagExchange_;
   std::map<int, QAction*> commands_;
   std::size_t messagesShown_ = 0;
-  int progressStep_ = 10;  // a progress bar's own step until the series sets one
+  int progressStep_ = 10;       // a progress bar's own step until the series sets one
   bool rendererFound_ = false;  // POV-Ray on PATH when LookForRenderer last looked
 
   QLineEdit* stopLocationField_ = nullptr;

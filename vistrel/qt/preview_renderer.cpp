@@ -30,8 +30,7 @@ void PreviewRenderer::Render(const ViewRequest& request) {
   folder_ = std::make_unique<QTemporaryDir>();
   QFile scene(folder_->filePath(QLatin1String(kSceneName)));
   const QByteArray text = request.sceneText.toUtf8();
-  if (!folder_->isValid() || !scene.open(QIODevice::WriteOnly) || scene.write(text) != text.size() ||
-      !scene.flush()) {
+  if (!folder_->isValid() || !scene.open(QIODevice::WriteOnly) || scene.write(text) != text.size() || !scene.flush()) {
     const QString reason = folder_->isValid() ? scene.errorString() : folder_->errorString();
     folder_.reset();
     emit Failed(RenderErrorText(sceneName_, QStringLiteral("cannot write the view: ") + reason));

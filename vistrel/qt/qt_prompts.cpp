@@ -35,9 +35,8 @@ QStringList NameFilters(const std::vector<FileFilter>& filters) {
 
 bool QtPrompts::ShowMessageBox(const MessageBoxRequest& request) {
   const bool yesNo = request.buttons == BoxButtons::YesNo;
-  QMessageBox box(BoxIconOf(request.icon), QString::fromStdString(request.title),
-                  QString::fromStdString(request.text), yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                  parent_);
+  QMessageBox box(BoxIconOf(request.icon), QString::fromStdString(request.title), QString::fromStdString(request.text),
+                  yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
   box.setTextFormat(Qt::PlainText);  // a path in a message is never markup
   const int answer = box.exec();
   return answer == (yesNo ? QMessageBox::Yes : QMessageBox::Ok);

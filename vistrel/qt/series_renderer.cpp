@@ -52,12 +52,13 @@ void SeriesRenderer::StartNext() {
   });
   // The image's size and quality are POV-Ray's own settings (povray.ini), as
   // a render from the shell would have them.
-  process->start(renderer_, RenderArguments(scene.fileName(), QFileInfo(ImageOf(path)).fileName(),
-                                            std::nullopt, scene.absolutePath()));
+  process->start(renderer_, RenderArguments(scene.fileName(), QFileInfo(ImageOf(path)).fileName(), std::nullopt,
+                                            scene.absolutePath()));
 }
 
 void SeriesRenderer::OnFinished(QProcess* process) {
-  const auto job = std::find_if(running_.begin(), running_.end(), [process](const Job& j) { return j.process == process; });
+  const auto job =
+      std::find_if(running_.begin(), running_.end(), [process](const Job& j) { return j.process == process; });
   if (job == running_.end()) return;
   const int frame = job->frame;
   running_.erase(job);

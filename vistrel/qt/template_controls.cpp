@@ -47,14 +47,16 @@ QLineEdit* AddEdit(QWidget* parent, const suite::qt::DialogUnits& units, int num
   return field;
 }
 
-QPushButton* AddButton(QWidget* parent, const suite::qt::DialogUnits& units, int number, const QString& text, TemplateRect at) {
+QPushButton* AddButton(QWidget* parent, const suite::qt::DialogUnits& units, int number, const QString& text,
+                       TemplateRect at) {
   auto* button = new QPushButton(text, parent);
   suite::qt::NameControl(button, number);
   Place(button, units, at);
   return button;
 }
 
-QCheckBox* AddCheckBox(QWidget* parent, const suite::qt::DialogUnits& units, int number, const QString& text, TemplateRect at) {
+QCheckBox* AddCheckBox(QWidget* parent, const suite::qt::DialogUnits& units, int number, const QString& text,
+                       TemplateRect at) {
   auto* box = new QCheckBox(text, parent);
   suite::qt::NameControl(box, number);
   Place(box, units, at);

@@ -32,9 +32,11 @@ QGroupBox* AddGroupBox(QWidget* parent, const suite::qt::DialogUnits& units, con
 // An edit field; maxLength 0 is the template's "no limit".
 QLineEdit* AddEdit(QWidget* parent, const suite::qt::DialogUnits& units, int number, TemplateRect at, int maxLength);
 
-QPushButton* AddButton(QWidget* parent, const suite::qt::DialogUnits& units, int number, const QString& text, TemplateRect at);
+QPushButton* AddButton(QWidget* parent, const suite::qt::DialogUnits& units, int number, const QString& text,
+                       TemplateRect at);
 
-QCheckBox* AddCheckBox(QWidget* parent, const suite::qt::DialogUnits& units, int number, const QString& text, TemplateRect at);
+QCheckBox* AddCheckBox(QWidget* parent, const suite::qt::DialogUnits& units, int number, const QString& text,
+                       TemplateRect at);
 
 // Read-only fields show the dialog's face colour behind their text, so they
 // look different from the fields the user types into.

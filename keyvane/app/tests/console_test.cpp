@@ -60,8 +60,8 @@ TEST_F(ConsoleTest, HelpPrintsTheUsage) {
 }
 
 TEST_F(ConsoleTest, ListPrintsEveryVariableWithKindAndKeyframes) {
-  EXPECT_EQ(Run({"--key", "Pos", "10", "<1,2,3>", "--key", "Title", "5", "\"dusk\"", "--key",
-                 "Pos", "4", "<9, 9, 9>", "--list", scene_}),
+  EXPECT_EQ(Run({"--key", "Pos", "10", "<1,2,3>", "--key", "Title", "5", "\"dusk\"", "--key", "Pos", "4", "<9, 9, 9>",
+                 "--list", scene_}),
             kExitDone)
       << err_.str();
   EXPECT_EQ(out_.str(),
@@ -80,8 +80,8 @@ TEST_F(ConsoleTest, ABlockOverSeveralLinesIsListedOnOneLine) {
 
 // A motion other than linear is listed after the kind, and kept in the project.
 TEST_F(ConsoleTest, MotionsAreListedAndSaved) {
-  EXPECT_EQ(Run({"--motion", "Pos", "smooth", "--motion", "Speed", "ease", "--motion", "Speed", "hold",
-                 "--motion", "Title", "linear", "--project", Path("work.kvd"), "--list", scene_}),
+  EXPECT_EQ(Run({"--motion", "Pos", "smooth", "--motion", "Speed", "ease", "--motion", "Speed", "hold", "--motion",
+                 "Title", "linear", "--project", Path("work.kvd"), "--list", scene_}),
             kExitDone)
       << err_.str();
   const std::string listed =
@@ -118,8 +118,8 @@ TEST_F(ConsoleTest, ASeriesIntoAMissingFolderMakesIt) {
 TEST_F(ConsoleTest, SeriesAndProjectAreWhatTheCoreWrites) {
   fs::create_directories(dir_.path() / "console");
   fs::create_directories(dir_.path() / "core");
-  ASSERT_EQ(Run({"--key", "Pos", "3", "<4,5,6>", "--frames", "3", "--series",
-                 Path("console/anim.pov"), "--project", Path("console/work.kvd"), scene_}),
+  ASSERT_EQ(Run({"--key", "Pos", "3", "<4,5,6>", "--frames", "3", "--series", Path("console/anim.pov"), "--project",
+                 Path("console/work.kvd"), scene_}),
             kExitDone)
       << err_.str();
   EXPECT_EQ(out_.str(), "");
@@ -150,18 +150,50 @@ TEST_F(ConsoleTest, SeriesAndProjectAreWhatTheCoreWrites) {
 // value changes and keeps its statement end on every frame. "--opt=NAME"
 // stands where its word stands.
 TEST_F(ConsoleTest, KeysAreChangedMovedAndDeletedInOrder) {
-  const std::string scene = dir_.Write("lid.pov", "#declare LidAngle = 0; // degrees\nbox { 0, 1 rotate LidAngle*x }\n");
-  EXPECT_EQ(Run({"--key", "LidAngle", "63", "700", "--change-key", "LidAngle", "63", "70", "--change-key=LidAngle",
-                 "1", "10", "--key", "LidAngle", "2", "5", "--move-key", "LidAngle", "63", "3", "--key", "LidAngle",
-                 "4", "1", "--delete-key", "LidAngle", "2", "--frames", "4", "--series", Path("lid.pov"), "--list",
+  const std::string scene =
+      dir_.Write("lid.pov", "#declare LidAngle = 0; // degrees\nbox { 0, 1 rotate LidAngle*x }\n");
+  EXPECT_EQ(Run({"--key",
+                 "LidAngle",
+                 "63",
+                 "700",
+                 "--change-key",
+                 "LidAngle",
+                 "63",
+                 "70",
+                 "--change-key=LidAngle",
+                 "1",
+                 "10",
+                 "--key",
+                 "LidAngle",
+                 "2",
+                 "5",
+                 "--move-key",
+                 "LidAngle",
+                 "63",
+                 "3",
+                 "--key",
+                 "LidAngle",
+                 "4",
+                 "1",
+                 "--delete-key",
+                 "LidAngle",
+                 "2",
+                 "--frames",
+                 "4",
+                 "--series",
+                 Path("lid.pov"),
+                 "--list",
                  scene}),
             kExitDone)
       << err_.str();
   EXPECT_EQ(out_.str(), "LidAngle (Float): 1 = 10; // degrees | 3 = 70 | 4 = 1\n");
   EXPECT_EQ(err_.str(), "");
-  EXPECT_EQ(ReadFile(Path("lid000001.pov")), "#declare LidAngle = 10.000000; // degrees \nbox { 0, 1 rotate LidAngle*x }\n");
-  EXPECT_EQ(ReadFile(Path("lid000002.pov")), "#declare LidAngle = 40.00000; // degrees \nbox { 0, 1 rotate LidAngle*x }\n");
-  EXPECT_EQ(ReadFile(Path("lid000004.pov")), "#declare LidAngle = 1.00000; // degrees \nbox { 0, 1 rotate LidAngle*x }\n");
+  EXPECT_EQ(ReadFile(Path("lid000001.pov")),
+            "#declare LidAngle = 10.000000; // degrees \nbox { 0, 1 rotate LidAngle*x }\n");
+  EXPECT_EQ(ReadFile(Path("lid000002.pov")),
+            "#declare LidAngle = 40.00000; // degrees \nbox { 0, 1 rotate LidAngle*x }\n");
+  EXPECT_EQ(ReadFile(Path("lid000004.pov")),
+            "#declare LidAngle = 1.00000; // degrees \nbox { 0, 1 rotate LidAngle*x }\n");
 }
 
 // --fps and --seconds set the animation base as the fields do: the list
@@ -182,8 +214,9 @@ TEST_F(ConsoleTest, TheAnimationBaseIsListedKeptAndJoinedAtItsRate) {
   EXPECT_EQ(Run({"--series", Path("anim.pov"), "--list", Path("work.kvd")}), kExitDone) << err_.str();
   EXPECT_EQ(out_.str().substr(0, out_.str().find('\n')), "Timing: 29.97 frames a second, 2 seconds, 60 frames");
   EXPECT_EQ(err_.str(), "To make the movie at 29.97 frames a second: reelrender --movie " + Path("anim") +
-                            " --fps 29.97 " + Path("anim") + "[0-9]*.pov, or once the frames are rendered, reeljoin --fps 29.97 " +
-                            Path("anim000001") + " " + Path("anim") + "\n");
+                            " --fps 29.97 " + Path("anim") +
+                            "[0-9]*.pov, or once the frames are rendered, reeljoin --fps 29.97 " + Path("anim000001") +
+                            " " + Path("anim") + "\n");
   EXPECT_EQ(ListFolder(dir_.path()).size(), 63u);  // scene, project, temp.pov and 60 frames
   EXPECT_FALSE(fs::exists(Path("anim000061.pov")));
   EXPECT_EQ(ReadFile(Path("anim000060.pov")),
@@ -202,8 +235,8 @@ TEST_F(ConsoleTest, ValuesKeepTheirDigits) {
   const std::string scene = dir_.Write("digits.pov",
                                        "#declare S = 123456789;\n#declare D = 424.4;\n#declare V = <1e-7, 2.5e-6, 1>;\n"
                                        "#declare L = 12345.678;\n");
-  EXPECT_EQ(Run({"--key", "S", "3", "5", "--key", "D", "3", "1", "--key", "V", "3", "<0,0,0>", "--key", "L", "10",
-                 "12346.789", "--frames", "4", "--series", Path("d.pov"), scene}),
+  EXPECT_EQ(Run({"--key",   "S",     "3", "5",  "--key",     "D",        "3", "1",        "--key",       "V",  "3",
+                 "<0,0,0>", "--key", "L", "10", "12346.789", "--frames", "4", "--series", Path("d.pov"), scene}),
             kExitDone)
       << err_.str();
   EXPECT_EQ(ReadFile(Path("d000001.pov")),
@@ -277,40 +310,60 @@ INSTANTIATE_TEST_SUITE_P(
     Jobs, RefusedConsoleTest,
     ::testing::Values(
         Refused{"StringWithoutQuotes", {"--key", "Title", "5", "abc"}, "Field Error: Missing leading quotes\n"},
-        Refused{"StringWithoutTrailingQuote", {"--key", "Title", "5", "\"abc"}, "Field Error: Missing trailing quotes\n"},
-        Refused{"VectorWithTwoFields", {"--key", "Pos", "5", "<1,2>"}, "Field Error: Fill all Vector fields or choose cancel\n"},
+        Refused{
+            "StringWithoutTrailingQuote", {"--key", "Title", "5", "\"abc"}, "Field Error: Missing trailing quotes\n"},
+        Refused{"VectorWithTwoFields",
+                {"--key", "Pos", "5", "<1,2>"},
+                "Field Error: Fill all Vector fields or choose cancel\n"},
         Refused{"EmptyFloat", {"--key", "Speed", "5", ""}, "Field Error: Enter a value for Float or cancel.\n"},
-        Refused{"FloatBeyondRange", {"--key", "Speed", "5", "1e39"}, "Field Error: Enter a value for Float or cancel.\n"},
-        Refused{"VectorNotFinite", {"--key", "Pos", "5", "<1e39,nan,inf>"},
+        Refused{
+            "FloatBeyondRange", {"--key", "Speed", "5", "1e39"}, "Field Error: Enter a value for Float or cancel.\n"},
+        Refused{"VectorNotFinite",
+                {"--key", "Pos", "5", "<1e39,nan,inf>"},
                 "Field Error: Fill all Vector fields or choose cancel\n"},
         Refused{"EmptyFrame", {"--key", "Speed", "", "3"}, "Keyframe Error: Please enter a keyframe\n"},
-        Refused{"FrameZero", {"--key", "Speed", "0", "3"},
-                "Keyframe Error: Keyframe 0 comes before the first keyframe\n"},
-        Refused{"FrameThereAlready", {"--key", "Speed", "1", "3"},
+        Refused{
+            "FrameZero", {"--key", "Speed", "0", "3"}, "Keyframe Error: Keyframe 0 comes before the first keyframe\n"},
+        Refused{"FrameThereAlready",
+                {"--key", "Speed", "1", "3"},
                 "keyvane: --key Speed 1: frame 1 is a keyframe already; nothing was added\n"},
-        Refused{"UnknownVariable", {"--key", "speed", "5", "3"},
+        Refused{"UnknownVariable",
+                {"--key", "speed", "5", "3"},
                 "keyvane: --key speed 5: there is no variable of that name\n"},
-        Refused{"MotionOfUnknownVariable", {"--motion", "speed", "ease", "--frames", "3", "--series", "anim.pov"},
+        Refused{"MotionOfUnknownVariable",
+                {"--motion", "speed", "ease", "--frames", "3", "--series", "anim.pov"},
                 "keyvane: --motion speed: there is no variable of that name\n"},
         // A refused key stops the run before anything is written.
-        Refused{"RefusedKeyStopsTheRun", {"--key", "Title", "5", "x", "--frames", "3", "--series", "anim.pov"},
+        Refused{"RefusedKeyStopsTheRun",
+                {"--key", "Title", "5", "x", "--frames", "3", "--series", "anim.pov"},
                 "Field Error: Missing leading quotes\n"},
-        Refused{"ChangeOfAFrameThatIsNotThere", {"--change-key", "Speed", "5", "3"},
+        Refused{"ChangeOfAFrameThatIsNotThere",
+                {"--change-key", "Speed", "5", "3"},
                 "keyvane: --change-key Speed 5: frame 5 is not a keyframe\n"},
-        Refused{"ChangeChecksAsTheDialog", {"--change-key", "Title", "1", "night"},
+        Refused{"ChangeChecksAsTheDialog",
+                {"--change-key", "Title", "1", "night"},
                 "Field Error: Missing leading quotes\n"},
-        Refused{"MoveOntoAKeyframe", {"--key", "Speed", "5", "3", "--key", "Speed", "9", "4", "--move-key", "Speed", "9", "5"},
+        Refused{"MoveOntoAKeyframe",
+                {"--key", "Speed", "5", "3", "--key", "Speed", "9", "4", "--move-key", "Speed", "9", "5"},
                 "keyvane: --move-key Speed 9: frame 5 is a keyframe already\n"},
-        Refused{"MoveOfFrameOne", {"--move-key", "Speed", "1", "5"}, "keyvane: --move-key Speed 1: frame 1 cannot be moved\n"},
-        Refused{"MoveBeforeFrameOne", {"--key", "Speed", "5", "3", "--move-key", "Speed", "5", "0"},
+        Refused{"MoveOfFrameOne",
+                {"--move-key", "Speed", "1", "5"},
+                "keyvane: --move-key Speed 1: frame 1 cannot be moved\n"},
+        Refused{"MoveBeforeFrameOne",
+                {"--key", "Speed", "5", "3", "--move-key", "Speed", "5", "0"},
                 "keyvane: --move-key Speed 5: frame 0 comes before the first keyframe\n"},
-        Refused{"DeleteOfFrameOne", {"--delete-key", "Speed", "1"}, "keyvane: --delete-key Speed 1: frame 1 cannot be deleted\n"},
-        Refused{"DeleteOfAFrameThatIsNotThere", {"--delete-key", "Speed", "7", "--frames", "3", "--series", "anim.pov"},
+        Refused{"DeleteOfFrameOne",
+                {"--delete-key", "Speed", "1"},
+                "keyvane: --delete-key Speed 1: frame 1 cannot be deleted\n"},
+        Refused{"DeleteOfAFrameThatIsNotThere",
+                {"--delete-key", "Speed", "7", "--frames", "3", "--series", "anim.pov"},
                 "keyvane: --delete-key Speed 7: frame 7 is not a keyframe\n"},
-        Refused{"DeleteOfAnUnknownVariable", {"--delete-key", "speed", "7"},
+        Refused{"DeleteOfAnUnknownVariable",
+                {"--delete-key", "speed", "7"},
                 "keyvane: --delete-key speed 7: there is no variable of that name\n"},
         Refused{"SeriesWithoutFrames", {"--series", "anim.pov"}, "Frames: Need to set the number of frames\n"},
-        Refused{"SeriesWithZeroFrames", {"--frames", "0", "--series", "anim.pov"},
+        Refused{"SeriesWithZeroFrames",
+                {"--frames", "0", "--series", "anim.pov"},
                 "Frames: Need to set the number of frames\n"}),
     [](const ::testing::TestParamInfo<Refused>& param) { return std::string(param.param.name); });
 
@@ -370,10 +423,10 @@ TEST_F(ConsoleTest, AStoppedSeriesLeavesOnlyWholeFramesAndEndsByTheSignal) {
   const std::string big = dir_.Write("big.pov", std::string(kScene) + std::string(1 << 20, ' ') + "\n" + kEnd);
   fs::create_directory(Path("s"));
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    const int status = suite::test_process::StopWhenFileAppears(
-        {KEYVANE_PROGRAM, "--key", "Pos", "10000", "<1.8, 1.0, 0.5>", "--frames", "10000", "--series",
-         Path("s/ball.pov"), big},
-        Path("s/ball000003.pov"), signal);
+    const int status =
+        suite::test_process::StopWhenFileAppears({KEYVANE_PROGRAM, "--key", "Pos", "10000", "<1.8, 1.0, 0.5>",
+                                                  "--frames", "10000", "--series", Path("s/ball.pov"), big},
+                                                 Path("s/ball000003.pov"), signal);
     EXPECT_EQ(status, 128 + signal);
     const Strings frames = ListFolder(Path("s"));
     EXPECT_GE(frames.size(), 2u);
@@ -404,26 +457,26 @@ TEST_P(UsageTest, PrintsWhatIsWrongAndTheUsageAndExitsTwo) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, UsageTest,
     ::testing::Values(Strings{"--list"}, Strings{"SCENE", "other.pov"}, Strings{"--frobnicate", "SCENE"},
-                    Strings{"--key", "Pos", "5"}, Strings{"--key", "Pos", "5x", "<1,2,3>", "SCENE"},
-                    Strings{"--key", "Pos", "123456789012345678901", "1", "SCENE"},
-                    Strings{"--key", "Speed", "5", std::string(81, '1'), "SCENE"},
-                    Strings{"--frames", "-3", "SCENE"}, Strings{"--frames", "4294967296", "SCENE"},
-                    Strings{"--frames", "3", "--frames", "4", "SCENE"}, Strings{"--series", "SCENE"},
-                    Strings{"--series", "anim.kvd", "SCENE"}, Strings{"--project", "work.pov", "SCENE"},
-                    Strings{"--motion", "Pos"}, Strings{"--motion", "Pos", "Smooth", "SCENE"},
-                    Strings{"--change-key", "Pos", "5"}, Strings{"--move-key", "Speed", "5", "6x", "SCENE"},
-                    Strings{"--delete-key", "Speed"}, Strings{"--delete-key", "Speed", "x1", "SCENE"},
-                    Strings{"--fps", "29,97", "SCENE"}, Strings{"--fps", "-1", "SCENE"},
-                    Strings{"--seconds", "1e3", "SCENE"}, Strings{"--seconds", "4294967296", "SCENE"},
-                    Strings{"--fps", "1", "--fps", "2", "SCENE"}, Strings{"--seconds"},
-                    Strings{"--list=yes", "SCENE"}, Strings{"--project", "a.kvd", "--project", "b.kvd", "SCENE"},
-                    Strings{"SCENE", "--", "other.pov"}, Strings{"-x", "SCENE"}),
+                      Strings{"--key", "Pos", "5"}, Strings{"--key", "Pos", "5x", "<1,2,3>", "SCENE"},
+                      Strings{"--key", "Pos", "123456789012345678901", "1", "SCENE"},
+                      Strings{"--key", "Speed", "5", std::string(81, '1'), "SCENE"}, Strings{"--frames", "-3", "SCENE"},
+                      Strings{"--frames", "4294967296", "SCENE"}, Strings{"--frames", "3", "--frames", "4", "SCENE"},
+                      Strings{"--series", "SCENE"}, Strings{"--series", "anim.kvd", "SCENE"},
+                      Strings{"--project", "work.pov", "SCENE"}, Strings{"--motion", "Pos"},
+                      Strings{"--motion", "Pos", "Smooth", "SCENE"}, Strings{"--change-key", "Pos", "5"},
+                      Strings{"--move-key", "Speed", "5", "6x", "SCENE"}, Strings{"--delete-key", "Speed"},
+                      Strings{"--delete-key", "Speed", "x1", "SCENE"}, Strings{"--fps", "29,97", "SCENE"},
+                      Strings{"--fps", "-1", "SCENE"}, Strings{"--seconds", "1e3", "SCENE"},
+                      Strings{"--seconds", "4294967296", "SCENE"}, Strings{"--fps", "1", "--fps", "2", "SCENE"},
+                      Strings{"--seconds"}, Strings{"--list=yes", "SCENE"},
+                      Strings{"--project", "a.kvd", "--project", "b.kvd", "SCENE"}, Strings{"SCENE", "--", "other.pov"},
+                      Strings{"-x", "SCENE"}),
     [](const ::testing::TestParamInfo<Strings>& param) { return "Case" + std::to_string(param.index); });
 
 // The built program, with neither a display nor a platform plugin to use.
 suite::test_process::CommandResult RunProgram(const std::string& arguments) {
   return suite::test_process::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= '" KEYVANE_PROGRAM "' " +
-                                      arguments);
+                                         arguments);
 }
 
 TEST_F(ConsoleTest, TheProgramRunsWithoutADisplay) {
@@ -444,14 +497,14 @@ TEST_F(ConsoleTest, TheProgramRunsWithoutADisplay) {
 TEST_F(ConsoleTest, TheSuggestedJoinWorksAsPrintedWithoutPath) {
   const std::filesystem::path bin = std::filesystem::path(KEYVANE_PROGRAM).parent_path();
   std::filesystem::create_directory(dir_.path() / "my shots");
-  const suite::test_process::CommandResult series = suite::test_process::RunCommand(
-      "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= PATH= '" KEYVANE_PROGRAM
-      "' --fps 24 --frames 2 --key Speed 2 8 --series '" +
-      Path("my shots/anim.pov") + "' '" + scene_ + "'");
+  const suite::test_process::CommandResult series =
+      suite::test_process::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= PATH= '" KEYVANE_PROGRAM
+                                      "' --fps 24 --frames 2 --key Speed 2 8 --series '" +
+                                      Path("my shots/anim.pov") + "' '" + scene_ + "'");
   ASSERT_EQ(series.status, kExitDone) << series.output;
   const std::string shots = Path("my shots");
-  EXPECT_EQ(series.output, "To make the movie at 24 frames a second: " + (bin / "reelrender").string() +
-                               " --movie '" + shots + "/anim' --fps 24 '" + shots +
+  EXPECT_EQ(series.output, "To make the movie at 24 frames a second: " + (bin / "reelrender").string() + " --movie '" +
+                               shots + "/anim' --fps 24 '" + shots +
                                "/anim'[0-9]*.pov, or once the frames are rendered, " + (bin / "reeljoin").string() +
                                " --fps 24 '" + shots + "/anim000001' '" + shots + "/anim'\n");
 
@@ -470,8 +523,8 @@ TEST_F(ConsoleTest, TheSuggestedJoinWorksAsPrintedWithoutPath) {
 // The program links no Qt: a console run loads none of the toolkit, and the
 // window is a module found as ../lib/keyvane_window.so beside the program.
 TEST_F(ConsoleTest, TheProgramLinksNoQtAndSaysWhenItsWindowIsMissing) {
-  const suite::test_process::CommandResult needed = suite::test_process::RunCommand(
-      "readelf -d '" KEYVANE_PROGRAM "' | grep NEEDED");
+  const suite::test_process::CommandResult needed =
+      suite::test_process::RunCommand("readelf -d '" KEYVANE_PROGRAM "' | grep NEEDED");
   ASSERT_EQ(needed.status, 0) << needed.output;
   EXPECT_NE(needed.output.find("libc.so"), std::string::npos) << needed.output;
   EXPECT_EQ(needed.output.find("Qt"), std::string::npos) << needed.output;

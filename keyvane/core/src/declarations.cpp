@@ -49,8 +49,7 @@ std::optional<Head> ParseHead(std::string_view line, std::size_t at) {
   while (next < line.size() && suite::IsSceneNameChar(line[next])) ++next;
   std::size_t nameEnd = next;
   // An array element, "A[1]" or "Grid[I][J]": the subscripts belong to the name.
-  for (next = SkipBlanks(line, next); next < line.size() && line[next] == '[';
-       next = SkipBlanks(line, nameEnd)) {
+  for (next = SkipBlanks(line, next); next < line.size() && line[next] == '['; next = SkipBlanks(line, nameEnd)) {
     int depth = 0;
     for (; next < line.size(); ++next) {
       if (line[next] == '[') ++depth;
@@ -83,8 +82,8 @@ std::size_t LineEndLength(std::string_view text, std::size_t at) {
 enum class Stop { Semicolon, NextDeclaration, LineEnd };
 struct ValueEnd {
   Stop stop = Stop::LineEnd;
-  std::size_t at = 0;  // one past the ';', the next "#declare", or the line's body end
-  bool read = true;    // false: the value cannot be read across lines (see FindValueEnd)
+  std::size_t at = 0;                         // one past the ';', the next "#declare", or the line's body end
+  bool read = true;                           // false: the value cannot be read across lines (see FindValueEnd)
   std::size_t code = std::string_view::npos;  // where its first token that is no white space begins
 };
 
@@ -111,12 +110,18 @@ ValueEnd FindValueEnd(std::string_view text, std::size_t at, bool acrossLines) {
     if (code == std::string_view::npos && !token.IsSpace()) code = token.begin;
     switch (token.kind) {
       case suite::SceneTokenKind::LineEnd:
-        if (depth <= 0 && (!acrossLines || code != std::string_view::npos)) return {Stop::LineEnd, token.begin, true, code};
+        if (depth <= 0 && (!acrossLines || code != std::string_view::npos))
+          return {Stop::LineEnd, token.begin, true, code};
         lineStart = true;
         continue;
-      case suite::SceneTokenKind::Blank: continue;
-      case suite::SceneTokenKind::OpenBracket: ++depth; break;
-      case suite::SceneTokenKind::CloseBracket: --depth; break;
+      case suite::SceneTokenKind::Blank:
+        continue;
+      case suite::SceneTokenKind::OpenBracket:
+        ++depth;
+        break;
+      case suite::SceneTokenKind::CloseBracket:
+        --depth;
+        break;
       case suite::SceneTokenKind::Other:
         if (depth <= 0 && text[token.begin] == ';') return {Stop::Semicolon, token.end, true, code};
         break;
@@ -127,7 +132,8 @@ ValueEnd FindValueEnd(std::string_view text, std::size_t at, bool acrossLines) {
           if (ParseHead(text.substr(0, lineEnd), token.begin)) return {Stop::NextDeclaration, token.begin, true, code};
         }
         break;
-      default: break;
+      default:
+        break;
     }
     lineStart = false;
   }
@@ -189,7 +195,8 @@ Resume AppendDeclarations(std::string_view scene, std::size_t lineBegin, std::si
     }
     const bool acrossLines = end.at > lineEnd;
     // A value that starts on a later line starts with its first token there.
-    const std::size_t valueBegin = end.code != std::string_view::npos && end.code > lineEnd ? end.code : head->valueBegin;
+    const std::size_t valueBegin =
+        end.code != std::string_view::npos && end.code > lineEnd ? end.code : head->valueBegin;
     DeclarationSpan span;
     span.name = head->name;
     span.begin = at;

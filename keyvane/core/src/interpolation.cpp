@@ -34,22 +34,23 @@ enum class Blend {
 };
 
 struct Key {
-  std::string digits;           // frame number, decimal, no leading zeros
-  double frame = 0;             // the same as a 64-bit float, for the curves
-  std::string core;             // the value text without its statement end
-  bool vectorText = false;      // a Vector text (values.h)
-  bool plain = false;           // plain numbers: a number Vector, or a plain decimal
-  bool finite = true;           // every number finite (a text such as "1e39" is not)
+  std::string digits;       // frame number, decimal, no leading zeros
+  double frame = 0;         // the same as a 64-bit float, for the curves
+  std::string core;         // the value text without its statement end
+  bool vectorText = false;  // a Vector text (values.h)
+  bool plain = false;       // plain numbers: a number Vector, or a plain decimal
+  bool finite = true;       // every number finite (a text such as "1e39" is not)
   ValueShape shape;
-  std::vector<double> numbers;  // what blends: a number Vector's components, else the shape's numbers
-  std::vector<double> tangents; // Smooth: one per number, for keys on a curve of two or more keys
+  std::vector<double> numbers;   // what blends: a number Vector's components, else the shape's numbers
+  std::vector<double> tangents;  // Smooth: one per number, for keys on a curve of two or more keys
 };
 
 std::uint64_t SaturatedFrame(std::string_view digits) {
   std::uint64_t value = 0;
   for (char c : digits) {
     const unsigned digit = static_cast<unsigned>(c - '0');
-    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::numeric_limits<std::uint64_t>::max();
+    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+      return std::numeric_limits<std::uint64_t>::max();
     value = value * 10 + digit;
   }
   return value;
@@ -71,10 +72,10 @@ struct VariableTrack::Keys {
   bool steppable = false;  // and as many values as frames (Step acts)
   ValueKind kind = ValueKind::Float;
   Motion motion = Motion::Linear;
-  std::size_t components = 3;  // of a Vector variable: its first keyframe's
-  std::string firstValue;      // the first keyframe value, whole
-  std::string tail;            // its statement end
-  std::vector<Key> keys;       // every keyframe, in list order
+  std::size_t components = 3;     // of a Vector variable: its first keyframe's
+  std::string firstValue;         // the first keyframe value, whole
+  std::string tail;               // its statement end
+  std::vector<Key> keys;          // every keyframe, in list order
   std::vector<std::size_t> ends;  // the keys that can be an interval's later end, ascending frames
 
   Blend BlendOf(std::size_t from, std::size_t to) const {
@@ -92,9 +93,8 @@ struct VariableTrack::Keys {
 
   // The first key, in list order, whose frame is t or more.
   std::optional<std::size_t> KeyAtOrAfter(std::string_view t) const {
-    const auto end = std::partition_point(ends.begin(), ends.end(), [&](std::size_t key) {
-      return text::CompareFrameDigits(keys[key].digits, t) < 0;
-    });
+    const auto end = std::partition_point(
+        ends.begin(), ends.end(), [&](std::size_t key) { return text::CompareFrameDigits(keys[key].digits, t) < 0; });
     if (end == ends.end()) return std::nullopt;
     return *end;
   }
@@ -288,7 +288,7 @@ void VariableTrack::Step(AnimVariable& var, std::uint64_t frame) const {
     var.runZ += var.stepZ;
     const std::vector<double> run = RunNumbers(var, p.numbers.size());
     var.value = k.Compose(k.kind == ValueKind::Vector ? FormatNumbers(run, kStepDigits)
-                                                       : text::FormatFixed(run[0], kStepDigits));
+                                                      : text::FormatFixed(run[0], kStepDigits));
     return;
   }
   std::vector<double> numbers(p.numbers.size());
@@ -307,7 +307,7 @@ void VariableTrack::Step(AnimVariable& var, std::uint64_t frame) const {
   }
   SetRun(var, numbers);
   var.value = k.Compose(k.kind == ValueKind::Vector ? FormatNumbers(numbers, kStepDigits)
-                                                     : text::FormatFixed(numbers[0], kStepDigits));
+                                                    : text::FormatFixed(numbers[0], kStepDigits));
 }
 
 std::vector<VariableTrack> PrepareTracks(AnimDocument& doc) {

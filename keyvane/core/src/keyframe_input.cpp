@@ -84,8 +84,8 @@ std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, const KeyframeIn
   return CheckValue(kind, input);
 }
 
-std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, std::string_view frameText,
-                                                std::string_view valueText, std::size_t components) {
+std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, std::string_view frameText, std::string_view valueText,
+                                                std::size_t components) {
   KeyframeInput input;
   input.frame = frameText;
   input.components = components;
@@ -114,9 +114,12 @@ KeyframeInput KeyframeInputOf(ValueKind kind, std::string_view frameText, std::s
 
 std::string KeyframeValueText(ValueKind kind, const KeyframeInput& input) {
   switch (kind) {
-    case ValueKind::Vector: return BuildVectorText(input);
-    case ValueKind::String: return input.stringText;
-    case ValueKind::Float: break;
+    case ValueKind::Vector:
+      return BuildVectorText(input);
+    case ValueKind::String:
+      return input.stringText;
+    case ValueKind::Float:
+      break;
   }
   return input.floatText;
 }

@@ -36,10 +36,13 @@ std::optional<Motion> MotionFromName(std::string_view name) {
 
 double MotionFraction(Motion motion, double u) {
   switch (motion) {
-    case Motion::Ease: return u * u * (3 - 2 * u);
-    case Motion::Hold: return u >= 1 ? 1 : 0;
+    case Motion::Ease:
+      return u * u * (3 - 2 * u);
+    case Motion::Hold:
+      return u >= 1 ? 1 : 0;
     case Motion::Linear:
-    case Motion::Smooth: break;
+    case Motion::Smooth:
+      break;
   }
   return u;
 }

@@ -216,13 +216,14 @@ std::string SeriesFrameName(std::string_view seriesPath, std::uint64_t frame) {
   return name.append(PaddedFrame(frame)).append(".pov");
 }
 
-
 bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWindow& window) {
   window.SetProgressRange(0, doc.frameCount == 0 ? 0 : doc.frameCount - 1);
   window.SetProgressPosition(0);
   window.SetProgressStep(1);
   const std::vector<MovingTrack> tracks = PrepareMovingTracks(doc);
-  const auto frameName = [&](std::int64_t frame) { return SeriesFrameName(seriesPath, static_cast<std::uint64_t>(frame)); };
+  const auto frameName = [&](std::int64_t frame) {
+    return SeriesFrameName(seriesPath, static_cast<std::uint64_t>(frame));
+  };
   if (!doc.openedFromProject &&
       suite::FrameThatIsScene(doc.openedPath, 1, std::int64_t{doc.frameCount} + 1, frameName)) {
     ReportWarning(window, "The series would overwrite the scene " + doc.openedPath + ".", "Error:");
@@ -269,7 +270,8 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   window.SetProgressPosition(0);
   // A file after the last frame is left from an earlier, longer series; a
   // join from frame 1 would take it too.
-  if (doc.frameCount > 0 && suite::EarlierSeriesFollows(SeriesFrameName(seriesPath, std::uint64_t{doc.frameCount} + 1))) {
+  if (doc.frameCount > 0 &&
+      suite::EarlierSeriesFollows(SeriesFrameName(seriesPath, std::uint64_t{doc.frameCount} + 1))) {
     // With the animation base's rate, so that the join keeps it.
     window.ShowMessage(suite::EarlierSeriesNote(SeriesFrameName(seriesPath, doc.frameCount), doc.frameCount,
                                                 doc.framesPerSecond != 0 ? TimingText(doc.framesPerSecond) : ""),

@@ -101,8 +101,7 @@ bool IsPlainDecimal(std::string_view text) {
 std::string FormatFixed(double value, int digits) {
   // Room for the largest double in fixed notation plus the fraction.
   std::string out(std::numeric_limits<double>::max_exponent10 + 4 + digits, '\0');
-  const auto [end, error] = std::to_chars(out.data(), out.data() + out.size(), value,
-                                          std::chars_format::fixed, digits);
+  const auto [end, error] = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, digits);
   out.resize(error == std::errc() ? static_cast<std::size_t>(end - out.data()) : 0);
   // A number too small for the format would print as nothing but zeros; it
   // keeps its digits instead: six significant ones, in fixed notation

@@ -47,8 +47,8 @@ std::string FormatFixed(double value, int digits);
 
 // Frame numbers as decimal digit texts without leading zeros ("0" for zero),
 // so numbers of any length compare exactly.
-std::string LeadingFrameDigits(std::string_view text);  // the text's leading digits, after blanks
-bool IsPlainFrameText(std::string_view text);             // digits, no leading zero, or "0"
+std::string LeadingFrameDigits(std::string_view text);           // the text's leading digits, after blanks
+bool IsPlainFrameText(std::string_view text);                    // digits, no leading zero, or "0"
 int CompareFrameDigits(std::string_view a, std::string_view b);  // <0, 0, >0
 std::string FrameDigits(std::uint64_t frame);
 // b - a for frame digit texts with a <= b, as a 64-bit float.

@@ -10,9 +10,12 @@ namespace keyvane {
 
 std::string_view KindLabel(ValueKind kind) {
   switch (kind) {
-    case ValueKind::Vector: return "Vector";
-    case ValueKind::String: return "String";
-    case ValueKind::Float: break;
+    case ValueKind::Vector:
+      return "Vector";
+    case ValueKind::String:
+      return "String";
+    case ValueKind::Float:
+      break;
   }
   return "Float";
 }

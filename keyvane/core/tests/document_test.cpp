@@ -48,11 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
         InsertCase{"LeadingZeros", {"1", "5", "10"}, {{"05", 1}, {"7", 3}}, {"1", "05", "5", "7", "10"}},
         InsertCase{"FarFromItsPredecessor", {"1"}, {{"1000", 1}}, {"1", "1000"}},
         // Numbers beyond 64 bits (2^64 = 18446744073709551616) compare exactly.
-        InsertCase{"TwentyDigits",
-                   {"1", "18446744073709551616"},
-                   {{"18446744073709551617", 2}, {"18446744073709551615", 1}, {"99999999999999999999", 4}},
-                   {"1", "18446744073709551615", "18446744073709551616", "18446744073709551617",
-                    "99999999999999999999"}},
+        InsertCase{
+            "TwentyDigits",
+            {"1", "18446744073709551616"},
+            {{"18446744073709551617", 2}, {"18446744073709551615", 1}, {"99999999999999999999", 4}},
+            {"1", "18446744073709551615", "18446744073709551616", "18446744073709551617", "99999999999999999999"}},
         InsertCase{"FirstOfEqualTexts", {"1", "3", "3", "9"}, {{"4", 2}}, {"1", "3", "4", "3", "9"}},
         // Without a predecessor the keyframe is refused and nothing changes.
         InsertCase{"NothingBelow", {"1", "5"}, {{"0", kRefused}, {"01", kRefused}, {"", kRefused}}, {"1", "5"}},
@@ -155,15 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{ValueKind::Vector, {"5", "1e39", "nan", "inf", "", ""}, kVectorFields, ""},
                       InputCase{ValueKind::Vector, {"5", "1", "2", " -INF ", "", ""}, kVectorFields, ""},
                       InputCase{ValueKind::Vector, {"5", "-3.5e38", "0", "0", "", ""}, kVectorFields, ""},
-                      InputCase{ValueKind::Vector, {"5", "3.4e38", "1e-50", "nanosecond", "", ""}, std::nullopt,
+                      InputCase{ValueKind::Vector,
+                                {"5", "3.4e38", "1e-50", "nanosecond", "", ""},
+                                std::nullopt,
                                 "<3.4e38,1e-50,nanosecond>"},
                       InputCase{ValueKind::Float, {"5", "", "", "", "", "1e400"}, kFloat, ""},
                       InputCase{ValueKind::Float, {"5", "", "", "", "", "nan"}, kFloat, ""},
                       InputCase{ValueKind::Float, {"5", "", "", "", "", "+Infinity"}, kFloat, ""},
                       InputCase{ValueKind::Float, {"5", "", "", "", "", "1e39;"}, kFloat, ""},
                       InputCase{ValueKind::Float, {"5", "", "", "", "", "-3.4e38"}, std::nullopt, "-3.4e38"},
-                      InputCase{ValueKind::Float, {"5", "", "", "", "", "infinite_speed"}, std::nullopt,
-                                "infinite_speed"}));
+                      InputCase{
+                          ValueKind::Float, {"5", "", "", "", "", "infinite_speed"}, std::nullopt, "infinite_speed"}));
 
 TEST(KeyframeInputTest, OneTextVectorNeedsThreeFields) {
   for (const char* text : {"<1,,3>", "1,2,3", "<1,2>", "<1,2,3,4>", ""}) {

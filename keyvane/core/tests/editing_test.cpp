@@ -73,10 +73,10 @@ TEST(TimingTest, TotalFramesRoundsTheDecimalProductHalfUp) {
     const char* seconds;
     std::optional<std::uint32_t> frames;
   };
-  for (const Case& c : {Case{"29.97", "2.5", 75}, Case{"29.97", "2", 60}, Case{"23.976", "10", 240},
-                        Case{"0.5", "1", 1}, Case{"0.5", "0.99", 0}, Case{"2.5", "0.3", 1}, Case{"0.1", "5", 1},
-                        Case{"25", "4", 100}, Case{"65536", "65537", std::nullopt},
-                        Case{"4294967295", "1", 4294967295u}, Case{"1.5", "0", 0}}) {
+  for (const Case& c :
+       {Case{"29.97", "2.5", 75}, Case{"29.97", "2", 60}, Case{"23.976", "10", 240}, Case{"0.5", "1", 1},
+        Case{"0.5", "0.99", 0}, Case{"2.5", "0.3", 1}, Case{"0.1", "5", 1}, Case{"25", "4", 100},
+        Case{"65536", "65537", std::nullopt}, Case{"4294967295", "1", 4294967295u}, Case{"1.5", "0", 0}}) {
     const double rate = *ParseTimingNumber(c.rate);
     const double seconds = *ParseTimingNumber(c.seconds);
     EXPECT_EQ(TotalFrames(rate, seconds), c.frames) << c.rate << " x " << c.seconds;
@@ -95,10 +95,10 @@ TEST(ReplaceCurveNumberTest, PutsTheDraggedNumberInPlaceOfItsOwn) {
     std::size_t line;
     std::optional<std::string> replaced;
   };
-  for (const Case& c : {Case{"700", 0, "4.5"}, Case{"700; // deg", 0, "4.5; // deg"},
-                        Case{"<1, 2.5, -3>;", 1, "<1, 4.5, -3>;"}, Case{"<1,2,-3e2>", 2, "<1,2,4.5>"},
-                        Case{"rgb <1, 0.5, 0>", 1, "rgb <1, 4.5, 0>"}, Case{"x*-2 + 1", 0, "x*4.5 + 1"},
-                        Case{"<1,2,3>", 3, std::nullopt}, Case{"\"text\"", 0, std::nullopt}}) {
+  for (const Case& c :
+       {Case{"700", 0, "4.5"}, Case{"700; // deg", 0, "4.5; // deg"}, Case{"<1, 2.5, -3>;", 1, "<1, 4.5, -3>;"},
+        Case{"<1,2,-3e2>", 2, "<1,2,4.5>"}, Case{"rgb <1, 0.5, 0>", 1, "rgb <1, 4.5, 0>"},
+        Case{"x*-2 + 1", 0, "x*4.5 + 1"}, Case{"<1,2,3>", 3, std::nullopt}, Case{"\"text\"", 0, std::nullopt}}) {
     EXPECT_EQ(ReplaceCurveNumber(c.text, c.line, "4.5"), c.replaced) << c.text;
   }
 }

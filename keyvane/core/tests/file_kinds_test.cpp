@@ -25,9 +25,9 @@
 namespace keyvane {
 namespace {
 
+using suite::test_files::TempDir;
 using testing::Message;
 using testing::RecordingWindow;
-using suite::test_files::TempDir;
 namespace fs = std::filesystem;
 
 constexpr unsigned kAlarmSeconds = 20;
@@ -37,10 +37,14 @@ enum class Kind { Fifo, FifoWithPeer, Socket, Folder };
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::Fifo: return "Fifo";
-    case Kind::FifoWithPeer: return "FifoWithPeer";
-    case Kind::Socket: return "Socket";
-    case Kind::Folder: break;
+    case Kind::Fifo:
+      return "Fifo";
+    case Kind::FifoWithPeer:
+      return "FifoWithPeer";
+    case Kind::Socket:
+      return "Socket";
+    case Kind::Folder:
+      break;
   }
   return "Folder";
 }
@@ -139,7 +143,9 @@ TEST_P(FileKindTest, FrameIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileKindTest,
                          ::testing::Values(Kind::Fifo, Kind::FifoWithPeer, Kind::Socket, Kind::Folder),
-                         [](const ::testing::TestParamInfo<Kind>& tested) { return std::string(KindName(tested.param)); });
+                         [](const ::testing::TestParamInfo<Kind>& tested) {
+                           return std::string(KindName(tested.param));
+                         });
 
 }  // namespace
 }  // namespace keyvane

@@ -21,10 +21,10 @@
 namespace keyvane {
 namespace {
 
-using testing::Message;
 using suite::test_files::ReadFile;
-using testing::RecordingWindow;
 using suite::test_files::TempDir;
+using testing::Message;
+using testing::RecordingWindow;
 namespace fs = std::filesystem;
 
 // What stands in a folder: every entry below it by its relative name, with

@@ -24,11 +24,11 @@ struct FractionCase {
 
 TEST(MotionTest, FractionOfTheWay) {
   // ease: s = u*u*(3 - 2u): 0.25 -> 0.0625 * 2.5, 0.5 -> 0.25 * 2.
-  for (const FractionCase& c : {FractionCase{Motion::Linear, 0.25, 0.25}, FractionCase{Motion::Ease, 0, 0},
-                                FractionCase{Motion::Ease, 0.25, 0.15625}, FractionCase{Motion::Ease, 0.5, 0.5},
-                                FractionCase{Motion::Ease, 0.75, 0.84375}, FractionCase{Motion::Ease, 1, 1},
-                                FractionCase{Motion::Hold, 0, 0}, FractionCase{Motion::Hold, 0.99, 0},
-                                FractionCase{Motion::Hold, 1, 1}}) {
+  for (const FractionCase& c :
+       {FractionCase{Motion::Linear, 0.25, 0.25}, FractionCase{Motion::Ease, 0, 0},
+        FractionCase{Motion::Ease, 0.25, 0.15625}, FractionCase{Motion::Ease, 0.5, 0.5},
+        FractionCase{Motion::Ease, 0.75, 0.84375}, FractionCase{Motion::Ease, 1, 1}, FractionCase{Motion::Hold, 0, 0},
+        FractionCase{Motion::Hold, 0.99, 0}, FractionCase{Motion::Hold, 1, 1}}) {
     EXPECT_DOUBLE_EQ(MotionFraction(c.motion, c.u), c.s) << MotionName(c.motion) << " at " << c.u;
   }
 }

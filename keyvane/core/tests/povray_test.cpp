@@ -24,7 +24,6 @@ namespace {
 
 using suite::test_files::TempDir;
 
-
 // The lines of POV-Ray's messages that report a problem with the scene; its
 // option summary always names the "Warning Stream", which is none.
 std::string Complaints(const std::string& messages) {
@@ -56,14 +55,13 @@ std::string Pixels(const std::filesystem::path& tga) {
   return suite::test_files::ReadFile(tga).substr(0, kHeaderBytes + kPixelBytes);
 }
 
-std::string FrameStem(std::uint32_t t) {
-  return std::filesystem::path(SeriesFrameName("anim.pov", t)).stem().string();
-}
+std::string FrameStem(std::uint32_t t) { return std::filesystem::path(SeriesFrameName("anim.pov", t)).stem().string(); }
 
 class PovrayPeerTest : public testing::SceneTest {
  protected:
   void SetUp() override {
-    if (!suite::test_process::OnPath("povray")) GTEST_SKIP() << "povray is not installed (the Debian package povray provides it)";
+    if (!suite::test_process::OnPath("povray"))
+      GTEST_SKIP() << "povray is not installed (the Debian package povray provides it)";
   }
 };
 
@@ -147,14 +145,17 @@ TEST_F(PovrayPeerTest, SmoothAndEasedColourSeriesRender) {
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
   // Frame 3, halfway to the middle keyframe: r 1, 0, 1 has the end tangent
   // -0.5, g 0.5, 0, 1 has -0.3125, b 0, 1, 1 has 0.375; the middle tangents are 0.
-  EXPECT_NE(suite::test_files::ReadFile(dir / "anim000003.pov").find("#declare Glow = rgb <0.25000, 0.09375, 0.68750>; // warm \n"),
+  EXPECT_NE(suite::test_files::ReadFile(dir / "anim000003.pov")
+                .find("#declare Glow = rgb <0.25000, 0.09375, 0.68750>; // warm \n"),
             std::string::npos);
   // Eased, a quarter of the way (frame 3 of 1 to 9) is 0.25² · (3 − 0.5) =
   // 0.15625 of the change, half-way (frame 5) half of it.
-  EXPECT_NE(suite::test_files::ReadFile(dir / "anim000003.pov").find("#declare Dusk = rgb <0.15625, 0.84375, 0.00000>; \n"),
-            std::string::npos);
-  EXPECT_NE(suite::test_files::ReadFile(dir / "anim000005.pov").find("#declare Dusk = rgb <0.50000, 0.50000, 0.00000>; \n"),
-            std::string::npos);
+  EXPECT_NE(
+      suite::test_files::ReadFile(dir / "anim000003.pov").find("#declare Dusk = rgb <0.15625, 0.84375, 0.00000>; \n"),
+      std::string::npos);
+  EXPECT_NE(
+      suite::test_files::ReadFile(dir / "anim000005.pov").find("#declare Dusk = rgb <0.50000, 0.50000, 0.00000>; \n"),
+      std::string::npos);
 
   const std::string size = "+W32 +H24";
   Render(dir, "scene", size);
@@ -224,10 +225,10 @@ TEST_F(PovrayPeerTest, ExpressionsAndShapesRenderAsTheSceneAtFrameOne) {
     EXPECT_NE(first.find(line), std::string::npos) << line << "in\n" << first;
   }
   const std::string second = suite::test_files::ReadFile(dir / "anim000002.pov");
-  for (const char* line : {"#declare Lo = <-Spread, -0.75000, -0.50000>; \n", "#declare Hi = <Spread, 0.5, 0.5>; \n",
-                           "#declare Jit = <-0.20000+rand(R1)*0.40000, 0.25000, 0.00000>; \n",
-                           "#declare UV = <-0.15000,0.65000>; \n",
-                           "#declare Tint = rgbft <0.50000, 0.70000, 0.05000, 0.25000, 0.00000>; \n"}) {
+  for (const char* line :
+       {"#declare Lo = <-Spread, -0.75000, -0.50000>; \n", "#declare Hi = <Spread, 0.5, 0.5>; \n",
+        "#declare Jit = <-0.20000+rand(R1)*0.40000, 0.25000, 0.00000>; \n", "#declare UV = <-0.15000,0.65000>; \n",
+        "#declare Tint = rgbft <0.50000, 0.70000, 0.05000, 0.25000, 0.00000>; \n"}) {
     EXPECT_NE(second.find(line), std::string::npos) << line << "in\n" << second;
   }
 
@@ -244,22 +245,24 @@ TEST_F(PovrayPeerTest, ExpressionsAndShapesRenderAsTheSceneAtFrameOne) {
 // so frame 1 renders the scene's picture (read as 32-bit floats, the seed
 // became 123456792 and the spheres moved).
 TEST_F(PovrayPeerTest, FrameOneKeepsEveryDigitOfTheScenesNumbers) {
-  Open("#version 3.7;\n"
-       "global_settings { assumed_gamma 1.0 }\n"
-       "#declare S = 123456789;\n"
-       "#declare A = 424.4;\n"
-       "camera { location <0, 0, -5> look_at <0, 0, 0> }\n"
-       "light_source { <-4, 8, -6> color rgb 1 }\n"
-       "#declare R = seed(S);\n"
-       "#for (I, 1, 12)\n"
-       "  sphere { <rand(R) * 4 - 2, rand(R) * 3 - 1.5, rand(R) * 2>, 0.3 pigment { color rgb <rand(R), rand(R), 1> } }\n"
-       "#end\n"
-       "box { -0.5, 0.5 rotate <0, A, 30> pigment { color rgb 1 } }\n");
+  Open(
+      "#version 3.7;\n"
+      "global_settings { assumed_gamma 1.0 }\n"
+      "#declare S = 123456789;\n"
+      "#declare A = 424.4;\n"
+      "camera { location <0, 0, -5> look_at <0, 0, 0> }\n"
+      "light_source { <-4, 8, -6> color rgb 1 }\n"
+      "#declare R = seed(S);\n"
+      "#for (I, 1, 12)\n"
+      "  sphere { <rand(R) * 4 - 2, rand(R) * 3 - 1.5, rand(R) * 2>, 0.3 pigment { color rgb <rand(R), rand(R), 1> } }\n"
+      "#end\n"
+      "box { -0.5, 0.5 rotate <0, A, 30> pigment { color rgb 1 } }\n");
   ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "S"), "3", "5"));
   ASSERT_TRUE(InsertKeyframe(*FindVariable(doc, "A"), "3", "1"));
   doc.frameCount = 3;
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
-  EXPECT_NE(suite::test_files::ReadFile(dir / "anim000001.pov").find("#declare S = 123456789.000000; \n"), std::string::npos);
+  EXPECT_NE(suite::test_files::ReadFile(dir / "anim000001.pov").find("#declare S = 123456789.000000; \n"),
+            std::string::npos);
   const std::string size = "+W32 +H24";
   Render(dir, "scene", size);
   Render(dir, FrameStem(1), size);

@@ -16,10 +16,10 @@
 namespace keyvane {
 namespace {
 
-using testing::Message;
 using suite::test_files::ReadFile;
-using testing::RecordingWindow;
 using suite::test_files::TempDir;
+using testing::Message;
+using testing::RecordingWindow;
 using Texts = std::vector<std::string>;
 using namespace std::string_literals;
 
@@ -37,16 +37,18 @@ std::string U32(std::uint32_t value) {
           static_cast<char>(value >> 24)};
 }
 
-std::string Record(char tag, const std::string& text) { return tag + U32(static_cast<std::uint32_t>(text.size())) + text; }
+std::string Record(char tag, const std::string& text) {
+  return tag + U32(static_cast<std::uint32_t>(text.size())) + text;
+}
 
 std::string Header(std::uint32_t count) {
-  return "Harnwicke\0"s +                                               // maker name, 10
-         "Orrin K. Valdema\0\0\0\0"s +                                  // author name, 20
-         "12 Dec 97\0"s +                                               // date, 10
+  return "Harnwicke\0"s +                                                // maker name, 10
+         "Orrin K. Valdema\0\0\0\0"s +                                   // author name, 20
+         "12 Dec 97\0"s +                                                // date, 10
          "This is the first file ever." + std::string(256 - 28, '\0') +  // comment, 256
-         U32(count) +                                                   // variable count
-         "\xEC\x51\xB8\x3D"s +                                          // 0.09
-         "reserved" + std::string(12, '\0');                            // reserved, 20
+         U32(count) +                                                    // variable count
+         "\xEC\x51\xB8\x3D"s +                                           // 0.09
+         "reserved" + std::string(12, '\0');                             // reserved, 20
 }
 
 class ProjectFileTest : public ::testing::Test {
@@ -77,13 +79,17 @@ TEST_F(ProjectFileTest, ExactBytesOfTheExample) {
   doc.openedTitle = "ball.pov";
   doc.sceneText = kScene;
   ASSERT_TRUE(WriteProjectFile(doc, dir / "ball.kvd", window));
-  const std::string expected = Header(1) +
-                               "\x01\x03\x00\x00\x00Rot"s +
-                               "\x02\x01\x00\x00\x00" "1"s +
-                               "\x03\x01\x00\x00\x00" "0"s +
-                               "\x02\x02\x00\x00\x00" "30"s +
-                               "\x03\x02\x00\x00\x00" "90"s +
-                               "\x40\x08\x00\x00\x00" "ball.pov"s +
+  const std::string expected = Header(1) + "\x01\x03\x00\x00\x00Rot"s +
+                               "\x02\x01\x00\x00\x00"
+                               "1"s +
+                               "\x03\x01\x00\x00\x00"
+                               "0"s +
+                               "\x02\x02\x00\x00\x00"
+                               "30"s +
+                               "\x03\x02\x00\x00\x00"
+                               "90"s +
+                               "\x40\x08\x00\x00\x00"
+                               "ball.pov"s +
                                "\x41\xB0\x04\x00\x00"s + kScene;
   EXPECT_EQ(ReadFile(dir / "ball.kvd"), expected);
   EXPECT_EQ(Header(0).size(), 324u);
@@ -161,8 +167,9 @@ TEST_F(ProjectFileTest, AbsurdLengthsAndCounts) {
   loaded.sceneText = "before";
   const std::string tail = Record('\x40', "a") + Record('\x41', "b");
   EXPECT_FALSE(Load(Header(1) + "\x01"s + U32(0xFFFFFFFF) + "A" + tail));
-  EXPECT_EQ(loadWindow.messages,
-            (std::vector<Message>{{"Error Record Length Beyond End Of File.", "File Read Error", MessageIcon::Warning}}));
+  EXPECT_EQ(
+      loadWindow.messages,
+      (std::vector<Message>{{"Error Record Length Beyond End Of File.", "File Read Error", MessageIcon::Warning}}));
   ExpectUnchanged("absurd length");
 
   loadWindow.messages.clear();
@@ -177,13 +184,12 @@ TEST_F(ProjectFileTest, AbsurdLengthsAndCounts) {
 
 // Codes 2 and 3 go on; an entry left without its partner is dropped.
 TEST_F(ProjectFileTest, UnpairedKeyframeRecords) {
-  ASSERT_TRUE(Load(Header(2) + Record('\x01', "A") + Record('\x02', "1") + Record('\x03', "v1") +
-                   "\x05" + Record('\x03', "lonely value") + Record('\x02', "5") + "\x09" +
-                   Record('\x01', "B") + Record('\x02', "1") + Record('\x03', "w") +
-                   Record('\x40', "") + Record('\x41', "scene")));
-  EXPECT_EQ(loadWindow.messages, (std::vector<Message>{{"Error Reading Key.", "File Read Error", MessageIcon::Warning},
-                                                       {"Error Reading Key value.", "File Read Error",
-                                                        MessageIcon::Warning}}));
+  ASSERT_TRUE(Load(Header(2) + Record('\x01', "A") + Record('\x02', "1") + Record('\x03', "v1") + "\x05" +
+                   Record('\x03', "lonely value") + Record('\x02', "5") + "\x09" + Record('\x01', "B") +
+                   Record('\x02', "1") + Record('\x03', "w") + Record('\x40', "") + Record('\x41', "scene")));
+  EXPECT_EQ(loadWindow.messages,
+            (std::vector<Message>{{"Error Reading Key.", "File Read Error", MessageIcon::Warning},
+                                  {"Error Reading Key value.", "File Read Error", MessageIcon::Warning}}));
   ASSERT_EQ(loaded.variables.size(), 2u);
   EXPECT_EQ(loaded.variables[0].keyFrames, Texts{"1"});
   EXPECT_EQ(loaded.variables[0].keyValues, Texts{"v1"});
@@ -385,8 +391,8 @@ TEST_F(ProjectFileTest, DamagedMotionRecordsAreReportedAndPassedOver) {
                               Record('\x41', "s");
   const Message damaged{"Error Reading Motion.", "File Read Error", MessageIcon::Warning};
   struct Case {
-    std::string after;             // what follows the scene text
-    std::vector<Motion> motions;   // of A and B
+    std::string after;            // what follows the scene text
+    std::vector<Motion> motions;  // of A and B
   };
   for (const Case& c : {Case{Record('\x04', "3 ease") + Record('\x04', "2 hold"), {Motion::Linear, Motion::Hold}},
                         Case{Record('\x04', "0 ease"), {Motion::Linear, Motion::Linear}},

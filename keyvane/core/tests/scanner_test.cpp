@@ -19,9 +19,9 @@
 namespace keyvane {
 namespace {
 
+using suite::test_files::TempDir;
 using testing::Message;
 using testing::RecordingWindow;
-using suite::test_files::TempDir;
 
 struct LineCase {
   std::string line;
@@ -46,44 +46,35 @@ using Decl = std::pair<std::string, std::string>;
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, DeclarationLineTest,
-    ::testing::Values(
-        LineCase{"#declare Speed = 2", Decl{"Speed", "2"}},
-        LineCase{"   #DECLARE Pos = <1, 2, 3>", Decl{"Pos", "<1, 2, 3>"}},
-        LineCase{"#declare Title = \"Hello\"", Decl{"Title", "\"Hello\""}},
-        LineCase{"#declare  Wide   =   7", Decl{"Wide", "7"}},
-        LineCase{"#declare X=1", Decl{"X", "1"}},
-        LineCase{"#declare X =1", Decl{"X", "1"}},
-        LineCase{"#declare X= 1", Decl{"X", "1"}},
-        LineCase{"#declare Ring = torus {", std::nullopt},
-        LineCase{"#declare T = texture { pigment { Red } }", Decl{"T", "texture { pigment { Red } }"}},
-        LineCase{"#declare V = <1,2,3>;", Decl{"V", "<1,2,3>;"}},
-        LineCase{"#declare Count = 5; // frames", Decl{"Count", "5; // frames"}},
-        // Tabs are blanks wherever blanks are skipped or trimmed.
-        LineCase{"\t#declare X = 1", Decl{"X", "1"}},
-        LineCase{"\t #declare X = 1", Decl{"X", "1"}},
-        LineCase{"#declare\tX\t=\t1\t \t", Decl{"X", "1"}},
-        // A line commented out before its keyword is no declaration.
-        LineCase{"// #declare X = 1", std::nullopt},
-        LineCase{"  //#declare X = 1;", std::nullopt},
-        LineCase{"#local Y = 2; // #declare Z = 3", std::nullopt},
-        // No '=' after the name: no declaration.
-        LineCase{"#declare X", std::nullopt},
-        LineCase{"#declare X 1", std::nullopt},
-        LineCase{"#declareX=1", std::nullopt},
-        LineCase{"sphere { <0,0,0>, 1 }", std::nullopt},
-        // The first word must be the keyword and the name an identifier.
-        LineCase{"#if (Big) #declare R = 2; #else #declare R = 1; #end", std::nullopt},
-        LineCase{"#ifndef (Q) #declare Q = 5; #end", std::nullopt},
-        LineCase{"#declare A[1] = 2;", Decl{"A[1]", "2;"}},
-        LineCase{"#declare Grid [I][J+1] = 2;", Decl{"Grid [I][J+1]", "2;"}},
-        LineCase{"#declare A[1 = 2;", std::nullopt},
-        LineCase{"#declare A(1) = 2;", std::nullopt},
-        LineCase{"#declare 2x = 1;", std::nullopt},
-        LineCase{"#declare_X = 1;", std::nullopt},
-        LineCase{"#declare Big_2 = 1; // {", Decl{"Big_2", "1; // {"}},
-        // The value of a line's first statement: to its ';' when more follows.
-        LineCase{"#declare Lo = <-1,-1,-1>;  #declare Hi = <1,1,1>;", Decl{"Lo", "<-1,-1,-1>;"}},
-        LineCase{"#declare X = 5 // five; no", Decl{"X", "5 // five; no"}}));
+    ::testing::Values(LineCase{"#declare Speed = 2", Decl{"Speed", "2"}},
+                      LineCase{"   #DECLARE Pos = <1, 2, 3>", Decl{"Pos", "<1, 2, 3>"}},
+                      LineCase{"#declare Title = \"Hello\"", Decl{"Title", "\"Hello\""}},
+                      LineCase{"#declare  Wide   =   7", Decl{"Wide", "7"}}, LineCase{"#declare X=1", Decl{"X", "1"}},
+                      LineCase{"#declare X =1", Decl{"X", "1"}}, LineCase{"#declare X= 1", Decl{"X", "1"}},
+                      LineCase{"#declare Ring = torus {", std::nullopt},
+                      LineCase{"#declare T = texture { pigment { Red } }", Decl{"T", "texture { pigment { Red } }"}},
+                      LineCase{"#declare V = <1,2,3>;", Decl{"V", "<1,2,3>;"}},
+                      LineCase{"#declare Count = 5; // frames", Decl{"Count", "5; // frames"}},
+                      // Tabs are blanks wherever blanks are skipped or trimmed.
+                      LineCase{"\t#declare X = 1", Decl{"X", "1"}}, LineCase{"\t #declare X = 1", Decl{"X", "1"}},
+                      LineCase{"#declare\tX\t=\t1\t \t", Decl{"X", "1"}},
+                      // A line commented out before its keyword is no declaration.
+                      LineCase{"// #declare X = 1", std::nullopt}, LineCase{"  //#declare X = 1;", std::nullopt},
+                      LineCase{"#local Y = 2; // #declare Z = 3", std::nullopt},
+                      // No '=' after the name: no declaration.
+                      LineCase{"#declare X", std::nullopt}, LineCase{"#declare X 1", std::nullopt},
+                      LineCase{"#declareX=1", std::nullopt}, LineCase{"sphere { <0,0,0>, 1 }", std::nullopt},
+                      // The first word must be the keyword and the name an identifier.
+                      LineCase{"#if (Big) #declare R = 2; #else #declare R = 1; #end", std::nullopt},
+                      LineCase{"#ifndef (Q) #declare Q = 5; #end", std::nullopt},
+                      LineCase{"#declare A[1] = 2;", Decl{"A[1]", "2;"}},
+                      LineCase{"#declare Grid [I][J+1] = 2;", Decl{"Grid [I][J+1]", "2;"}},
+                      LineCase{"#declare A[1 = 2;", std::nullopt}, LineCase{"#declare A(1) = 2;", std::nullopt},
+                      LineCase{"#declare 2x = 1;", std::nullopt}, LineCase{"#declare_X = 1;", std::nullopt},
+                      LineCase{"#declare Big_2 = 1; // {", Decl{"Big_2", "1; // {"}},
+                      // The value of a line's first statement: to its ';' when more follows.
+                      LineCase{"#declare Lo = <-1,-1,-1>;  #declare Hi = <1,1,1>;", Decl{"Lo", "<-1,-1,-1>;"}},
+                      LineCase{"#declare X = 5 // five; no", Decl{"X", "5 // five; no"}}));
 
 struct ValueCase {
   std::string text;
@@ -112,8 +103,7 @@ TEST_P(ClassifyValueTest, JudgesTheCore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ClassifyValueTest,
-    ::testing::Values(ValueCase{"", ValueKind::Float, "", {}},
-                      ValueCase{"\"", ValueKind::String, "\"", {}},
+    ::testing::Values(ValueCase{"", ValueKind::Float, "", {}}, ValueCase{"\"", ValueKind::String, "\"", {}},
                       ValueCase{"\"day\"", ValueKind::String, "\"day\"", {}},
                       ValueCase{"\"a // b\"; // not the text", ValueKind::String, "\"a // b\"", {}},
                       // '\"' does not close a string, so the "//" after it is in the string.
@@ -139,15 +129,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"<5>", ValueKind::Float, "<5>", {}},
                       ValueCase{"<1,2,3> + <1,1,1>", ValueKind::Float, "<1,2,3> + <1,1,1>", {}},
                       ValueCase{"<1,2,3>;;", ValueKind::Float, "<1,2,3>;", {}},
-                      ValueCase{"5;", ValueKind::Float, "5", {}},
-                      ValueCase{"clock*2", ValueKind::Float, "clock*2", {}},
+                      ValueCase{"5;", ValueKind::Float, "5", {}}, ValueCase{"clock*2", ValueKind::Float, "clock*2", {}},
                       ValueCase{"sphere { <0,0,0>, 1 }", ValueKind::Float, "sphere { <0,0,0>, 1 }", {}}));
 
 TEST(ClassifyValueTest, VectorComponentCount) {
-  for (const auto& [text, count] : std::vector<std::pair<std::string, std::size_t>>{
-           {"<1,2,3>;", 3}, {"<0.2, 0.8>", 2}, {"<AspectRatio, 1>", 2}, {"<f(1, 2), \"a,b\", 3>", 3},
-           {"<1,2,3,4>", 0}, {"<5>", 0}, {"<1,2> * <1,1>", 0}, {"2", 0}, {"\"<1,2>\"", 0},
-           {"<\"a\\\",\", 1, 2>", 3}}) {
+  for (const auto& [text, count] : std::vector<std::pair<std::string, std::size_t>>{{"<1,2,3>;", 3},
+                                                                                    {"<0.2, 0.8>", 2},
+                                                                                    {"<AspectRatio, 1>", 2},
+                                                                                    {"<f(1, 2), \"a,b\", 3>", 3},
+                                                                                    {"<1,2,3,4>", 0},
+                                                                                    {"<5>", 0},
+                                                                                    {"<1,2> * <1,1>", 0},
+                                                                                    {"2", 0},
+                                                                                    {"\"<1,2>\"", 0},
+                                                                                    {"<\"a\\\",\", 1, 2>", 3}}) {
     EXPECT_EQ(VectorComponentCount(text), count) << text;
   }
   EXPECT_EQ(DescribeValue("<0.2, 0.8>").components, 2u);
@@ -178,7 +173,9 @@ TEST_F(ScanSceneTest, TakesEveryDeclarationItCanHandle) {
       "// #declare Hidden = 1;\n"
       "#declare Ring = torus {\n"
       "  1, 0.2 }\n"
-      "#declare Long = " + longValue + ";\n"
+      "#declare Long = " +
+      longValue +
+      ";\n"
       "#declare Pos = 4;\r\n"
       "#declare Broken\n"
       "#declare Title = \"x\"";
@@ -186,8 +183,8 @@ TEST_F(ScanSceneTest, TakesEveryDeclarationItCanHandle) {
   ASSERT_TRUE(ScanScene(doc, dir / "scene.pov", window));
 
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Pos", "<1,2,3>; // start"}, {"Speed", "2;"}, {"Ring", "torus {\n  1, 0.2 }"}, {"Long", longValue + ";"},
-      {"Pos", "4;"}, {"Title", "\"x\""}};
+      {"Pos", "<1,2,3>; // start"}, {"Speed", "2;"}, {"Ring", "torus {\n  1, 0.2 }"},
+      {"Long", longValue + ";"},    {"Pos", "4;"},   {"Title", "\"x\""}};
   ASSERT_EQ(doc.variables.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(doc.variables[i].name, expected[i].first);

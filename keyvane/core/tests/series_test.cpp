@@ -21,10 +21,10 @@
 namespace keyvane {
 namespace {
 
-using testing::Message;
 using suite::test_files::ReadFile;
-using testing::RecordingWindow;
 using suite::test_files::TempDir;
+using testing::Message;
+using testing::RecordingWindow;
 using Texts = std::vector<std::string>;
 
 class SeriesTest : public testing::SceneTest {
@@ -87,12 +87,16 @@ TEST_F(SeriesTest, WritesEveryFrameWithItsValues) {
 
   auto frame = [](const std::string& pos, const std::string& sky) {
     return "// ball\r\n"
-           "#declare Pos = " + pos + "; // start \n"
+           "#declare Pos = " +
+           pos +
+           "; // start \n"
            "#declare Speed = 2; \n"
            "// #declare Pos = <9,9,9>;\n"
            "#declare Ring = torus {\n"
            "  1, 0.2 } \n"
-           "#declare Sky = " + sky + "; \n"
+           "#declare Sky = " +
+           sky +
+           "; \n"
            "sphere { Pos, 1 }\n";
   };
   const Texts expected = {frame("<0.000000,0.000000,0.000000>", "\"day\""),
@@ -122,9 +126,11 @@ TEST_F(SeriesTest, ReplacesEachStatementOfALineAlone) {
   doc.frameCount = 2;
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
   auto frame = [](const std::string& lo, const std::string& q) {
-    return "#declare Lo = " + lo + ";  #declare Hi = <1,1,1>; // box\r\n"
+    return "#declare Lo = " + lo +
+           ";  #declare Hi = <1,1,1>; // box\r\n"
            "#if (Big) #declare R = 2; #else #declare R = 1; #end\n"
-           "\t#declare Big = 1; #declare Q = " + q + ";\n";
+           "\t#declare Big = 1; #declare Q = " +
+           q + ";\n";
   };
   EXPECT_EQ(ReadSeries(dir / "anim.pov"), (Texts{frame("<-1.000000,-1.000000,-1.000000>", "5.000000"),
                                                  frame("<1.00000,1.00000,1.00000>", "6.00000")}));
@@ -144,12 +150,16 @@ TEST_F(SeriesTest, EveryVariableMovingCopiesTheTextAroundThem) {
   ASSERT_EQ(doc.variables.size(), second.size());
   for (std::size_t i = 0; i < second.size(); ++i) ASSERT_TRUE(InsertKeyframe(doc.variables[i], "2", second[i]));
   auto frame = [](const std::string& a, const std::string& b, const std::string& last) {
-    return "#declare A = " + a + "; // a \n"
+    return "#declare A = " + a +
+           "; // a \n"
            "box { 0, 1 } /* #declare B = 5; */\r\n"
-           "#declare B = " + b + "; #declare B = " + last + ";\n"
+           "#declare B = " +
+           b + "; #declare B = " + last +
+           ";\n"
            "end";
   };
-  EXPECT_EQ(WrittenSeries(2), (Texts{frame("1.000000", "2.000000", "7.000000"), frame("3.00000", "4.00000", "8.00000")}));
+  EXPECT_EQ(WrittenSeries(2),
+            (Texts{frame("1.000000", "2.000000", "7.000000"), frame("3.00000", "4.00000", "8.00000")}));
 }
 
 // Comments after a value, "/* */" as "//", stay behind its new text with its
@@ -179,7 +189,8 @@ TEST_F(SeriesTest, LoneCarriageReturnsEndLines) {
   Key("B", "2", "<2,2,2>");
   doc.frameCount = 2;
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
-  EXPECT_EQ(ReadFile(dir / "anim000002.pov"), "#declare A = 1; \n#declare B = <2.00000,2.00000,2.00000>; \nsphere { B, A }\r");
+  EXPECT_EQ(ReadFile(dir / "anim000002.pov"),
+            "#declare A = 1; \n#declare B = <2.00000,2.00000,2.00000>; \nsphere { B, A }\r");
 }
 
 // Lines of any length are read and written whole.
@@ -266,9 +277,9 @@ TEST_P(KeptSceneTest, NeverReplacesAFileThatIsNotKeyvanes) {
   expected[c.keptIn] = doc.sceneText;
   expected["anim000001.pov"] = ReadFile(dir / "anim000001.pov");
   EXPECT_EQ(FolderTexts(), expected);
-  const std::vector<Message> notice{{dir / "temp.pov is not keyvane's; the project's scene is left in " +
-                                         (dir / c.keptIn) + ".",
-                                     "Temp File", MessageIcon::Information}};
+  const std::vector<Message> notice{
+      {dir / "temp.pov is not keyvane's; the project's scene is left in " + (dir / c.keptIn) + ".", "Temp File",
+       MessageIcon::Information}};
   EXPECT_EQ(window.messages, c.keptIn == "temp.pov" ? std::vector<Message>{} : notice);
 }
 
@@ -278,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
         TempCase{"none", [](const TempDir&) {}, "temp.pov"},
         TempCase{"keyvanes_own", [](const TempDir& d) { d.Write("temp.pov", "#declare A = 1;\nend\n"); }, "temp.pov"},
         TempCase{"users_notes", [](const TempDir& d) { d.Write("temp.pov", "// my own notes\n"); }, "temp-1.pov"},
-        TempCase{"users_file_of_the_same_size",
-                 [](const TempDir& d) { d.Write("temp.pov", "#declare A = 2;\nend\n"); }, "temp-1.pov"},
+        TempCase{"users_file_of_the_same_size", [](const TempDir& d) { d.Write("temp.pov", "#declare A = 2;\nend\n"); },
+                 "temp-1.pov"},
         TempCase{"users_notes_and_keyvanes_own_after",
                  [](const TempDir& d) {
                    d.Write("temp.pov", "// my own notes\n");
@@ -347,10 +358,11 @@ TEST_F(SeriesTest, MakesMissingFoldersAndFindsTheScenesIncludesFromThere) {
   Open(scene);
   doc.frameCount = 1;
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "out/frames/anim.pov", window));
-  EXPECT_EQ(ReadFile(dir / "out/frames/anim000001.pov"),
-            "#include \"colors.inc\"\n#include \"../../mycolors.inc\" // \"mycolors.inc\"\n# include\n"
-            "\"../../inc/wood.inc\"\n/* #include \"mycolors.inc\" */ #declare Note = \"#include \\\"mycolors.inc\\\"\";\n"
-            "#declare A = 1; \n");
+  EXPECT_EQ(
+      ReadFile(dir / "out/frames/anim000001.pov"),
+      "#include \"colors.inc\"\n#include \"../../mycolors.inc\" // \"mycolors.inc\"\n# include\n"
+      "\"../../inc/wood.inc\"\n/* #include \"mycolors.inc\" */ #declare Note = \"#include \\\"mycolors.inc\\\"\";\n"
+      "#declare A = 1; \n");
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
   std::string beside = scene;
   beside.replace(beside.size() - 1, 1, " \n");
@@ -364,8 +376,8 @@ TEST_F(SeriesTest, FailedWriteIsReported) {
   doc.frameCount = 3;
   std::filesystem::create_symlink("/dev/full", dir / "anim000002.pov");
   EXPECT_FALSE(WriteSceneSeries(doc, dir / "anim.pov", window));
-  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error writing " + dir / "anim000002.pov" + ".", "Error:",
-                                                    MessageIcon::Warning}}));
+  EXPECT_EQ(window.messages,
+            (std::vector<Message>{{"Error writing " + dir / "anim000002.pov" + ".", "Error:", MessageIcon::Warning}}));
   EXPECT_EQ(ReadFile(dir / "anim000001.pov"), "#declare A = 1; \n");
   EXPECT_FALSE(std::filesystem::exists(dir / "anim000003.pov"));
   EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "StepProgress"), 1);
@@ -409,9 +421,8 @@ TEST_F(SeriesTest, NeverOverwritesItsSceneThroughALink) {
     ASSERT_TRUE(ScanScene(doc, opened, window));
     doc.frameCount = 3;
     EXPECT_FALSE(WriteSceneSeries(doc, dir / "take.pov", window)) << opened;
-    EXPECT_EQ(window.messages,
-              (std::vector<Message>{{"The series would overwrite the scene " + opened + ".", "Error:",
-                                     MessageIcon::Warning}}));
+    EXPECT_EQ(window.messages, (std::vector<Message>{{"The series would overwrite the scene " + opened + ".",
+                                                      "Error:", MessageIcon::Warning}}));
     EXPECT_EQ(suite::test_files::ListFolder(dir.path()), (Texts{"hard.pov", "scene.pov", "take000002.pov"}));
     EXPECT_EQ(ReadFile(take2), scene);
   }

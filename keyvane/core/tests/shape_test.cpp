@@ -81,8 +81,8 @@ TEST(ShapeTest, NumberVectors) {
   for (const char* text : {"<1,2,3>", "< 1 , -2.5 , 1e3 >", "<0.2, 0.8>"}) {
     EXPECT_TRUE(IsNumberVector(CutShape(text))) << text;
   }
-  for (const char* text : {"<Spread, 0, 0>", "<1,2,3,4>", "<5>", "<-2+rand(R1)*4, 0, 1>", "rgb <1,0,0>", "<1,2>*2",
-                           "<1,,2>"}) {
+  for (const char* text :
+       {"<Spread, 0, 0>", "<1,2,3,4>", "<5>", "<-2+rand(R1)*4, 0, 1>", "rgb <1,0,0>", "<1,2>*2", "<1,,2>"}) {
     EXPECT_FALSE(IsNumberVector(CutShape(text))) << text;
   }
 }

@@ -73,24 +73,43 @@ constexpr int kFrame = InsertKeyframeDialog::kFrame;
 INSTANTIATE_TEST_SUITE_P(
     Checks, RefusedAddTest,
     testing::Values(
-        RefusedCase{"VectorWithoutFrame", kPos, {{InsertKeyframeDialog::kX, "1"}}, "Please enter a keyframe", "Keyframe Error"},
-        RefusedCase{"FloatWithoutFrame", kSpeed, {{InsertKeyframeDialog::kFloatText, "3"}}, "Please enter a keyframe",
+        RefusedCase{
+            "VectorWithoutFrame", kPos, {{InsertKeyframeDialog::kX, "1"}}, "Please enter a keyframe", "Keyframe Error"},
+        RefusedCase{"FloatWithoutFrame",
+                    kSpeed,
+                    {{InsertKeyframeDialog::kFloatText, "3"}},
+                    "Please enter a keyframe",
                     "Keyframe Error"},
-        RefusedCase{"VectorWithoutY", kPos,
+        RefusedCase{"VectorWithoutY",
+                    kPos,
                     {{kFrame, "5"}, {InsertKeyframeDialog::kX, "1"}, {InsertKeyframeDialog::kZ, "3"}},
-                    "Fill all Vector fields or choose cancel", "Field Error"},
+                    "Fill all Vector fields or choose cancel",
+                    "Field Error"},
         RefusedCase{"EmptyString", kTitle, {{kFrame, "5"}}, "Missing leading quotes", "Field Error"},
-        RefusedCase{"StringWithoutQuotes", kTitle, {{kFrame, "5"}, {InsertKeyframeDialog::kStringText, "abc"}},
-                    "Missing leading quotes", "Field Error"},
-        RefusedCase{"StringWithoutTrailingQuote", kTitle, {{kFrame, "5"}, {InsertKeyframeDialog::kStringText, "\"abc"}},
-                    "Missing trailing quotes", "Field Error"},
+        RefusedCase{"StringWithoutQuotes",
+                    kTitle,
+                    {{kFrame, "5"}, {InsertKeyframeDialog::kStringText, "abc"}},
+                    "Missing leading quotes",
+                    "Field Error"},
+        RefusedCase{"StringWithoutTrailingQuote",
+                    kTitle,
+                    {{kFrame, "5"}, {InsertKeyframeDialog::kStringText, "\"abc"}},
+                    "Missing trailing quotes",
+                    "Field Error"},
         RefusedCase{"EmptyFloat", kSpeed, {{kFrame, "5"}}, "Enter a value for Float or cancel.", "Field Error"},
-        RefusedCase{"VectorNotFinite", kPos,
-                    {{kFrame, "5"}, {InsertKeyframeDialog::kX, "1e39"}, {InsertKeyframeDialog::kY, "nan"},
+        RefusedCase{"VectorNotFinite",
+                    kPos,
+                    {{kFrame, "5"},
+                     {InsertKeyframeDialog::kX, "1e39"},
+                     {InsertKeyframeDialog::kY, "nan"},
                      {InsertKeyframeDialog::kZ, "inf"}},
-                    "Fill all Vector fields or choose cancel", "Field Error"},
-        RefusedCase{"FloatBeyondRange", kSpeed, {{kFrame, "5"}, {InsertKeyframeDialog::kFloatText, "1e400"}},
-                    "Enter a value for Float or cancel.", "Field Error"}),
+                    "Fill all Vector fields or choose cancel",
+                    "Field Error"},
+        RefusedCase{"FloatBeyondRange",
+                    kSpeed,
+                    {{kFrame, "5"}, {InsertKeyframeDialog::kFloatText, "1e400"}},
+                    "Enter a value for Float or cancel.",
+                    "Field Error"}),
     CaseName());
 
 struct AcceptedCase {
@@ -136,24 +155,39 @@ TEST_P(AcceptedAddTest, StoresTheValueAsTypedAndListsTheFrame) {
             accepted.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, AcceptedAddTest,
-    testing::Values(
-        AcceptedCase{"Vector", kPos,
-                     {{kFrame, "25"}, {InsertKeyframeDialog::kX, "1"}, {InsertKeyframeDialog::kY, "2.5"},
-                      {InsertKeyframeDialog::kZ, "-3"}},
-                     "<1,2.5,-3>", {"1", "", ""}},
-        AcceptedCase{"VectorTextsAsTyped", kPos,
-                     {{kFrame, "25"}, {InsertKeyframeDialog::kX, " 1.0 "}, {InsertKeyframeDialog::kY, "a"},
-                      {InsertKeyframeDialog::kZ, "3"}},
-                     "< 1.0 ,a,3>", {"1", "", ""}},
-        AcceptedCase{"String", kTitle, {{kFrame, "25"}, {InsertKeyframeDialog::kStringText, "\"abc\""}}, "\"abc\"",
-                     {"0", "\"abc\"", ""}},
-        AcceptedCase{"OneQuote", kTitle, {{kFrame, "25"}, {InsertKeyframeDialog::kStringText, "\""}}, "\"",
-                     {"0", "\"", ""}},
-        AcceptedCase{"FloatAsTyped", kSpeed, {{kFrame, "25"}, {InsertKeyframeDialog::kFloatText, "clock*2"}},
-                     "clock*2", {"0", "", "clock*2"}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Kinds, AcceptedAddTest,
+                         testing::Values(AcceptedCase{"Vector",
+                                                      kPos,
+                                                      {{kFrame, "25"},
+                                                       {InsertKeyframeDialog::kX, "1"},
+                                                       {InsertKeyframeDialog::kY, "2.5"},
+                                                       {InsertKeyframeDialog::kZ, "-3"}},
+                                                      "<1,2.5,-3>",
+                                                      {"1", "", ""}},
+                                         AcceptedCase{"VectorTextsAsTyped",
+                                                      kPos,
+                                                      {{kFrame, "25"},
+                                                       {InsertKeyframeDialog::kX, " 1.0 "},
+                                                       {InsertKeyframeDialog::kY, "a"},
+                                                       {InsertKeyframeDialog::kZ, "3"}},
+                                                      "< 1.0 ,a,3>",
+                                                      {"1", "", ""}},
+                                         AcceptedCase{"String",
+                                                      kTitle,
+                                                      {{kFrame, "25"}, {InsertKeyframeDialog::kStringText, "\"abc\""}},
+                                                      "\"abc\"",
+                                                      {"0", "\"abc\"", ""}},
+                                         AcceptedCase{"OneQuote",
+                                                      kTitle,
+                                                      {{kFrame, "25"}, {InsertKeyframeDialog::kStringText, "\""}},
+                                                      "\"",
+                                                      {"0", "\"", ""}},
+                                         AcceptedCase{"FloatAsTyped",
+                                                      kSpeed,
+                                                      {{kFrame, "25"}, {InsertKeyframeDialog::kFloatText, "clock*2"}},
+                                                      "clock*2",
+                                                      {"0", "", "clock*2"}}),
+                         CaseName());
 
 TEST_F(AddTest, PlacesFramesInOrderAndComparesThemAsTexts) {
   PickVariable(kSpeed);
@@ -169,13 +203,17 @@ TEST_F(AddTest, PlacesFramesInOrderAndComparesThemAsTexts) {
 
 TEST_F(AddTest, AFrameThatIsThereAlreadyAnsweredNoDropsTheValueAndShowsTheSelectedKeyframe) {
   PickVariable(kPos);
-  AddTyped({{kFrame, "25"}, {InsertKeyframeDialog::kX, "7"}, {InsertKeyframeDialog::kY, "8"},
+  AddTyped({{kFrame, "25"},
+            {InsertKeyframeDialog::kX, "7"},
+            {InsertKeyframeDialog::kY, "8"},
             {InsertKeyframeDialog::kZ, "9"}});
   PickKeyframe(1);
   EXPECT_EQ(Text(AnimDialog::kX), "7");
   PickKeyframe(0);
   prompts_.questionAnswers.push_back(Answer::No);
-  AddTyped({{kFrame, "25"}, {InsertKeyframeDialog::kX, "4"}, {InsertKeyframeDialog::kY, "5"},
+  AddTyped({{kFrame, "25"},
+            {InsertKeyframeDialog::kX, "4"},
+            {InsertKeyframeDialog::kY, "5"},
             {InsertKeyframeDialog::kZ, "6"}});
   EXPECT_EQ(Variable(kPos).keyFrames, (Strings{"1", "25"}));
   EXPECT_EQ(Variable(kPos).keyValues.at(1), "<7,8,9>");
@@ -199,8 +237,7 @@ TEST_F(AddTest, AFrameThatIsThereAlreadyAnsweredYesReplacesItsValue) {
 TEST_F(AddTest, AFrameBeforeTheFirstKeyframeIsRefusedWithAMessage) {
   PickVariable(kSpeed);
   AddTyped({{kFrame, "0"}, {InsertKeyframeDialog::kFloatText, "9"}});
-  ExpectBoxes({Box("Keyframe 0 comes before the first keyframe", "Keyframe Error",
-                   BoxIcon::Exclamation)});
+  ExpectBoxes({Box("Keyframe 0 comes before the first keyframe", "Keyframe Error", BoxIcon::Exclamation)});
   EXPECT_EQ(Variable(kSpeed).keyFrames, Strings{"1"});
   EXPECT_EQ(KeyframeListShown(), Strings{"1"});
 }
@@ -277,12 +314,10 @@ TEST_F(AddTest, TheDialogIsWideEnoughForItsTitle) {
   Add([](InsertKeyframeDialog& dialog) {
     EXPECT_EQ(dialog.size(), QSize(215, 193));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
-    const std::pair<int, QRect> controls[] = {{InsertKeyframeDialog::kOk, {65, 167, 77, 23}},
-                                              {InsertKeyframeDialog::kCancel, {4, 167, 52, 23}},
-                                              {InsertKeyframeDialog::kX, {19, 24, 30, 22}},
-                                              {kFrame, {86, 141, 38, 20}},
-                                              {InsertKeyframeDialog::kStringText, {19, 68, 102, 20}},
-                                              {InsertKeyframeDialog::kFloatText, {21, 115, 102, 20}}};
+    const std::pair<int, QRect> controls[] = {
+        {InsertKeyframeDialog::kOk, {65, 167, 77, 23}},         {InsertKeyframeDialog::kCancel, {4, 167, 52, 23}},
+        {InsertKeyframeDialog::kX, {19, 24, 30, 22}},           {kFrame, {86, 141, 38, 20}},
+        {InsertKeyframeDialog::kStringText, {19, 68, 102, 20}}, {InsertKeyframeDialog::kFloatText, {21, 115, 102, 20}}};
     for (const auto& [number, pixels] : controls) {
       EXPECT_EQ(dialog.findChild<QWidget*>(suite::qt::ControlName(number))->geometry(), pixels) << "control " << number;
     }
@@ -291,7 +326,9 @@ TEST_F(AddTest, TheDialogIsWideEnoughForItsTitle) {
 }
 
 TEST_F(AddTest, WithNoVariablePickedNothingChanges) {
-  AddTyped({{kFrame, "5"}, {InsertKeyframeDialog::kX, "1"}, {InsertKeyframeDialog::kY, "2"},
+  AddTyped({{kFrame, "5"},
+            {InsertKeyframeDialog::kX, "1"},
+            {InsertKeyframeDialog::kY, "2"},
             {InsertKeyframeDialog::kZ, "3"}});
   for (const AnimVariable& variable : document_.variables) {
     EXPECT_EQ(variable.keyFrames, Strings{"1"}) << variable.name;

@@ -27,11 +27,16 @@ struct Placed {
 TEST_F(WindowTest, ControlsStandAtTheirTemplatePlacesAndSizes) {
   if (!PinnedFontInstalled()) GTEST_SKIP() << kNoPinnedFont;
   const Placed controls[] = {
-      {AnimDialog::kVariableList, {2, 26, 152, 161}},   {AnimDialog::kX, {175, 76, 32, 20}},
-      {AnimDialog::kY, {214, 76, 31, 20}},              {AnimDialog::kZ, {252, 76, 32, 20}},
-      {AnimDialog::kStringText, {175, 117, 109, 20}},   {AnimDialog::kFramesPerSecond, {315, 46, 37, 19}},
-      {AnimDialog::kSeconds, {315, 91, 37, 20}},        {AnimDialog::kTotalFrames, {315, 137, 67, 19}},
-      {AnimDialog::kFloatText, {175, 161, 109, 19}},    {AnimDialog::kAdd, {240, 28, 51, 21}},
+      {AnimDialog::kVariableList, {2, 26, 152, 161}},
+      {AnimDialog::kX, {175, 76, 32, 20}},
+      {AnimDialog::kY, {214, 76, 31, 20}},
+      {AnimDialog::kZ, {252, 76, 32, 20}},
+      {AnimDialog::kStringText, {175, 117, 109, 20}},
+      {AnimDialog::kFramesPerSecond, {315, 46, 37, 19}},
+      {AnimDialog::kSeconds, {315, 91, 37, 20}},
+      {AnimDialog::kTotalFrames, {315, 137, 67, 19}},
+      {AnimDialog::kFloatText, {175, 161, 109, 19}},
+      {AnimDialog::kAdd, {240, 28, 51, 21}},
       {AnimDialog::kProgress, {2, 187, 439, 10}},
   };
   for (const Placed& control : controls) {
@@ -45,7 +50,7 @@ TEST_F(WindowTest, ControlsStandAtTheirTemplatePlacesAndSizes) {
   EXPECT_EQ(keyframes.width(), 51);
 
   // Labels: the template's place, at least its size (wider where the text needs it).
-  const Placed labels[] = {{1001, {4, 7, 52, 13}},    {1005, {161, 78, 14, 20}}, {1009, {291, 78, 14, 20}},
+  const Placed labels[] = {{1001, {4, 7, 52, 13}},    {1005, {161, 78, 14, 20}},  {1009, {291, 78, 14, 20}},
                            {1010, {168, 59, 74, 13}}, {1012, {170, 101, 68, 13}}, {1013, {315, 26, 110, 13}},
                            {1015, {315, 72, 95, 13}}, {1017, {315, 117, 74, 13}}, {1019, {172, 145, 63, 13}}};
   for (const Placed& label : labels) {
@@ -73,10 +78,15 @@ TEST_F(WindowTest, ControlsStandAtTheirTemplatePlacesAndSizes) {
 }
 
 TEST_F(WindowTest, LabelsAndMenuCarryTheirTextsAndMnemonics) {
-  const std::pair<int, const char*> labels[] = {
-      {1001, "#declare"},     {1005, "<"},           {1009, ">"},
-      {1010, "Vector Value"}, {1012, "String Value"}, {1013, "Frames Per Second"},
-      {1015, "Time in Seconds"}, {1017, "Total Frames"}, {1019, "Float Value"}};
+  const std::pair<int, const char*> labels[] = {{1001, "#declare"},
+                                                {1005, "<"},
+                                                {1009, ">"},
+                                                {1010, "Vector Value"},
+                                                {1012, "String Value"},
+                                                {1013, "Frames Per Second"},
+                                                {1015, "Time in Seconds"},
+                                                {1017, "Total Frames"},
+                                                {1019, "Float Value"}};
   for (const auto& [number, text] : labels) {
     EXPECT_EQ(Control<QLabel>(number)->text(), text);
   }
@@ -93,12 +103,13 @@ TEST_F(WindowTest, LabelsAndMenuCarryTheirTextsAndMnemonics) {
     }
     menus << menu->text() + ": " + items.join(", ");
   }
-  EXPECT_EQ(menus, QStringList({"&File: &Open [Ctrl+O], &Save (grayed), S&ave As [Ctrl+Shift+S], &Close, -, "
-                                "E&xit [Ctrl+Q]",
-                                "&Edit: &Undo [Ctrl+Z] (grayed), &Redo [Ctrl+Shift+Z] (grayed), -, "
-                                "&Change Keyframe\u2026 (grayed), &Delete Keyframe (grayed)",
-                                "&Motion: &Linear (grayed), &Ease (grayed), &Smooth (grayed), &Hold (grayed), -, &Curve",
-                                "A&bout: &About Keyvane"}));
+  EXPECT_EQ(menus,
+            QStringList({"&File: &Open [Ctrl+O], &Save (grayed), S&ave As [Ctrl+Shift+S], &Close, -, "
+                         "E&xit [Ctrl+Q]",
+                         "&Edit: &Undo [Ctrl+Z] (grayed), &Redo [Ctrl+Shift+Z] (grayed), -, "
+                         "&Change Keyframe\u2026 (grayed), &Delete Keyframe (grayed)",
+                         "&Motion: &Linear (grayed), &Ease (grayed), &Smooth (grayed), &Hold (grayed), -, &Curve",
+                         "A&bout: &About Keyvane"}));
 }
 
 // Every Alt+letter of each window belongs to one control or menu: the main
@@ -178,10 +189,18 @@ TEST_F(WindowTest, CtrlQIsExit) {
 }
 
 TEST_F(WindowTest, TabOrderIsTheTemplateOrder) {
-  const int order[] = {AnimDialog::kVariableList, AnimDialog::kKeyframeList,  AnimDialog::kX,
-                       AnimDialog::kY,            AnimDialog::kZ,             AnimDialog::kStringText,
-                       AnimDialog::kFramesPerSecond, AnimDialog::kSeconds,    AnimDialog::kTotalFrames,
-                       AnimDialog::kFloatText,    AnimDialog::kAdd,           AnimDialog::kVariableList};
+  const int order[] = {AnimDialog::kVariableList,
+                       AnimDialog::kKeyframeList,
+                       AnimDialog::kX,
+                       AnimDialog::kY,
+                       AnimDialog::kZ,
+                       AnimDialog::kStringText,
+                       AnimDialog::kFramesPerSecond,
+                       AnimDialog::kSeconds,
+                       AnimDialog::kTotalFrames,
+                       AnimDialog::kFloatText,
+                       AnimDialog::kAdd,
+                       AnimDialog::kVariableList};
   FocusOn(order[0]);
   for (int number : order) {
     QWidget* focus = QApplication::focusWidget();
@@ -201,8 +220,8 @@ TEST_F(WindowTest, StartsClosedWithZeroesAndEmptyTexts) {
   EXPECT_EQ(window_->OpenState(), "CLOSED");
   EXPECT_EQ(window_->KindLabel(), "Vector");
   EXPECT_EQ(window_->KeyframeIndex(), 0);
-  for (int number : {AnimDialog::kX, AnimDialog::kY, AnimDialog::kZ, AnimDialog::kFramesPerSecond,
-                     AnimDialog::kSeconds, AnimDialog::kTotalFrames}) {
+  for (int number : {AnimDialog::kX, AnimDialog::kY, AnimDialog::kZ, AnimDialog::kFramesPerSecond, AnimDialog::kSeconds,
+                     AnimDialog::kTotalFrames}) {
     EXPECT_EQ(Text(number), "0") << "control " << number;
   }
   EXPECT_EQ(Text(AnimDialog::kStringText), "");
@@ -214,8 +233,8 @@ TEST_F(WindowTest, StartsClosedWithZeroesAndEmptyTexts) {
 }
 
 TEST_F(WindowTest, ValueFieldsAreReadOnlyAndTheBaseTakesDecimalsOnly) {
-  for (int number : {AnimDialog::kX, AnimDialog::kY, AnimDialog::kZ, AnimDialog::kStringText,
-                     AnimDialog::kTotalFrames, AnimDialog::kFloatText}) {
+  for (int number : {AnimDialog::kX, AnimDialog::kY, AnimDialog::kZ, AnimDialog::kStringText, AnimDialog::kTotalFrames,
+                     AnimDialog::kFloatText}) {
     EXPECT_TRUE(Field(number)->isReadOnly()) << "control " << number;
   }
   EXPECT_EQ(Field(AnimDialog::kStringText)->maxLength(), 80);
@@ -275,11 +294,9 @@ TEST_P(TimingTest, TotalFramesIsTheProductRoundedHalfUp) {
 INSTANTIATE_TEST_SUITE_P(Rates, TimingTest,
                          testing::Values(Timing{"NtscTwoAndAHalf", "29.97", "2.5", "75"},
                                          Timing{"NtscTwo", "29.97", "2", "60"},
-                                         Timing{"FilmTen", "23.976", "10", "240"},
-                                         Timing{"HalfUp", "0.5", "1", "1"},
+                                         Timing{"FilmTen", "23.976", "10", "240"}, Timing{"HalfUp", "0.5", "1", "1"},
                                          Timing{"HalfOfAHundredth", "0.25", "0.1", "0"},
-                                         Timing{"ThreeHalves", "1.5", "1", "2"},
-                                         Timing{"Whole", "25", "4", "100"},
+                                         Timing{"ThreeHalves", "1.5", "1", "2"}, Timing{"Whole", "25", "4", "100"},
                                          Timing{"Largest", "4294967295", "1", "4294967295"}),
                          CaseName());
 
@@ -347,8 +364,7 @@ TEST_P(FieldExchangeTest, RefusesTheFieldAndKeepsWhatWasReadBeforeIt) {
 INSTANTIATE_TEST_SUITE_P(Texts, FieldExchangeTest,
                          testing::Values(RefusedField{"EmptyFramesPerSecond", AnimDialog::kFramesPerSecond, ""},
                                          RefusedField{"EmptySeconds", AnimDialog::kSeconds, ""},
-                                         RefusedField{"SecondsBeyond32Bits", AnimDialog::kSeconds,
-                                                      "4294967296"}),
+                                         RefusedField{"SecondsBeyond32Bits", AnimDialog::kSeconds, "4294967296"}),
                          CaseName());
 
 // The value fields are read-only, so only the program itself could leave
@@ -366,8 +382,8 @@ TEST_F(WindowTest, AValueFieldThatHoldsNoNumberIsRefused) {
 TEST_F(WindowTest, EnterInAFieldOrAListLeavesTheWindowOpen) {
   OpenScene();
   PickVariable(0);
-  for (int number : {AnimDialog::kVariableList, AnimDialog::kKeyframeList, AnimDialog::kX,
-                     AnimDialog::kFramesPerSecond, AnimDialog::kTotalFrames}) {
+  for (int number : {AnimDialog::kVariableList, AnimDialog::kKeyframeList, AnimDialog::kX, AnimDialog::kFramesPerSecond,
+                     AnimDialog::kTotalFrames}) {
     FocusOn(number);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
@@ -392,36 +408,38 @@ TEST_F(WindowTest, TheCloseBoxEndsTheWindowWithoutReadingTheFields) {
 }
 
 TEST_F(WindowTest, AboutShowsTheAboutBoxUntilOk) {
-  OnModal<AnimAboutDialog>([this] { Trigger(AnimDialog::kCommandAbout); }, [](AnimAboutDialog& about) {
-    EXPECT_EQ(about.windowTitle(), "About Keyvane");
-    QStringList texts;
-    bool icon = false;
-    for (const QLabel* label : about.findChildren<QLabel*>()) {
-      texts << label->text();
-      icon = icon || !label->pixmap().isNull();
-    }
-    EXPECT_EQ(texts.size(), 4) << "the icon and three labels";
-    EXPECT_TRUE(texts.contains("Keyvane Version .9a"));
-    EXPECT_TRUE(icon);
-    auto* ok = about.findChild<QPushButton*>(suite::qt::ControlName(AnimAboutDialog::kOk));
-    ASSERT_NE(ok, nullptr);
-    if (PinnedFontInstalled()) {
-      // 152 x 55 units; OK at 113, 7; the version at 40, 10, as wide as its text.
-      EXPECT_EQ(about.size(), QSize(266, 89));
-      EXPECT_EQ(ok->geometry(), QRect(198, 11, 56, 23));
-      const QLabel* version = nullptr;
-      for (const QLabel* label : about.findChildren<QLabel*>()) {
-        if (label->text() == "Keyvane Version .9a") version = label;
-      }
-      ASSERT_NE(version, nullptr);
-      EXPECT_EQ(version->geometry().topLeft(), QPoint(70, 16));
-      EXPECT_GE(version->width(), version->fontMetrics().horizontalAdvance(version->text()));
-      EXPECT_LT(version->geometry().right(), ok->geometry().left()) << "the version runs into OK";
-    }
-    EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(ok->text(), "OK");
-    QTest::mouseClick(ok, Qt::LeftButton);
-  });
+  OnModal<AnimAboutDialog>([this] { Trigger(AnimDialog::kCommandAbout); },
+                           [](AnimAboutDialog& about) {
+                             EXPECT_EQ(about.windowTitle(), "About Keyvane");
+                             QStringList texts;
+                             bool icon = false;
+                             for (const QLabel* label : about.findChildren<QLabel*>()) {
+                               texts << label->text();
+                               icon = icon || !label->pixmap().isNull();
+                             }
+                             EXPECT_EQ(texts.size(), 4) << "the icon and three labels";
+                             EXPECT_TRUE(texts.contains("Keyvane Version .9a"));
+                             EXPECT_TRUE(icon);
+                             auto* ok = about.findChild<QPushButton*>(suite::qt::ControlName(AnimAboutDialog::kOk));
+                             ASSERT_NE(ok, nullptr);
+                             if (PinnedFontInstalled()) {
+                               // 152 x 55 units; OK at 113, 7; the version at 40, 10, as wide as its text.
+                               EXPECT_EQ(about.size(), QSize(266, 89));
+                               EXPECT_EQ(ok->geometry(), QRect(198, 11, 56, 23));
+                               const QLabel* version = nullptr;
+                               for (const QLabel* label : about.findChildren<QLabel*>()) {
+                                 if (label->text() == "Keyvane Version .9a") version = label;
+                               }
+                               ASSERT_NE(version, nullptr);
+                               EXPECT_EQ(version->geometry().topLeft(), QPoint(70, 16));
+                               EXPECT_GE(version->width(), version->fontMetrics().horizontalAdvance(version->text()));
+                               EXPECT_LT(version->geometry().right(), ok->geometry().left())
+                                   << "the version runs into OK";
+                             }
+                             EXPECT_TRUE(ok->isDefault());
+                             EXPECT_EQ(ok->text(), "OK");
+                             QTest::mouseClick(ok, Qt::LeftButton);
+                           });
   EXPECT_TRUE(window_->isVisible());
 }
 
@@ -434,8 +452,8 @@ namespace {
 // The Motion menu as a user sees it: which item is checked, which are grayed.
 std::string MotionItems(const AnimDialog& window) {
   std::string shown;
-  for (int number : {AnimDialog::kCommandMotionLinear, AnimDialog::kCommandMotionEase,
-                     AnimDialog::kCommandMotionSmooth, AnimDialog::kCommandMotionHold}) {
+  for (int number : {AnimDialog::kCommandMotionLinear, AnimDialog::kCommandMotionEase, AnimDialog::kCommandMotionSmooth,
+                     AnimDialog::kCommandMotionHold}) {
     const QAction* item = window.Command(number);
     shown += item->text().toStdString() + (item->isChecked() ? " (checked)" : "") +
              (item->isEnabled() ? "" : " (grayed)") + ";";

@@ -90,10 +90,8 @@ TEST_F(WindowTest, CurvePixelsAndSavePicture) {
     const char* what;
   };
   for (const Pixel& p : {Pixel{64, 268, kRed, "keyframe dot at frame 1, value 0"},
-                         Pixel{383, 29, kRed, "keyframe dot at frame 9, value 8"},
-                         Pixel{64, 200, kBlack, "value axis"},
-                         Pixel{200, 268, kBlack, "frame axis"},
-                         Pixel{300, 240, kWhite, "below the line"},
+                         Pixel{383, 29, kRed, "keyframe dot at frame 9, value 8"}, Pixel{64, 200, kBlack, "value axis"},
+                         Pixel{200, 268, kBlack, "frame axis"}, Pixel{300, 240, kWhite, "below the line"},
                          Pixel{100, 60, kWhite, "above the line"}}) {
     EXPECT_EQ(shown.pixel(p.x, p.y) & 0xffffff, p.colour) << p.what << " at " << p.x << "," << p.y;
   }

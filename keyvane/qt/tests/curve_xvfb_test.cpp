@@ -99,10 +99,9 @@ TEST_F(CurveXvfbTest, ThePlotIsDrawnWithItsKeyframeDots) {
     const char* what;
   };
   // At frame 1 the three dots lie on one another; z's blue is drawn last.
-  for (const Dot& dot : {Dot{64, 148, 0x1f77b4, "frame 1, every component 0"},
-                         Dot{383, 29, 0xd62728, "frame 9, x at 8"},
-                         Dot{383, 88, 0x2ca02c, "frame 9, y at 4"},
-                         Dot{383, 267, 0x1f77b4, "frame 9, z at -8"}}) {
+  for (const Dot& dot :
+       {Dot{64, 148, 0x1f77b4, "frame 1, every component 0"}, Dot{383, 29, 0xd62728, "frame 9, x at 8"},
+        Dot{383, 88, 0x2ca02c, "frame 9, y at 4"}, Dot{383, 267, 0x1f77b4, "frame 9, z at -8"}}) {
     EXPECT_EQ(screen.pixel(at + QPoint(dot.x, dot.y)) & 0xffffff, dot.colour) << dot.what;
   }
   EXPECT_TRUE(prompts.TakeBoxes().empty());

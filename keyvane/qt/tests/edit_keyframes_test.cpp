@@ -123,32 +123,32 @@ TEST_F(EditTest, TheDeleteKeyInTheKeyframeListDeletesTheSelectedKeyframe) {
 
 TEST_F(EditTest, UndoAndRedoStepThroughEveryChangeAndTheWindowFollows) {
   PickVariable(kSpeed);
-  AddFloat("10", "5");                             // 1
-  Trigger(AnimDialog::kCommandMotionSmooth);       // 2
+  AddFloat("10", "5");                        // 1
+  Trigger(AnimDialog::kCommandMotionSmooth);  // 2
   PickVariable(kPos);
   PickVariable(kSpeed);
   PickKeyframe(1);
-  Trigger(AnimDialog::kCommandDeleteKeyframe);     // 3
+  Trigger(AnimDialog::kCommandDeleteKeyframe);  // 3
   EXPECT_EQ(Variable(kSpeed).keyFrames, Strings{"1"});
   PickVariable(kPos);
-  Press(Qt::Key_Z, Qt::ControlModifier);           // undoes 3: Speed shown again
+  Press(Qt::Key_Z, Qt::ControlModifier);  // undoes 3: Speed shown again
   EXPECT_EQ(Variable(kSpeed).keyFrames, (Strings{"1", "10"}));
   EXPECT_EQ(VariableListShown().size(), 3u);
   EXPECT_EQ(window_->KindLabel(), "Float");
   EXPECT_EQ(KeyframeListShown(), (Strings{"1", "10"}));
-  Press(Qt::Key_Z, Qt::ControlModifier);           // undoes 2
+  Press(Qt::Key_Z, Qt::ControlModifier);  // undoes 2
   EXPECT_EQ(Variable(kSpeed).motion, Motion::Linear);
   EXPECT_TRUE(window_->Command(AnimDialog::kCommandMotionLinear)->isChecked());
-  Press(Qt::Key_Z, Qt::ControlModifier);           // undoes 1
+  Press(Qt::Key_Z, Qt::ControlModifier);  // undoes 1
   EXPECT_EQ(KeyframeListShown(), Strings{"1"});
   EXPECT_FALSE(Enabled(AnimDialog::kCommandUndo));
   Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // redoes 1
   EXPECT_EQ(KeyframeListShown(), (Strings{"1", "10"}));
-  Press(Qt::Key_Y, Qt::ControlModifier);           // redoes 2
+  Press(Qt::Key_Y, Qt::ControlModifier);  // redoes 2
   EXPECT_EQ(Variable(kSpeed).motion, Motion::Smooth);
   EXPECT_TRUE(window_->Command(AnimDialog::kCommandMotionSmooth)->isChecked());
   EXPECT_TRUE(Enabled(AnimDialog::kCommandRedo));
-  AddFloat("30", "1");                             // a new change drops the step undone
+  AddFloat("30", "1");  // a new change drops the step undone
   EXPECT_FALSE(Enabled(AnimDialog::kCommandRedo));
   EXPECT_EQ(Variable(kSpeed).keyFrames, (Strings{"1", "10", "30"}));
 }

@@ -105,8 +105,8 @@ TEST_P(PickVariableTest, ShowsItsKeyframesAndFirstValue) {
   EXPECT_EQ(KeyframeListShown(), Strings{"1"});
   EXPECT_EQ(Control<QComboBox>(AnimDialog::kKeyframeList)->currentIndex(), 0);
   EXPECT_EQ(window_->KindLabel(), shown.kind);
-  EXPECT_EQ((Strings{Text(AnimDialog::kX), Text(AnimDialog::kY), Text(AnimDialog::kZ),
-                     Text(AnimDialog::kStringText), Text(AnimDialog::kFloatText)}),
+  EXPECT_EQ((Strings{Text(AnimDialog::kX), Text(AnimDialog::kY), Text(AnimDialog::kZ), Text(AnimDialog::kStringText),
+                     Text(AnimDialog::kFloatText)}),
             (Strings{shown.x, shown.y, shown.z, shown.stringText, shown.floatText}));
 }
 
@@ -156,8 +156,7 @@ TEST_F(FileCommandsTest, PickingAKeyframeShowsItsValue) {
   AddPosKeyframe();
   PickKeyframe(1);
   EXPECT_EQ(window_->KeyframeIndex(), 1);
-  EXPECT_EQ((Strings{Text(AnimDialog::kX), Text(AnimDialog::kY), Text(AnimDialog::kZ)}),
-            (Strings{"4", "5", "6"}));
+  EXPECT_EQ((Strings{Text(AnimDialog::kX), Text(AnimDialog::kY), Text(AnimDialog::kZ)}), (Strings{"4", "5", "6"}));
 }
 
 struct FailedOpen {
@@ -171,8 +170,8 @@ class FailedOpenTest : public FileCommandsTest, public testing::WithParamInterfa
 
 TEST_P(FailedOpenTest, ShowsErrorReadingFileAndStaysClosed) {
   const FailedOpen& failed = GetParam();
-  const std::string path = failed.create ? dir_.Write(failed.file, kThreeKindsScene)
-                                         : (dir_.path() / failed.file).string();
+  const std::string path =
+      failed.create ? dir_.Write(failed.file, kThreeKindsScene) : (dir_.path() / failed.file).string();
   Open(path);
   ExpectBoxes(failed.boxes(path));
   EXPECT_EQ(window_->windowTitle(), "Keyvane");
@@ -190,15 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A name ending in neither "kvd" nor "pov" has no loader.
         FailedOpen{"NeitherKvdNorPov", "scene.kvf", true,
                    [](const std::string&) { return std::vector{kErrorReadingFile}; }},
-        FailedOpen{"MissingScene", "missing.pov", false,
-                   [](const std::string& path) {
-                     return std::vector{Box("Error opening " + path + ".", "Error:", BoxIcon::Exclamation),
-                                        kErrorReadingFile};
-                   }},
-        FailedOpen{"MissingProject", "missing.kvd", false, [](const std::string&) {
-                     return std::vector{Box("Error Opening File", "File Error", BoxIcon::Exclamation),
-                                        kErrorReadingFile};
-                   }}),
+        FailedOpen{
+            "MissingScene", "missing.pov", false,
+            [](const std::string& path) {
+              return std::vector{Box("Error opening " + path + ".", "Error:", BoxIcon::Exclamation), kErrorReadingFile};
+            }},
+        FailedOpen{
+            "MissingProject", "missing.kvd", false,
+            [](const std::string&) {
+              return std::vector{Box("Error Opening File", "File Error", BoxIcon::Exclamation), kErrorReadingFile};
+            }}),
     CaseName());
 
 TEST_F(FileCommandsTest, CancelledOpenChangesNothing) {
@@ -285,8 +285,7 @@ TEST_F(FileCommandsTest, SaveAsProjectAndOpenItAgain) {
   EXPECT_EQ(document_.currentVariable, 0u);
   EXPECT_EQ(KeyframeListShown(), (Strings{"1", "3"}));
   EXPECT_EQ(window_->KindLabel(), "Vector");
-  EXPECT_EQ((Strings{Text(AnimDialog::kX), Text(AnimDialog::kY), Text(AnimDialog::kZ)}),
-            (Strings{"1", "2.5", "-3"}));
+  EXPECT_EQ((Strings{Text(AnimDialog::kX), Text(AnimDialog::kY), Text(AnimDialog::kZ)}), (Strings{"1", "2.5", "-3"}));
   EXPECT_EQ(document_.frameCount, 1u) << "a load keeps the animation base";
 }
 
@@ -331,18 +330,18 @@ TEST_P(RefusedSaveTest, WritesNothingAndSaysSo) {
   EXPECT_TRUE(ListFolder(out).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, RefusedSaveTest,
-    testing::Values(
-        // A bare name saved under the "*.kvf" filter gets ".kvf", which saves nothing.
-        RefusedSave{"WithoutExtension", "anim.kvf", "3", true,
-                    Box("Nothing was saved. Name a project file .kvd or a scene series .pov",
-                        "Save As", BoxIcon::Exclamation)},
-        RefusedSave{"OtherExtension", "anim.txt", "3", true,
-                    Box("Nothing was saved. Name a project file .kvd or a scene series .pov",
-                        "Save As", BoxIcon::Exclamation)},
-        RefusedSave{"NoFrames", "", "0", false, Box("Need to set the number of frames", "Frames")}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Names, RefusedSaveTest,
+                         testing::Values(
+                             // A bare name saved under the "*.kvf" filter gets ".kvf", which saves nothing.
+                             RefusedSave{"WithoutExtension", "anim.kvf", "3", true,
+                                         Box("Nothing was saved. Name a project file .kvd or a scene series .pov",
+                                             "Save As", BoxIcon::Exclamation)},
+                             RefusedSave{"OtherExtension", "anim.txt", "3", true,
+                                         Box("Nothing was saved. Name a project file .kvd or a scene series .pov",
+                                             "Save As", BoxIcon::Exclamation)},
+                             RefusedSave{"NoFrames", "", "0", false,
+                                         Box("Need to set the number of frames", "Frames")}),
+                         CaseName());
 
 TEST_F(FileCommandsTest, CancelledSaveAsWritesNothing) {
   OpenScene();
@@ -367,11 +366,10 @@ TEST_F(FileCommandsTest, CloseEmptiesTheWindowAndKeepsTitleAndAnimationBase) {
   EXPECT_TRUE(document_.variables.empty());
   EXPECT_FALSE(document_.currentVariable.has_value());
   EXPECT_EQ(window_->KindLabel(), "Vector");
-  EXPECT_EQ((Strings{Text(AnimDialog::kX), Text(AnimDialog::kY), Text(AnimDialog::kZ),
-                     Text(AnimDialog::kStringText), Text(AnimDialog::kFloatText)}),
+  EXPECT_EQ((Strings{Text(AnimDialog::kX), Text(AnimDialog::kY), Text(AnimDialog::kZ), Text(AnimDialog::kStringText),
+                     Text(AnimDialog::kFloatText)}),
             (Strings{"0", "0", "0", "", ""}));
-  EXPECT_EQ((Strings{Text(AnimDialog::kFramesPerSecond), Text(AnimDialog::kSeconds),
-                     Text(AnimDialog::kTotalFrames)}),
+  EXPECT_EQ((Strings{Text(AnimDialog::kFramesPerSecond), Text(AnimDialog::kSeconds), Text(AnimDialog::kTotalFrames)}),
             (Strings{"25", "4", "100"}));
   EXPECT_FALSE(document_.sceneText.empty());
 

@@ -31,7 +31,8 @@ TEST(MnemonicXvfbTest, OneAltEOpensTheEditMenu) {
   ASSERT_NE(menu, nullptr) << "one Alt+E opened no menu";
   EXPECT_TRUE(menu->isVisible());
   EXPECT_EQ(menu->title(), "&Edit");
-  EXPECT_EQ(suite::test_qt::ItemTexts(*menu), QStringList({"&Undo", "&Redo", "&Change Keyframe\u2026", "&Delete Keyframe"}));
+  EXPECT_EQ(suite::test_qt::ItemTexts(*menu),
+            QStringList({"&Undo", "&Redo", "&Change Keyframe\u2026", "&Delete Keyframe"}));
   menu->close();
 }
 

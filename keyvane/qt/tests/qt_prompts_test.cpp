@@ -14,17 +14,16 @@
 namespace keyvane::ui {
 namespace {
 
-const FileDialogRequest kRequest{"Open POV File",
-                                 {{"Keyvane Data File", "*.kvd", ""}, {"POVRay Scene", "*.pov", ""}},
-                                 1,
-                                 "pov",
-                                 true};
+const FileDialogRequest kRequest{
+    "Open POV File", {{"Keyvane Data File", "*.kvd", ""}, {"POVRay Scene", "*.pov", ""}}, 1, "pov", true};
 
 TEST(QtPromptsTest, AMessageBoxHasTheTitleTextIconAndOkButton) {
   QtPrompts prompts;
   for (BoxIcon icon : {BoxIcon::None, BoxIcon::Exclamation, BoxIcon::Information}) {
     OnModal<QMessageBox>(
-        [&] { prompts.ShowMessageBox({"Error opening <b>x</b>.", "Error:", icon, BoxButtons::Ok}); },
+        [&] {
+          prompts.ShowMessageBox({"Error opening <b>x</b>.", "Error:", icon, BoxButtons::Ok});
+        },
         [&](QMessageBox& box) {
           EXPECT_EQ(box.windowTitle(), "Error:");
           EXPECT_EQ(box.text(), "Error opening <b>x</b>.");
@@ -44,18 +43,18 @@ TEST(QtPromptsTest, TheOpenDialogOffersTheFiltersAndWantsAnExistingFile) {
   const std::string scene = dir.Write("scene.pov", "#declare A = 1\n");
   QtPrompts prompts;
   std::string chosen;
-  OnModal<QFileDialog>([&] { chosen = prompts.AskOpenFileName(kRequest); },
-                       [&](QFileDialog& dialog) {
-                         EXPECT_EQ(dialog.windowTitle(), "Open POV File");
-                         EXPECT_EQ(dialog.nameFilters(),
-                                   QStringList({"Keyvane Data File (*.kvd)", "POVRay Scene (*.pov)"}));
-                         EXPECT_EQ(dialog.selectedNameFilter(), "POVRay Scene (*.pov)");
-                         EXPECT_EQ(dialog.defaultSuffix(), "pov");
-                         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
-                         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
-                         dialog.selectFile(QString::fromStdString(scene));
-                         static_cast<QDialog&>(dialog).accept();  // the OK button
-                       });
+  OnModal<QFileDialog>(
+      [&] { chosen = prompts.AskOpenFileName(kRequest); },
+      [&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Open POV File");
+        EXPECT_EQ(dialog.nameFilters(), QStringList({"Keyvane Data File (*.kvd)", "POVRay Scene (*.pov)"}));
+        EXPECT_EQ(dialog.selectedNameFilter(), "POVRay Scene (*.pov)");
+        EXPECT_EQ(dialog.defaultSuffix(), "pov");
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+        dialog.selectFile(QString::fromStdString(scene));
+        static_cast<QDialog&>(dialog).accept();  // the OK button
+      });
   EXPECT_EQ(chosen, scene);
   OnModal<QFileDialog>([&] { chosen = prompts.AskOpenFileName(kRequest); },
                        [](QFileDialog& dialog) { dialog.reject(); });

@@ -68,13 +68,12 @@ class RecordingPrompts : public Prompts {
   // Names the next file dialogs answer with; "" answers Cancel.
   std::deque<std::string> openAnswers;
   std::deque<std::string> saveAnswers;
-  std::deque<Answer> questionAnswers;     // the next questions' answers
-  std::vector<QuestionRequest> questions;  // every question, in order
+  std::deque<Answer> questionAnswers;          // the next questions' answers
+  std::vector<QuestionRequest> questions;      // every question, in order
   std::vector<FileDialogRequest> fileDialogs;  // every request, in order
 
  private:
-  std::string FileName(const FileDialogRequest& request, std::deque<std::string>& answers,
-                     const char* kind) {
+  std::string FileName(const FileDialogRequest& request, std::deque<std::string>& answers, const char* kind) {
     fileDialogs.push_back(request);
     if (answers.empty()) {
       ADD_FAILURE() << "an unexpected " << kind << " dialog: " << request.title;

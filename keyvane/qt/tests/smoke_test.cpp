@@ -63,8 +63,8 @@ TEST(SmokeTest, TheWindowComesUpPaintedAndEscapeEndsTheProgram) {
   }
   const std::filesystem::path shot = std::filesystem::current_path() / "keyvane-smoke.xwd";
   std::filesystem::remove(shot);
-  const std::string command = std::string("xvfb-run -a -s '-screen 0 640x480x24' '") + KEYVANE_SMOKE_SCRIPT +
-                              "' '" + KEYVANE_PROGRAM + "' '" + shot.string() + "'";
+  const std::string command = std::string("xvfb-run -a -s '-screen 0 640x480x24' '") + KEYVANE_SMOKE_SCRIPT + "' '" +
+                              KEYVANE_PROGRAM + "' '" + shot.string() + "'";
   const suite::test_process::CommandResult run = suite::test_process::RunCommand(command);
   EXPECT_EQ(run.status, 0) << "keyvane did not end cleanly on Escape:\n" << run.output;
 

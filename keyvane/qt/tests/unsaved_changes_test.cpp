@@ -63,8 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                            [](AnimDialog&) {
                              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
                            }},
-                    WayOut{"Escape",
-                           [](AnimDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+                    WayOut{"Escape", [](AnimDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
                     WayOut{"CloseBox", [](AnimDialog& window) { window.close(); }}),
     CaseName());
 

@@ -110,8 +110,8 @@ void WindowTest::FocusOn(int number) const {
 }
 
 void WindowTest::Add(const std::function<void(InsertKeyframeDialog&)>& steps) {
-  OnModal<InsertKeyframeDialog>(
-      [this] { QTest::mouseClick(Control<QPushButton>(AnimDialog::kAdd), Qt::LeftButton); }, steps);
+  OnModal<InsertKeyframeDialog>([this] { QTest::mouseClick(Control<QPushButton>(AnimDialog::kAdd), Qt::LeftButton); },
+                                steps);
 }
 
 QLineEdit* DialogField(InsertKeyframeDialog& dialog, int number) {
@@ -125,8 +125,7 @@ void TypeInto(InsertKeyframeDialog& dialog, int number, const QString& text) {
 }
 
 void PressOk(InsertKeyframeDialog& dialog) {
-  QTest::mouseClick(dialog.findChild<QPushButton*>(suite::qt::ControlName(InsertKeyframeDialog::kOk)),
-                    Qt::LeftButton);
+  QTest::mouseClick(dialog.findChild<QPushButton*>(suite::qt::ControlName(InsertKeyframeDialog::kOk)), Qt::LeftButton);
 }
 
 void PressCancel(InsertKeyframeDialog& dialog) {

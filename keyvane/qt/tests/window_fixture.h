@@ -32,9 +32,9 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 namespace keyvane::ui {
 
 using suite::test_files::ListFolder;
-using suite::test_qt::OnModal;
 using suite::test_files::ReadFile;
 using suite::test_files::TempDir;
+using suite::test_qt::OnModal;
 
 // A scene with one variable of each kind, in this order.
 inline constexpr const char* kThreeKindsScene =

@@ -58,9 +58,7 @@ struct MovieShape {
 
 // The bytes of one row of a frame: three a pixel, padded to a multiple of
 // four, as every DIB decoder reads an uncompressed 24-bit bitmap.
-constexpr std::uint64_t row_stride(std::uint32_t width) {
-  return (3ULL * width + 3) & ~3ULL;
-}
+constexpr std::uint64_t row_stride(std::uint32_t width) { return (3ULL * width + 3) & ~3ULL; }
 
 // The largest width or height a movie takes, 2^31 - 1 (PNG's own largest).
 // A row of such a width is below 2^33 bytes, so a frame of such sides is
@@ -76,16 +74,14 @@ constexpr bool SidesFit(std::uint32_t width, std::uint32_t height) {
 // a multiple of four this is 3 x width x height. Exact, below 2^64, for sides
 // that SidesFit takes, so the caller can compare it with the limits of the
 // file; the caller asks SidesFit first.
-constexpr std::uint64_t frame_bytes(std::uint32_t width, std::uint32_t height) {
-  return row_stride(width) * height;
-}
+constexpr std::uint64_t frame_bytes(std::uint32_t width, std::uint32_t height) { return row_stride(width) * height; }
 
 // The RIFF size field of a complete plain movie: the file length less the 8
 // bytes of "RIFF" and the field itself. `frames` x `frame_size` must not
 // overflow; MovieFits asks without that condition.
 constexpr std::uint64_t RiffSize(std::uint64_t frame_size, std::uint64_t frames) {
-  return kAviHeaderSize - kChunkHeaderSize + frames * (kChunkHeaderSize + frame_size) +
-         kChunkHeaderSize + frames * kIndexEntrySize;
+  return kAviHeaderSize - kChunkHeaderSize + frames * (kChunkHeaderSize + frame_size) + kChunkHeaderSize +
+         frames * kIndexEntrySize;
 }
 
 // Whether a plain movie of `frames` frames of `frame_size` bytes can be
@@ -100,12 +96,12 @@ constexpr bool MovieFits(std::uint64_t frame_size, std::uint64_t frames) {
 
 // How a movie of up to `frames` frames is laid out.
 struct MoviePlan {
-  std::uint64_t frame_size = 0;  // F
-  std::uint32_t frames = 0;      // the most frames the movie may get
-  bool extended = false;         // an OpenDML movie of RIFF parts
-  std::uint32_t parts = 1;       // RIFF parts for `frames` frames; entries of "indx"
-  std::uint32_t firstPartFrames = 0;  // frames the first RIFF holds at most
-  std::uint32_t laterPartFrames = 0;  // frames each "AVIX" part holds at most
+  std::uint64_t frame_size = 0;               // F
+  std::uint32_t frames = 0;                   // the most frames the movie may get
+  bool extended = false;                      // an OpenDML movie of RIFF parts
+  std::uint32_t parts = 1;                    // RIFF parts for `frames` frames; entries of "indx"
+  std::uint32_t firstPartFrames = 0;          // frames the first RIFF holds at most
+  std::uint32_t laterPartFrames = 0;          // frames each "AVIX" part holds at most
   std::uint64_t headerSize = kAviHeaderSize;  // bytes before the first chunk
 };
 
@@ -119,7 +115,7 @@ struct MoviePlan {
 // Answers nothing when no AVI file can hold the movie: a frame larger than
 // 4 GiB, or a plain movie past 4 GiB of such large frames.
 std::optional<MoviePlan> PlanMovie(std::uint64_t frame_size, std::uint32_t frames,
-                                    std::uint64_t partLimit = kRiffPartLimit);
+                                   std::uint64_t partLimit = kRiffPartLimit);
 
 // Writes one movie to `out`. Use: begin, AddFrame for each frame in series
 // order, finish. Every operation answers false when a seek or write on `out`
@@ -150,7 +146,7 @@ class AviWriter {
  private:
   // One RIFF part of an extended movie, as it is written.
   struct Part {
-    std::uint64_t start = 0;     // file offset of its "RIFF"
+    std::uint64_t start = 0;    // file offset of its "RIFF"
     std::uint64_t indexAt = 0;  // file offset of its "ix00"
     std::uint32_t frames = 0;
   };
@@ -161,7 +157,7 @@ class AviWriter {
   std::FILE* out_;
   MoviePlan plan_;
   MovieShape shape_;
-  std::vector<Part> parts_;  // of an extended movie; the last one is being written
+  std::vector<Part> parts_;     // of an extended movie; the last one is being written
   std::uint64_t position_ = 0;  // where the next chunk goes
 };
 

@@ -51,8 +51,8 @@ class GifPalette {
     std::uint64_t pixels = 0;
     std::uint64_t sum[3] = {};  // blue, green, red
   };
-  std::vector<Cell> cells_;             // one for each 18-bit colour
-  std::vector<std::uint8_t> nearest_;   // the palette index of each 18-bit colour
+  std::vector<Cell> cells_;            // one for each 18-bit colour
+  std::vector<std::uint8_t> nearest_;  // the palette index of each 18-bit colour
   std::array<std::uint32_t, 256> entries_{};
 };
 

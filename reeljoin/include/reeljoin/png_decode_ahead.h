@@ -84,8 +84,8 @@ class PngDecodeAhead {
   std::condition_variable claimable_;  // workers wait for an image to claim
   std::condition_variable decoded_;    // Next waits for its image
   std::vector<Slot> slots_;            // image i decodes into slots_[i % size]
-  std::string nextName_;              // of image nextClaim_
-  std::uint32_t nextClaim_ = 0;       // the next image a worker takes
+  std::string nextName_;               // of image nextClaim_
+  std::uint32_t nextClaim_ = 0;        // the next image a worker takes
   std::uint32_t taken_ = 0;            // images Next has answered
   std::uint32_t released_ = 0;         // images whose slot is free again
   bool stopping_ = false;

@@ -22,9 +22,9 @@ namespace reelrender {
 
 // How POV-Ray stores each image, and the extension the image gets.
 enum class ImageFormat {
-  Tga,      // +FT, uncompressed TGA, ".Tga"
+  Tga,     // +FT, uncompressed TGA, ".Tga"
   TgaRle,  // +FC, run-length encoded TGA, ".Tga"
-  Png,      // +FN, ".Png"
+  Png,     // +FN, ".Png"
 };
 
 // The extension, with its dot, of an image of `format`.
@@ -47,7 +47,7 @@ struct ClockAnimation {
 // In which order the frames still to render are started.
 enum class FrameOrder {
   InOrder,  // as given
-  Spread,    // first, last, middle, quarters ... (frame_order.h)
+  Spread,   // first, last, middle, quarters ... (frame_order.h)
 };
 
 // What a run renders, as the user asked for it.

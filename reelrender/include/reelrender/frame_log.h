@@ -4,10 +4,9 @@
 // messages, under a name of reelrender's own that no file of the user's loses.
 //
 // A log reelrender writes starts with the line kLogHeading followed by the
-// scene's name (and for a clock animation's frame K, ", frame K"); that line is how a later run knows the file for its own. The
-// log goes to NAME.log (Frame::logPath) when nothing is there or a log of
-// reelrender's is; when a file of the user's holds that name (anything else:
-// their own file, a symbolic link, a folder), it goes to NAME.reelrender.log
+// scene's name (and for a clock animation's frame K, ", frame K"); that line is how a later run knows the file for its
+// own. The log goes to NAME.log (Frame::logPath) when nothing is there or a log of reelrender's is; when a file of the
+// user's holds that name (anything else: their own file, a symbolic link, a folder), it goes to NAME.reelrender.log
 // (Frame::spareLogPath) on the same terms. A file is never written through a
 // symbolic link, never replaced unless it is a regular file that starts with
 // the heading, and a log that could not be written whole is removed again.

@@ -30,10 +30,10 @@ struct Frame {
   std::string shownImage;
   std::string shownLog;
   std::string shownSpareLog;
-  std::filesystem::path scenePath;  // absolute, in its canonical folder
-  std::filesystem::path imagePath;  // absolute, beside the scene
-  std::filesystem::path tempPath;   // absolute: POV-Ray's output until it succeeded
-  std::filesystem::path logPath;    // absolute
+  std::filesystem::path scenePath;     // absolute, in its canonical folder
+  std::filesystem::path imagePath;     // absolute, beside the scene
+  std::filesystem::path tempPath;      // absolute: POV-Ray's output until it succeeded
+  std::filesystem::path logPath;       // absolute
   std::filesystem::path spareLogPath;  // absolute
   // POV-Ray's render state (".ball000001.part.pov-state"), which it keeps
   // beside the temporary image while it renders and leaves when it fails or
@@ -105,7 +105,7 @@ std::optional<std::filesystem::file_time_type> WithFilesChangedAt(const FramePla
 // after `withChanged`, when the --with files were last changed
 // (WithFilesChangedAt). A file whose time cannot be read counts as changed.
 bool IsRendered(const Frame& frame, const RenderRequest& request,
-                 std::optional<std::filesystem::file_time_type> withChanged);
+                std::optional<std::filesystem::file_time_type> withChanged);
 
 // Whether reeljoin, given the first frame's image and --frames with the
 // number of frames, joins exactly the plan's images in the plan's order: it

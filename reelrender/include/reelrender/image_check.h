@@ -31,7 +31,6 @@ namespace reelrender {
 // (PNG for png, TGA for tga and tga-rle) of `width` x `height` pixels, as
 // described above. Answers false for every other file, for one that does not
 // exist, and when a read fails or the memory to decode one frame cannot be had.
-bool IsCompleteImage(const std::filesystem::path& path, ImageFormat format, std::uint32_t width,
-                       std::uint32_t height);
+bool IsCompleteImage(const std::filesystem::path& path, ImageFormat format, std::uint32_t width, std::uint32_t height);
 
 }  // namespace reelrender

@@ -26,7 +26,7 @@ inline constexpr std::uint64_t kPixelBytes = 40;
 // use (none: not known, no memory limit) at `width` x `height` pixels, as
 // described above; from 1 to 65535.
 std::uint32_t DefaultJobs(std::uint32_t cores, std::optional<std::uint64_t> available, std::uint32_t width,
-                           std::uint32_t height);
+                          std::uint32_t height);
 
 // The cores this process may run on (at least 1).
 std::uint32_t UsableCores();

@@ -58,7 +58,7 @@ std::string FrameScript(const RenderRequest& request);
 // and with --hosts, every machine renders kRunsPerCore frames a core
 // (job_count.h) of those parallel counts for it; without either, parallel's
 // default, one a core (run() gives the request its jobs first).
-ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan, const std::vector<const Frame*>& frames,
-                         const std::string& scratch);
+ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan,
+                            const std::vector<const Frame*>& frames, const std::string& scratch);
 
 }  // namespace reelrender

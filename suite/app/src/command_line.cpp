@@ -122,8 +122,8 @@ ParsedCommandLine Parse(const ProgramTable& table, std::span<const Word> words) 
   CLI::Option* manualPage = builtIn(kManualPage);
   std::vector<CLI::Option*> options;
   for (const OptionRow& row : table.options) {
-    CLI::Option* option = Arity(row) == 0 ? app.add_flag(std::string(row.name))
-                                          : app.add_option(std::string(row.name))->expected(1);
+    CLI::Option* option =
+        Arity(row) == 0 ? app.add_flag(std::string(row.name)) : app.add_option(std::string(row.name))->expected(1);
     option->multi_option_policy(row.repeats ? CLI::MultiOptionPolicy::TakeAll : CLI::MultiOptionPolicy::Throw);
     options.push_back(option);
   }
@@ -183,7 +183,8 @@ ParsedCommandLine Parse(const ProgramTable& table, std::span<const Word> words) 
       continue;
     }
     at.reserve(options[r]->count());
-    for (const std::string& position : options[r]->results()) at.push_back(static_cast<std::uint32_t>(std::stoul(position)));
+    for (const std::string& position : options[r]->results())
+      at.push_back(static_cast<std::uint32_t>(std::stoul(position)));
   }
   line.word = [words](std::size_t at) { return std::string_view(words[at]); };
   line.action = ParsedCommandLine::Action::Run;

@@ -40,8 +40,7 @@ std::string ProgramCommand(const std::string& program) {
 }
 
 std::string ShellWord(const std::string& word) {
-  constexpr std::string_view kLiteral =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789%+,-./:=@_";
+  constexpr std::string_view kLiteral = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789%+,-./:=@_";
   if (!word.empty() && word.find_first_not_of(kLiteral) == std::string::npos) return word;
   return ShellQuoted(word);
 }

@@ -119,8 +119,8 @@ std::optional<int> AnswerWithoutJob(const ProgramTable& table, const ParsedComma
   return std::nullopt;
 }
 
-int RunCommandLine(const ProgramTable& table, std::span<const char* const> words, std::ostream& out,
-                   std::ostream& err, const std::function<std::optional<std::string>(const ParsedCommandLine&)>& read,
+int RunCommandLine(const ProgramTable& table, std::span<const char* const> words, std::ostream& out, std::ostream& err,
+                   const std::function<std::optional<std::string>(const ParsedCommandLine&)>& read,
                    const std::function<int()>& run) {
   const ParsedCommandLine line = ParseCommandLine(table, words);
   if (const std::optional<int> status = AnswerWithoutJob(table, line, out, err)) return *status;

@@ -49,8 +49,7 @@ bool ParseFraction(std::string_view text, std::uint64_t& rate, std::uint64_t& sc
   }
   const std::string_view fraction = text.substr(point + 1);
   scale = 1;
-  return ParseWhole(text.substr(0, point), rate) && !fraction.empty() &&
-         AppendDigits(fraction, rate, &scale);
+  return ParseWhole(text.substr(0, point), rate) && !fraction.empty() && AppendDigits(fraction, rate, &scale);
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ std::vector<std::pair<std::size_t, std::size_t>> IncludeNames(std::string_view t
       std::size_t word = i + 1;
       while (word < text.size() && (text[word] == ' ' || text[word] == '\t')) ++word;
       const std::size_t after = word + kInclude.size();
-      if (text.compare(word, kInclude.size(), kInclude) != 0 || (after < text.size() && IsIdentifierChar(text[after]))) {
+      if (text.compare(word, kInclude.size(), kInclude) != 0 ||
+          (after < text.size() && IsIdentifierChar(text[after]))) {
         i = word;
         continue;
       }

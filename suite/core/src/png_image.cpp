@@ -74,8 +74,8 @@ std::optional<PngSize> PngImage::ReadHeader() {
   if (spng_get_ihdr(context, &header) != SPNG_OK) return std::nullopt;
   // libspng reads the chunks ahead of the pixel data when it starts decoding;
   // starting here lets a damaged file fail before its frame is allocated.
-  const bool alpha = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
-                     header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  const bool alpha =
+      header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA || header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
   rgba_ = alpha && keepAlpha_;
   if (spng_decode_image(context, nullptr, 0, rgba_ ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8, SPNG_DECODE_PROGRESSIVE) !=
       SPNG_OK) {
@@ -99,9 +99,8 @@ bool PngImage::ReadPixels(std::span<std::uint8_t> frame, std::size_t stride, std
   // every row is decoded in place at its bottom-up position. The frame is
   // not cleared first: a header that claims more pixels than the file holds
   // then fails without touching the memory of the whole frame.
-  const bool whole = DecodeRows(context_.get(), height, row_bytes, [&](std::size_t row) {
-    return frame.data() + (height - 1 - row) * stride;
-  });
+  const bool whole = DecodeRows(context_.get(), height, row_bytes,
+                                [&](std::size_t row) { return frame.data() + (height - 1 - row) * stride; });
   if (!whole) return false;
   // libspng gives red, green, blue; a frame holds blue, green, red.
   for (std::size_t r = 0; r < height; ++r) {
@@ -118,8 +117,8 @@ bool PngImage::ReadRgba(std::span<std::uint8_t> frame, std::size_t stride, std::
   // Four bytes a pixel, the whole image first (an interlaced image visits
   // each row once per pass), then split into the frame and the plane.
   std::vector<std::uint8_t> image(width * height * 4);
-  const bool whole = DecodeRows(context_.get(), height, width * 4,
-                                [&](std::size_t row) { return image.data() + row * width * 4; });
+  const bool whole =
+      DecodeRows(context_.get(), height, width * 4, [&](std::size_t row) { return image.data() + row * width * 4; });
   if (!whole) return false;
   for (std::size_t r = 0; r < height; ++r) {
     const std::uint8_t* from = image.data() + (height - 1 - r) * width * 4;

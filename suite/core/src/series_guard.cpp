@@ -22,8 +22,8 @@ bool EarlierSeriesFollows(const std::string& nextName) {
 }
 
 std::string EarlierSeriesNote(const std::string& lastName, std::int64_t count, const std::string& rate) {
-  return "Frames of an earlier series follow " + lastName + "; reeljoin " + (rate.empty() ? "" : "--fps " + rate + " ") +
-         "--frames " + std::to_string(count) + " joins only this one.";
+  return "Frames of an earlier series follow " + lastName + "; reeljoin " +
+         (rate.empty() ? "" : "--fps " + rate + " ") + "--frames " + std::to_string(count) + " joins only this one.";
 }
 
 }  // namespace suite

@@ -118,9 +118,9 @@ class PixelSource {
       // one by one: a block assembled in memory from 3-byte pieces would
       // stall every load of it.
       const std::uint64_t p = run_pixel_[0] | (run_pixel_[1] << 8U) | (std::uint64_t{run_pixel_[2]} << 16U);
-      const std::uint64_t word0 = p | (p << 24U) | (p << 48U);                  // bytes 0-7
+      const std::uint64_t word0 = p | (p << 24U) | (p << 48U);                       // bytes 0-7
       const std::uint64_t word1 = (p >> 16U) | (p << 8U) | (p << 32U) | (p << 56U);  // bytes 8-15
-      const std::uint64_t word2 = (p >> 8U) | (p << 16U) | (p << 40U);          // bytes 16-23
+      const std::uint64_t word2 = (p >> 8U) | (p << 16U) | (p << 40U);               // bytes 16-23
       constexpr std::size_t kWord = sizeof word0;
       static_assert(3 * kWord == kBlockBytes);
       const auto StoreBlock = [&](std::uint8_t* at) {
@@ -193,9 +193,7 @@ TgaHeader DecodeTgaHeader(std::span<const std::uint8_t, kTgaHeaderSize> bytes) {
   return header;
 }
 
-bool TgaDepthSupported(const TgaHeader& header) {
-  return header.pixelDepth == 24 || header.pixelDepth == 32;
-}
+bool TgaDepthSupported(const TgaHeader& header) { return header.pixelDepth == 24 || header.pixelDepth == 32; }
 
 std::uint64_t TgaDataLimit(const TgaHeader& header) {
   const std::uint64_t pixels = std::uint64_t{header.width} * header.height;
@@ -204,7 +202,7 @@ std::uint64_t TgaDataLimit(const TgaHeader& header) {
 }
 
 PixelRead DecodeTgaPixels(const TgaHeader& header, std::span<const std::uint8_t> data, std::size_t stride,
-                            std::span<std::uint8_t> frame) {
+                          std::span<std::uint8_t> frame) {
   const std::size_t skip = static_cast<std::size_t>(std::min<std::uint64_t>(BytesBeforePixels(header), data.size()));
   PixelSource source(data.subspan(skip), StoredPixelBytes(header), header.imageType == kTgaRleTrueColour);
   const std::size_t row_bytes = std::size_t{header.width} * kFramePixelBytes;
@@ -226,9 +224,8 @@ bool TgaDecodesWhole(std::FILE* file, std::uint32_t width, std::uint32_t height,
   std::uint8_t header_bytes[kTgaHeaderSize];
   if (std::fread(header_bytes, 1, kTgaHeaderSize, file) != kTgaHeaderSize) return false;
   const TgaHeader header = DecodeTgaHeader(std::span<const std::uint8_t, kTgaHeaderSize>(header_bytes));
-  if ((header.imageType != kTgaRawTrueColour && header.imageType != kTgaRleTrueColour) ||
-      !TgaDepthSupported(header) || header.width != width || header.height != height || width == 0 ||
-      height == 0) {
+  if ((header.imageType != kTgaRawTrueColour && header.imageType != kTgaRleTrueColour) || !TgaDepthSupported(header) ||
+      header.width != width || header.height != height || width == 0 || height == 0) {
     return false;
   }
   // Both sizes are below 2^32 here: the sides are 16-bit numbers.

@@ -39,7 +39,9 @@ ReplaceCase Case(std::string name, Prepare prepare, const std::string& given, Re
 std::vector<ReplaceCase> ReplaceCases(const std::string& target, unsigned long fullDiskLimit) {
   const std::string extension = fs::path(target).extension().string();
   const std::string final = "takes/final" + extension;
-  const auto file = [target](mode_t mode) { return [target, mode](const std::string& d) { Earlier(d, target, mode); }; };
+  const auto file = [target](mode_t mode) {
+    return [target, mode](const std::string& d) { Earlier(d, target, mode); };
+  };
   const auto replaced = [&](std::string name, Prepare prepare, std::string written, mode_t mode) {
     return Case(std::move(name), std::move(prepare), target, ReplaceOutcome::kReplaced, std::move(written), mode);
   };
@@ -57,32 +59,36 @@ std::vector<ReplaceCase> ReplaceCases(const std::string& target, unsigned long f
   ReplaceCase fullDisk = Case("full_disk", file(0644), target, ReplaceOutcome::kNotWritten);
   fullDisk.fileSizeLimit = fullDiskLimit;
   return {
-      replaced("new_file", [](const std::string&) {}, target, 0666 & ~kReplaceUmask),
+      replaced(
+          "new_file", [](const std::string&) {}, target, 0666 & ~kReplaceUmask),
       replaced("existing_file", file(0606), target, 0606),
       refused("read_only_file", file(0444)),
       anotherUsersFile,
       readOnlyFolder,
-      replaced("link",
-               [=](const std::string& d) {
-                 fs::create_directory(d + "/takes");
-                 Earlier(d, final, 0660);
-                 fs::create_symlink(final, d + "/" + target);
-               },
-               final, 0660),
-      replaced("link_to_a_missing_file",
-               [=](const std::string& d) {
-                 fs::create_directory(d + "/takes");
-                 fs::create_symlink(final, d + "/" + target);
-               },
-               final, 0666 & ~kReplaceUmask),
-      replaced("link_to_a_link",
-               [=](const std::string& d) {
-                 fs::create_directory(d + "/takes");
-                 Earlier(d, final, 0600);
-                 fs::create_symlink("final" + extension, d + "/takes/latest" + extension);
-                 fs::create_symlink(d + "/takes/latest" + extension, d + "/" + target);
-               },
-               final, 0600),
+      replaced(
+          "link",
+          [=](const std::string& d) {
+            fs::create_directory(d + "/takes");
+            Earlier(d, final, 0660);
+            fs::create_symlink(final, d + "/" + target);
+          },
+          final, 0660),
+      replaced(
+          "link_to_a_missing_file",
+          [=](const std::string& d) {
+            fs::create_directory(d + "/takes");
+            fs::create_symlink(final, d + "/" + target);
+          },
+          final, 0666 & ~kReplaceUmask),
+      replaced(
+          "link_to_a_link",
+          [=](const std::string& d) {
+            fs::create_directory(d + "/takes");
+            Earlier(d, final, 0600);
+            fs::create_symlink("final" + extension, d + "/takes/latest" + extension);
+            fs::create_symlink(d + "/takes/latest" + extension, d + "/" + target);
+          },
+          final, 0600),
       refused("link_loop", [=](const std::string& d) { fs::create_symlink(target, d + "/" + target); }),
       refused("folder",
               [=](const std::string& d) {
@@ -96,10 +102,11 @@ std::vector<ReplaceCase> ReplaceCases(const std::string& target, unsigned long f
                 ASSERT_GE(fd, 0);
                 ::close(fd);  // the socket file stays
               }),
-      replaced("character_device", [=](const std::string& d) { fs::create_symlink("/dev/null", d + "/" + target); },
-               "", 0),
-      Case("full_character_device", [=](const std::string& d) { fs::create_symlink("/dev/full", d + "/" + target); },
-           target, ReplaceOutcome::kNotWritten),
+      replaced(
+          "character_device", [=](const std::string& d) { fs::create_symlink("/dev/null", d + "/" + target); }, "", 0),
+      Case(
+          "full_character_device", [=](const std::string& d) { fs::create_symlink("/dev/full", d + "/" + target); },
+          target, ReplaceOutcome::kNotWritten),
       fullDisk,
   };
 }

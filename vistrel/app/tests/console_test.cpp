@@ -47,8 +47,8 @@ class ConsoleTest : public ::testing::Test {
   // The scene, the stop values and the series prefix; the frames are the
   // caller's.
   std::vector<std::string> Job(std::vector<std::string> frames, const std::string& location = "<3, 3.5, -6>") {
-    std::vector<std::string> args{"--stop-location", location, "--stop-look-at", "<0, 1.2, 0>",
-                                  "--stop-angle",    "<0, 35, 0>"};
+    std::vector<std::string> args{"--stop-location", location,       "--stop-look-at",
+                                  "<0, 1.2, 0>",     "--stop-angle", "<0, 35, 0>"};
     args.insert(args.end(), frames.begin(), frames.end());
     for (const std::string& arg : {std::string("--series"), Prefix(), Scene()}) args.push_back(arg);
     return args;
@@ -134,8 +134,8 @@ TEST_F(ConsoleTest, DecimalRatesVelocityAndEasePlaceTheFrames) {
   // A focal point moved with the camera: halfway at frame 0 of 2.
   std::filesystem::remove_all(folder_ / "out");
   WriteFile(folder_ / "scene.pov", "camera { location <0,0,0> look_at <0,0,1> focal_point <0,0,1> }\n");
-  EXPECT_EQ(Run({"--stop-location", "<2,0,0>", "--stop-look-at", "<0,0,1>", "--stop-focal-point", "<0,0,5>",
-                 "--frames", "2", "--series", Prefix(), Scene()}),
+  EXPECT_EQ(Run({"--stop-location", "<2,0,0>", "--stop-look-at", "<0,0,1>", "--stop-focal-point", "<0,0,5>", "--frames",
+                 "2", "--series", Prefix(), Scene()}),
             kExitDone)
       << err_.str();
   EXPECT_EQ(ReadFile(folder_ / "out" / "orbit000000.pov"),
@@ -145,10 +145,10 @@ TEST_F(ConsoleTest, DecimalRatesVelocityAndEasePlaceTheFrames) {
   // the via point's angle is reached with it.
   std::filesystem::remove_all(folder_ / "out");
   WriteFile(folder_ / "scene.pov", "camera { location <0,0,0> look_at <0,0,1> cam_angle <0,0,0> }\n");
-  EXPECT_EQ(Run({"--stop-location", "<4,4,0>", "--stop-look-at", "<0,0,1>", "--stop-angle", "<0,0,0>", "--via",
-                 "<4,0,0>", "<0,0,1>", "--via-angle", "<0,20,0>", "--path", "straight", "--frames", "4",
-                 "--series", Prefix(), Scene()}),
-            kExitDone)
+  EXPECT_EQ(
+      Run({"--stop-location", "<4,4,0>", "--stop-look-at", "<0,0,1>", "--stop-angle", "<0,0,0>", "--via", "<4,0,0>",
+           "<0,0,1>", "--via-angle", "<0,20,0>", "--path", "straight", "--frames", "4", "--series", Prefix(), Scene()}),
+      kExitDone)
       << err_.str();
   for (const auto& [frame, camera] :
        {std::pair{0, "<2.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,10.0000,0.0000>"},
@@ -202,14 +202,16 @@ TEST_F(ConsoleTest, AccelerationOrbitAndLoopPlaceTheFrames) {
     std::string text;
   };
   const Case cases[] = {
-      {{"--acceleration", "30"}, "orbit000001.pov", speedingUp},  // t = 0.5 eased to 0.25
+      {{"--acceleration", "30"}, "orbit000001.pov", speedingUp},   // t = 0.5 eased to 0.25
       {{"--acceleration", "+45"}, "orbit000001.pov", speedingUp},  // clamped to 30
-      {{"--acceleration", "-30"}, "orbit000001.pov",
+      {{"--acceleration", "-30"},
+       "orbit000001.pov",
        frame("2.2500,3.0000,-6.2500", "0.0000,1.1500,0.0000", "0.0000,26.2500,0.0000")},
       {{"--loop"}, "orbit000003.pov", backAtStart},
       {{"--loop", "--acceleration", "30"}, "orbit000000.pov", speedingUp},
       // Half of the turn from (0,0.5,-7) to (3,2.3,-6) about the rising target.
-      {{"--frames", "2", "--orbit"}, "orbit000000.pov",
+      {{"--frames", "2", "--orbit"},
+       "orbit000000.pov",
        frame("1.5444,2.5442,-6.7304", "0.0000,1.1000,0.0000", "0.0000,17.5000,0.0000")},
   };
   for (const Case& c : cases) {
@@ -392,7 +394,8 @@ ProcessResult RunProgram(const std::vector<std::string>& args, const std::filesy
   const std::filesystem::path errPath = scratch / "stderr";
   std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + Quoted(VISTREL_PROGRAM);
   for (const std::string& arg : args) command += " " + Quoted(arg);
-  const suite::test_process::CommandResult run = suite::test_process::RunCommand("{ " + command + " 2>" + Quoted(errPath.string()) + "; }");
+  const suite::test_process::CommandResult run =
+      suite::test_process::RunCommand("{ " + command + " 2>" + Quoted(errPath.string()) + "; }");
   return {run.status, run.output, ReadFile(errPath)};
 }
 
@@ -441,7 +444,8 @@ TEST_F(ConsoleTest, ProgramRunsWithoutADisplay) {
 // The program links no Qt: a console run loads none of the toolkit, and the
 // window is a module found as ../lib/vistrel_window.so beside the program.
 TEST_F(ConsoleTest, TheProgramLinksNoQtAndSaysWhenItsWindowIsMissing) {
-  const suite::test_process::CommandResult needed = suite::test_process::RunCommand("readelf -d " + Quoted(VISTREL_PROGRAM) + " | grep NEEDED");
+  const suite::test_process::CommandResult needed =
+      suite::test_process::RunCommand("readelf -d " + Quoted(VISTREL_PROGRAM) + " | grep NEEDED");
   ASSERT_EQ(needed.status, 0) << needed.output;
   EXPECT_THAT(needed.output, HasSubstr("libc.so"));
   EXPECT_THAT(needed.output, ::testing::Not(HasSubstr("Qt")));
@@ -454,7 +458,8 @@ TEST_F(ConsoleTest, TheProgramLinksNoQtAndSaysWhenItsWindowIsMissing) {
   std::filesystem::create_directory(folder_ / "bin");
   const std::filesystem::path copy = folder_ / "bin" / "vistrel";
   std::filesystem::copy_file(VISTREL_PROGRAM, copy);
-  const suite::test_process::CommandResult version = suite::test_process::RunCommand(Quoted(copy.string()) + " --version");
+  const suite::test_process::CommandResult version =
+      suite::test_process::RunCommand(Quoted(copy.string()) + " --version");
   EXPECT_EQ(version.status, 0) << version.output;
   const suite::test_process::CommandResult window = suite::test_process::RunCommand(Quoted(copy.string()));
   EXPECT_EQ(window.status, 1) << window.output;

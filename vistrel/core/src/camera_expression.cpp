@@ -36,10 +36,14 @@ using Declarations = std::map<std::string, std::optional<Value>, std::less<>>;
 Value Combine(const Value& a, const Value& b, char op) {
   const auto apply = [op](double l, double r) {
     switch (op) {
-      case '+': return l + r;
-      case '-': return l - r;
-      case '*': return l * r;
-      default: return l / r;
+      case '+':
+        return l + r;
+      case '-':
+        return l - r;
+      case '*':
+        return l * r;
+      default:
+        return l / r;
     }
   };
   return {a.vector || b.vector, {apply(a.v.x, b.v.x), apply(a.v.y, b.v.y), apply(a.v.z, b.v.z)}};
@@ -284,8 +288,8 @@ std::optional<CameraExpression> FindCameraExpression(std::string_view text, std:
     found.span = {*at, open, value->end};
     found.value = value->value;
     const std::string_view written = text.substr(open, value->end - open);
-    found.startText = written.front() == '<' && ReadPlainVector(written) ? LowercaseText(written)
-                                                                         : PlainVectorText(value->value);
+    found.startText =
+        written.front() == '<' && ReadPlainVector(written) ? LowercaseText(written) : PlainVectorText(value->value);
     return found;
   }
   if (const std::optional<VectorSpan> span = FindVectorSpan(text, keyword)) {
@@ -304,8 +308,7 @@ std::optional<CameraExpression> FindCameraExpression(std::string_view text, std:
 }
 
 std::string PlainVectorText(const CameraVector& value) {
-  return "<" + ShortestFixedText(value.x) + "," + ShortestFixedText(value.y) + "," + ShortestFixedText(value.z) +
-         ">";
+  return "<" + ShortestFixedText(value.x) + "," + ShortestFixedText(value.y) + "," + ShortestFixedText(value.z) + ">";
 }
 
 }  // namespace vistrel

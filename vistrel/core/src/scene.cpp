@@ -27,7 +27,8 @@ std::string VectorTextOf(std::string_view text, const VectorSpan& span) {
 std::string FollowerText(std::string_view sceneText, std::string_view keyword, std::string_view reason = {}) {
   const std::optional<std::string> word = WordAfterKeyword(sceneText, keyword);
   if (!word) return {};
-  const std::string follower = std::string(keyword) + " is followed by " + (word->empty() ? "the end of the scene" : *word);
+  const std::string follower =
+      std::string(keyword) + " is followed by " + (word->empty() ? "the end of the scene" : *word);
   if (!reason.empty()) return follower + ", which vistrel cannot read: " + std::string(reason) + ".";
   return follower + ", not by a vector <x,y,z>.";
 }
@@ -84,17 +85,18 @@ void LoadScene(CameraState& state, CameraWindow& window, const std::string& path
   scene.path = opened;
   scene.sceneText = std::move(*text);
   scene.lowerText = LowercaseText(scene.sceneText);
-  const std::array<std::pair<std::string_view, std::string*>, 2> table{{{kLocationKeyword, &scene.startLocation},
-                                                                        {kLookAtKeyword, &scene.startLookAt}}};
+  const std::array<std::pair<std::string_view, std::string*>, 2> table{
+      {{kLocationKeyword, &scene.startLocation}, {kLookAtKeyword, &scene.startLookAt}}};
   // A scene whose camera is in an include file has none vistrel could move.
   const bool ownCamera = FindKeyword(scene.sceneText, kLocationKeyword) || CountCameras(scene.sceneText).cameras > 0;
-  const std::string include = ownCamera ? std::string() : IncludeHoldingCamera(scene.sceneText, suite::FolderOf(opened));
+  const std::string include =
+      ownCamera ? std::string() : IncludeHoldingCamera(scene.sceneText, suite::FolderOf(opened));
   for (const auto& [keyword, start] : table) {
     const std::optional<CameraExpression> found = FindCameraExpression(scene.sceneText, keyword);
     if (!include.empty() && keyword == kLocationKeyword) {
-      ShowParseError(window, keyword,
-                     "The camera is in the include file " + include +
-                         "; vistrel moves a camera written in the scene itself.");
+      ShowParseError(
+          window, keyword,
+          "The camera is in the include file " + include + "; vistrel moves a camera written in the scene itself.");
     } else if (keyword == kLookAtKeyword && LooksAlongDirection(scene)) {
       // No look_at is no error: the camera looks along its direction.
     } else if (!found || found->startText.empty()) {

@@ -145,9 +145,7 @@ std::string MultiplyDigits(std::string_view a, std::string_view b) {
   return product.substr(product.find_first_not_of('0'));
 }
 
-bool HasAngleMarker(const CameraScene& scene) {
-  return FindVectorSpan(scene.lowerText, kAngleKeyword).has_value();
-}
+bool HasAngleMarker(const CameraScene& scene) { return FindVectorSpan(scene.lowerText, kAngleKeyword).has_value(); }
 
 void ShowWarning(CameraWindow& window, const std::string& text, const std::string& title) {
   window.ShowMessage(text, title, MessageKind::OkWarning);
@@ -259,8 +257,8 @@ bool HoldsPlainNumbers(const CameraState& state, const SeriesSpans& spans, Camer
       }
     }
     // The angle is the marker's, or that of the rotate after look_at.
-    const bool rotate = row == kAngleRow && state.scene.lowerText.compare(span.keyword, kAngleKeyword.size(),
-                                                                          kAngleKeyword) != 0;
+    const bool rotate =
+        row == kAngleRow && state.scene.lowerText.compare(span.keyword, kAngleKeyword.size(), kAngleKeyword) != 0;
     const std::string_view keyword = rotate ? kRotateKeyword : kKeywords[row];
     for (const std::string& text : {inScene, *texts[row].second}) {
       if (ReadPlainVector(text)) continue;
@@ -281,7 +279,10 @@ std::array<PathRow, kRowCount> BuildCameraPath(const CameraState& state, std::in
   for (std::size_t row = 0; row < kRowCount; ++row) {
     const CameraVector start = ReadPlainVector(*texts[row].first).value_or(CameraVector{});
     const CameraVector stop = ReadPlainVector(*texts[row].second).value_or(CameraVector{});
-    path[row] = {start, stop, {(stop.x - start.x) / n, (stop.y - start.y) / n, (stop.z - start.z) / n}, start,
+    path[row] = {start,
+                 stop,
+                 {(stop.x - start.x) / n, (stop.y - start.y) / n, (stop.z - start.z) / n},
+                 start,
                  KeptDecimals(start)};
   }
   return path;
@@ -330,7 +331,8 @@ std::string FrameText(const std::string& sceneText, const SeriesSpans& spans,
   for (std::size_t row = 0; row < kRowCount; ++row) {
     if (spans[row]) rows.push_back(row);
   }
-  std::sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) { return spans[a]->keyword < spans[b]->keyword; });
+  std::sort(rows.begin(), rows.end(),
+            [&](std::size_t a, std::size_t b) { return spans[a]->keyword < spans[b]->keyword; });
   std::size_t copied = 0;
   for (const std::size_t row : rows) {
     frame.append(sceneText, copied, spans[row]->keyword - copied);
@@ -383,8 +385,9 @@ std::optional<double> PositiveNumber(std::string_view text) {
 }  // namespace
 
 double LocationPathLength(const CameraPose& start, const CameraPose& stop, bool orbit) {
-  if (!orbit) return std::hypot(stop.location.x - start.location.x, stop.location.y - start.location.y,
-                                stop.location.z - start.location.z);
+  if (!orbit)
+    return std::hypot(stop.location.x - start.location.x, stop.location.y - start.location.y,
+                      stop.location.z - start.location.z);
   // The orbit's arc, as the sum of many short chords.
   constexpr int kPieces = 4096;
   double length = 0;
@@ -506,7 +509,8 @@ std::optional<std::vector<CameraPose>> ViaPoses(const CameraState& state, const 
     const ViaPoint& via = state.via[i];
     CameraPose pose;
     const std::array<std::tuple<const std::string*, CameraVector*, const char*>, 3> texts{
-        {{&via.location, &pose.location, "location"}, {&via.lookAt, &pose.lookAt, "look_at"},
+        {{&via.location, &pose.location, "location"},
+         {&via.lookAt, &pose.lookAt, "look_at"},
          {&via.angle, &pose.angle, "angle"}}};
     for (const auto& [text, value, name] : texts) {
       if (text == &via.angle && text->empty()) continue;
@@ -579,16 +583,16 @@ void KeepMoveSettings(const CameraFields& typed, CameraFields& fields) {
 
 // Places the rows at frame k's fraction of a move that is not the even
 // straight one: on the via path when there is one.
-void PlaceRows(std::array<PathRow, kRowCount>& path, const CameraPose& start, const CameraPose& stop,
-               std::int64_t k, std::int64_t n, const CameraMove& move, const std::optional<ViaPath>& via) {
+void PlaceRows(std::array<PathRow, kRowCount>& path, const CameraPose& start, const CameraPose& stop, std::int64_t k,
+               std::int64_t n, const CameraMove& move, const std::optional<ViaPath>& via) {
   const double fraction = FrameFraction(k, n, move);
   const CameraPose pose = via ? via->At(fraction) : PoseAtFraction(start, stop, fraction, move.orbit);
   path[0].start = pose.location;
   path[1].start = pose.lookAt;
   path[2].start = pose.angle;
   // The focal point moves with the camera, in a straight line.
-  path[kFocalRow].start = fraction == 1 ? path[kFocalRow].stop
-                                        : LerpVector(path[kFocalRow].origin, path[kFocalRow].stop, fraction);
+  path[kFocalRow].start =
+      fraction == 1 ? path[kFocalRow].stop : LerpVector(path[kFocalRow].origin, path[kFocalRow].stop, fraction);
 }
 
 }  // namespace

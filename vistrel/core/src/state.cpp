@@ -10,9 +10,9 @@ namespace vistrel {
 
 void ResetState(CameraState& state) {
   CameraFields& f = state.fields;
-  for (std::string* text : {&f.seriesPrefix, &f.frameCount, &f.stopLookAt, &f.startLocation, &f.startLookAt,
-                            &f.stopLocation, &f.angleStart, &f.angleStop, &f.fps, &f.time, &f.acceleration,
-                            &f.velocity}) {
+  for (std::string* text :
+       {&f.seriesPrefix, &f.frameCount, &f.stopLookAt, &f.startLocation, &f.startLookAt, &f.stopLocation, &f.angleStart,
+        &f.angleStop, &f.fps, &f.time, &f.acceleration, &f.velocity}) {
     text->clear();
   }
   f.loop = f.rotate = f.multiCamera = f.ease = f.straightPath = false;

@@ -113,7 +113,8 @@ bool CheckVectorText(std::string_view text) {
   if (text.empty() || ReadPlainVector(text)) return true;
   std::size_t commas = 0;
   for (char c : text) commas += c == ',';
-  const bool shaped = text.find('<') != std::string_view::npos && text.find('>') != std::string_view::npos && commas >= 2;
+  const bool shaped =
+      text.find('<') != std::string_view::npos && text.find('>') != std::string_view::npos && commas >= 2;
   return shaped && !HoldsNonFiniteNumber(text);
 }
 
@@ -121,8 +122,8 @@ std::string FixedText(double value, int decimals) {
   // DBL_MAX in fixed notation has 309 integer digits, the smallest
   // subnormal 1074 decimals.
   std::array<char, 1500> digits;
-  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                          std::chars_format::fixed, decimals);
+  const auto [end, error] =
+      std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, decimals);
   if (error != std::errc()) return "0.0000";
   return std::string(digits.data(), end);
 }

@@ -25,8 +25,8 @@ CameraVector Blend(const CameraVector& a, const CameraVector& b, double ta, doub
 // The centripetal Catmull–Rom point between p1 and p2 at u in [0, 1], with
 // neighbours p0 and p3. Knot intervals are the square roots of the
 // distances, kept above a tiny floor so that equal points divide by no zero.
-CameraVector CatmullRom(const CameraVector& p0, const CameraVector& p1, const CameraVector& p2,
-                        const CameraVector& p3, double u) {
+CameraVector CatmullRom(const CameraVector& p0, const CameraVector& p1, const CameraVector& p2, const CameraVector& p3,
+                        double u) {
   const auto interval = [](const CameraVector& a, const CameraVector& b) {
     return std::max(std::sqrt(Distance(a, b)), 1e-12);
   };

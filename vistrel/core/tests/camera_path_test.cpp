@@ -54,7 +54,7 @@ std::string Describe(const MoveCase& c) {
 }
 
 TEST(CameraPathTest, FramesLieWhereAccelerationOrbitAndLoopPutThem) {
-  const double r = std::sqrt(0.5);  // cos 45° = sin 45°
+  const double r = std::sqrt(0.5);                                                        // cos 45° = sin 45°
   const double c8 = std::cos(std::numbers::pi / 8), s8 = std::sin(std::numbers::pi / 8);  // 22.5°
   const std::vector<MoveCase> cases = {
       // Even: frame k at (k+1)/n.
@@ -122,8 +122,8 @@ TEST(CameraPathTest, EveryMoveEndsExactlyAtItsStopOrBackAtItsStart) {
 // turns it evenly: at each t the offset has length r(t) and makes the angle
 // t·ω with the first offset.
 TEST(CameraPathTest, AnOrbitTurnsEvenlyOnItsRadius) {
-  const CameraPose start{{3, 1, 0}, {1, 1, 0}, {}};      // offset (2,0,0)
-  const CameraPose stop{{1, 2, 6}, {1, 2, 2}, {}};        // offset (0,0,4), 90° away
+  const CameraPose start{{3, 1, 0}, {1, 1, 0}, {}};  // offset (2,0,0)
+  const CameraPose stop{{1, 2, 6}, {1, 2, 2}, {}};   // offset (0,0,4), 90° away
   for (const double t : {0.1, 0.25, 0.5, 0.8}) {
     const CameraPose pose = PoseAtFraction(start, stop, t, true);
     const CameraVector offset{pose.location.x - pose.lookAt.x, pose.location.y - pose.lookAt.y,
@@ -148,12 +148,9 @@ TEST(CameraPathTest, OppositeOffsetsTurnAboutTheYAxis) {
     CameraVector location;  // target at the origin
   };
   const std::vector<OppositeCase> cases = {
-      {{0, 0, -10}, 0.5, {-10, 0, 0}},
-      {{0, 0, -10}, 0.25, {-10 * r, 0, -10 * r}},
-      {{10, 0, 0}, 0.5, {0, 0, -10}},
-      {{0, 10, -10}, 0.5, {-10 / r, 0, 0}},
-      {{0, 10, 0}, 0.5, {0, 0, 10}},
-      {{0, -10, 0}, 0.5, {0, 0, -10}},
+      {{0, 0, -10}, 0.5, {-10, 0, 0}}, {{0, 0, -10}, 0.25, {-10 * r, 0, -10 * r}},
+      {{10, 0, 0}, 0.5, {0, 0, -10}},  {{0, 10, -10}, 0.5, {-10 / r, 0, 0}},
+      {{0, 10, 0}, 0.5, {0, 0, 10}},   {{0, -10, 0}, 0.5, {0, 0, -10}},
   };
   for (const OppositeCase& c : cases) {
     const CameraPose start{c.offset, {}, {}};
@@ -188,8 +185,8 @@ TEST(CameraPathTest, OnlyTheMoveWithoutControlsIsTheEvenStraightOne) {
 
 // Ease: t·t·(3 − 2t), worked out by hand; symmetric, at rest at both ends.
 TEST(CameraPathTest, EaseStartsAndStopsAtRest) {
-  const std::vector<std::pair<double, double>> values = {
-      {0, 0}, {0.25, 0.15625}, {0.5, 0.5}, {0.75, 0.84375}, {1, 1}, {0.1, 0.028}, {-1, 0}, {2, 1}};
+  const std::vector<std::pair<double, double>> values = {{0, 0}, {0.25, 0.15625}, {0.5, 0.5}, {0.75, 0.84375},
+                                                         {1, 1}, {0.1, 0.028},    {-1, 0},    {2, 1}};
   for (const auto& [t, eased] : values) EXPECT_DOUBLE_EQ(EaseFraction(t), eased) << t;
   for (double t = 0; t <= 1; t += 1.0 / 64) EXPECT_NEAR(EaseFraction(1 - t), 1 - EaseFraction(t), 1e-15) << t;
 

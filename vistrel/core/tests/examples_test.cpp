@@ -58,8 +58,8 @@ constexpr const char* kFrameSeconds = "120";
 // parse error, 124 when it took longer, another status otherwise.
 int Render(const fs::path& folder, const std::string& scene, const std::string& stem, const char* seconds) {
   const suite::test_process::CommandResult run =
-      suite::test_process::RunCommand("cd '" + folder.string() + "' && timeout " + seconds + " povray +I" + scene + " +O" + stem +
-                          ".tga +W16 +H12 -D +FT +WT1 -GD -GR -GS");
+      suite::test_process::RunCommand("cd '" + folder.string() + "' && timeout " + seconds + " povray +I" + scene +
+                                      " +O" + stem + ".tga +W16 +H12 -D +FT +WT1 -GD -GR -GS");
   std::ofstream(folder / (stem + ".log"), std::ios::binary) << run.output;
   if (run.status == 0 && run.output.find("Parse Error") != std::string::npos) return 1;
   return run.status;
@@ -175,7 +175,8 @@ Outcome CheckScene(const fs::path& scene, const fs::path& work) {
 }
 
 TEST(ExampleScenes, EveryMoveOfAnExampleCameraParsesKeepsItsNamesAndRendersLikeTheOriginal) {
-  if (!suite::test_process::OnPath("povray")) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
+  if (!suite::test_process::OnPath("povray"))
+    GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
   if (!suite::test_process::OnPath("timeout")) GTEST_SKIP() << "timeout (coreutils) is not installed";
   if (!fs::is_directory(kExamples)) {
     GTEST_SKIP() << "no example scenes in " << kExamples << " (the package povray-examples)";

@@ -51,9 +51,9 @@ class PeerMove {
     std::vector<std::string> images;
     for (int frame = 0; frame < frames; ++frame) {
       const std::string stem = "orbit00000" + std::to_string(frame);
-      const suite::test_process::CommandResult run =
-          suite::test_process::RunCommand("cd '" + folder.path().string() + "' && povray +I" + stem + ".pov +O" + stem + ".tga +W" +
-                              std::to_string(width) + " +H" + std::to_string(height) + " -D +FT");
+      const suite::test_process::CommandResult run = suite::test_process::RunCommand(
+          "cd '" + folder.path().string() + "' && povray +I" + stem + ".pov +O" + stem + ".tga +W" +
+          std::to_string(width) + " +H" + std::to_string(height) + " -D +FT");
       const std::string& log = run.output;
       EXPECT_EQ(run.status, 0) << stem << ": " << log;
       for (const char* complaint : {"Parse Error", "Parse Warning", "Possible Parse Error"}) {
@@ -93,12 +93,13 @@ std::optional<std::array<int, 3>> MiddlePixel(const std::string& tga) {
 // on its axis), and the orbit really moves the view.
 TEST(SeriesPeer, AnEasedLoopingOrbitKeepsItsTargetInTheMiddle) {
   if (!PovRayIsThere()) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
-  PeerMove move("#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
-                "camera {\n  location <0, 1.5, -7>\n  look_at  <0, 1, 0>\n  cam_angle <0, 0, 0>\n}\n"
-                "background { color rgb <0, 0, 1> }\n"
-                "light_source { <5, 10, -8> color rgb <1, 1, 1> }\n"
-                "plane { y, 0 pigment { checker color rgb <0, 1, 0> color rgb <0, 0.3, 0> } }\n"
-                "sphere { <0, 1, 0>, 1 pigment { color rgb <1, 0, 0> } finish { ambient 1 diffuse 0 } }\n");
+  PeerMove move(
+      "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
+      "camera {\n  location <0, 1.5, -7>\n  look_at  <0, 1, 0>\n  cam_angle <0, 0, 0>\n}\n"
+      "background { color rgb <0, 0, 1> }\n"
+      "light_source { <5, 10, -8> color rgb <1, 1, 1> }\n"
+      "plane { y, 0 pigment { checker color rgb <0, 1, 0> color rgb <0, 0.3, 0> } }\n"
+      "sphere { <0, 1, 0>, 1 pigment { color rgb <1, 0, 0> } finish { ambient 1 diffuse 0 } }\n");
   move.Stops("<7, 3, 0>", "<0, 1, 0>", "<0, 40, 0>");
   move.state.fields.frameCount = "6";
   move.state.fields.acceleration = "-15";
@@ -137,11 +138,12 @@ TEST(SeriesPeer, ScenesWrittenByHandRenderInEveryFrame) {
       {"components separated by blanks", head + "camera {\n  location <0, 1.5, -7>\n  look_at <0 1 0>\n}\n" + world,
        stop},
       {"comments between keyword and vector",
-       head + "camera {\n  location /* start */ <0, 1.5, -7>\n  look_at // target\n    <0, 1, 0>\n}\n" + world,
-       stop},
+       head + "camera {\n  location /* start */ <0, 1.5, -7>\n  look_at // target\n    <0, 1, 0>\n}\n" + world, stop},
       {"a camera in a block comment and keywords in a string",
-       head + "/* camera { location <9, 9, 9> look_at <0, 0, 0> } */\n#declare Note = \"location look_at\";\n"
-              "camera {\n  location <0, 1.5, -7>\n  look_at <0, 1, 0>\n}\n" + world,
+       head +
+           "/* camera { location <9, 9, 9> look_at <0, 0, 0> } */\n#declare Note = \"location look_at\";\n"
+           "camera {\n  location <0, 1.5, -7>\n  look_at <0, 1, 0>\n}\n" +
+           world,
        stop},
       {"lines ending in a lone CR",
        "#version 3.7;\rglobal_settings { assumed_gamma 1.0 }\r// camera\r"
@@ -149,13 +151,17 @@ TEST(SeriesPeer, ScenesWrittenByHandRenderInEveryFrame) {
        "light_source { <5, 10, -8> color rgb 1 }\rsphere { <0, 1, 0>, 1 pigment { color rgb 1 } }\r",
        "location <3.0000,3.5000,-6.0000> // start\r  look_at <0.0000,1.2000,0.0000>"},
       {"declared cameras, the first one used",
-       head + "#declare Camera_0 = camera {\n  location <0, 1.5, -7>\n  look_at <0, 1, 0>}\n"
-              "#declare Camera_1 = camera {\n  location <7, 1.5, 0>\n  look_at <0, 1, 0>}\n"
-              "camera { Camera_0 }\n" + world,
+       head +
+           "#declare Camera_0 = camera {\n  location <0, 1.5, -7>\n  look_at <0, 1, 0>}\n"
+           "#declare Camera_1 = camera {\n  location <7, 1.5, 0>\n  look_at <0, 1, 0>}\n"
+           "camera { Camera_0 }\n" +
+           world,
        stop},
       {"an identifier named like the marker",
-       head + "#declare cam_angle = 35;\ncamera {\n  location <0, 1.5, -7>\n  look_at <0, 1, 0>\n"
-              "  rotate <0, cam_angle, 0>\n}\n" + world,
+       head +
+           "#declare cam_angle = 35;\ncamera {\n  location <0, 1.5, -7>\n  look_at <0, 1, 0>\n"
+           "  rotate <0, cam_angle, 0>\n}\n" +
+           world,
        stop},
   };
   for (const Case& c : cases) {
@@ -183,8 +189,9 @@ TEST(SeriesPeer, StopAtTheStartRendersTheScenesOwnPicture) {
       "sphere { <0, 0.0002, 0>, 0.0002 pigment { color rgb <0.9, 0.3, 0.2> } }\n";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"fine numbers", "camera { location <0.00031, 0.00025, -0.00125> look_at <0, 0.00015, 0> angle 40 }\n"},
-      {"an expression", "#declare Unit = 0.0001;\n#declare Aim = 1.5 * Unit * y;\n"
-                        "camera { location <1, 2.5, -12.5> * Unit + 0.00002 * x look_at Aim angle 40 }\n"},
+      {"an expression",
+       "#declare Unit = 0.0001;\n#declare Aim = 1.5 * Unit * y;\n"
+       "camera { location <1, 2.5, -12.5> * Unit + 0.00002 * x look_at Aim angle 40 }\n"},
   };
   for (const auto& [name, camera] : cases) {
     SCOPED_TRACE(name);
@@ -211,8 +218,9 @@ TEST(SeriesPeer, StopAtTheStartRendersTheScenesOwnPicture) {
 // every frame, and every frame parses and renders.
 TEST(SeriesPeer, AFocalPointThatFollowsTheSubjectRendersInEveryFrame) {
   if (!PovRayIsThere()) GTEST_SKIP() << "povray is not installed (scripts/install-deps installs it)";
-  const std::string camera = "camera { location <0, 1.5, -7> look_at <0, 1, 0> aperture 0.3 blur_samples 4 "
-                             "focal_point <0, 1, 0> }\n";
+  const std::string camera =
+      "camera { location <0, 1.5, -7> look_at <0, 1, 0> aperture 0.3 blur_samples 4 "
+      "focal_point <0, 1, 0> }\n";
   PeerMove move(kSceneHead + camera + kWorld);
   move.Stops("<3, 3.5, -6>", "<0, 1.2, 0>", "");
   for (auto [field, text] : {std::pair{&CameraFields::focalPoint, "<1, 1, 1>"}, {&CameraFields::frameCount, "3"}}) {

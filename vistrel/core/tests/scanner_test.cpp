@@ -23,10 +23,10 @@
 namespace vistrel {
 namespace {
 
-using testing::RecordingWindow;
-using testing::Message;
 using suite::test_files::ReadFile;
 using suite::test_files::TempDir;
+using testing::Message;
+using testing::RecordingWindow;
 
 struct VectorTextCase {
   const char* scene;
@@ -47,9 +47,9 @@ TEST(FindVectorText, TakesTheFirstWholeWordOutsideCommentsAndStrings) {
       {"// a comment\rlocation <1,2,3>", "location", "<1,2,3>"},  // a lone CR ends the comment
       {"x // a comment\r\nlocation <1,2,3>", "location", "<1,2,3>"},
       {"cam_location <5,5,5>", "location", std::nullopt},
-      {"location 1,2,3", "location", std::nullopt},       // no '<'
-      {"location <1,2,3", "location", std::nullopt},      // no '>'
-      {"location", "location", std::nullopt},             // ends at the keyword
+      {"location 1,2,3", "location", std::nullopt},   // no '<'
+      {"location <1,2,3", "location", std::nullopt},  // no '>'
+      {"location", "location", std::nullopt},         // ends at the keyword
       {"", "location", std::nullopt},
       // Comments and strings are no scene text: a keyword there is no keyword.
       {"/* camera location <9,9,9> */ location <1,2,3>", "location", "<1,2,3>"},
@@ -160,10 +160,9 @@ TEST(CountCameras, CountsCameraBlocksWithAPositionOfTheirOwn) {
 // brackets and two commas.
 TEST(CheckVectorText, NeedsBothBracketsAndTwoCommasOrPlainNumbers) {
   const std::vector<std::pair<const char*, bool>> cases = {
-      {"", true},          {"<1,2,3>", true},   {",<,>,", true},     {"1,2,3", false},
-      {"<1,2>", false},    {"<1,2,3", false},   {"1,2,3>", false},   {"<0,45>", false},
-      {"<0 20 0>", true},  {" <1\t2 3> ", true}, {"<0 20>", false},   {"<0 -1 0>", false},
-      {"<a b c>", false},  {"<1e400 0 0>", false},
+      {"", true},        {"<1,2,3>", true},   {",<,>,", true},    {"1,2,3", false},       {"<1,2>", false},
+      {"<1,2,3", false}, {"1,2,3>", false},   {"<0,45>", false},  {"<0 20 0>", true},     {" <1\t2 3> ", true},
+      {"<0 20>", false}, {"<0 -1 0>", false}, {"<a b c>", false}, {"<1e400 0 0>", false},
   };
   for (const auto& [text, accepted] : cases) EXPECT_EQ(CheckVectorText(text), accepted) << text;
 }
@@ -172,26 +171,32 @@ TEST(CheckVectorText, NeedsBothBracketsAndTwoCommasOrPlainNumbers) {
 // would give one is refused where it is typed.
 TEST(CheckVectorText, RefusesComponentsThatAreNoFiniteNumber) {
   const std::vector<std::pair<const char*, bool>> cases = {
-      {"<inf,0,0>", false},     {"<0,-INF,0>", false},     {"<0,0,nan>", false},  {"<1e400,0,0>", false},
-      {"<0,-1e999,0>", false},  {"<0, Infinity ,0>", false}, {"<1e39,nan,inf>", false},
-      {"<1e300,0,0>", true},    {"<1e-400,0,0>", true},      {"<information,0,0>", true},
-      {"<0.5,-2e3,+7>", true},
+      {"<inf,0,0>", false},    {"<0,-INF,0>", false},       {"<0,0,nan>", false},      {"<1e400,0,0>", false},
+      {"<0,-1e999,0>", false}, {"<0, Infinity ,0>", false}, {"<1e39,nan,inf>", false}, {"<1e300,0,0>", true},
+      {"<1e-400,0,0>", true},  {"<information,0,0>", true}, {"<0.5,-2e3,+7>", true},
   };
   for (const auto& [text, accepted] : cases) EXPECT_EQ(CheckVectorText(text), accepted) << text;
 }
 
 TEST(NumberTexts, IntegerTextAndFrameCountText) {
   const std::vector<std::pair<const char*, std::int64_t>> integers = {
-      {"", 0}, {"abc", 0}, {"  42x", 42}, {"-7", -7}, {"+3", 3}, {"0030", 30}, {"1.9", 1},
-      {"99999999999999999999", INT64_MAX}, {"-99999999999999999999", INT64_MIN},
+      {"", 0},
+      {"abc", 0},
+      {"  42x", 42},
+      {"-7", -7},
+      {"+3", 3},
+      {"0030", 30},
+      {"1.9", 1},
+      {"99999999999999999999", INT64_MAX},
+      {"-99999999999999999999", INT64_MIN},
   };
   for (const auto& [text, value] : integers) EXPECT_EQ(IntegerTextValue(text), value) << text;
 
   const std::vector<std::tuple<const char*, const char*, const char*>> products = {
-      {"10", "", "0"},           {"10", "3", "30"},          {"", "", "0"},
-      {"99", "99999999", "9899999901"},  // beyond 32 bits, in full
-      {"-2", "3", "-6"},         {"0", "-5", "0"},          {"007", "08", "56"},
-      {"99999999999999999999", "10", "999999999999999999990"},
+      {"10", "", "0"},     {"10", "3", "30"},
+      {"", "", "0"},       {"99", "99999999", "9899999901"},  // beyond 32 bits, in full
+      {"-2", "3", "-6"},   {"0", "-5", "0"},
+      {"007", "08", "56"}, {"99999999999999999999", "10", "999999999999999999990"},
   };
   for (const auto& [fps, time, count] : products) EXPECT_EQ(FrameCountText(fps, time), count) << fps << "x" << time;
 }
@@ -209,7 +214,7 @@ TEST(NumberTexts, DecimalFrameRatesRoundToTheNearestFrame) {
       {"0.4", "1", "0"},        // 0.4
       {".5", "3", "2"},         // 1.5
       {"2.", "3", "6"},
-      {"9.99", "99.95", "999"},  // 998.5005
+      {"9.99", "99.95", "999"},                 // 998.5005
       {"29.97", "99999999.999", "2997000000"},  // 2996999999.97003
   };
   for (const auto& [fps, time, count] : products) EXPECT_EQ(FrameCountText(fps, time), count) << fps << "x" << time;
@@ -271,8 +276,7 @@ TEST(FindAngleSpan, TakesTheMarkerElseTheCamerasRotateAfterLookAt) {
       {"camera { location <0,0,0> look_at <0,0,1> cam_angle <1,2,3> }", "<1,2,3>", true},
       {"camera { location <0,0,0> look_at <0,0,1> rotate <4,5,6> cam_angle <1,2,3> }", "<1,2,3>", true},
       {"camera { location <0,0,0> look_at <0,0,1> rotate <4,5,6> }", "<4,5,6>", false},
-      {"camera { location <0,0,0>\n  look_at <0,0,1>\n  angle 40 // wide\n  rotate\n <4, 5, 6> }", "<4, 5, 6>",
-       false},
+      {"camera { location <0,0,0>\n  look_at <0,0,1>\n  angle 40 // wide\n  rotate\n <4, 5, 6> }", "<4, 5, 6>", false},
       {"camera { location <0,0,0> look_at <0,0,1> rotate_x <4,5,6> rotated <7,8,9> }", std::nullopt, false},
       {"camera { location <0,0,0> rotate <4,5,6> look_at <0,0,1> }", std::nullopt, false},
       {"camera { location <0,0,0> look_at <0,0,1> } box { 0, 1 rotate <4,5,6> }", std::nullopt, false},
@@ -325,7 +329,7 @@ TEST_F(LoadSceneTest, AKeywordWithoutItsVectorSaysWhatFollowsIt) {
 TEST_F(LoadSceneTest, EveryMissingKeywordHasItsBoxInTableOrder) {
   Load("// location <1,2,3>\ncamera { look_at <0,0,0 }");
   const std::vector<Message> boxes = {{"Error looking for location.", "Parse Error", MessageKind::Ok},
-                                              {"Error looking for look_at.", "Parse Error", MessageKind::Ok}};
+                                      {"Error looking for look_at.", "Parse Error", MessageKind::Ok}};
   EXPECT_EQ(window.messages, boxes);
   EXPECT_EQ(state.scene.loaded, "YES");
 }
@@ -377,9 +381,9 @@ TEST_F(LoadSceneTest, AFileThatCannotBeReadLeavesTheStateResetSilently) {
 TEST(ResetState, EmptiesFieldsButKeepsAcceptedTextsFocalPointAndStartTexts) {
   CameraState state;
   CameraFields& f = state.fields;
-  for (std::string* text : {&f.startLocation, &f.startLookAt, &f.stopLocation, &f.stopLookAt, &f.frameCount,
-                            &f.seriesPrefix, &f.fps, &f.time, &f.angleStart, &f.angleStop, &f.acceleration,
-                            &f.velocity}) {
+  for (std::string* text :
+       {&f.startLocation, &f.startLookAt, &f.stopLocation, &f.stopLookAt, &f.frameCount, &f.seriesPrefix, &f.fps,
+        &f.time, &f.angleStart, &f.angleStop, &f.acceleration, &f.velocity}) {
     *text = "x";
   }
   f.focalPoint = "<1,1,1>";
@@ -395,9 +399,9 @@ TEST(ResetState, EmptiesFieldsButKeepsAcceptedTextsFocalPointAndStartTexts) {
   expected.scene.startLookAt = "<4,5,6>";
   expected.scene.startAngle = "<7,8,9>";
   expected.acceptedStopLocation = expected.acceptedStopLookAt = expected.acceptedStopAngle = "<0,0,0>";
-  EXPECT_EQ(std::tie(f.startLocation, f.startLookAt, f.stopLocation, f.stopLookAt, f.frameCount, f.seriesPrefix,
-                     f.fps, f.time, f.angleStart, f.angleStop, f.focalPoint, f.acceleration, f.velocity, f.loop,
-                     f.rotate, f.multiCamera),
+  EXPECT_EQ(std::tie(f.startLocation, f.startLookAt, f.stopLocation, f.stopLookAt, f.frameCount, f.seriesPrefix, f.fps,
+                     f.time, f.angleStart, f.angleStop, f.focalPoint, f.acceleration, f.velocity, f.loop, f.rotate,
+                     f.multiCamera),
             std::tie(expected.fields.startLocation, expected.fields.startLookAt, expected.fields.stopLocation,
                      expected.fields.stopLookAt, expected.fields.frameCount, expected.fields.seriesPrefix,
                      expected.fields.fps, expected.fields.time, expected.fields.angleStart, expected.fields.angleStop,
@@ -407,8 +411,7 @@ TEST(ResetState, EmptiesFieldsButKeepsAcceptedTextsFocalPointAndStartTexts) {
   const CameraScene& e = expected.scene;
   EXPECT_EQ(std::tie(s.sceneText, s.lowerText, s.loaded, s.startLocation, s.startLookAt, s.startAngle, s.path),
             std::tie(e.sceneText, e.lowerText, e.loaded, e.startLocation, e.startLookAt, e.startAngle, e.path));
-  EXPECT_EQ(std::tie(state.acceptedStopLocation, state.acceptedStopLookAt, state.acceptedStopAngle,
-                     state.frameCounter),
+  EXPECT_EQ(std::tie(state.acceptedStopLocation, state.acceptedStopLookAt, state.acceptedStopAngle, state.frameCounter),
             std::tie(expected.acceptedStopLocation, expected.acceptedStopLookAt, expected.acceptedStopAngle,
                      expected.frameCounter));
 }
@@ -421,10 +424,10 @@ struct StopFieldCase {
 
 TEST(AcceptStopField, AcceptsWellFormedOrEmptyTextsAndEmptiesRejectedOnes) {
   const std::vector<StopFieldCase> cases = {
-      {StopField::Location, "1,2,3", false}, {StopField::Location, "<1,2,3>", true},
-      {StopField::Location, "", true},       {StopField::LookAt, "<1,2", false},
-      {StopField::LookAt, ",<,>,", true},    {StopField::Angle, "<0,45>", false},
-      {StopField::Angle, "<0,45,0>", true},  {StopField::Location, "<1e400,0,0>", false},
+      {StopField::Location, "1,2,3", false},   {StopField::Location, "<1,2,3>", true},
+      {StopField::Location, "", true},         {StopField::LookAt, "<1,2", false},
+      {StopField::LookAt, ",<,>,", true},      {StopField::Angle, "<0,45>", false},
+      {StopField::Angle, "<0,45,0>", true},    {StopField::Location, "<1e400,0,0>", false},
       {StopField::LookAt, "<0,nan,0>", false}, {StopField::Angle, "<0,inf,0>", false},
   };
   for (const StopFieldCase& c : cases) {
@@ -456,7 +459,6 @@ TEST(AcceptStopField, AcceptsWellFormedOrEmptyTextsAndEmptiesRejectedOnes) {
     }
   }
 }
-
 
 // A camera written in an include file is refused on Open, naming the file.
 TEST_F(LoadSceneTest, ACameraInAnIncludeFileIsRefusedNamingThatFile) {

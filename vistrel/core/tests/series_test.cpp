@@ -21,10 +21,10 @@
 namespace vistrel {
 namespace {
 
-using testing::RecordingWindow;
-using testing::Message;
 using suite::test_files::ReadFile;
 using suite::test_files::TempDir;
+using testing::Message;
+using testing::RecordingWindow;
 
 constexpr const char* kEdgeScene = "camera { location <0,0,0> look_at <0,0,1> cam_angle <0,0,0> }";
 
@@ -78,11 +78,12 @@ TEST_F(SeriesTest, TenFramesWithPrefixFThenTheLastIsLoaded) {
 
   EXPECT_EQ(ReadFile(folder / "f000000.pov"),
             "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,9.0000,0.0000> }");
-  EXPECT_EQ(ReadFile(folder / "f000009.pov"),
-            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }");
-  EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "f000000.pov", "f000001.pov", "f000002.pov", "f000003.pov",
-                                    "f000004.pov", "f000005.pov", "f000006.pov", "f000007.pov", "f000008.pov",
-                                    "f000009.pov"}));
+  EXPECT_EQ(
+      ReadFile(folder / "f000009.pov"),
+      "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }");
+  EXPECT_EQ(FilesInFolder(),
+            Names({"scene.pov", "f000000.pov", "f000001.pov", "f000002.pov", "f000003.pov", "f000004.pov",
+                   "f000005.pov", "f000006.pov", "f000007.pov", "f000008.pov", "f000009.pov"}));
 
   const std::string last = (folder / "f000009.pov");
   std::vector<std::string> calls = {"SetProgressRange 0 9", "SetProgressStep 1", "SetProgressPosition 0"};
@@ -110,8 +111,9 @@ TEST_F(SeriesTest, TenFramesWithPrefixFThenTheLastIsLoaded) {
 TEST_F(SeriesTest, OneFrameStandsAtTheStop) {
   Prepare(kEdgeScene, "1");
   ASSERT_TRUE(WriteSeries(state, window));
-  EXPECT_EQ(ReadFile(folder / "f000000.pov"),
-            "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }");
+  EXPECT_EQ(
+      ReadFile(folder / "f000000.pov"),
+      "camera { location <10.0000,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }");
   EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "f000000.pov"}));
 }
 
@@ -119,8 +121,9 @@ TEST_F(SeriesTest, StartEqualToStopGivesTheSameFrameEveryTime) {
   Prepare("location <1,2,3> look_at <4,5,6> cam_angle <7,8,9>", "3", {"<1,2,3>", "<4,5,6>", "<7,8,9>"});
   ASSERT_TRUE(WriteSeries(state, window));
   for (const char* name : {"f000000.pov", "f000001.pov", "f000002.pov"}) {
-    EXPECT_EQ(ReadFile(folder / name), "location <1.0000,2.0000,3.0000> look_at <4.0000,5.0000,6.0000> "
-                                 "rotate <7.0000,8.0000,9.0000>")
+    EXPECT_EQ(ReadFile(folder / name),
+              "location <1.0000,2.0000,3.0000> look_at <4.0000,5.0000,6.0000> "
+              "rotate <7.0000,8.0000,9.0000>")
         << name;
   }
 }
@@ -134,7 +137,8 @@ struct CheckCase {
 // the checks run in this order and stop at the first failure.
 TEST_F(SeriesTest, ChecksRunInOrderAndStopAtTheFirstFailure) {
   const std::vector<CheckCase> checks = {
-      {[](CameraState& s) { s.scene.loaded = "NO"; }, {"You must first load a file", "No File Error", MessageKind::OkWarning}},
+      {[](CameraState& s) { s.scene.loaded = "NO"; },
+       {"You must first load a file", "No File Error", MessageKind::OkWarning}},
       {[](CameraState& s) { s.fields.frameCount = ""; },
        {"You must first give a number of steps.", "Missing Steps", MessageKind::OkWarning}},
       {[](CameraState& s) { s.fields.seriesPrefix = ""; },
@@ -177,8 +181,7 @@ TEST_F(SeriesTest, FrameCountsOutsideOneToInt32StopBeforeAnyFile) {
   for (const auto& [frames, text] : cases) {
     Prepare(kEdgeScene, frames);
     EXPECT_FALSE(WriteSeries(state, window)) << frames;
-    EXPECT_EQ(window.messages, (std::vector<Message>{{text, "Step Size Error", MessageKind::OkWarning}}))
-        << frames;
+    EXPECT_EQ(window.messages, (std::vector<Message>{{text, "Step Size Error", MessageKind::OkWarning}})) << frames;
     EXPECT_EQ(FilesInFolder(), Names({"scene.pov"})) << frames;
   }
 }
@@ -244,14 +247,16 @@ TEST_F(SeriesTest, AFailedWriteEndsTheRunAndTheNextRunStartsAtFrameZero) {
 // CR LF line ends, other bytes, a text bigger than 25,000 bytes; a keyword
 // inside a longer word or after "//" is not a span.
 TEST_F(SeriesTest, TextOutsideTheSpansIsCopiedByteForByte) {
-  const std::string head = "// " + std::string(30000, 'w') + "\r\n// Camera location <9,9,9> in a comment\r\n"
+  const std::string head = "// " + std::string(30000, 'w') +
+                           "\r\n// Camera location <9,9,9> in a comment\r\n"
                            "#declare cam_location = <5,5,5>;\r\nCamera {\r\n\t";
   const std::string tail = "\r\n}\r\nsphere { <0,0,0>, 1 } // Location \x01\xff\r\n";
   Prepare(head + "LOCATION  // start\r\n\t  <0, 2, -10>\r\n\tLook_At <0,0,0> CAM_ANGLE <0,0,0>" + tail, "2",
           {"<0,2,0>", "<0,0,0>", "<0,0,10>"});
   ASSERT_TRUE(WriteSeries(state, window));
   EXPECT_EQ(ReadFile(folder / "f000000.pov"),
-            head + "location <0.0000,2.0000,-5.0000>\r\n\tlook_at <0.0000,0.0000,0.0000> rotate <0.0000,0.0000,5.0000>" +
+            head +
+                "location <0.0000,2.0000,-5.0000>\r\n\tlook_at <0.0000,0.0000,0.0000> rotate <0.0000,0.0000,5.0000>" +
                 tail);
 }
 
@@ -260,8 +265,10 @@ TEST_F(SeriesTest, TextOutsideTheSpansIsCopiedByteForByte) {
 TEST_F(SeriesTest, ASceneWithoutTheAngleMarkerMovesOnlyLocationAndLookAt) {
   Prepare("camera { location <0,0,0> look_at <0,0,1> }", "2", {"<2,0,0>", "<0,0,3>", ""});
   ASSERT_TRUE(WriteSeries(state, window));
-  EXPECT_EQ(ReadFile(folder / "f000000.pov"), "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,2.0000> }");
-  EXPECT_EQ(ReadFile(folder / "f000001.pov"), "camera { location <2.0000,0.0000,0.0000> look_at <0.0000,0.0000,3.0000> }");
+  EXPECT_EQ(ReadFile(folder / "f000000.pov"),
+            "camera { location <1.0000,0.0000,0.0000> look_at <0.0000,0.0000,2.0000> }");
+  EXPECT_EQ(ReadFile(folder / "f000001.pov"),
+            "camera { location <2.0000,0.0000,0.0000> look_at <0.0000,0.0000,3.0000> }");
   std::filesystem::remove_all(folder.path().string());
   std::filesystem::create_directory(folder.path().string());
   Prepare("camera { location <0,0,0> look_at <0,0,1> }", "2", {"<2,0,0>", "<0,0,3>", "<0,90,0>"});
@@ -369,8 +376,7 @@ TEST_F(SeriesTest, AFifoOrSocketAsAFrameIsRefusedWithoutWaiting) {
       ASSERT_GE(socketFd, 0);
     }
     EXPECT_FALSE(WriteSeries(state, window));
-    EXPECT_EQ(window.messages,
-              (std::vector<Message>{{"Cannot open: " + name, "File Open Error", MessageKind::Ok}}));
+    EXPECT_EQ(window.messages, (std::vector<Message>{{"Cannot open: " + name, "File Open Error", MessageKind::Ok}}));
     EXPECT_EQ(FilesInFolder(), Names({"scene.pov", "f000000.pov", "f000001.pov", "f000002.pov"}));
     if (socketFd >= 0) close(socketFd);
   }
@@ -427,19 +433,31 @@ TEST_F(SeriesTest, AccelerationRotateAndLoopPlaceEveryFrame) {
   const std::string half = MoveFrame("10.0000,2.0000,-5.0000", "0.0000,2.0000,0.0000", "0.0000,45.0000,0.0000");
   const std::vector<SeriesMoveCase> cases = {
       {"30", false, false, "4", {{"f000001.pov", quarter}, {"f000003.pov", atStop}}},
-      {"-30", false, false, "4",
+      {"-30",
+       false,
+       false,
+       "4",
        {{"f000001.pov", MoveFrame("15.0000,3.0000,-2.5000", "0.0000,3.0000,0.0000", "0.0000,67.5000,0.0000")},
         {"f000003.pov", atStop}}},
       {"45", false, false, "4", {{"f000001.pov", quarter}}},  // the trackbar's end, 30
-      {"0", false, true, "4",
+      {"0",
+       false,
+       true,
+       "4",
        {{"f000000.pov", half}, {"f000001.pov", atStop}, {"f000002.pov", half}, {"f000003.pov", atStart}}},
       {"30", false, true, "4", {{"f000000.pov", quarter}, {"f000001.pov", atStop}, {"f000003.pov", atStart}}},
       // 15·√½ = 10.6066: radius 15 at 45° about the target halfway up.
-      {"0", true, false, "2",
+      {"0",
+       true,
+       false,
+       "2",
        {{"f000000.pov", MoveFrame("10.6066,2.0000,-10.6066", "0.0000,2.0000,0.0000", "0.0000,45.0000,0.0000")},
         {"f000001.pov", atStop}}},
       // Loop 0.5 eased to 0.25: radius 12.5 turned 22.5°, (4.7835, -11.5485).
-      {"30", true, true, "4",
+      {"30",
+       true,
+       true,
+       "4",
        {{"f000000.pov", MoveFrame("4.7835,1.0000,-11.5485", "0.0000,1.0000,0.0000", "0.0000,22.5000,0.0000")},
         {"f000001.pov", atStop},
         {"f000003.pov", atStart}}},
@@ -451,8 +469,8 @@ TEST_F(SeriesTest, AccelerationRotateAndLoopPlaceEveryFrame) {
     state.fields.acceleration = c.acceleration;
     state.fields.rotate = c.rotate;
     state.fields.loop = c.loop;
-    const std::string what = std::string("acceleration ") + c.acceleration + (c.rotate ? " rotate" : "") +
-                             (c.loop ? " loop" : "");
+    const std::string what =
+        std::string("acceleration ") + c.acceleration + (c.rotate ? " rotate" : "") + (c.loop ? " loop" : "");
     ASSERT_TRUE(WriteSeries(state, window)) << what;
     EXPECT_EQ(window.messages, std::vector<Message>{}) << what;
     for (const auto& [name, text] : c.files) EXPECT_EQ(ReadFile(folder / name), text) << what << ": " << name;
@@ -469,8 +487,9 @@ TEST_F(SeriesTest, WithoutTheControlsTheStepsAccumulateAsBefore) {
     Prepare(kEdgeScene, "6", stops);
     state.fields.acceleration = acceleration;
     ASSERT_TRUE(WriteSeries(state, window)) << acceleration;
-    EXPECT_EQ(ReadFile(folder / "f000005.pov"), "camera { location <0.0002,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
-                                          "rotate <0.0000,0.0000,0.0000> }")
+    EXPECT_EQ(ReadFile(folder / "f000005.pov"),
+              "camera { location <0.0002,0.0000,0.0000> look_at <0.0000,0.0000,1.0000> "
+              "rotate <0.0000,0.0000,0.0000> }")
         << "acceleration '" << acceleration << "'";
   }
   Prepare(kEdgeScene, "6", stops);
@@ -489,7 +508,8 @@ TEST_F(SeriesTest, RotateRefusesACameraStandingOnItsLookAtPoint) {
   const std::vector<ZeroCase> cases = {
       {"camera { location <1,2,3> look_at <1,2,3> cam_angle <0,0,0> }", kMoveStops,
        "Rotate needs the camera away from the point it looks at, but the start location is the start look_at point."},
-      {kMoveScene, {"<0,4,0>", "<0,4,0>", "<0,90,0>"},
+      {kMoveScene,
+       {"<0,4,0>", "<0,4,0>", "<0,90,0>"},
        "Rotate needs the camera away from the point it looks at, but the stop location is the stop look_at point."},
   };
   for (const ZeroCase& c : cases) {
@@ -530,15 +550,17 @@ TEST_F(SeriesTest, AWrittenFrameStartsTheNextMove) {
     EXPECT_EQ(window.messages, std::vector<Message>{}) << prefix;
   };
   continueTo({"<10,0,4>", "<0,0,1>", "<0,0,0>"}, "g");
-  EXPECT_EQ(ReadFile(folder / "g000000.pov"),
-            "camera { location <10.0000,0.0000,2.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,45.0000,0.0000> }");
+  EXPECT_EQ(
+      ReadFile(folder / "g000000.pov"),
+      "camera { location <10.0000,0.0000,2.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,45.0000,0.0000> }");
   EXPECT_EQ(ReadFile(folder / "g000001.pov"),
             "camera { location <10.0000,0.0000,4.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,0.0000,0.0000> }");
 
   continueTo({"<10,0,4>", "<0,0,1>", ""}, "h");
   EXPECT_EQ(ReadFile(folder / "f000001.pov"), lastFrame);
-  EXPECT_EQ(ReadFile(folder / "h000000.pov"),
-            "camera { location <10.0000,0.0000,2.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }");
+  EXPECT_EQ(
+      ReadFile(folder / "h000000.pov"),
+      "camera { location <10.0000,0.0000,2.0000> look_at <0.0000,0.0000,1.0000> rotate <0.0000,90.0000,0.0000> }");
   EXPECT_EQ(state.fields.angleStart, "<0.0000,90.0000,0.0000>");  // h000001's rotate, as written
 }
 
@@ -548,8 +570,9 @@ TEST_F(SeriesTest, ASceneWithoutAnAngleEndsItsRunSilently) {
   Prepare("camera { location <0,0,0> look_at <0,0,1> } sphere { 0, 1 rotate <0,90,0> }", "2",
           {"<2,0,0>", "<0,0,3>", ""});
   ASSERT_TRUE(WriteSeries(state, window));
-  EXPECT_EQ(ReadFile(folder / "f000001.pov"),
-            "camera { location <2.0000,0.0000,0.0000> look_at <0.0000,0.0000,3.0000> } sphere { 0, 1 rotate <0,90,0> }");
+  EXPECT_EQ(
+      ReadFile(folder / "f000001.pov"),
+      "camera { location <2.0000,0.0000,0.0000> look_at <0.0000,0.0000,3.0000> } sphere { 0, 1 rotate <0,90,0> }");
   EXPECT_EQ(window.messages, std::vector<Message>{});
   EXPECT_EQ(state.scene.path, (folder / "f000001.pov"));
   EXPECT_EQ(state.fields.angleStart, "");
@@ -565,30 +588,34 @@ TEST_F(SeriesTest, ACameraThatIsNotPlainNumbersIsRefusedBeforeAnyFile) {
     Message refusal;
   };
   const auto plain = [](const std::string& keyword, const std::string& text) {
-    return Message{"The camera's " + keyword + " holds " + text +
-                               ", which vistrel cannot move; write it as plain numbers.",
-                           "Parse Error", MessageKind::Ok};
+    return Message{
+        "The camera's " + keyword + " holds " + text + ", which vistrel cannot move; write it as plain numbers.",
+        "Parse Error", MessageKind::Ok};
   };
   const auto unread = [](const std::string& keyword, const std::string& text, const std::string& reason) {
     return Message{"The camera's " + keyword + " holds " + text + ", which vistrel cannot move: " + reason + ".",
                    "Parse Error", MessageKind::Ok};
   };
   const Message noLocation{"You must first open a .pov file", "File Not Loaded or Invalid Data",
-                                   MessageKind::OkWarning};
+                           MessageKind::OkWarning};
   const Message noLookAt{"You must first open a .pov scene file", "File Not Loaded or Invalid Data",
-                                 MessageKind::OkWarning};
+                         MessageKind::OkWarning};
   const std::vector<Case> cases = {
       {"camera { location CamLoc look_at <0,0,1> cam_angle <0,0,0> }\nlight_source { <1,1,1> }", {}, noLocation},
       {"camera { location <0,0,0> look_at 0*clock cam_angle <0,0,0> }\nlight_source { <1,1,1> }", {}, noLookAt},
-      {"camera { location <2, 12-clock, -10+2> look_at <0,0,1> cam_angle <0,0,0> }", {},
+      {"camera { location <2, 12-clock, -10+2> look_at <0,0,1> cam_angle <0,0,0> }",
+       {},
        unread("location", "<2, 12-clock, -10+2>", "clock is no number, vector or name #declared earlier in the scene")},
-      {"camera { location <0,0,0> look_at <Col6, -3, -350> cam_angle <0,0,0> }", {},
+      {"camera { location <0,0,0> look_at <Col6, -3, -350> cam_angle <0,0,0> }",
+       {},
        unread("look_at", "<Col6, -3, -350>", "Col6 is no number, vector or name #declared earlier in the scene")},
       {"camera { location <0,0,0> look_at <0,0,1> cam_angle <0 -1 0> }", {}, plain("cam_angle", "<0 -1 0>")},
-      {"camera { location <0,0> look_at <0,0,1> cam_angle <0,0,0> }", {},
+      {"camera { location <0,0> look_at <0,0,1> cam_angle <0,0,0> }",
+       {},
        unread("location", "<0,0>", "a vector vistrel reads has three components: <0,0>")},
       // A vector followed by an operator is part of the expression.
-      {"camera { location <1,1,-1> * Unit look_at <0,0,1> cam_angle <0,0,0> }", {},
+      {"camera { location <1,1,-1> * Unit look_at <0,0,1> cam_angle <0,0,0> }",
+       {},
        unread("location", "<1,1,-1> * Unit", "Unit is no number, vector or name #declared earlier in the scene")},
       {kEdgeScene, {"<a,2,3>", "<0,0,1>", "<0,90,0>"}, plain("location", "<a,2,3>")},
       {kEdgeScene, {"<10,0,0>", "<1,2,3,4>", "<0,90,0>"}, plain("look_at", "<1,2,3,4>")},
@@ -606,8 +633,7 @@ TEST_F(SeriesTest, ACameraThatIsNotPlainNumbersIsRefusedBeforeAnyFile) {
 // Blank-separated components are read as POV-Ray reads them, and a move
 // between them writes the numbers the scene holds.
 TEST_F(SeriesTest, ComponentsSeparatedByBlanksAreRead) {
-  Prepare("camera { location <0 1 5> look_at <0, 1 0> cam_angle <0\n0\n0> }", "2",
-          {"<2,1,5>", "<0,1,2>", "<0,10,0>"});
+  Prepare("camera { location <0 1 5> look_at <0, 1 0> cam_angle <0\n0\n0> }", "2", {"<2,1,5>", "<0,1,2>", "<0,10,0>"});
   ASSERT_TRUE(WriteSeries(state, window));
   EXPECT_EQ(ReadFile(folder / "f000000.pov"),
             "camera { location <1.0000,1.0000,5.0000> look_at <0.0000,1.0000,1.0000> rotate <0.0000,5.0000,0.0000> }");
@@ -628,10 +654,9 @@ TEST_F(SeriesTest, FramesLeftFromALongerSeriesAreNoted) {
       folder.Write("f000003.pov", "left over");
     }
     ASSERT_TRUE(WriteSeries(state, window));
-    EXPECT_EQ(window.messages, (std::vector<Message>{
-                                   {"Frames of an earlier series follow " + (folder / "f000002.pov") +
-                                        "; reeljoin --frames 3 joins only this one.",
-                                    "Series", MessageKind::OkInformation}}));
+    EXPECT_EQ(window.messages, (std::vector<Message>{{"Frames of an earlier series follow " + (folder / "f000002.pov") +
+                                                          "; reeljoin --frames 3 joins only this one.",
+                                                      "Series", MessageKind::OkInformation}}));
     if (!link) {
       EXPECT_EQ(ReadFile(folder / "f000003.pov"), "left over");
     }
@@ -646,8 +671,8 @@ TEST_F(SeriesTest, FramesLeftFromALongerSeriesAreNoted) {
 // it as plain numbers in its place and leave every other byte as it was.
 TEST_F(SeriesTest, AnExpressionCameraIsWrittenAsPlainNumbersInItsPlace) {
   const std::string head = "#declare Unit = 2;\n#declare Aim = 4*y;\n";
-  Prepare(head + "camera { location <1,1,0> * Unit - 30 * z look_at Aim cam_angle <0,0,0> } // <1,1,0> * Unit",
-          "2", {"<2,2,-30>", "<0,4,0>", "<0,0,0>"});
+  Prepare(head + "camera { location <1,1,0> * Unit - 30 * z look_at Aim cam_angle <0,0,0> } // <1,1,0> * Unit", "2",
+          {"<2,2,-30>", "<0,4,0>", "<0,0,0>"});
   ASSERT_TRUE(WriteSeries(state, window));
   const std::string frame = head +
                             "camera { location <2.0000,2.0000,-30.0000> look_at <0.0000,4.0000,0.0000> "
@@ -708,10 +733,10 @@ TEST_F(SeriesTest, VelocityGivesTheFrameCountFromThePathLength) {
   const char* line = "camera { location <0,0,0> look_at <0,0,1> cam_angle <0,0,0> }";
   const char* quarter = "camera { location <10,0,0> look_at <0,0,0> cam_angle <0,0,0> }";
   const std::vector<Case> cases = {
-      {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "2", "24", false, "60"},         // 5 / 2 x 24
-      {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "2.5", "29.97", false, "60"},    // 59.94
-      {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "0.3", "1", false, "17"},        // 16.67
-      {quarter, {"<0,0,10>", "<0,0,0>", "<0,0,0>"}, "3.14159265358979", "10", true, "50"},  // 5 pi / pi x 10
+      {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "2", "24", false, "60"},                     // 5 / 2 x 24
+      {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "2.5", "29.97", false, "60"},                // 59.94
+      {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "0.3", "1", false, "17"},                    // 16.67
+      {quarter, {"<0,0,10>", "<0,0,0>", "<0,0,0>"}, "3.14159265358979", "10", true, "50"},   // 5 pi / pi x 10
       {quarter, {"<0,0,10>", "<0,0,0>", "<0,0,0>"}, "3.14159265358979", "10", false, "45"},  // 14.142 / pi x 10
       {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "", "24", false, std::nullopt},
       {line, {"<3,4,0>", "<0,0,1>", "<0,0,0>"}, "0", "24", false, std::nullopt},
@@ -759,7 +784,8 @@ TEST_F(SeriesTest, AFocalPointMovesWithTheCamera) {
   EXPECT_EQ(state.scene.startFocalPoint, "");
   state.fields.focalPoint = "<1,2,3>";
   EXPECT_FALSE(WriteSeries(state, window));
-  EXPECT_EQ(window.messages, (std::vector<Message>{{"Error looking for focal_point.", "Parse Error", MessageKind::Ok}}));
+  EXPECT_EQ(window.messages,
+            (std::vector<Message>{{"Error looking for focal_point.", "Parse Error", MessageKind::Ok}}));
   EXPECT_EQ(FilesInFolder(), Names({"scene.pov"}));
 }
 

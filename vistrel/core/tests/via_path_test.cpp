@@ -36,7 +36,8 @@ TEST(ViaPath, ASmoothPathPassesThroughEveryPointAndEndsExactly) {
   EXPECT_EQ(path.At(1).location.z, 8);
   for (std::size_t i = 1; i + 1 < poses.size(); ++i) {
     double nearest = 1e9;
-    for (int k = 0; k <= 100000; ++k) nearest = std::min(nearest, Distance(path.At(k / 100000.0).location, poses[i].location));
+    for (int k = 0; k <= 100000; ++k)
+      nearest = std::min(nearest, Distance(path.At(k / 100000.0).location, poses[i].location));
     EXPECT_LT(nearest, 1e-3) << "via point " << i;
   }
   // Longer than the straight legs (5 + 8 + 6.7), as a curve through them is.

@@ -172,8 +172,7 @@ TEST_F(CameraDialogTest, OpenAsksForASceneAndShowsItsStart) {
   ASSERT_EQ(prompts_.fileRequests.size(), 1u);
   const FileDialogRequest& request = prompts_.fileRequests.front();
   EXPECT_EQ(request.title, "Open POV File");
-  EXPECT_THAT(request.filters,
-              ElementsAre(FileFilter{"POVRAY Scene Files", "*.pov"}, FileFilter{"All Files", "*.*"}));
+  EXPECT_THAT(request.filters, ElementsAre(FileFilter{"POVRAY Scene Files", "*.pov"}, FileFilter{"All Files", "*.*"}));
   EXPECT_EQ(request.selectedFilter, 0u);
   EXPECT_EQ(request.defaultSuffix, "pov");
   EXPECT_TRUE(request.mustExist);
@@ -227,8 +226,9 @@ TEST_F(CameraDialogTest, FramesLeftFromALongerSeriesAreNotedInAnInformationBox) 
   ClickWriteSeries();
 
   EXPECT_THAT(TakeBoxes(),
-              ElementsAre(InformationBox("Series", "Frames of an earlier series follow f000001.pov; reeljoin --frames 2 "
-                                                   "joins only this one.")));
+              ElementsAre(InformationBox("Series",
+                                         "Frames of an earlier series follow f000001.pov; reeljoin --frames 2 "
+                                         "joins only this one.")));
   EXPECT_EQ(ReadFile(Folder() / "f000002.pov"), "left over");
   EXPECT_EQ(dialog_.windowTitle(), "Vistrel - f000001.pov");
 }
@@ -260,8 +260,9 @@ TEST_F(CameraDialogTest, OpenOfASceneWithSeveralCamerasSaysWhichIsMoved) {
   Open("scene.pov",
        "// cameras\n#declare Front = camera { location <0,0,0> look_at <0,0,1> cam_angle <0,0,0> }\n"
        "#declare Side = camera { location <5,0,0> look_at <0,0,1> }\r\ncamera { Side }\n");
-  EXPECT_THAT(TakeBoxes(), ElementsAre(InformationBox("Camera", "This scene has 2 cameras; vistrel moves the first, "
-                                                                "at line 2.")));
+  EXPECT_THAT(TakeBoxes(), ElementsAre(InformationBox("Camera",
+                                                      "This scene has 2 cameras; vistrel moves the first, "
+                                                      "at line 2.")));
   EXPECT_EQ(Text(D::kStartLocation), "<0,0,0>");
 }
 
@@ -549,7 +550,8 @@ TEST_F(CameraDialogTest, ObjectSettingsReachNoOutput) {
               auto* objects = qobject_cast<ObjectSettingsDialog*>(modal);
               ASSERT_NE(objects, nullptr);
               EXPECT_EQ(objects->windowTitle(), "Object Settings");
-              auto* translate = objects->findChild<QLineEdit*>(suite::qt::ControlName(ObjectSettingsDialog::kTranslate));
+              auto* translate =
+                  objects->findChild<QLineEdit*>(suite::qt::ControlName(ObjectSettingsDialog::kTranslate));
               QTest::keyClicks(translate, QStringLiteral("<1,2,3>"));
               QTest::mouseClick(objects->findChild<QPushButton*>(suite::qt::ControlName(ObjectSettingsDialog::kOk)),
                                 Qt::LeftButton);
@@ -601,9 +603,9 @@ TEST_F(CameraDialogTest, CloseBoxEndsWithoutAsking) {
 TEST_F(CameraDialogTest, EnterInAFieldDoesNothing) {
   Open("scene.pov", kCameraScene);
   FillSeries(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("e"));
-  for (const int field : {D::kStartLocation, D::kStartLookAt, D::kStopLocation, D::kStopLookAt, D::kFrameCount,
-                          D::kSeriesPrefix, D::kFps, D::kTime, D::kAngleStart, D::kAngleStop, D::kAcceleration,
-                          D::kVelocity}) {
+  for (const int field :
+       {D::kStartLocation, D::kStartLookAt, D::kStopLocation, D::kStopLookAt, D::kFrameCount, D::kSeriesPrefix, D::kFps,
+        D::kTime, D::kAngleStart, D::kAngleStop, D::kAcceleration, D::kVelocity}) {
     SCOPED_TRACE(field);
     QTest::mouseClick(Find(field), Qt::LeftButton);
     QTest::keyClick(Find(field), Qt::Key_Return);
@@ -706,9 +708,9 @@ TEST_F(CameraDialogTest, ControlsStandAtTheirTemplatePixels) {
     GTEST_SKIP() << "DejaVu Sans is not installed (scripts/install-deps installs fonts-dejavu-core)";
   }
   const std::pair<int, QRect> controls[] = {
-      {D::kStartLocation, {100, 32, 86, 22}},       {D::kStopLocation, {314, 32, 86, 22}},
-      {D::kSeriesPrefix, {106, 336, 52, 22}},       {D::kCommandWriteSeries, {464, 334, 104, 26}},
-      {D::kProgress, {26, 369, 542, 23}},           {D::kTrackbar, {164, 253, 136, 34}},
+      {D::kStartLocation, {100, 32, 86, 22}}, {D::kStopLocation, {314, 32, 86, 22}},
+      {D::kSeriesPrefix, {106, 336, 52, 22}}, {D::kCommandWriteSeries, {464, 334, 104, 26}},
+      {D::kProgress, {26, 369, 542, 23}},     {D::kTrackbar, {164, 253, 136, 34}},
       {D::kLoop, {458, 231, 64, 15}}};
   for (const auto& [number, pixels] : controls) {
     EXPECT_EQ(Find<QWidget>(number)->geometry(), pixels) << "control " << number;
@@ -720,7 +722,8 @@ TEST_F(CameraDialogTest, ControlsStandAtTheirTemplatePixels) {
   // The About box, template 100 in DejaVu Sans 8 (7/4 and 13/8 px).
   CameraAboutDialog about(&dialog_);
   EXPECT_EQ(about.size(), QSize(319, 133));
-  EXPECT_EQ(about.findChild<QPushButton*>(suite::qt::ControlName(CameraAboutDialog::kOk))->geometry(), QRect(249, 11, 56, 23));
+  EXPECT_EQ(about.findChild<QPushButton*>(suite::qt::ControlName(CameraAboutDialog::kOk))->geometry(),
+            QRect(249, 11, 56, 23));
 }
 
 // A long start vector shows its beginning, the whole text as its tooltip.
@@ -761,9 +764,7 @@ TEST_F(CameraDialogTest, FileSeriesFieldShowsTheEndWhileTypingAndTheWholeTextAsT
   EXPECT_EQ(prefix->toolTip(), "guiorbi");
 }
 
-TEST_F(CameraDialogTest, TheFocusStartsInStopCamPos) {
-  EXPECT_EQ(QApplication::focusWidget(), Find(D::kStopLocation));
-}
+TEST_F(CameraDialogTest, TheFocusStartsInStopCamPos) { EXPECT_EQ(QApplication::focusWidget(), Find(D::kStopLocation)); }
 
 TEST_F(CameraDialogTest, CtrlOOpensAScene) {
   WriteFile(Folder() / "scene.pov", kCameraScene);
@@ -811,12 +812,18 @@ TEST_F(CameraDialogTest, ControlsHaveTheirTemplateTextsLimitsAndStates) {
     bool readOnly;
     bool enabled;
   };
-  for (const EditCase& c : {EditCase{D::kStartLocation, 32767, true, true}, {D::kStartLookAt, 32767, true, true},
-                            {D::kStopLocation, 50, false, true}, {D::kStopLookAt, 50, false, true},
-                            {D::kFrameCount, 10, true, true}, {D::kSeriesPrefix, 32767, false, true},
-                            {D::kFps, 6, false, true}, {D::kTime, 12, false, true},
-                            {D::kAngleStart, 50, false, true}, {D::kAngleStop, 50, false, true},
-                            {D::kFocalPoint, 32767, false, false}, {D::kAcceleration, 5, false, true},
+  for (const EditCase& c : {EditCase{D::kStartLocation, 32767, true, true},
+                            {D::kStartLookAt, 32767, true, true},
+                            {D::kStopLocation, 50, false, true},
+                            {D::kStopLookAt, 50, false, true},
+                            {D::kFrameCount, 10, true, true},
+                            {D::kSeriesPrefix, 32767, false, true},
+                            {D::kFps, 6, false, true},
+                            {D::kTime, 12, false, true},
+                            {D::kAngleStart, 50, false, true},
+                            {D::kAngleStop, 50, false, true},
+                            {D::kFocalPoint, 32767, false, false},
+                            {D::kAcceleration, 5, false, true},
                             {D::kVelocity, 12, false, true}}) {
     SCOPED_TRACE(c.number);
     QLineEdit* field = Find(c.number);
@@ -830,12 +837,13 @@ TEST_F(CameraDialogTest, ControlsHaveTheirTemplateTextsLimitsAndStates) {
     bool enabled;
   };
   for (const ButtonCase& c : {ButtonCase{D::kRenderScene, "Render &Scene", false},
-                              {D::kCommandWriteSeries, "&Write Series", true}, {D::kObjects, "Objects", true}}) {
+                              {D::kCommandWriteSeries, "&Write Series", true},
+                              {D::kObjects, "Objects", true}}) {
     EXPECT_EQ(Find<QPushButton>(c.number)->text(), c.text);
     EXPECT_EQ(Find<QPushButton>(c.number)->isEnabled(), c.enabled);
   }
-  for (const ButtonCase& c : {ButtonCase{D::kLoop, "Loop", true}, {D::kRotate, "Rotate", true},
-                              {D::kMultiCamera, "Multi Camera", true}}) {
+  for (const ButtonCase& c :
+       {ButtonCase{D::kLoop, "Loop", true}, {D::kRotate, "Rotate", true}, {D::kMultiCamera, "Multi Camera", true}}) {
     EXPECT_EQ(Find<QCheckBox>(c.number)->text(), c.text);
     EXPECT_EQ(Find<QCheckBox>(c.number)->isEnabled(), c.enabled);
     EXPECT_FALSE(Find<QCheckBox>(c.number)->isChecked());
@@ -861,8 +869,8 @@ TEST_F(CameraDialogTest, ControlsHaveTheirTemplateTextsLimitsAndStates) {
     menus << menu->text() + (menu->isEnabled() ? "" : " (grayed)");
   }
   EXPECT_EQ(menus, QStringList({"&File", "&Render (grayed)", "&Help"}));
-  for (const int item : {D::kCommandRenderCurrent, D::kCommandRenderFree, D::kCommandRenderSeries,
-                         D::kCommandRenderStop}) {
+  for (const int item :
+       {D::kCommandRenderCurrent, D::kCommandRenderFree, D::kCommandRenderSeries, D::kCommandRenderStop}) {
     EXPECT_FALSE(dialog_.Command(item)->isEnabled());
   }
   EXPECT_EQ(dialog_.Command(D::kCommandExit)->text(), "E&xit");
@@ -925,8 +933,8 @@ TEST_F(CameraDialogTest, LabelsGroupBoxesAndMenusHaveTheirTemplateTexts) {
   for (const QLabel* label : objects.findChildren<QLabel*>()) objectLabels << label->text();
   EXPECT_EQ(objectLabels.join('|').toStdString(), "OBJECTS|Translate|Rotate|Scale");
   EXPECT_EQ(objects.findChild<QGroupBox*>()->title(), "Animate");
-  for (const int field : {ObjectSettingsDialog::kTranslate, ObjectSettingsDialog::kRotate,
-                          ObjectSettingsDialog::kScale}) {
+  for (const int field :
+       {ObjectSettingsDialog::kTranslate, ObjectSettingsDialog::kRotate, ObjectSettingsDialog::kScale}) {
     EXPECT_EQ(objects.findChild<QLineEdit*>(suite::qt::ControlName(field))->maxLength(), 30) << field;
   }
   auto* objectsOk = objects.findChild<QPushButton*>(suite::qt::ControlName(ObjectSettingsDialog::kOk));
@@ -976,28 +984,56 @@ INSTANTIATE_TEST_SUITE_P(
     EveryCheck, SeriesCheckTest,
     ::testing::Values(
         CheckCase{"NoScene", "", "", "1", "1", {WarningBox("No File Error", "You must first load a file")}},
-        CheckCase{"NoFrameCount", kCameraScene, "frames", "", "",
+        CheckCase{"NoFrameCount",
+                  kCameraScene,
+                  "frames",
+                  "",
+                  "",
                   {WarningBox("Missing Steps", "You must first give a number of steps.")}},
-        CheckCase{"NoPrefix", kCameraScene, "prefix", "1", "1",
+        CheckCase{"NoPrefix",
+                  kCameraScene,
+                  "prefix",
+                  "1",
+                  "1",
                   {WarningBox("Missing Prefix", "You must first enter a Series Prefix")}},
-        CheckCase{"NoStartLocation", kNoLocationScene, "", "1", "1",
+        CheckCase{"NoStartLocation",
+                  kNoLocationScene,
+                  "",
+                  "1",
+                  "1",
                   {OkBox("Parse Error", "Error looking for location."),
                    WarningBox("File Not Loaded or Invalid Data", "You must first open a .pov file")}},
-        CheckCase{"NoStopLocation", kCameraScene, "stop location", "1", "1",
+        CheckCase{"NoStopLocation",
+                  kCameraScene,
+                  "stop location",
+                  "1",
+                  "1",
                   {WarningBox("Missing Location", "You must first enter an ending camera location\n<x,y,z>")}},
         // A camera without a look_at opens without a box; a stop look_at for
         // it is refused.
         CheckCase{"NoStartLookAt", kNoLookAtScene, "", "1", "1", {OkBox("Parse Error", "Error looking for look_at.")}},
-        CheckCase{"NoStopLookAt", kCameraScene, "stop look-at", "1", "1",
+        CheckCase{"NoStopLookAt",
+                  kCameraScene,
+                  "stop look-at",
+                  "1",
+                  "1",
                   {WarningBox("Missing Ending Position", "You must first enter an ending\nlook at position\n<x,y,z>")}},
         // The angle, the frame count's range and zero frames: the core's checks
         // after the seven.
-        CheckCase{"NoStopAngle", kCameraScene, "stop angle", "1", "1",
+        CheckCase{"NoStopAngle",
+                  kCameraScene,
+                  "stop angle",
+                  "1",
+                  "1",
                   {WarningBox("Missing Angle", "You must first enter an ending camera angle\n<x,y,z>")}},
-        CheckCase{"ZeroFrames", kCameraScene, "", "0", "5",
+        CheckCase{"ZeroFrames",
+                  kCameraScene,
+                  "",
+                  "0",
+                  "5",
                   {WarningBox("Step Size Error", "Step Size needs to be larger than 0")}},
-        CheckCase{"TooManyFrames", kCameraScene, "", "99", "99999999",
-                  {WarningBox("Step Size Error", "Too many frames")}}),
+        CheckCase{
+            "TooManyFrames", kCameraScene, "", "99", "99999999", {WarningBox("Step Size Error", "Too many frames")}}),
     [](const ::testing::TestParamInfo<CheckCase>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -116,8 +116,7 @@ TEST_F(PreviewTest, RenderSceneAndCurrentRenderTheStartViewAtTheBoxSize) {
   QTest::mouseClick(RenderScene(), Qt::LeftButton);
   WaitForPicture();
   EXPECT_EQ(ShownColour(), 0x2080c0u);
-  EXPECT_EQ(standIn_.Scene(),
-            "camera { location <0,0,0> look_at <0,0,1> rotate <0,0,0> }\nsphere { 0, 1 }\n");
+  EXPECT_EQ(standIn_.Scene(), "camera { location <0,0,0> look_at <0,0,1> rotate <0,0,0> }\nsphere { 0, 1 }\n");
   const std::vector<RendererRun> runs = Runs(standIn_.Log());
   ASSERT_EQ(runs.size(), 1u);
   const QSize size = Box()->size();
@@ -162,10 +161,11 @@ TEST_F(PreviewTest, AFailedRenderQuotesPovRaysFirstErrorLine) {
   dialog_->Command(D::kCommandRenderCurrent)->trigger();
   ASSERT_TRUE(failed.wait(kRenderWait));
   const std::string path = (Folder() / "scene.pov").string();
-  EXPECT_THAT(std::exchange(prompts_.boxes, {}),
-              ElementsAre(WarningBox("Render Error", "POV-Ray could not render " + path +
-                                                         ":\nFile 'view.pov' line 2: Parse Error: Expected 'object "
-                                                         "or directive', undeclared identifier 'Pilar' found instead")));
+  EXPECT_THAT(
+      std::exchange(prompts_.boxes, {}),
+      ElementsAre(WarningBox("Render Error", "POV-Ray could not render " + path +
+                                                 ":\nFile 'view.pov' line 2: Parse Error: Expected 'object "
+                                                 "or directive', undeclared identifier 'Pilar' found instead")));
   const RendererRun run = Runs(standIn_.Log()).at(0);
   EXPECT_FALSE(std::filesystem::exists(run.folder));
 }
@@ -174,9 +174,11 @@ void TypeSeries(CameraDialog& dialog, const QString& prefix);
 
 TEST_F(PreviewTest, StopRendersTheLastFrameOfTheMove) {
   Open();
-  for (const auto& [number, text] : std::vector<std::pair<int, QString>>{
-           {D::kFps, "10"}, {D::kTime, "1"}, {D::kStopLocation, "<10,0,0>"}, {D::kStopLookAt, "<0,0,1>"},
-           {D::kAngleStop, "<0,90,0>"}}) {
+  for (const auto& [number, text] : std::vector<std::pair<int, QString>>{{D::kFps, "10"},
+                                                                         {D::kTime, "1"},
+                                                                         {D::kStopLocation, "<10,0,0>"},
+                                                                         {D::kStopLookAt, "<0,0,1>"},
+                                                                         {D::kAngleStop, "<0,90,0>"}}) {
     auto* field = dialog_->findChild<QLineEdit*>(suite::qt::ControlName(number));
     field->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(field, text);
@@ -252,9 +254,10 @@ void TypeSeries(CameraDialog& dialog, const QString& prefix) {
 
 // The box that ends the render of a three-frame series at `prefix`.
 MessageBoxRequest ThreeFramesRendered(const std::string& prefix) {
-  return InformationBox("Render Series", "Rendered 3 images, " + prefix + "000000.png to " + prefix +
-                                             "000002.png.\nJoin them into a movie with:\nreeljoin --fps 3 --frames 3 '" +
-                                             prefix + "000000' '" + prefix + "'");
+  return InformationBox("Render Series",
+                        "Rendered 3 images, " + prefix + "000000.png to " + prefix +
+                            "000002.png.\nJoin them into a movie with:\nreeljoin --fps 3 --frames 3 '" + prefix +
+                            "000000' '" + prefix + "'");
 }
 
 TEST_F(PreviewTest, SeriesRendersEveryWrittenFrameBesideItsSceneAndNamesTheJoin) {
@@ -331,10 +334,11 @@ TEST_F(PreviewTest, SeriesAgainCancelsTheRunAndAFailedFrameIsNamed) {
   const std::vector<MessageBoxRequest> boxes = std::exchange(prompts_.boxes, {});
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "Render Error");
-  EXPECT_THAT(boxes[0].text, ::testing::MatchesRegex(
-                                 "POV-Ray could not render orbit00000[0-2]\\.pov:\nFile 'orbit00000[0-2]\\.pov' line 2: "
-                                 "Parse Error: Expected 'object or directive', undeclared identifier 'Pilar' found "
-                                 "instead"));
+  EXPECT_THAT(
+      boxes[0].text,
+      ::testing::MatchesRegex("POV-Ray could not render orbit00000[0-2]\\.pov:\nFile 'orbit00000[0-2]\\.pov' line 2: "
+                              "Parse Error: Expected 'object or directive', undeclared identifier 'Pilar' found "
+                              "instead"));
   EXPECT_FALSE(series->Running()) << "the other frames are ended";
 }
 
@@ -365,8 +369,8 @@ TEST(PreviewWithoutPovRay, TheBoxSaysSoAndTheRenderCommandsStayGrayed) {
   EXPECT_EQ(dialog.findChild<PreviewBox*>(QStringLiteral("preview"))->Text(), "POV-Ray not found");
   EXPECT_FALSE(dialog.findChild<QPushButton*>(suite::qt::ControlName(D::kRenderScene))->isEnabled());
   EXPECT_FALSE(dialog.findChild<QMenuBar*>()->actions().at(1)->isEnabled());
-  for (const int command : {D::kCommandRenderCurrent, D::kCommandRenderFree, D::kCommandRenderSeries,
-                            D::kCommandRenderStop}) {
+  for (const int command :
+       {D::kCommandRenderCurrent, D::kCommandRenderFree, D::kCommandRenderSeries, D::kCommandRenderStop}) {
     EXPECT_FALSE(dialog.Command(command)->isEnabled()) << command;
   }
   EXPECT_THAT(prompts.boxes, IsEmpty());

@@ -66,9 +66,9 @@ TEST(PreviewXvfbTest, RenderSceneShowsPovRaysOwnPictureOfTheStartView) {
   std::string text = suite::test_files::ReadFile(scene);
   text.replace(text.find("cam_angle <"), 9, "rotate");  // the marker, not the comment above it
   suite::test_files::WriteFile(folder.path() / "view.pov", text);
-  const suite::test_process::CommandResult render =
-      suite::test_process::RunCommand("cd '" + folder.path().string() + "' && povray +Iview.pov +Oreference.png +FN +W" +
-                          std::to_string(box->width()) + " +H" + std::to_string(box->height()) + " -A -D -P");
+  const suite::test_process::CommandResult render = suite::test_process::RunCommand(
+      "cd '" + folder.path().string() + "' && povray +Iview.pov +Oreference.png +FN +W" + std::to_string(box->width()) +
+      " +H" + std::to_string(box->height()) + " -A -D -P");
   ASSERT_EQ(render.status, 0) << render.output;
   const QImage reference =
       QImage(QString::fromStdString(folder / "reference.png")).convertToFormat(QImage::Format_RGB32);

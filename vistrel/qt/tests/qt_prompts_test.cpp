@@ -31,17 +31,32 @@ TEST(QtPromptsTest, MessageBoxesHaveTheirTitleTextIconAndButtons) {
     bool answeredYesOrOk;
   };
   const Case cases[] = {
-      {{"Cannot open: <b>f000000.pov</b>", "File Open Error", BoxIcon::None, BoxButtons::Ok}, QMessageBox::NoIcon,
-       QMessageBox::Ok, QMessageBox::Ok, true},
+      {{"Cannot open: <b>f000000.pov</b>", "File Open Error", BoxIcon::None, BoxButtons::Ok},
+       QMessageBox::NoIcon,
+       QMessageBox::Ok,
+       QMessageBox::Ok,
+       true},
       {{"Error with Stop Camera Input format\nie: <x,y,z>", "Input Error", BoxIcon::Warning, BoxButtons::Ok},
-       QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, true},
+       QMessageBox::Warning,
+       QMessageBox::Ok,
+       QMessageBox::Ok,
+       true},
       {{"This scene has 2 cameras; vistrel moves the first, at line 2.", "Camera", BoxIcon::Information,
         BoxButtons::Ok},
-       QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, true},
+       QMessageBox::Information,
+       QMessageBox::Ok,
+       QMessageBox::Ok,
+       true},
       {{"Are you sure you want to exit?", "Exit Vistrel", BoxIcon::Question, BoxButtons::YesNo},
-       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, true},
+       QMessageBox::Question,
+       QMessageBox::Yes | QMessageBox::No,
+       QMessageBox::Yes,
+       true},
       {{"Are you sure you want to exit?", "Exit Vistrel", BoxIcon::Question, BoxButtons::YesNo},
-       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, false},
+       QMessageBox::Question,
+       QMessageBox::Yes | QMessageBox::No,
+       QMessageBox::No,
+       false},
   };
   QtPrompts prompts;
   for (const Case& c : cases) {

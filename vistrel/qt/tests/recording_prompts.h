@@ -58,10 +58,10 @@ class RecordingPrompts : public Prompts {
   }
 
   std::vector<MessageBoxRequest> boxes;
-  std::vector<std::string> numberRequests;      // "TITLE: LABEL LOW..HIGH"
+  std::vector<std::string> numberRequests;       // "TITLE: LABEL LOW..HIGH"
   std::deque<std::optional<int>> numberAnswers;  // nothing = Cancel
   std::vector<FileDialogRequest> fileRequests;
-  std::deque<bool> yesNoAnswers;         // true = Yes
+  std::deque<bool> yesNoAnswers;        // true = Yes
   std::deque<std::string> openAnswers;  // empty = Cancel
 };
 

@@ -79,7 +79,8 @@ bool ReadScreenshot(const std::filesystem::path& path, Screenshot& shot) {
 
 TEST(VistrelSmokeTest, WindowComesUpInARealXServer) {
   for (const char* tool : {"xvfb-run", "xdotool", "xwd", "timeout"}) {
-    if (!suite::test_process::OnPath(tool)) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, x11-apps)";
+    if (!suite::test_process::OnPath(tool))
+      GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, x11-apps)";
   }
   const std::filesystem::path session = std::filesystem::current_path() / "vistrel-smoke-session.sh";
   const std::filesystem::path shotPath = std::filesystem::current_path() / "vistrel-smoke.xwd";

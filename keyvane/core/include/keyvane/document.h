@@ -26,14 +26,14 @@ struct AnimVariable {
   std::vector<std::string> keyValues;   // same length as keyFrames, entry i belongs to frame i
   double runX = 0, runY = 0, runZ = 0;  // running vector while a series is written
   double stepX = 0, stepY = 0, stepZ = 0;
-  Motion motion = Motion::Linear;       // how the value moves between keyframes (interpolation.h)
+  Motion motion = Motion::Linear;  // how the value moves between keyframes (interpolation.h)
 };
 
 struct AnimDocument {
   std::vector<AnimVariable> variables;
-  std::string sceneText;     // the scene's whole text, one '\n' per line end
-  std::string openedPath;    // path of the file last opened (scene or project)
-  std::string openedTitle;   // its name without folder
+  std::string sceneText;    // the scene's whole text, one '\n' per line end
+  std::string openedPath;   // path of the file last opened (scene or project)
+  std::string openedTitle;  // its name without folder
   // Whether openedPath was opened as a project (decided once, at Open, by
   // the name's ending): the series writer then takes sceneText as its
   // source, and otherwise reads the scene file again and guards it.
@@ -73,9 +73,9 @@ std::optional<std::size_t> FindKeyframe(const AnimVariable& var, std::string_vie
 
 // Why a keyframe cannot be changed, moved or deleted.
 enum class KeyEditRefusal {
-  NotThere,     // no keyframe at that position (or frame)
-  FirstFrame,   // the first keyframe (frame 1) is neither moved nor deleted
-  FrameTaken,   // the new frame is a keyframe already
+  NotThere,       // no keyframe at that position (or frame)
+  FirstFrame,     // the first keyframe (frame 1) is neither moved nor deleted
+  FrameTaken,     // the new frame is a keyframe already
   NoPredecessor,  // the new frame comes before the first keyframe
 };
 
@@ -94,8 +94,7 @@ struct KeyEditResult {
   std::optional<std::size_t> position;
   KeyEditRefusal refusal = KeyEditRefusal::NotThere;
 };
-KeyEditResult MoveKeyframe(AnimVariable& var, std::size_t position, const std::string& frame,
-                           const std::string& value);
+KeyEditResult MoveKeyframe(AnimVariable& var, std::size_t position, const std::string& frame, const std::string& value);
 
 // Removes keyframe `position`. Refuses the first keyframe and a position
 // that is not there; then `var` is unchanged.

@@ -41,8 +41,8 @@ std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, const KeyframeIn
 // them. For a Vector of `components` components the value text must be
 // "<x,y,z>" with exactly two commas (or "<x,y>" with one, for 2) and each
 // field non-empty; any other shape is refused as empty fields are.
-std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, std::string_view frameText,
-                                                std::string_view valueText, std::size_t components = 3);
+std::optional<KeyframeError> CheckKeyframeInput(ValueKind kind, std::string_view frameText, std::string_view valueText,
+                                                std::size_t components = 3);
 
 // Returns the dialog's texts for a keyframe that is there: the frame, and
 // the value text's core (SplitValue) in the field of `kind`, a Vector's

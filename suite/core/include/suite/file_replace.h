@@ -79,7 +79,7 @@ class FileReplacement {
   bool Commit();
 
  private:
-  std::string path_;     // as given
+  std::string path_;  // as given
   TempTemplate tempTemplate_;
   std::string target_;   // the file that is replaced, links followed
   std::string temp_;     // the temporary file while it exists

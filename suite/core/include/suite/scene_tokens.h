@@ -65,8 +65,8 @@ struct SceneToken {
 
   // Blanks, line ends and comments: what POV-Ray reads as white space.
   bool IsSpace() const {
-    return kind == SceneTokenKind::Blank || kind == SceneTokenKind::LineEnd ||
-           kind == SceneTokenKind::LineComment || kind == SceneTokenKind::BlockComment;
+    return kind == SceneTokenKind::Blank || kind == SceneTokenKind::LineEnd || kind == SceneTokenKind::LineComment ||
+           kind == SceneTokenKind::BlockComment;
   }
   // Comments and strings: text inside which no keyword, bracket or
   // statement end counts.
@@ -105,9 +105,7 @@ class SceneTokenizer {
   // Where the next token begins: text.size() at the end.
   std::size_t Position() const { return at_; }
   std::string_view Text() const { return text_; }
-  std::string_view TextOf(const SceneToken& token) const {
-    return text_.substr(token.begin, token.end - token.begin);
-  }
+  std::string_view TextOf(const SceneToken& token) const { return text_.substr(token.begin, token.end - token.begin); }
 
  private:
   std::string_view text_;
@@ -189,8 +187,7 @@ inline bool SceneTokenizer::Next(SceneToken& token) {
         next.kind = SceneTokenKind::Identifier;
         while (++at < text.size() && IsSceneNameChar(text[at])) {
         }
-      } else if (const std::size_t number = IsSceneDigit(c) || c == '.' ? SceneNumberEnd(text, at) : at;
-                 number != at) {
+      } else if (const std::size_t number = IsSceneDigit(c) || c == '.' ? SceneNumberEnd(text, at) : at; number != at) {
         next.kind = SceneTokenKind::Number;
         at = number;
       } else {

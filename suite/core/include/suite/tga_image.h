@@ -62,7 +62,7 @@ enum class PixelRead { Complete, ShortData };
 // Returns Complete when every pixel was in `data`; ShortData when `data`
 // ends early, the missing pixel bytes then left zero (black).
 PixelRead DecodeTgaPixels(const TgaHeader& header, std::span<const std::uint8_t> data, std::size_t stride,
-                            std::span<std::uint8_t> frame);
+                          std::span<std::uint8_t> frame);
 
 // Whether the image in `file`, open for reading at its start, is a supported
 // type 2 or type 10 image of `width` x `height` pixels whose pixel data, within

@@ -16,11 +16,11 @@ namespace suite::app {
 
 struct ParsedCommandLine {
   enum class Action {
-    Run,          // the options and operands make a job (the program may still refuse their values)
-    Help,         // -h or --help among the options: wins over everything else
-    Version,      // --version among the options (and no help)
-    ManualPage,   // the hidden --manual-page: the build makes PROGRAM.1 with it
-    UsageError,   // `problem` says what is wrong
+    Run,         // the options and operands make a job (the program may still refuse their values)
+    Help,        // -h or --help among the options: wins over everything else
+    Version,     // --version among the options (and no help)
+    ManualPage,  // the hidden --manual-page: the build makes PROGRAM.1 with it
+    UsageError,  // `problem` says what is wrong
   };
   Action action = Action::UsageError;
   // For usageError: what is wrong, without the program's name or a line end:

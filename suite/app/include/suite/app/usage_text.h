@@ -45,8 +45,8 @@ std::optional<int> AnswerWithoutJob(const ProgramTable& table, const ParsedComma
 // wrong with its values, if anything, which is printed as a usage error
 // (status 2); otherwise returns run(). The parsed line lives until run
 // returns, so the job may hold views into it.
-int RunCommandLine(const ProgramTable& table, std::span<const char* const> words, std::ostream& out,
-                   std::ostream& err, const std::function<std::optional<std::string>(const ParsedCommandLine&)>& read,
+int RunCommandLine(const ProgramTable& table, std::span<const char* const> words, std::ostream& out, std::ostream& err,
+                   const std::function<std::optional<std::string>(const ParsedCommandLine&)>& read,
                    const std::function<int()>& run);
 
 }  // namespace suite::app

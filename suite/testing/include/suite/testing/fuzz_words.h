@@ -61,9 +61,9 @@ inline int FuzzConsoleArguments(std::string_view program, CheckArgumentsFunction
   std::ostringstream out, err;
   const int status = check(argv, out, err);
   const std::string printed = out.str(), said = err.str();
-  const bool kept = status == 2 ? printed.empty() && said.starts_with(std::string(program) + ": ") &&
-                                      said.ends_with("\n\n" + usage)
-                                : status == 0 && said.empty();
+  const bool kept =
+      status == 2 ? printed.empty() && said.starts_with(std::string(program) + ": ") && said.ends_with("\n\n" + usage)
+                  : status == 0 && said.empty();
   if (!kept || usage.empty()) std::abort();
   return 0;
 }

@@ -40,11 +40,9 @@ class WindowManager {
  public:
   bool Start() {
     const std::filesystem::path ready = folder_.path() / "ready";
-    process_.start(QStringLiteral("openbox"),
-                   {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                    QStringLiteral("touch ") + QString::fromStdString(ready.string())});
-    return process_.waitForStarted(60000) &&
-           QTest::qWaitFor([&] { return std::filesystem::exists(ready); }, 60000);
+    process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                               QStringLiteral("touch ") + QString::fromStdString(ready.string())});
+    return process_.waitForStarted(60000) && QTest::qWaitFor([&] { return std::filesystem::exists(ready); }, 60000);
   }
   ~WindowManager() {
     if (process_.state() == QProcess::NotRunning) return;

@@ -32,8 +32,8 @@ struct ReplaceCase {
   ReplaceOutcome outcome = ReplaceOutcome::kReplaced;
   std::string written;  // relative: where the new file must stand, or none
   mode_t writtenMode = 0;
-  std::string keptByRoot;            // relative: another user's file (root gives it away)
-  unsigned long fileSizeLimit = 0;   // a full disk: the limit for the save, 0 for none
+  std::string keptByRoot;           // relative: another user's file (root gives it away)
+  unsigned long fileSizeLimit = 0;  // a full disk: the limit for the save, 0 for none
 };
 
 inline void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }

@@ -73,7 +73,7 @@ struct Layout {
   std::uint32_t frames = 0;      // N
   FrameRate rate;
   std::uint32_t microsecondsPerFrame = 0;
-  std::uint32_t MaxBytesPerSecond = 0;
+  std::uint32_t maxBytesPerSecond = 0;
   std::uint32_t firstPartFrames = 0;  // N too for a plain movie
 };
 
@@ -92,7 +92,7 @@ Layout LayoutOf(const MovieShape& shape, std::uint32_t firstPartFrames) {
 constexpr Fields<kMainHeaderSize> MainHeader(const Layout& m) {
   Fields<kMainHeaderSize> f;
   f.u32(m.microsecondsPerFrame);  // dwMicroSecPerFrame
-  f.u32(m.MaxBytesPerSecond);     // dwMaxBytesPerSec
+  f.u32(m.maxBytesPerSecond);     // dwMaxBytesPerSec
   f.u32(0);                       // dwPaddingGranularity
   f.u32(kHasIndexFlag);           // dwFlags
   f.u32(m.firstPartFrames);       // dwTotalFrames, of the first RIFF
@@ -163,10 +163,10 @@ constexpr Fields<kListHeaderSize> ListHeader(std::uint32_t size, const char (&ty
 
 // "RIFF", its size and form, and the header of its first list: the start of
 // every RIFF part of a movie.
-constexpr Fields<kPartHeaderSize> RiffStart(std::uint32_t RiffSize, const char (&form)[5], std::uint32_t list_size,
+constexpr Fields<kPartHeaderSize> RiffStart(std::uint32_t riffSize, const char (&form)[5], std::uint32_t list_size,
                                             const char (&list_type)[5]) {
   Fields<kPartHeaderSize> f;
-  f.append(ChunkHeader("RIFF", RiffSize));     // RIFF and its size
+  f.append(ChunkHeader("RIFF", riffSize));     // RIFF and its size
   f.fourcc(form);                              // form type
   f.append(ListHeader(list_size, list_type));  // first list
   return f;
@@ -194,11 +194,11 @@ constexpr Fields<kHeaderListSize - 4> headers_to_format(const Layout& m, std::ui
 // The header of a plain movie, "RIFF" to "movi".
 constexpr Fields<kAviHeaderSize> AviHeader(const Layout& m) {
   const auto riff = static_cast<std::uint32_t>(RiffSize(m.frame_size, m.frames));
-  const std::uint32_t MovieListSize = 4 + m.frames * (kChunkHeaderSize + m.frame_size);
+  const std::uint32_t movieListSize = 4 + m.frames * (kChunkHeaderSize + m.frame_size);
   Fields<kAviHeaderSize> f;
   f.append(HeaderStart(riff, kHeaderListSize));     // RIFF "AVI ", LIST "hdrl"
   f.append(headers_to_format(m, kStreamListSize));  // avih, LIST "strl", strh, strf
-  f.append(ListHeader(MovieListSize, "movi"));      // movie list
+  f.append(ListHeader(movieListSize, "movi"));      // movie list
   return f;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "suite/app/command_line.h"
+#include "suite/app/option_values.h"
 #include "suite/app/usage_text.h"
 
 namespace reeljoin {
@@ -60,18 +61,7 @@ bool has_extension(std::string_view name, std::string_view extension) {
   return true;
 }
 
-// A whole number from 1 to `largest`, digits only.
-std::optional<std::uint32_t> ParseCount(std::string_view text, std::uint32_t largest) {
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (!IsDigit(c)) return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > largest) return std::nullopt;
-  }
-  if (value == 0) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
-}
+using suite::app::ParseCount;
 
 // A whole number from `lowest` to `highest`, digits only.
 std::optional<int> ParseNumber(std::string_view text, int lowest, int highest) {
@@ -114,7 +104,7 @@ void SetNames(const std::string& first, const std::string& movie, JoinRequest& r
     if (has_extension(first, extension)) {
       const std::size_t cut = first.size() - extension.size();
       request.firstImage = first.substr(0, cut);
-      request.ImageExtension = first.substr(cut);
+      request.imageExtension = first.substr(cut);
       request.pngExtension = extension == ".png";
     }
   }

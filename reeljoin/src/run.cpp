@@ -174,7 +174,7 @@ class SeriesJoin {
   // FIRST's own extension, else ".tga" when FIRST.tga exists, else ".png"
   // when FIRST.png does.
   Series series_kind() const {
-    if (!request_.ImageExtension.empty()) return {request_.ImageExtension, request_.pngExtension};
+    if (!request_.imageExtension.empty()) return {request_.imageExtension, request_.pngExtension};
     for (const Series& kind : {Series{".tga", false}, Series{".png", true}}) {
       if (InputFile(request_.firstImage + kind.extension).Result() != InputFile::Opened::kMissing) {
         return kind;

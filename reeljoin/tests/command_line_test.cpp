@@ -15,7 +15,7 @@ struct RateCase {
   std::string text;
   std::optional<FrameRate> rate;  // none: refused
   std::uint64_t microseconds = 0;
-  std::uint32_t MaxBytesPerSecond = 0;  // for frames of 230400 bytes (320 x 240)
+  std::uint32_t maxBytesPerSecond = 0;  // for frames of 230400 bytes (320 x 240)
 };
 
 void PrintTo(const RateCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
@@ -30,7 +30,7 @@ TEST_P(Rates, AreReadExactlyAsTyped) {
   EXPECT_EQ(rate->rate, c.rate->rate);
   EXPECT_EQ(rate->scale, c.rate->scale);
   EXPECT_EQ(MicrosecondsPerFrame(*rate), c.microseconds);
-  EXPECT_EQ(MaxBytesPerSecond(230400, *rate), c.MaxBytesPerSecond);
+  EXPECT_EQ(MaxBytesPerSecond(230400, *rate), c.maxBytesPerSecond);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +68,7 @@ struct LineCase {
   std::string problem = {};
   // For join: what the request must hold.
   std::string firstImage = {};
-  std::string ImageExtension = {};
+  std::string imageExtension = {};
   std::string movie = {};
   FrameRate rate = kDefaultFrameRate;
   std::uint32_t frameLimit = 4294967295U;
@@ -86,7 +86,7 @@ TEST_P(Lines, AreReadAsTheUserMeantThem) {
   EXPECT_EQ(line.problem, c.problem);
   if (c.action != CommandLine::Action::Join) return;
   EXPECT_EQ(line.request.firstImage, c.firstImage);
-  EXPECT_EQ(line.request.ImageExtension, c.ImageExtension);
+  EXPECT_EQ(line.request.imageExtension, c.imageExtension);
   EXPECT_EQ(line.request.pngExtension, c.pngExtension);
   EXPECT_EQ(line.request.movie, c.movie);
   EXPECT_EQ(line.request.rate, c.rate);

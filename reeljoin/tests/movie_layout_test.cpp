@@ -15,11 +15,11 @@ struct Layout {
   std::uint16_t width;
   std::uint16_t height;
   std::uint32_t frames;
-  std::uint32_t RiffSize;
-  std::uint32_t MovieListSize;
+  std::uint32_t riffSize;
+  std::uint32_t movieListSize;
   std::uint32_t indexAt;
   std::uint32_t fileLength;
-  std::uint32_t MaxBytesPerSecond;
+  std::uint32_t maxBytesPerSecond;
 };
 
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.frames << " x " << l.width << "x" << l.height; }
@@ -40,9 +40,9 @@ TEST_P(MovieLayout, MatchesTheFileTable) {
   const Bytes movie = ReadBytes(dir / "movie.avi");
 
   ASSERT_EQ(movie.size(), l.fileLength);
-  EXPECT_EQ(U32At(movie, 4), l.RiffSize);
-  EXPECT_EQ(U32At(movie, 224), l.MovieListSize);
-  EXPECT_EQ(U32At(movie, 36), l.MaxBytesPerSecond);
+  EXPECT_EQ(U32At(movie, 4), l.riffSize);
+  EXPECT_EQ(U32At(movie, 224), l.movieListSize);
+  EXPECT_EQ(U32At(movie, 36), l.maxBytesPerSecond);
   const std::uint32_t f = (3U * l.width + 3) / 4 * 4 * l.height;  // rows padded to four bytes
   for (std::uint32_t k = 0; k < l.frames; ++k) {
     const std::size_t chunkAt = 232 + k * (f + 8);
@@ -63,14 +63,14 @@ INSTANTIATE_TEST_SUITE_P(Series, MovieLayout,
 
 struct Rate {
   std::uint64_t frame_size;
-  std::uint32_t MaxBytesPerSecond;
+  std::uint32_t maxBytesPerSecond;
 };
 
 TEST(MaxBytesPerSecond, IsTheFrameSizeTimes2997TruncatedAndClamped) {
   for (const Rate& rate :
        {Rate{230400, 6905088}, Rate{921600, 27620352}, Rate{2359296, 70708101}, Rate{12, 359},
         Rate{143308885, 4294967283U}, Rate{143308886, 4294967295U}, Rate{4294967295U, 4294967295U}}) {
-    EXPECT_EQ(MaxBytesPerSecond(rate.frame_size, kDefaultFrameRate), rate.MaxBytesPerSecond) << rate.frame_size;
+    EXPECT_EQ(MaxBytesPerSecond(rate.frame_size, kDefaultFrameRate), rate.maxBytesPerSecond) << rate.frame_size;
   }
 }
 

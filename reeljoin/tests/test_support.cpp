@@ -301,7 +301,7 @@ Bytes MakePng(const Picture& picture, const PngOptions& options) {
 Bytes ExpectedMovie(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& frames, const Timing& timing) {
   const auto n = static_cast<std::uint32_t>(frames.size());
   const std::uint32_t f = (3 * width + 3) / 4 * 4 * height;
-  const std::uint32_t MaxBytesPerSecond = timing.MaxBytesPerSecond.value_or(static_cast<std::uint32_t>(f * 29.97));
+  const std::uint32_t maxBytesPerSecond = timing.maxBytesPerSecond.value_or(static_cast<std::uint32_t>(f * 29.97));
   Bytes b;
   PushText(b, "RIFF");
   PushU32(b, 232 + n * (f + 24));
@@ -310,7 +310,7 @@ Bytes ExpectedMovie(std::uint32_t width, std::uint32_t height, const std::vector
   PushText(b, "hdrlavih");
   PushU32(b, 56);
   for (std::uint32_t field :
-       {timing.microsecondsPerFrame, MaxBytesPerSecond, 0U, 16U, n, 0U, 1U, f, width, height, 0U, 0U, 0U, 0U}) {
+       {timing.microsecondsPerFrame, maxBytesPerSecond, 0U, 16U, n, 0U, 1U, f, width, height, 0U, 0U, 0U, 0U}) {
     PushU32(b, field);
   }
   PushText(b, "LIST");

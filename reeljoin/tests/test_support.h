@@ -118,7 +118,7 @@ struct Timing {
   std::uint32_t scale = 100;
   std::uint32_t microsecondsPerFrame = 33367;
   // None: the frame size times 29.97, truncated.
-  std::optional<std::uint32_t> MaxBytesPerSecond;
+  std::optional<std::uint32_t> maxBytesPerSecond;
 };
 
 // The complete movie of `frames` (each as BottomUp gives it) as the AVI file

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "suite/app/command_line.h"
+#include "suite/app/option_values.h"
 #include "suite/app/usage_text.h"
 #include "suite/frame_rate.h"
 
@@ -19,24 +20,8 @@ constexpr std::uint32_t kLargestJobs = 65535;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A whole number from 0 to `largest`, digits only.
-std::optional<std::uint32_t> ParseWhole(std::string_view text, std::uint32_t largest) {
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (!IsDigit(c)) return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > largest) return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(value);
-}
-
-// A whole number from 1 to `largest`, digits only.
-std::optional<std::uint32_t> ParseCount(std::string_view text, std::uint32_t largest) {
-  const std::optional<std::uint32_t> value = ParseWhole(text, largest);
-  if (value == 0) return std::nullopt;
-  return value;
-}
+using suite::app::ParseCount;
+using suite::app::ParseWhole;
 
 // Skips the digits at `at`; answers how many there were.
 std::size_t SkipDigits(std::string_view text, std::size_t& at) {

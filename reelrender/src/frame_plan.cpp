@@ -84,7 +84,7 @@ PlanResult PlanFrames(const RenderRequest& request) {
     if (!scenesSeen.insert(*scenePath).second) continue;
     // Frame K of a clock animation is named as POV-Ray names it, from the
     // scene's stem and K; a series frame from the scene's stem alone.
-    const auto AddFrame = [&](std::optional<std::uint32_t> clockFrame) -> bool {
+    const auto addFrame = [&](std::optional<std::uint32_t> clockFrame) -> bool {
       Frame frame;
       frame.scene = scene;
       frame.scenePath = *scenePath;
@@ -134,11 +134,11 @@ PlanResult PlanFrames(const RenderRequest& request) {
       return true;
     };
     if (!request.animation) {
-      if (!AddFrame(std::nullopt)) return result;
+      if (!addFrame(std::nullopt)) return result;
       continue;
     }
     for (std::uint64_t k = request.animation->first; k <= request.animation->last; ++k) {
-      if (!AddFrame(static_cast<std::uint32_t>(k))) return result;
+      if (!addFrame(static_cast<std::uint32_t>(k))) return result;
     }
   }
   for (const std::string& with : request.withFiles) {

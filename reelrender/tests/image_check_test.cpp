@@ -51,29 +51,29 @@ TEST(ImageCheck, WholeImagesOfTheRunsSizeAreComplete) {
     ImageFormat format;
     bool complete;
   };
-  const std::string WholePng = PngFile(32, 24);
+  const std::string wholePng = PngFile(32, 24);
   const std::string rawTga = tga(2, 32, 24);
   const std::string rleTga = tga(10, 32, 24);
   // The IDAT chunk's data: after signature, IHDR chunk, and its length and type.
-  const std::size_t IdatData = 8 + 25 + 8;
+  const std::size_t idatData = 8 + 25 + 8;
   const std::size_t idatSize = PngPixelData(32, 24).size();
   const Case cases[] = {
-      {"png", WholePng, ImageFormat::Png, true},
-      {"png cut in its IEND", WholePng.substr(0, WholePng.size() - 1), ImageFormat::Png, false},
-      {"png without IEND", WholePng.substr(0, WholePng.size() - 12), ImageFormat::Png, false},
+      {"png", wholePng, ImageFormat::Png, true},
+      {"png cut in its IEND", wholePng.substr(0, wholePng.size() - 1), ImageFormat::Png, false},
+      {"png without IEND", wholePng.substr(0, wholePng.size() - 12), ImageFormat::Png, false},
       {"png of another width", PngFile(33, 24), ImageFormat::Png, false},
       {"png of another height", PngFile(32, 25), ImageFormat::Png, false},
-      {"png signature damaged", "\x88" + WholePng.substr(1), ImageFormat::Png, false},
-      {"png with its pixel data zeroed", overwritten(WholePng, IdatData, idatSize), ImageFormat::Png, false},
+      {"png signature damaged", "\x88" + wholePng.substr(1), ImageFormat::Png, false},
+      {"png with its pixel data zeroed", overwritten(wholePng, idatData, idatSize), ImageFormat::Png, false},
       {"png with its pixel data zeroed, its CRC right", PngFile(32, 24, std::string(idatSize, '\0')), ImageFormat::Png,
        false},
-      {"png with one byte of its pixel data changed", overwritten(WholePng, IdatData + idatSize / 2, 1, 'x'),
+      {"png with one byte of its pixel data changed", overwritten(wholePng, idatData + idatSize / 2, 1, 'x'),
        ImageFormat::Png, false},
       {"png whose Adler-32 is wrong, its CRC right",
        PngFile(32, 24, overwritten(PngPixelData(32, 24), idatSize - 1, 1, 'x')), ImageFormat::Png, false},
       {"png short of rows, its checksums right", PngFile(32, 24, PngPixelData(32, 23)), ImageFormat::Png, false},
-      {"png with a damaged IHDR CRC", overwritten(WholePng, 8 + 21, 1, 'x'), ImageFormat::Png, false},
-      {"png asked as tga", WholePng, ImageFormat::Tga, false},
+      {"png with a damaged IHDR CRC", overwritten(wholePng, 8 + 21, 1, 'x'), ImageFormat::Png, false},
+      {"png asked as tga", wholePng, ImageFormat::Tga, false},
       {"empty file", "", ImageFormat::Png, false},
       {"only the trailer", PngChunk("IEND", ""), ImageFormat::Png, false},
       {"raw tga", rawTga, ImageFormat::Tga, true},

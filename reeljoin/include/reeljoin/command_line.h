@@ -30,7 +30,7 @@ struct JoinRequest {
   // The extension FIRST was given with, as typed (".tga", ".PNG", ...), which
   // every image of the series then carries; empty when FIRST had none, and
   // the series is then found as ".tga" or else ".png".
-  std::string ImageExtension;
+  std::string imageExtension;
   // Whether that extension is ".png" in any case: the images are PNG, else TGA.
   bool pngExtension = false;
   // The movie's file name: MOVIE as given when it ends in ".avi", ".mp4",

@@ -11,55 +11,33 @@
 namespace reeljoin::test {
 namespace {
 
-struct RateCase {
-  std::string text;
-  std::optional<FrameRate> rate;  // none: refused
-  std::uint64_t microseconds = 0;
-  std::uint32_t maxBytesPerSecond = 0;  // for frames of 230400 bytes (320 x 240)
-};
-
-void PrintTo(const RateCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
-
-class Rates : public testing::TestWithParam<RateCase> {};
-
-TEST_P(Rates, AreReadExactlyAsTyped) {
-  const RateCase& c = GetParam();
-  const std::optional<FrameRate> rate = ParseFrameRate(c.text);
-  ASSERT_EQ(rate.has_value(), c.rate.has_value());
-  if (!rate) return;
-  EXPECT_EQ(rate->rate, c.rate->rate);
-  EXPECT_EQ(rate->scale, c.rate->scale);
-  EXPECT_EQ(MicrosecondsPerFrame(*rate), c.microseconds);
-  EXPECT_EQ(MaxBytesPerSecond(230400, *rate), c.maxBytesPerSecond);
+// The main header's bytes a second for frames of 230400 bytes (320 x 240),
+// from rates as typed (how each text is read: suite/tests/frame_rate_test.cpp).
+TEST(ByteRates, AreTheFrameSizeTimesTheRateTruncatedAndClamped) {
+  const struct {
+    std::string text;
+    std::uint32_t bytesPerSecond;
+  } cases[] = {
+      {"29.97", 6905088},
+      {"24", 5529600},
+      {"23.976", 5524070},
+      {"30000/1001", 6905094},
+      {"24000/1001", 5524075},
+      {"25.0", 5760000},
+      {"0.5", 115200},
+      {"060", 13824000},
+      {"29.9700000000", 6905088},
+      {"60000000000/2000000000", 6912000},
+      {"2000000", 4294967295U},
+      {"4000000/2", 4294967295U},
+      {"1/4294", 53},
+  };
+  for (const auto& c : cases) {
+    const std::optional<FrameRate> rate = ParseFrameRate(c.text);
+    ASSERT_TRUE(rate.has_value()) << c.text;
+    EXPECT_EQ(MaxBytesPerSecond(230400, *rate), c.bytesPerSecond) << c.text;
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Typed, Rates,
-    testing::Values(
-        RateCase{"29.97", FrameRate{2997, 100}, 33367, 6905088}, RateCase{"24", FrameRate{24, 1}, 41667, 5529600},
-        RateCase{"23.976", FrameRate{23976, 1000}, 41708, 5524070},
-        RateCase{"30000/1001", FrameRate{30000, 1001}, 33367, 6905094},
-        RateCase{"24000/1001", FrameRate{24000, 1001}, 41708, 5524075},
-        RateCase{"25.0", FrameRate{250, 10}, 40000, 5760000}, RateCase{"0.5", FrameRate{5, 10}, 2000000, 115200},
-        RateCase{"060", FrameRate{60, 1}, 16667, 13824000},
-        // Too long for 32 bits as typed: reduced.
-        RateCase{"29.9700000000", FrameRate{2997, 100}, 33367, 6905088},
-        RateCase{"60000000000/2000000000", FrameRate{30, 1}, 33333, 6912000},
-        // The fastest rate: a frame of one microsecond.
-        RateCase{"2000000", FrameRate{2000000, 1}, 1, 4294967295U},
-        RateCase{"4000000/2", FrameRate{4000000, 2}, 1, 4294967295U},
-        // Faster, a frame takes no whole microsecond.
-        RateCase{"2000001", std::nullopt}, RateCase{"4294967295", std::nullopt},
-        // The slowest rate whose frame time fits in 32 bits.
-        RateCase{"1/4294", FrameRate{1, 4294}, 4294000000U, 53}, RateCase{"1/4295", std::nullopt},
-        RateCase{"0", std::nullopt}, RateCase{"0.0", std::nullopt}, RateCase{"0/1", std::nullopt},
-        RateCase{"24/0", std::nullopt}, RateCase{"4294967296", std::nullopt}, RateCase{"4294967296/3", std::nullopt},
-        RateCase{"-24", std::nullopt}, RateCase{"+24", std::nullopt}, RateCase{" 24", std::nullopt},
-        RateCase{"24 ", std::nullopt}, RateCase{"24fps", std::nullopt}, RateCase{"2.4e1", std::nullopt},
-        RateCase{"inf", std::nullopt}, RateCase{"nan", std::nullopt}, RateCase{"", std::nullopt},
-        RateCase{".5", std::nullopt}, RateCase{"5.", std::nullopt}, RateCase{"29,97", std::nullopt},
-        RateCase{"1/2/3", std::nullopt}, RateCase{"1.5/2", std::nullopt}, RateCase{"/2", std::nullopt},
-        RateCase{"99999999999999999999", std::nullopt}));
 
 struct LineCase {
   std::string name;

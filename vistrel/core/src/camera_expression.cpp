@@ -231,7 +231,8 @@ Declarations DeclarationsBefore(std::string_view text, std::size_t end) {
         continue;
       }
       const SceneToken equals = suite::NextSceneCode(text, name.end);
-      if (equals.kind != SceneTokenKind::Other || text[equals.begin] != '=') {
+      // At the text's end there is no '=' to read.
+      if (equals.kind != SceneTokenKind::Other || equals.begin >= text.size() || text[equals.begin] != '=') {
         names[key] = std::nullopt;  // an array element or something else
         continue;
       }

@@ -545,12 +545,7 @@ int RunArguments(std::span<const char* const> arguments, std::ostream& out, std:
 
 // A job is done only when what it printed reached the output, too.
 int RunConsole(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
-  const int status = RunArguments(arguments, out, err);
-  if (status == kExitDone && !out.flush()) {
-    err << "keyvane: cannot write the output\n";
-    return kExitRefused;
-  }
-  return status;
+  return suite::app::WithOutputWritten(kTable, RunArguments(arguments, out, err), out, err);
 }
 
 int CheckArguments(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {

@@ -131,4 +131,10 @@ int RunCommandLine(const ProgramTable& table, std::span<const char* const> words
   return run();
 }
 
+int WithOutputWritten(const ProgramTable& table, int status, std::ostream& out, std::ostream& err) {
+  if (status != 0 || out.flush()) return status;
+  err << table.program << ": cannot write the output\n";
+  return 1;
+}
+
 }  // namespace suite::app

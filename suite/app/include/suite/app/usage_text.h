@@ -49,4 +49,9 @@ int RunCommandLine(const ProgramTable& table, std::span<const char* const> words
                    const std::function<std::optional<std::string>(const ParsedCommandLine&)>& read,
                    const std::function<int()>& run);
 
+// A run that answered `status` 0 is done only when what it printed reached
+// `out`: flushes `out`, and when that fails prints "PROGRAM: cannot write the
+// output" on `err` and returns 1. Any other status is returned as it is.
+int WithOutputWritten(const ProgramTable& table, int status, std::ostream& out, std::ostream& err);
+
 }  // namespace suite::app

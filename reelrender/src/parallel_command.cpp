@@ -99,8 +99,19 @@ ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan,
     jobArguments.push_back(addSource("outputs", outputs));
     jobArguments.push_back(addSource("first-frame", {"+KFI" + std::to_string(animation.first)}));
     jobArguments.push_back(addSource("final-frame", {"+KFF" + std::to_string(animation.last)}));
-    jobArguments.push_back(addSource("initial-clock", {"+KI" + animation.initialClock}));
-    jobArguments.push_back(addSource("final-clock", {"+KF" + animation.finalClock}));
+    if (request.motionBlur) {
+      // Each sub-frame's clocks are its own (motion_blur.h).
+      std::vector<std::string> initial_clocks, final_clocks;
+      for (const Frame* frame : frames) {
+        initial_clocks.push_back("+KI" + frame->initialClock);
+        final_clocks.push_back("+KF" + frame->finalClock);
+      }
+      jobArguments.push_back(addSource("initial-clock", initial_clocks));
+      jobArguments.push_back(addSource("final-clock", final_clocks));
+    } else {
+      jobArguments.push_back(addSource("initial-clock", {"+KI" + animation.initialClock}));
+      jobArguments.push_back(addSource("final-clock", {"+KF" + animation.finalClock}));
+    }
     if (animation.cyclic) jobArguments.push_back(addSource("cyclic", {"+KC"}));
     jobArguments.push_back(addSource("subset-first", first_subset));
     jobArguments.push_back(addSource("subset-last", last_subset));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "reelrender/motion_blur.h"
 #include "test_support.h"
 
 namespace reelrender {
@@ -151,6 +152,29 @@ TEST_F(ParallelRunTest, AClockAnimationsFramesEachRenderAOneFrameSubset) {
             (Args{"sh", "{3}", "{4}", "{5}", "{6}", "{7}", "{9}", "{10}"}));
   EXPECT_FALSE(has(series.argv, {"--timeout"}));
   EXPECT_EQ(FrameScript(request_).find("output"), std::string::npos);
+}
+
+// Motion blur's sub-frames: the same loop and subset as their frame's, each
+// with its own shifted clocks, 16-bit PNG after the user's options.
+TEST_F(ParallelRunTest, SubFramesCarryTheirOwnClocks) {
+  RenderRequest request = request_;
+  request.animation = ClockAnimation{1, 3, "0", "1"};
+  request.motionBlur = MotionBlur{2, 0.5};
+  planned_ = PlanFrames(request);
+  ASSERT_TRUE(planned_.plan) << planned_.problem;
+  const std::vector<Frame> subFrames = PlanSubFrames(request, planned_.plan->frames[1]);
+  const std::vector<const Frame*> jobs = {&subFrames[0], &subFrames[1]};
+  const ParallelRun run = MakeParallelRun(SubFrameRequest(request), *planned_.plan, jobs, "/scratch");
+  EXPECT_EQ(SourceValues(run, "image-names"), (Args{".it's $(touch owned) `touch owned`; a2.blur1of2.png",
+                                                    ".it's $(touch owned) `touch owned`; a2.blur2of2.png"}));
+  EXPECT_EQ(SourceValues(run, "subset-first"), (Args{"+SF2", "+SF2"}));
+  EXPECT_EQ(SourceValues(run, "first-frame"), Args{"+KFI1"});
+  EXPECT_EQ(SourceValues(run, "final-frame"), Args{"+KFF3"});
+  // clock_delta 0.5, open 0.25: offsets -0.0625 and 0.0625.
+  EXPECT_EQ(SourceValues(run, "initial-clock"), (Args{"+KI-0.0625", "+KI0.0625"}));
+  EXPECT_EQ(SourceValues(run, "final-clock"), (Args{"+KF0.9375", "+KF1.0625"}));
+  EXPECT_EQ(SourceValues(run, "option-2"), Args{"+Q9"});
+  EXPECT_EQ(SourceValues(run, "option-3"), Args{"+FN16"});
 }
 
 TEST(FrameScript, CarriesTheRequestsPovRayOptions) {

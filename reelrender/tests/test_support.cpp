@@ -174,9 +174,10 @@ std::string quoted(const std::string& text) {
   return quoted + "'";
 }
 
-std::string DecodedPixels(const std::string& image) {
+std::string DecodedPixels(const std::string& image, const std::string& pixelFormat) {
   const std::string raw = image + ".rgb";
-  const int status = shell("ffmpeg -v error -y -i " + quoted(image) + " -f rawvideo -pix_fmt rgb24 " + quoted(raw));
+  const int status =
+      shell("ffmpeg -v error -y -i " + quoted(image) + " -f rawvideo -pix_fmt " + pixelFormat + " " + quoted(raw));
   if (status != 0) throw std::runtime_error("ffmpeg could not decode " + image);
   std::string pixels = ReadText(raw);
   fs::remove(raw);

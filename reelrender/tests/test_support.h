@@ -84,7 +84,8 @@ std::string PngPixelData(std::uint32_t width, std::uint32_t rows);
 std::string PngFile(std::uint32_t width, std::uint32_t height, const std::string& data);
 std::string PngFile(std::uint32_t width, std::uint32_t height);
 
-// The pixels of an image as ffmpeg decodes them into rgb24, top row first.
-std::string DecodedPixels(const std::string& image);
+// The pixels of an image as ffmpeg decodes them into `pixelFormat` (rgb24,
+// or rgb48be for 16 bits a sample), top row first.
+std::string DecodedPixels(const std::string& image, const std::string& pixelFormat = "rgb24");
 
 }  // namespace reelrender::test

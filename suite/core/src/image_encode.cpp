@@ -30,13 +30,15 @@ std::optional<std::string> EncodePng(std::uint32_t width, std::uint32_t height, 
       rgb.size() != std::size_t{width} * std::size_t{height} * 3) {
     return std::nullopt;
   }
-  // libspng takes the pixels as the PNG stores them: 16-bit samples
-  // big-endian.
+  // libspng's encoder takes the PNG's layout of samples, but 16-bit ones in
+  // this machine's byte order (it writes them big-endian itself).
   std::string pixels;
-  pixels.reserve(rgb.size() * (bits / 8));
-  for (const std::uint16_t sample : rgb) {
-    if (bits == 16) pixels += static_cast<char>(sample >> 8);
-    pixels += static_cast<char>(sample & 0xFF);
+  if (bits == 16) {
+    pixels.resize(rgb.size() * sizeof(std::uint16_t));
+    std::memcpy(pixels.data(), rgb.data(), pixels.size());
+  } else {
+    pixels.reserve(rgb.size());
+    for (const std::uint16_t sample : rgb) pixels += static_cast<char>(sample & 0xFF);
   }
   const std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> owned(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
   spng_ctx* const context = owned.get();

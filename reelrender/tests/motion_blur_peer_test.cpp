@@ -3,6 +3,8 @@
 // clocks, which the test names itself and averages in linear light by the
 // sRGB curve POV-Ray 3.7 writes its images with.
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -64,9 +66,35 @@ class MotionBlurPeerTest : public ::testing::Test {
     realPovray_ = test::FindOnPath("povray");
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "shot");
-    // Counts POV-Ray's starts.
-    test::WriteScript(dir_ / "bin/povray", "#!/bin/sh\necho >> " + test::quoted(dir_ / "starts") + "\nexec " +
-                                               test::quoted(realPovray_) + " \"$@\"\n");
+    // Counts POV-Ray's starts; for a scene whose name has "hold" in it, the
+    // third sub-frame of 4 writes a partial temporary image and POV-Ray's
+    // render state beside it, marks its frame held and waits for the file
+    // "go" (or for the test's folder to go, or two minutes), then renders.
+    test::WriteScript(dir_ / "bin/povray",
+                      "#!/bin/sh\n"
+                      "echo >> " +
+                          test::quoted(dir_ / "starts") +
+                          "\n"
+                          "case \"$1$*\" in *hold*blur3of4*)\n"
+                          "  for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};;\n"
+                          "    +SF*) frame=${a#+SF};; esac; done\n"
+                          "  out=${out%.*}$frame.${out##*.}\n"
+                          "  printf 'half an image' > \"$out\"; printf 'state' > \"${out%.*}.pov-state\"\n"
+                          "  touch " +
+                          test::quoted(dir_ / "held") +
+                          "-$frame\n"
+                          "  waited=0\n"
+                          "  while [ ! -e " +
+                          test::quoted(dir_ / "go") +
+                          " ]; do\n"
+                          "    [ -d " +
+                          test::quoted(dir_ / "bin") +
+                          " ] && [ $waited -lt 2400 ] || exit 1\n"
+                          "    waited=$((waited + 1)); sleep 0.05\n"
+                          "  done;;\n"
+                          "esac\n"
+                          "exec " +
+                          test::quoted(realPovray_) + " \"$@\"\n");
     test::WriteText(dir_ / "shot/sweep.pov", kSweepScene);
   }
 
@@ -75,11 +103,12 @@ class MotionBlurPeerTest : public ::testing::Test {
     return test::ReadText(dir_ / "starts").size();
   }
 
-  test::Output render(Args extra) const {
-    Args args = {"--size", "32x24", "--frames", "1-3", "--motion-blur", "4", "--shutter", "0.8", "shot/sweep.pov"};
+  test::Invocation invocation(Args extra, const std::string& scene = "sweep.pov") const {
+    Args args = {"--size", "32x24", "--frames", "1-3", "--motion-blur", "4", "--shutter", "0.8", "shot/" + scene};
     args.insert(args.end(), extra.begin(), extra.end());
-    return test::run(test::Invocation{args, dir_.path(), {}, dir_ / "bin"});
+    return test::Invocation{args, dir_.path(), {}, dir_ / "bin"};
   }
+  test::Output render(Args extra) const { return test::run(invocation(std::move(extra))); }
 
   // POV-Ray's own still of the scene at `clock`, 16 bits a sample, into
   // `image`.
@@ -199,6 +228,41 @@ TEST_F(MotionBlurPeerTest, ARerunRendersOnlyTheMissingSubFramesAndJoinsTheBlurre
     frames += test::DecodedPixels(dir_ / ("shot/" + std::string(image)));
   }
   EXPECT_EQ(test::DecodedPixels(dir_ / "shot/film.avi"), frames);
+}
+
+// Interrupted, a blurred run leaves no half image and no render state, and
+// keeps the sub-frames rendered, of frames not finished too; the next run
+// renders only the rest.
+TEST_F(MotionBlurPeerTest, AnInterruptedRunKeepsItsRenderedSubFrames) {
+  fs::rename(dir_ / "shot/sweep.pov", dir_ / "shot/sweep-hold.pov");
+  const test::Invocation first = invocation({"--jobs", "2"}, "sweep-hold.pov");
+  const pid_t child = test::start(first);
+  // Two at a time: frame 1's third sub-frame holds one slot while the other
+  // renders its fourth and frame 2's first two, then frame 2's third holds.
+  const auto held = [this] { return test::exists(dir_ / "held-1") && test::exists(dir_ / "held-2"); };
+  for (int i = 0; i < 12000 && !held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(held()) << "the held sub-frames never started";
+  ASSERT_EQ(::kill(child, SIGINT), 0);
+  const test::Output stopped = test::finish(child, first);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_NE(stopped.err.find("reelrender: interrupted: 5 of 12 sub-frames rendered"), std::string::npos) << stopped.err;
+  EXPECT_EQ(
+      test::FilesBelow(dir_ / "shot"),
+      (std::vector<std::string>{".sweep-hold1.blur1of4.png", ".sweep-hold1.blur2of4.png", ".sweep-hold1.blur4of4.png",
+                                ".sweep-hold2.blur1of4.png", ".sweep-hold2.blur2of4.png", "sweep-hold.pov"}));
+
+  test::WriteText(dir_ / "go", "");
+  fs::remove(dir_ / "starts");
+  const test::Output resumed = test::run(invocation({"--jobs", "2"}, "sweep-hold.pov"));
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(starts(), 7u);
+  EXPECT_EQ(test::FilesBelow(dir_ / "shot"),
+            (std::vector<std::string>{"sweep-hold.pov", "sweep-hold1.png", "sweep-hold2.png", "sweep-hold3.png"}));
+  fs::copy_file(dir_ / "shot/sweep-hold.pov", dir_ / "shot/sweep.pov");
+  own_means();
+  for (std::size_t k = 1; k <= 3; ++k) {
+    expect_blurred_frame(k, dir_ / ("shot/sweep-hold" + std::to_string(k) + ".png"), 8);
+  }
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <system_error>
+#include <thread>
+#include <tuple>
 
 #include "reelrender/frame_log.h"
-#include "reelrender/image_check.h"
 #include "suite/file_replace.h"
 #include "suite/image_encode.h"
 
@@ -27,6 +29,8 @@ std::string HiddenBesideTarget(const std::string& target) {
   const fs::path path(target);
   return (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
 }
+
+constexpr std::size_t kDecodedAtOnce = 8;
 
 std::string DecodeProblem(const Frame& subFrame) { return subFrame.shownImage + " does not decode whole"; }
 
@@ -136,29 +140,45 @@ double ToLinear(double value, const suite::PngLight& light) {
   return std::pow(value, 100000.0 / light.gamma);
 }
 
-double FromLinear(double linear, const suite::PngLight& light) {
-  if (light.srgb || light.gamma == 0) {
-    return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+namespace {
+
+// ToLinear of `levels` + 1 evenly spaced stored values from `start` levels
+// on (a level being 1 / levels): ToLinear((start + j) / levels). Made once a
+// run for each curve and depth (a frame of a run has the curve of every
+// other), for the pow() of each is what a frame's mean would otherwise cost.
+const std::vector<double>& CurveTable(const suite::PngLight& light, std::uint32_t levels, double start) {
+  static std::map<std::tuple<std::uint32_t, std::uint32_t, double>, std::vector<double>> tables;
+  const std::uint32_t curve = light.srgb ? 0 : light.gamma;  // sRGB for both 0s
+  std::vector<double>& table = tables[{curve, levels, start}];
+  if (table.empty()) {
+    table.resize(std::size_t{levels} + 1);
+    for (std::size_t j = 0; j <= levels; ++j) table[j] = ToLinear((start + static_cast<double>(j)) / levels, light);
   }
-  return std::pow(linear, light.gamma / 100000.0);
+  return table;
 }
+
+}  // namespace
 
 LinearMean::LinearMean(std::size_t samples, const suite::PngLight& light)
-    : light_(light), toLinear_(65536), sum_(samples, 0.0) {
-  for (std::size_t v = 0; v < toLinear_.size(); ++v) toLinear_[v] = ToLinear(v / 65535.0, light);
-}
+    : light_(light), toLinear_(&CurveTable(light, 65535, 0)), sum_(samples, 0.0) {}
 
 void LinearMean::Add(std::span<const std::uint16_t> samples) {
-  for (std::size_t i = 0; i < sum_.size() && i < samples.size(); ++i) sum_[i] += toLinear_[samples[i]];
+  const std::vector<double>& toLinear = *toLinear_;
+  for (std::size_t i = 0; i < sum_.size() && i < samples.size(); ++i) sum_[i] += toLinear[samples[i]];
   ++added_;
 }
 
 std::vector<std::uint16_t> LinearMean::Mean(int bits) const {
-  const double top = bits == 16 ? 65535.0 : 255.0;
+  // The level a mean rounds to is the number of levels whose upper half-way
+  // point, ToLinear((L + 0.5) / top), it reaches: the curve rises, so this
+  // is rounding the stored value without taking the curve back per sample.
+  const std::uint32_t top = bits == 16 ? 65535 : 255;
+  const std::vector<double>& halfway = CurveTable(light_, top, 0.5);
+  const auto end = halfway.end() - 1;  // the last entry lies past level top
   std::vector<std::uint16_t> mean(sum_.size());
+  const double count = static_cast<double>(std::max<std::size_t>(added_, 1));
   for (std::size_t i = 0; i < sum_.size(); ++i) {
-    const double stored = FromLinear(sum_[i] / static_cast<double>(std::max<std::size_t>(added_, 1)), light_);
-    mean[i] = static_cast<std::uint16_t>(std::clamp(std::round(stored * top), 0.0, top));
+    mean[i] = static_cast<std::uint16_t>(std::upper_bound(halfway.begin(), end, sum_[i] / count) - halfway.begin());
   }
   return mean;
 }
@@ -166,16 +186,40 @@ std::vector<std::uint16_t> LinearMean::Mean(int bits) const {
 std::string CombineSubFrames(const RenderRequest& request, const Frame& frame, const std::vector<Frame>& subFrames) {
   std::optional<LinearMean> mean;
   suite::PngLight light;
-  for (const Frame& sub : subFrames) {
-    const std::optional<suite::PngSamples> samples = ReadSubFrame(sub, request.width, request.height);
-    if (!samples) return DecodeProblem(sub);
-    if (!mean) {
-      light = samples->light;
-      mean.emplace(samples->rgb.size(), light);
-    } else if (!(samples->light == light)) {
-      return sub.shownImage + " is stored with another gamma than " + subFrames.front().shownImage;
+  // Decoding (inflating) is most of a frame's cost: up to kDecodedAtOnce
+  // sub-frames at once, each on a thread of its own, which also bounds the
+  // memory they take.
+  for (std::size_t start = 0; start < subFrames.size(); start += kDecodedAtOnce) {
+    const std::size_t count = std::min(kDecodedAtOnce, subFrames.size() - start);
+    std::vector<std::optional<suite::PngSamples>> decoded(count);
+    const auto decode = [&](std::size_t i) {
+      try {
+        decoded[i] = ReadSubFrame(subFrames[start + i], request.width, request.height);
+      } catch (const std::exception&) {
+        decoded[i].reset();  // no memory: as a sub-frame that does not decode
+      }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < count; ++i) {
+      try {
+        threads.emplace_back(decode, i);
+      } catch (const std::system_error&) {
+        decode(i);  // no thread to be had: here
+      }
     }
-    mean->Add(samples->rgb);
+    decode(0);
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < count; ++i) {
+      const Frame& sub = subFrames[start + i];
+      if (!decoded[i]) return DecodeProblem(sub);
+      if (!mean) {
+        light = decoded[i]->light;
+        mean.emplace(decoded[i]->rgb.size(), light);
+      } else if (!(decoded[i]->light == light)) {
+        return sub.shownImage + " is stored with another gamma than " + subFrames.front().shownImage;
+      }
+      mean->Add(decoded[i]->rgb);
+    }
   }
   if (!mean) return "no sub-frames";
   const std::vector<std::uint16_t> pixels = mean->Mean(FrameBits(request));
@@ -254,19 +298,22 @@ void BlurredFrames::Follow(const std::string& joblog) {
   logPartial_.erase(0, start);
 }
 
-bool BlurredFrames::Combined(const Frame& job) const {
+bool BlurredFrames::Arrived(const Frame& job) const {
   const auto found = frameOfJob_.find(&job);
-  return found != frameOfJob_.end() && frames_[jobFrame_[found->second]].combined;
+  if (found != frameOfJob_.end() && frames_[jobFrame_[found->second]].combined) return true;
+  std::error_code error;
+  return fs::is_regular_file(job.imagePath, error);
 }
 
 std::vector<std::string> BlurredFrames::CombineRest() {
   std::vector<std::string> problems;
   for (Blurred& blurred : frames_) {
     if (blurred.combined) continue;
-    const bool complete = std::all_of(blurred.subFrames.begin(), blurred.subFrames.end(), [&](const Frame& sub) {
-      return IsCompleteImage(sub.imagePath, ImageFormat::Png, request_.width, request_.height);
+    const bool there = std::all_of(blurred.subFrames.begin(), blurred.subFrames.end(), [](const Frame& sub) {
+      std::error_code error;
+      return fs::is_regular_file(sub.imagePath, error);
     });
-    if (!complete) continue;
+    if (!there) continue;
     const std::string problem = Combine(blurred);
     if (!problem.empty())
       problems.push_back(blurred.frame->shownFrame + ": its sub-frames were not combined: " + problem);

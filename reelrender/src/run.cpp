@@ -291,8 +291,8 @@ class Render {
         } else {
           failures.push_back(frame.shownFrame + ": failed twice, see " + KeepLog(frame, parallel.results, i + 1));
         }
-      } else if (!(blurred_ != nullptr && blurred_->Combined(frame)) &&
-                 !IsCompleteImage(frame.imagePath, jobs.format, jobs.width, jobs.height)) {
+      } else if (blurred_ != nullptr ? !blurred_->Arrived(frame)
+                                     : !IsCompleteImage(frame.imagePath, jobs.format, jobs.width, jobs.height)) {
         failures.push_back(frame.shownFrame + ": POV-Ray succeeded but no whole image " + frame.shownImage +
                            " arrived");
       } else {

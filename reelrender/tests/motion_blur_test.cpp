@@ -273,5 +273,45 @@ TEST_F(CombineTest, ASubFrameThatDoesNotDecodeLeavesTheFrameAsItWas) {
   EXPECT_EQ(CombineSubFrames(request_, frame, subFrames_), subFrames_[0].shownImage + " does not decode whole");
 }
 
+// As the run goes: a frame is combined once GNU parallel's job log has a
+// whole line of success for each of its sub-frames' jobs; what is left is
+// combined at the end, a damaged sub-frame named.
+TEST_F(CombineTest, FramesAreCombinedAsTheJobLogShowsTheirSubFramesRendered) {
+  planned_ = PlanFrames(request_);
+  ASSERT_TRUE(planned_.plan) << planned_.problem;
+  const Frame& one = planned_.plan->frames[0];
+  const Frame& two = planned_.plan->frames[1];
+  BlurredFrames blurred(request_, {&one, &two}, fs::file_time_type::min());
+  const std::vector<const Frame*>& jobs = blurred.Jobs();
+  ASSERT_EQ(jobs.size(), 8u);  // no sub-frame there yet
+  for (std::size_t i = 0; i < 8; ++i)
+    test::WriteText(jobs[i]->imagePath, *suite::EncodePng(2, 1, kSubFrames[i % 4], 16, kSrgb));
+  const std::string joblog = dir_ / "joblog";
+  const auto line = [](int sequence, int exitValue) {
+    return std::to_string(sequence) + "\t:\t1767312000.1\t0.5\t0\t0\t" + std::to_string(exitValue) + "\t0\tsh -c ...\n";
+  };
+  test::WriteText(joblog, "Seq\tHost\tStarttime\tJobRuntime\tSend\tReceive\tExitval\tSignal\tCommand\n" + line(1, 0) +
+                              line(2, 0) + line(3, 0) + line(4, 0).substr(0, 12));
+  blurred.Follow(joblog);
+  EXPECT_FALSE(test::exists(one.imagePath)) << "job 4's line is not whole yet";
+  test::WriteText(joblog, test::ReadText(joblog) + line(4, 0).substr(12) + line(5, 1) + line(6, 0) + line(7, 0));
+  blurred.Follow(joblog);
+  EXPECT_TRUE(IsCompleteImage(one.imagePath, ImageFormat::Png, 2, 1));
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_FALSE(test::exists(jobs[i]->imagePath)) << i;
+  EXPECT_TRUE(blurred.Arrived(*jobs[0]));
+  EXPECT_FALSE(test::exists(two.imagePath)) << "job 5 failed";
+  EXPECT_EQ(blurred.CombinedCount(), 1u);
+  // At the end, frame 2's sub-frames are all there, one damaged.
+  std::string damaged = test::ReadText(jobs[6]->imagePath);
+  damaged[damaged.size() - 20] ^= 0x40;
+  test::WriteText(jobs[6]->imagePath, damaged);
+  EXPECT_EQ(blurred.CombineRest(), std::vector<std::string>{two.shownFrame + ": its sub-frames were not combined: " +
+                                                            jobs[6]->shownImage + " does not decode whole"});
+  fs::remove(jobs[5]->imagePath);
+  EXPECT_FALSE(blurred.Arrived(*jobs[5]));
+  EXPECT_EQ(blurred.CombineRest(), std::vector<std::string>{}) << "a sub-frame missing: left for the next run";
+  EXPECT_EQ(blurred.CombinedCount(), 1u);
+}
+
 }  // namespace
 }  // namespace reelrender

@@ -23,7 +23,7 @@
 // so a run with another N takes none of them), through POV-Ray's hidden
 // temporary name (".spin.blur2of4.part07.png"); a failed one keeps its log
 // as spin07.blur2of4.log. Once every sub-frame of a frame is there, they are
-// decoded, taken to linear light by the curve their chunks name (POV-Ray
+// decoded (several at once), taken to linear light by the curve their chunks name (POV-Ray
 // 3.7's default File_Gamma writes sRGB), averaged, taken back by the same
 // curve, rounded to the frame's depth and written in the asked format through
 // a hidden temporary name renamed over the frame's; then the sub-frame
@@ -69,11 +69,10 @@ RenderRequest SubFrameRequest(const RenderRequest& request);
 // with n above 8, as "+FN16"), else 8, what POV-Ray would write.
 int FrameBits(const RenderRequest& request);
 
-// A stored value v (0 to 1) in linear light and back, by the curve `light`
-// names: sRGB for an sRGB chunk and for an image that names none (POV-Ray's
+// A stored value v (0 to 1) in linear light, by the curve `light` names:
+// sRGB for an sRGB chunk and for an image that names none (POV-Ray's
 // default), else v ^ (100000 / gamma).
 double ToLinear(double value, const suite::PngLight& light);
-double FromLinear(double linear, const suite::PngLight& light);
 
 // The mean of images of one size in linear light, one image added at a time
 // (memory for one image of doubles, whatever N).
@@ -84,13 +83,14 @@ class LinearMean {
   // Adds one image of 16-bit samples; it must have `samples` of them.
   void Add(std::span<const std::uint16_t> samples);
 
-  // The mean of those added (at least one), taken back from linear light and
-  // rounded to the nearest of `bits` (8 or 16) levels.
+  // The mean of those added (at least one), taken back from linear light by
+  // the same curve and rounded to the nearest of `bits` (8 or 16) levels (a
+  // half level up).
   std::vector<std::uint16_t> Mean(int bits) const;
 
  private:
   suite::PngLight light_;
-  std::vector<double> toLinear_;  // by 16-bit value
+  const std::vector<double>* toLinear_;  // ToLinear by 16-bit value
   std::vector<double> sum_;
   std::size_t added_ = 0;
 };
@@ -129,12 +129,15 @@ class BlurredFrames {
   // for CombineRest.
   void Follow(const std::string& joblog);
 
-  // Whether `job`'s image went into its frame already (and is removed).
-  bool Combined(const Frame& job) const;
+  // Whether `job`'s image arrived: it went into its frame already (and is
+  // removed), or it is there. Whether it is whole is the combining's check,
+  // which decodes it once.
+  bool Arrived(const Frame& job) const;
 
   // Combines every frame not combined yet whose sub-frames' images are all
-  // complete. Answers a line for each frame that failed to combine
-  // ("spin.pov, frame 7: ..."); frames with a sub-frame missing are left.
+  // there. Answers a line for each frame that failed to combine ("spin.pov,
+  // frame 7: its sub-frames were not combined: ... does not decode whole");
+  // frames with a sub-frame missing are left.
   std::vector<std::string> CombineRest();
 
   // The frames combined, and those not.

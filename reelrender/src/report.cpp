@@ -143,9 +143,22 @@ void Report::Ended(const Frame& frame, const std::string& failure) {
   // The summary's line without the frame's name, and without the log it
   // names when the page links to it.
   std::string why = failure.substr(std::min(failure.size(), frame.shownFrame.size() + 2));
+  // A frame whose job never ended (the run was interrupted, or parallel
+  // ended early) did not fail: it was stopped, or never started.
+  if (why == "stopped" || why == "not rendered") {
+    StopIfRendering(failed);
+    return;
+  }
   const std::size_t see = why.find(", see ");
   if (!failed.logAddress.empty() && see != std::string::npos) why.erase(see);
   Failed(frame, {}, why);
+}
+
+void Report::StopIfRendering(FrameRow& frame) {
+  if (frame.state != FrameState::Rendering) return;
+  frame.state = FrameState::Waiting;
+  frame.why = "stopped";
+  Changed();
 }
 
 void Report::MakeThumbnails(std::chrono::steady_clock::duration budget) {
@@ -173,10 +186,7 @@ void Report::Finish(int status, bool interrupted) {
   if (!interrupted) MakeThumbnails(std::chrono::steady_clock::duration::max() / 2);
   std::size_t rendered = 0;
   for (FrameRow& frame : page_.frames) {
-    if (frame.state == FrameState::Rendering) {
-      frame.state = FrameState::Failed;
-      frame.why = "stopped";
-    }
+    StopIfRendering(frame);
     if (frame.state == FrameState::Rendered) ++rendered;
   }
   const std::size_t total = page_.frames.size();

@@ -67,7 +67,8 @@ std::string StateText(const FrameRow& row, bool ended) {
   const std::string again = row.triedAgain ? ", tried again" : "";
   switch (row.state) {
     case FrameState::Waiting:
-      return ended ? "not rendered" : row.triedAgain ? "a try failed, waiting to be tried again" : "waiting";
+      if (ended) return "not rendered" + (row.why.empty() ? std::string() : " (" + HtmlEscaped(row.why) + on + ")");
+      return row.triedAgain ? "a try failed, waiting to be tried again" : "waiting";
     case FrameState::Rendering:
       return "rendering" + on + again;
     case FrameState::Rendered:

@@ -62,7 +62,9 @@ class Report {
   // Its log was kept (or could not be), as WriteFrameLog answered.
   void LogKept(const Frame& frame, const LogWritten& log);
   // When the run is over, frame by frame, what its summary says: empty for a
-  // frame rendered, else its line ("NAME: failed twice, see NAME.log").
+  // frame rendered, else its line ("NAME: failed twice, see NAME.log"). A
+  // frame whose job never ended, "NAME: stopped" or "NAME: not rendered",
+  // did not fail: it is not rendered (stopped, if it was rendering).
   void Ended(const Frame& frame, const std::string& failure);
 
   // Makes thumbnails for a share of the time, and rewrites the page when
@@ -71,7 +73,7 @@ class Report {
 
   // Writes the last page: how the run ended, from the frames' states, the
   // run's exit status (run.h) and whether it was interrupted. A frame still
-  // rendering was stopped.
+  // rendering was stopped: it is not rendered.
   void Finish(int status, bool interrupted);
 
   // Empty while every page was written; else why the page on disk is not
@@ -80,6 +82,7 @@ class Report {
 
  private:
   FrameRow& row(const Frame& frame);
+  void StopIfRendering(FrameRow& frame);
   void Changed() { changed_ = true; }
   void MakeThumbnails(std::chrono::steady_clock::duration budget);
   void QueueThumbnail(const Frame& frame);

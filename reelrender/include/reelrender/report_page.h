@@ -39,7 +39,8 @@ struct FrameRow {
   std::string machine;
   bool kept = false;        // rendered by an earlier run
   bool triedAgain = false;  // a try failed, and it is tried once more
-  // Failed: why, as the summary says it ("failed twice"); may be empty.
+  // Failed: why, as the summary says it ("failed twice"); Waiting: why it
+  // is not rendered ("stopped"); may be empty.
   std::string why;
   // Failed: the kept log as the user would name it, and its address
   // relative to the page's folder (a path, encoded on the page); no link

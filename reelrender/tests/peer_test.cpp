@@ -102,18 +102,7 @@ class PeerTest : public ::testing::Test {
 
   // ssh HOST COMMAND...: runs COMMAND in hosts/HOST, which is HOME there;
   // the host "down" cannot be reached.
-  void write_ssh_stand_in() {
-    test::WriteScript(
-        dir_ / "ssh",
-        "#!/bin/sh\n"
-        "while [ $# -gt 0 ]; do case $1 in -l|-p|-o|-i|-F) shift 2;; -*) shift;; *) break;; esac; done\n"
-        "host=$1; shift; [ \"$1\" = -- ] && shift\n"
-        "[ \"$host\" = down ] && { echo 'ssh: connect to host down: Connection refused' >&2; exit 255; }\n"
-        "mkdir -p " +
-            test::quoted(dir_ / "hosts") + "/\"$host\" && cd " + test::quoted(dir_ / "hosts") +
-            "/\"$host\" || exit 255\n"
-            "HOME=$PWD exec sh -c \"$*\"\n");
-  }
+  void write_ssh_stand_in() { test::WriteSshStandIn(dir_ / "ssh", dir_ / "hosts"); }
 
   // Scenes shot/NAME with the ball at a different place in each.
   void write_scenes(const std::vector<std::string>& names, const std::string& include = {}) {

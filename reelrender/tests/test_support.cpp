@@ -57,6 +57,18 @@ void WriteScript(const std::string& path, const std::string& text) {
 
 bool exists(const std::string& path) { return fs::exists(path); }
 
+void WriteSshStandIn(const std::string& path, const std::string& hosts) {
+  WriteScript(path,
+              "#!/bin/sh\n"
+              "while [ $# -gt 0 ]; do case $1 in -l|-p|-o|-i|-F) shift 2;; -*) shift;; *) break;; esac; done\n"
+              "host=$1; shift; [ \"$1\" = -- ] && shift\n"
+              "[ \"$host\" = down ] && { echo 'ssh: connect to host down: Connection refused' >&2; exit 255; }\n"
+              "mkdir -p " +
+                  quoted(hosts) + "/\"$host\" && cd " + quoted(hosts) +
+                  "/\"$host\" || exit 255\n"
+                  "HOME=$PWD exec sh -c \"$*\"\n");
+}
+
 std::vector<std::string> FilesBelow(const std::string& folder) {
   // Tests poll folders that GNU parallel and rsync are filling and emptying
   // at the same time: an entry may vanish between being listed and being

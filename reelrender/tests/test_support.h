@@ -40,6 +40,12 @@ std::vector<std::string> FilesBelow(const std::string& folder);
 // declares Ball_Pigment.
 std::string SceneText(double position, const std::string& include = {});
 
+// Writes at `path` a stand-in ssh for GNU parallel (PARALLEL_SSH): "ssh
+// [OPTIONS] HOST COMMAND..." runs COMMAND in HOSTS/HOST, which is HOME
+// there, so files really are sent and brought back without a network; the
+// host "down" cannot be reached.
+void WriteSshStandIn(const std::string& path, const std::string& hosts);
+
 // Where a program is found on PATH: the first folder of PATH that holds it
 // as an executable file; empty when none does.
 std::string FindOnPath(const std::string& program);

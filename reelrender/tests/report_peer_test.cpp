@@ -4,7 +4,8 @@
 // its screenshot must show the thumbnails.
 //
 // A stand-in povray on PATH holds every frame of a scene whose name has
-// "hold" in it until the file "go" exists, then is POV-Ray.
+// "hold" in it until the file "go" exists, then is POV-Ray
+// (test::WriteHoldingPovray).
 
 #include <signal.h>
 #include <unistd.h>
@@ -38,12 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-#define SKIP_WITHOUT_RENDERERS()                                                               \
-  do {                                                                                         \
-    if (!test::OnPath("povray")) GTEST_SKIP() << "POV-Ray (povray) is not installed";          \
-    if (!test::OnPath("parallel")) GTEST_SKIP() << "GNU parallel (parallel) is not installed"; \
-  } while (false)
-
 // A scene that is one colour all over: its background.
 std::string ColourScene(const std::string& rgb, const std::string& extra = {}) {
   return "#version 3.7;\nbackground { color rgb <" + rgb + "> }\ncamera { location <0, 0, -5> look_at 0 }\n" + extra;
@@ -60,23 +55,7 @@ class ReportPeerTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "shot");
-    // A held frame that outlives its test gives up once the test's folder is
-    // gone, or after two minutes.
-    test::WriteScript(dir_ / "bin/povray",
-                      "#!/bin/sh\n"
-                      "case \"$1\" in *hold*)\n"
-                      "  waited=0\n"
-                      "  while [ ! -e " +
-                          test::quoted(dir_ / "go") +
-                          " ]; do\n"
-                          "    [ -d " +
-                          test::quoted(dir_ / "shot") +
-                          " ] && [ $waited -lt 2400 ] || exit 1\n"
-                          "    waited=$((waited + 1)); sleep 0.05\n"
-                          "  done;;\n"
-                          "esac\n"
-                          "exec " +
-                          test::quoted(test::FindOnPath("povray")) + " \"$@\"\n");
+    test::WriteHoldingPovray(dir_ / "bin/povray", dir_.path(), test::FindOnPath("povray"));
   }
 
   test::Invocation invocation(Args args, std::vector<std::string> environment = {}) const {
@@ -102,7 +81,7 @@ class ReportPeerTest : public ::testing::Test {
 // others rendered with their thumbnails, and refreshes itself; the last page
 // says how the run ended, finished or interrupted, and refreshes no more.
 TEST_F(ReportPeerTest, TheReportShowsEachFramesStateWhileTheRunGoesAndHowItEnded) {
-  SKIP_WITHOUT_RENDERERS();
+  SKIP_WITHOUT_PEERS();
   const struct {
     bool interrupt;
     int status;
@@ -158,7 +137,7 @@ TEST_F(ReportPeerTest, TheReportShowsEachFramesStateWhileTheRunGoesAndHowItEnded
 // A clock animation on a host: the page names the host's login, and the
 // frame that fails links to its kept log; a second run replaces the page.
 TEST_F(ReportPeerTest, AClockAnimationOnAHostShowsTheLoginAndTheFailedFramesLog) {
-  SKIP_WITHOUT_RENDERERS();
+  SKIP_WITHOUT_PEERS();
   if (!test::OnPath("rsync")) GTEST_SKIP() << "rsync, which GNU parallel sends files with, is not installed";
   test::WriteSshStandIn(dir_ / "ssh", dir_ / "hosts");
   test::WriteText(dir_ / "hosts.slf", "3/me@render1\n");
@@ -252,7 +231,7 @@ Found Find(const Screenshot& shot, int red, int green, int blue) {
 // its screenshot shows each thumbnail whole, 64 x 48 pixels of its colour,
 // the red (the first frame) left of the blue, whatever the frames' format.
 TEST_F(ReportPeerTest, ABrowserShowsTheThumbnailsOfTheFinishedFrames) {
-  SKIP_WITHOUT_RENDERERS();
+  SKIP_WITHOUT_PEERS();
   if (!test::OnPath("chromium"))
     GTEST_SKIP() << "Chromium (chromium), the browser that loads the page, is not installed";
   fs::create_directories(REELRENDER_SCREENSHOTS);

@@ -172,6 +172,41 @@ TEST(CheckReportFile, AFileOfTheUsersIsAUsageErrorAndStaysAsItWas) {
   EXPECT_FALSE(test::exists(dir / "a.png"));
 }
 
+// The page on disk: replaced whole while it is reelrender's, never once a
+// file of the user's has taken its name, and a folder that is not there is
+// said.
+TEST(Report, IsWrittenOnlyOverItsOwnPage) {
+  test::TempDir dir;
+  const RenderRequest request;
+  FramePlan plan;
+  plan.frames.resize(2);
+  plan.frames[0].shownFrame = "a.pov";
+  plan.frames[1].shownFrame = "b.pov";
+  Report report(dir / "page.html", request, plan);
+  ASSERT_TRUE(report.Begin()) << report.problem();
+  EXPECT_NE(test::ReadText(dir / "page.html").find("0 of 2 frames rendered, 2 waiting"), std::string::npos);
+  report.Rendering(plan.frames[0], "me@render1");
+  report.Finish(1, true);
+  const std::string last = test::ReadText(dir / "page.html");
+  EXPECT_NE(last.find("The run was interrupted: 0 of 2 frames rendered."), std::string::npos) << last;
+  EXPECT_NE(last.find("not rendered (stopped on me@render1)"), std::string::npos);
+  EXPECT_EQ(report.problem(), "");
+  EXPECT_EQ(test::FilesBelow(dir.path()), std::vector<std::string>{"page.html"}) << "no temporary file left";
+
+  Report again(dir / "page.html", request, plan);
+  ASSERT_TRUE(again.Begin());
+  test::WriteText(dir / "page.html", "mine now\n");
+  again.Finish(0, false);
+  EXPECT_EQ(test::ReadText(dir / "page.html"), "mine now\n");
+  EXPECT_EQ(again.problem(), "the report page " + (dir / "page.html") +
+                                 " is written no more: a file that is not reelrender's took its name");
+
+  Report nowhere(dir / "gone/page.html", request, plan);
+  EXPECT_FALSE(nowhere.Begin());
+  EXPECT_EQ(nowhere.problem(),
+            "cannot write the report page " + (dir / "gone/page.html") + ": No such file or directory");
+}
+
 TEST(ReadMarks, ReadsEachFramesLastStartAndItsEnd) {
   const struct {
     std::string text;

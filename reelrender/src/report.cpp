@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -170,7 +171,7 @@ void Report::MakeThumbnails(std::chrono::steady_clock::duration budget) {
     const Thumbnail thumbnail =
         MakeThumbnail(plan_.frames[index].imagePath, request_.format, request_.width, request_.height);
     if (thumbnail.png.empty()) continue;  // no whole image: the run's end says why
-    rendered.thumbnailPng = thumbnail.png;
+    rendered.thumbnailBase64 = Base64(thumbnail.png);
     rendered.thumbnailWidth = thumbnail.width;
     rendered.thumbnailHeight = thumbnail.height;
     Changed();
@@ -179,7 +180,7 @@ void Report::MakeThumbnails(std::chrono::steady_clock::duration budget) {
 
 void Report::Tick() {
   MakeThumbnails(std::chrono::milliseconds(100));
-  if (changed_ && std::chrono::steady_clock::now() - written_ >= std::chrono::seconds(1)) Write({});
+  if (changed_ && std::chrono::steady_clock::now() - written_ >= gap_) Write({});
 }
 
 void Report::Finish(int status, bool interrupted) {
@@ -241,6 +242,10 @@ void Report::Write(const std::string& ending) {
   } else {
     problem_ = "cannot write the report page " + file_ + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
   }
+  // A page so large that writing it takes long is written less often: the
+  // run spends at most a tenth of its time on it.
+  gap_ = std::max<std::chrono::steady_clock::duration>(std::chrono::seconds(1),
+                                                       10 * (std::chrono::steady_clock::now() - now));
 }
 
 }  // namespace reelrender

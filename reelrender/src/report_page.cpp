@@ -6,23 +6,6 @@ namespace reelrender {
 
 namespace {
 
-std::string Base64(const std::string& bytes) {
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t left = bytes.size() - i;
-    std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (left > 1) group |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    if (left > 2) group |= static_cast<unsigned char>(bytes[i + 2]);
-    text += kDigits[group >> 18 & 63];
-    text += kDigits[group >> 12 & 63];
-    text += left > 1 ? kDigits[group >> 6 & 63] : '=';
-    text += left > 2 ? kDigits[group & 63] : '=';
-  }
-  return text;
-}
-
 // A path as a URL's path: every byte but letters, digits, "-._~" and '/'
 // percent-encoded, so it also needs no escaping in an attribute.
 std::string PercentEncoded(const std::string& path) {
@@ -105,6 +88,23 @@ constexpr char kStyle[] =
 
 }  // namespace
 
+std::string Base64(const std::string& bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t left = bytes.size() - i;
+    std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+    if (left > 1) group |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    if (left > 2) group |= static_cast<unsigned char>(bytes[i + 2]);
+    text += kDigits[group >> 18 & 63];
+    text += kDigits[group >> 12 & 63];
+    text += left > 1 ? kDigits[group >> 6 & 63] : '=';
+    text += left > 2 ? kDigits[group & 63] : '=';
+  }
+  return text;
+}
+
 std::string MachineShown(const std::string& login) { return login == ":" ? "this machine" : login; }
 
 std::string HtmlEscaped(const std::string& text) {
@@ -167,8 +167,8 @@ std::string ReportHtml(const ReportPage& page) {
     html += "<figure class=\"frame ";
     html += StateClass(row.state);
     html += "\"><div class=\"thumb\">";
-    if (row.state == FrameState::Rendered && !row.thumbnailPng.empty()) {
-      html += "<img src=\"data:image/png;base64," + Base64(row.thumbnailPng) + "\" width=\"" +
+    if (row.state == FrameState::Rendered && !row.thumbnailBase64.empty()) {
+      html += "<img src=\"data:image/png;base64," + row.thumbnailBase64 + "\" width=\"" +
               std::to_string(row.thumbnailWidth) + "\" height=\"" + std::to_string(row.thumbnailHeight) +
               "\" alt=\"\">";
     }

@@ -43,7 +43,7 @@ TEST(ReportHtml, ShowsEachStateInWordsWithNamesEscaped) {
   kept.kept = true;
   FrameRow rendered = Row("spin.pov, frame 7", FrameState::Rendered);
   rendered.machine = "render1";
-  rendered.thumbnailPng = "abcd";
+  rendered.thumbnailBase64 = Base64("abcd");
   rendered.thumbnailWidth = 64;
   rendered.thumbnailHeight = 48;
   FrameRow failed = Row("e.pov", FrameState::Failed);
@@ -124,6 +124,14 @@ TEST(ReportHtml, RefreshesWhileTheRunGoesAndNoLongerAtTheEnd) {
 
   page.framesPerSecond.reset();
   EXPECT_NE(ReportHtml(page).find("<p class=\"rate\">no frame finished yet (12 s so far)</p>"), std::string::npos);
+}
+
+TEST(ReportHtml, Base64PadsTheLastGroup) {
+  EXPECT_EQ(Base64(""), "");
+  EXPECT_EQ(Base64("a"), "YQ==");
+  EXPECT_EQ(Base64("ab"), "YWI=");
+  EXPECT_EQ(Base64("abc"), "YWJj");
+  EXPECT_EQ(Base64(std::string("\xff\xfe\x00", 3)), "//4A");
 }
 
 TEST(ReportHtml, NamesThisMachineAndTheLoginsOfOthers) {

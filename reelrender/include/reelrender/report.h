@@ -16,8 +16,9 @@
 // so a browser never reads half a page and a stopped run leaves no
 // temporary file.
 //
-// The page is rewritten at most once a second and only when something on
-// it changed, and once more when the run ends. Thumbnails are made a share
+// The page is rewritten at most once a second (less often when writing it
+// takes more than a tenth of a second) and only when something on it
+// changed, and once more when the run ends. Thumbnails are made a share
 // of the time at each look (a frame kept from an earlier run gets one
 // too), the rest before the last page (unless the run was interrupted).
 
@@ -97,6 +98,7 @@ class Report {
   std::deque<std::size_t> thumbnails_;  // rows whose thumbnail is to be made
   std::chrono::steady_clock::time_point start_{};
   std::chrono::steady_clock::time_point written_{};
+  std::chrono::steady_clock::duration gap_ = std::chrono::seconds(1);  // between rewrites
   bool changed_ = false;
   bool givenUp_ = false;  // a file not reelrender's took the name
   std::string problem_;

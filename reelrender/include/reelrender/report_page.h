@@ -47,8 +47,9 @@ struct FrameRow {
   // when logAddress is empty.
   std::string logShown;
   std::string logAddress;
-  // Rendered: the thumbnail, a PNG file's bytes; empty: none (yet).
-  std::string thumbnailPng;
+  // Rendered: the thumbnail, a PNG file's bytes in base64 (Base64), encoded
+  // once rather than at every rewrite; empty: none (yet).
+  std::string thumbnailBase64;
   std::uint32_t thumbnailWidth = 0;
   std::uint32_t thumbnailHeight = 0;
 };
@@ -68,6 +69,9 @@ struct ReportPage {
 
 // The whole page, starting with kReportHeading.
 std::string ReportHtml(const ReportPage& page);
+
+// `bytes` in base64 (RFC 4648, with padding), as a data: address holds them.
+std::string Base64(const std::string& bytes);
 
 // `text` with &, <, >, " and ' written as character references.
 std::string HtmlEscaped(const std::string& text);

@@ -78,6 +78,9 @@ std::string CheckMotionBlur(RenderRequest& request, std::optional<double> shutte
   if (!request.animation) {
     return "--motion-blur needs --frames: a series (one scene a frame) has no clock between its frames to blur over";
   }
+  // The report page has a row a frame and learns of frames, not of their
+  // sub-frames.
+  if (!request.reportFile.empty()) return "--report cannot follow a --motion-blur run; give one of them";
   const ClockAnimation& animation = *request.animation;
   if (animation.first == animation.last && !animation.cyclic) {
     return "--motion-blur needs two frames or more (or --cyclic): POV-Ray gives one frame no clock_delta";
@@ -120,6 +123,8 @@ constexpr suite::app::OptionRow kOptions[] = {
     {"--order", "in-order|spread",
      "the order frames start in; spread: first, last,\nmiddle, quarters ... (default in-order)"},
     {"--timeout", "SECONDS", "stop a try of a frame that runs longer; it counts\nas failed"},
+    {"--report", "FILE.html",
+     "keep a page of the run in FILE.html: every frame's\nstate and thumbnail, the rate, the time left"},
     {"--motion-blur", "N",
      "each frame the mean in linear light of N renders\n(2-64) at clocks spread over the open shutter;\nonly with "
      "--frames"},
@@ -236,6 +241,8 @@ std::string ApplyOption(std::string_view name, const std::string& value, RenderR
     request.hostsFile = value;
   } else if (name == "--with") {
     request.withFiles.push_back(value);
+  } else if (name == "--report") {
+    request.reportFile = value;
   } else {
     request.movie = value;
   }

@@ -15,7 +15,8 @@
 
 #include "reelrender/frame_log.h"
 #include "suite/file_replace.h"
-#include "suite/image_encode.h"
+#include "suite/png_write.h"
+#include "suite/tga_write.h"
 
 namespace reelrender {
 
@@ -223,12 +224,12 @@ std::string CombineSubFrames(const RenderRequest& request, const Frame& frame, c
   }
   if (!mean) return "no sub-frames";
   const std::vector<std::uint16_t> pixels = mean->Mean(FrameBits(request));
-  const std::optional<std::string> bytes =
+  const std::string bytes =
       request.format == ImageFormat::Png
           ? suite::EncodePng(request.width, request.height, pixels, FrameBits(request), light)
           : suite::EncodeTga(request.width, request.height, pixels, request.format == ImageFormat::TgaRle);
-  if (!bytes) return "cannot encode " + frame.shownImage;
-  if (!WriteWhole(frame.imagePath, *bytes)) return "cannot write " + frame.shownImage;
+  if (bytes.empty()) return "cannot encode " + frame.shownImage;
+  if (!WriteWhole(frame.imagePath, bytes)) return "cannot write " + frame.shownImage;
   for (const Frame& sub : subFrames) {
     std::error_code error;
     fs::remove(sub.imagePath, error);

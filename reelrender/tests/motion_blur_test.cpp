@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reelrender/image_check.h"
-#include "suite/image_encode.h"
+#include "suite/png_write.h"
 #include "test_support.h"
 
 namespace reelrender {
@@ -196,7 +196,7 @@ class CombineTest : public ::testing::Test {
     ASSERT_TRUE(planned_.plan) << planned_.problem;
     subFrames_ = PlanSubFrames(request_, planned_.plan->frames[0]);
     for (std::size_t i = 0; i < images.size(); ++i) {
-      test::WriteText(subFrames_[i].imagePath, *suite::EncodePng(2, 1, images[i], 16, kSrgb));
+      test::WriteText(subFrames_[i].imagePath, suite::EncodePng(2, 1, images[i], 16, kSrgb));
     }
   }
 
@@ -285,7 +285,7 @@ TEST_F(CombineTest, FramesAreCombinedAsTheJobLogShowsTheirSubFramesRendered) {
   const std::vector<const Frame*>& jobs = blurred.Jobs();
   ASSERT_EQ(jobs.size(), 8u);  // no sub-frame there yet
   for (std::size_t i = 0; i < 8; ++i)
-    test::WriteText(jobs[i]->imagePath, *suite::EncodePng(2, 1, kSubFrames[i % 4], 16, kSrgb));
+    test::WriteText(jobs[i]->imagePath, suite::EncodePng(2, 1, kSubFrames[i % 4], 16, kSrgb));
   const std::string joblog = dir_ / "joblog";
   const auto line = [](int sequence, int exitValue) {
     return std::to_string(sequence) + "\t:\t1767312000.1\t0.5\t0\t0\t" + std::to_string(exitValue) + "\t0\tsh -c ...\n";

@@ -88,6 +88,8 @@ struct RenderRequest {
   // A try of a frame that runs longer is stopped and counts as failed; none:
   // no limit.
   std::optional<std::uint32_t> timeoutSeconds;
+  // The report page rewritten as the run goes (report.h); empty: none.
+  std::string reportFile;
   // With --motion-blur (only with --frames): each frame the mean of its
   // sub-frames; none: each frame one render.
   std::optional<MotionBlur> motionBlur;
@@ -117,7 +119,7 @@ struct CommandLine {
 // kLargestSubFrames, only with --frames, at most kLargestAnimation renders in
 // all (frames times N) and not for one frame that is not --cyclic (POV-Ray
 // gives it no clock_delta); --shutter S a decimal number above 0 and at most
-// 1, only with --motion-blur.
+// 1, only with --motion-blur; --report not with --motion-blur.
 inline constexpr std::uint32_t kLargestSubFrames = 64;
 inline constexpr std::uint32_t kLargestFrame = 999999999;
 inline constexpr std::uint32_t kLargestAnimation = 100000;

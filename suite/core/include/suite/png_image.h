@@ -84,6 +84,11 @@ class PngImage {
 // False for anything else, also when that memory cannot be had.
 bool PngDecodesWhole(std::FILE* file, std::uint32_t width, std::uint32_t height);
 
+// The frame PngDecodesWhole decodes, when it would answer true: `height` rows
+// of 3 x `width` bytes, as ReadPixels fills them (bottom row first, blue,
+// green, red). Null whenever PngDecodesWhole would answer false.
+std::unique_ptr<std::uint8_t[]> ReadPngFrame(std::FILE* file, std::uint32_t width, std::uint32_t height);
+
 // How an image's stored values stand for light, from its chunks: an sRGB
 // chunk (which POV-Ray 3.7 writes, with gAMA 45455, for its default
 // File_Gamma) means the sRGB curve; a gAMA chunk alone, the power curve of

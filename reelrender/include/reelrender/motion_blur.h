@@ -23,11 +23,11 @@
 // so a run with another N takes none of them), through POV-Ray's hidden
 // temporary name (".spin.blur2of4.part07.png"); a failed one keeps its log
 // as spin07.blur2of4.log. Once every sub-frame of a frame is there, they are
-// decoded (several at once), taken to linear light by the curve their chunks name (POV-Ray
-// 3.7's default File_Gamma writes sRGB), averaged, taken back by the same
-// curve, rounded to the frame's depth and written in the asked format through
-// a hidden temporary name renamed over the frame's; then the sub-frame
-// images are removed.
+// decoded (several at once), taken to linear light by the curve their chunks
+// name (POV-Ray 3.7's default File_Gamma writes sRGB), averaged, taken back
+// by the same curve, rounded to the frame's depth and written in the asked
+// format through a hidden temporary name renamed over the frame's; then the
+// sub-frame images are removed.
 
 #include <cstdint>
 #include <filesystem>

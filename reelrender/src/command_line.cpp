@@ -78,9 +78,6 @@ std::string CheckMotionBlur(RenderRequest& request, std::optional<double> shutte
   if (!request.animation) {
     return "--motion-blur needs --frames: a series (one scene a frame) has no clock between its frames to blur over";
   }
-  // The report page has a row a frame and learns of frames, not of their
-  // sub-frames.
-  if (!request.reportFile.empty()) return "--report cannot follow a --motion-blur run; give one of them";
   const ClockAnimation& animation = *request.animation;
   if (animation.first == animation.last && !animation.cyclic) {
     return "--motion-blur needs two frames or more (or --cyclic): POV-Ray gives one frame no clock_delta";

@@ -260,6 +260,7 @@ BlurredFrames::BlurredFrames(const RenderRequest& request, const std::vector<con
 std::string BlurredFrames::Combine(Blurred& blurred) {
   std::string problem = CombineSubFrames(request_, *blurred.frame, blurred.subFrames);
   blurred.combined = problem.empty();
+  if (blurred.combined && ended_) ended_(*blurred.frame, {});
   return problem;
 }
 
@@ -316,8 +317,9 @@ std::vector<std::string> BlurredFrames::CombineRest() {
     });
     if (!there) continue;
     const std::string problem = Combine(blurred);
-    if (!problem.empty())
-      problems.push_back(blurred.frame->shownFrame + ": its sub-frames were not combined: " + problem);
+    if (problem.empty()) continue;
+    problems.push_back(blurred.frame->shownFrame + ": its sub-frames were not combined: " + problem);
+    if (ended_) ended_(*blurred.frame, problems.back());
   }
   return problems;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "reelrender/thumbnail.h"
@@ -59,12 +60,21 @@ Report::Report(std::string file, const RenderRequest& request, const FramePlan& 
   for (std::size_t i = 0; i < plan.frames.size(); ++i) page_.frames[i].name = plan.frames[i].shownFrame;
 }
 
-FrameRow& Report::row(const Frame& frame) {
-  return page_.frames[static_cast<std::size_t>(&frame - plan_.frames.data())];
+bool Report::IsSubFrame(const Frame& frame) const {
+  const std::less<const Frame*> before;
+  return before(&frame, plan_.frames.data()) || !before(&frame, plan_.frames.data() + plan_.frames.size());
 }
 
+std::size_t Report::index(const Frame& frame) const {
+  // A sub-frame is a copy of its frame, tied to it by the clock frame's number.
+  if (IsSubFrame(frame)) return *frame.clockFrame - request_.animation->first;
+  return static_cast<std::size_t>(&frame - plan_.frames.data());
+}
+
+FrameRow& Report::row(const Frame& frame) { return page_.frames[index(frame)]; }
+
 void Report::QueueThumbnail(const Frame& frame) {
-  const auto index = static_cast<std::size_t>(&frame - plan_.frames.data());
+  const std::size_t index = this->index(frame);
   if (thumbnailQueued_[index]) return;
   thumbnailQueued_[index] = true;
   thumbnails_.push_back(index);
@@ -105,6 +115,12 @@ void Report::TryFailed(const Frame& frame) {
 }
 
 void Report::Rendered(const Frame& frame, const std::string& login, bool imageHere) {
+  // Its frame renders on until it is combined (Ended for the frame itself);
+  // the run's end, which names no machine, changes nothing.
+  if (IsSubFrame(frame)) {
+    if (!login.empty()) Rendering(frame, login);
+    return;
+  }
   FrameRow& rendered = row(frame);
   if (rendered.state != FrameState::Rendered) {
     rendered.state = FrameState::Rendered;

@@ -237,6 +237,9 @@ class Render {
   // frames left are not combined: the next run does it.
   bool render_blurred(const std::vector<const Frame*>& pending, std::optional<fs::file_time_type> withChanged) {
     BlurredFrames blurred(request_, pending, withChanged);
+    if (report_) {
+      blurred.OnEnded([this](const Frame& frame, const std::string& failure) { report_->Ended(frame, failure); });
+    }
     blurred.CombineKept();
     blurred_ = &blurred;
     const bool rendered = blurred.Jobs().empty() || render(blurred.Jobs());

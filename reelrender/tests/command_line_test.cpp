@@ -168,8 +168,6 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--shutter", "0.5", "a.pov"}, "--shutter needs --motion-blur"},
       {{"--frames", "5-5", "--motion-blur", "4", "a.pov"},
        "--motion-blur needs two frames or more (or --cyclic): POV-Ray gives one frame no clock_delta"},
-      {{"--frames", "1-4", "--motion-blur", "4", "--report", "run.html", "a.pov"},
-       "--report cannot follow a --motion-blur run; give one of them"},
       {{"--frames", "1-25001", "--motion-blur", "4", "a.pov"},
        "--frames 1-25001 with --motion-blur 4 is more than 100000 renders; render it in parts"},
   };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reelrender/image_check.h"
+#include "reelrender/report.h"
 #include "suite/png_write.h"
 #include "test_support.h"
 
@@ -311,6 +312,42 @@ TEST_F(CombineTest, FramesAreCombinedAsTheJobLogShowsTheirSubFramesRendered) {
   EXPECT_FALSE(blurred.Arrived(*jobs[5]));
   EXPECT_EQ(blurred.CombineRest(), std::vector<std::string>{}) << "a sub-frame missing: left for the next run";
   EXPECT_EQ(blurred.CombinedCount(), 1u);
+}
+
+// On the report page a sub-frame stands for its frame: its start and failure
+// are the frame's, but the frame is rendered only once it is combined.
+TEST(MotionBlur, OnTheReportPageASubFrameStandsForItsFrame) {
+  test::TempDir dir;
+  test::WriteText(dir / "spin.pov", "");
+  RenderRequest request;
+  request.scenes = {dir / "spin.pov"};
+  request.animation = ClockAnimation{1, 3};
+  request.motionBlur = MotionBlur{2};
+  const PlanResult planned = PlanFrames(request);
+  ASSERT_TRUE(planned.plan) << planned.problem;
+  const FramePlan& plan = *planned.plan;
+  const std::vector<Frame> one = PlanSubFrames(request, plan.frames[0]);
+  const std::vector<Frame> two = PlanSubFrames(request, plan.frames[1]);
+  const std::vector<Frame> three = PlanSubFrames(request, plan.frames[2]);
+  Report report(dir / "page.html", request, plan);
+  ASSERT_TRUE(report.Begin());
+  report.Rendering(one[0], "me@render1");
+  report.Ended(one[1], one[1].shownFrame + ": failed twice, see spin1.blur2of2.log");
+  report.Rendering(two[1], "me@render2");
+  report.Rendered(two[1], "me@render2", true);
+  report.Ended(two[1], "");
+  report.Rendering(three[0], ":");
+  report.Rendered(three[0], ":", true);
+  report.Ended(plan.frames[2], "");
+  report.Finish(1, false);
+  const std::string page = test::ReadText(dir / "page.html");
+  EXPECT_NE(page.find(", frame 1</span><br>failed on me@render1: failed twice, see spin1.blur2of2.log</figcaption>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find(", frame 2</span><br>not rendered (stopped on me@render2)</figcaption>"), std::string::npos)
+      << page;
+  EXPECT_NE(page.find(", frame 3</span><br>rendered</figcaption>"), std::string::npos) << page;
+  EXPECT_NE(page.find("The run ended: 2 of 3 frames not rendered."), std::string::npos) << page;
 }
 
 }  // namespace

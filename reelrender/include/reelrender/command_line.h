@@ -119,7 +119,7 @@ struct CommandLine {
 // kLargestSubFrames, only with --frames, at most kLargestAnimation renders in
 // all (frames times N) and not for one frame that is not --cyclic (POV-Ray
 // gives it no clock_delta); --shutter S a decimal number above 0 and at most
-// 1, only with --motion-blur; --report not with --motion-blur.
+// 1, only with --motion-blur.
 inline constexpr std::uint32_t kLargestSubFrames = 64;
 inline constexpr std::uint32_t kLargestFrame = 999999999;
 inline constexpr std::uint32_t kLargestAnimation = 100000;

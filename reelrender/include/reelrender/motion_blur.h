@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -140,8 +141,12 @@ class BlurredFrames {
   // frames with a sub-frame missing are left.
   std::vector<std::string> CombineRest();
 
-  // The frames combined, and those not.
+  // The frames combined.
   std::size_t CombinedCount() const;
+
+  // Called with each frame combined (`failure` empty) and with each that
+  // CombineRest could not combine (its line): for the report page.
+  void OnEnded(std::function<void(const Frame& frame, const std::string& failure)> ended) { ended_ = std::move(ended); }
 
  private:
   struct Blurred {
@@ -161,6 +166,7 @@ class BlurredFrames {
   std::vector<bool> jobDone_;
   std::streamoff logRead_ = 0;  // how much of the job log was read
   std::string logPartial_;      // a line not yet ended
+  std::function<void(const Frame&, const std::string&)> ended_;
 };
 
 }  // namespace reelrender

@@ -52,7 +52,10 @@ class Report {
   bool Begin();
 
   // What the run learns as it goes; `login` is GNU parallel's (":" for this
-  // machine). A try of `frame` started, or failed and it is tried again.
+  // machine). `frame` is a frame of the plan or, in a motion-blurred run, a
+  // sub-frame of one (motion_blur.h), which stands for its frame: its start,
+  // failure and log are the frame's, but its frame is rendered only once
+  // combined, when the frame itself is Ended. A try of `frame` started, or failed and it is tried again.
   void Rendering(const Frame& frame, const std::string& login);
   void TryFailed(const Frame& frame);
   // `frame` was rendered; with `imageHere`, its image is in its place here
@@ -82,6 +85,8 @@ class Report {
   const std::string& problem() const { return problem_; }
 
  private:
+  bool IsSubFrame(const Frame& frame) const;
+  std::size_t index(const Frame& frame) const;  // its row
   FrameRow& row(const Frame& frame);
   void StopIfRendering(FrameRow& frame);
   void Changed() { changed_ = true; }

@@ -106,15 +106,16 @@ TEST_F(PreviewEngineTest, RendersEveryFrameSmallInAFreshTemporaryFolder) {
   }
   const std::string log = standIn_.Log();
   const std::string folder = engine_.Folder().toStdString();
-  EXPECT_NE(log.find(" " + folder + " +I" + folder + "/frame1.pov +O" + folder +
-                     "/images/preview000000.png +FN +W160 +H120 -A -D -P +L/the/scene's folder\n"),
+  EXPECT_NE(log.find(" " + folder +
+                     " +Iframe1.pov +Oimages/preview000000.png +FN +W160 +H120 -A -D -P +L/the/scene's "
+                     "folder\n"),
             std::string::npos)
       << log;
   EXPECT_EQ(LoggedPids(log).size(), 5u);
 }
 
 TEST_F(PreviewEngineTest, AFailedFrameKeepsPovRaysFirstErrorLineItsSceneLineAndWhatMadeIt) {
-  standIn_.SetFailScenes(QStringLiteral("*/frame3.pov"));
+  standIn_.SetFailScenes(QStringLiteral("frame3.pov"));
   QSignalSpy finished(&engine_, &PreviewEngine::Finished);
   engine_.Start(writer_.Series(), QSize(160, 120));
   ASSERT_TRUE(finished.wait(kWaitMs));
@@ -122,9 +123,9 @@ TEST_F(PreviewEngineTest, AFailedFrameKeepsPovRaysFirstErrorLineItsSceneLineAndW
   EXPECT_EQ(engine_.FailedCount(), 1);
   const PreviewFrameState& failed = engine_.Frames()[2];
   EXPECT_EQ(failed.kind, Kind::Failed);
-  EXPECT_EQ(failed.errorLine, QStringLiteral("File '") + engine_.Folder() +
-                                  "/frame3.pov' line 2: Parse Error: Expected 'object or directive', undeclared "
-                                  "identifier 'Pilar' found instead");
+  EXPECT_EQ(failed.errorLine,
+            QStringLiteral("File 'frame3.pov' line 2: Parse Error: Expected 'object or directive', undeclared "
+                           "identifier 'Pilar' found instead"));
   EXPECT_EQ(failed.errorSceneLine, 2);
   EXPECT_EQ(failed.producedBy, "frame 3's key at line 2");
 }
@@ -218,7 +219,7 @@ class PreviewPlayerTest : public ::testing::Test {
 };
 
 TEST_F(PreviewPlayerTest, APendingFrameShowsTheNearestRenderedOneBeforeItMarked) {
-  standIn_.SetSleepScenes(QStringLiteral("*/frame[45].pov"));
+  standIn_.SetSleepScenes(QStringLiteral("frame[45].pov"));
   player_.Start();
   EXPECT_TRUE(player_.isVisible());
   EXPECT_EQ(player_.windowTitle(), "Preview Animation");
@@ -244,13 +245,15 @@ TEST_F(PreviewPlayerTest, APendingFrameShowsTheNearestRenderedOneBeforeItMarked)
 }
 
 TEST_F(PreviewPlayerTest, AFailedFrameIsMarkedOnTheSliderAndShowsItsLine) {
-  standIn_.SetFailScenes(QStringLiteral("*/frame5.pov"));
+  standIn_.SetFailScenes(QStringLiteral("frame5.pov"));
   player_.Start();
   ASSERT_TRUE(WaitFinished());
   player_.ShowFrame(5);
-  EXPECT_EQ(Note(), QStringLiteral("POV-Ray could not render frame 5: File '") + player_.FolderInUse() +
-                        "/frame5.pov' line 2: Parse Error: Expected 'object or directive', undeclared identifier "
-                        "'Pilar' found instead\nMade by frame 5's key at line 2");
+  EXPECT_EQ(
+      Note(),
+      QStringLiteral(
+          "POV-Ray could not render frame 5: File 'frame5.pov' line 2: Parse Error: Expected 'object or directive', undeclared identifier "
+          "'Pilar' found instead\nMade by frame 5's key at line 2"));
   EXPECT_EQ(Find<QLabel>("progressLabel")->text(), "Rendered 4 of 5 frames at 160 x 120, 1 failed");
   // The slider's last frame has a red mark at its foot, its first none.
   auto* slider = Find<QSlider>("frameSlider");

@@ -98,8 +98,11 @@ void PreviewEngine::StartNext() {
       if (error == QProcess::FailedToStart) OnFinished(process);
     });
     running_.push_back({process, index});
-    process->start(renderer_,
-                   RenderArguments(series_.frames[index].scene, PictureOf(index), size_, series_.libraryFolder));
+    // Names relative to the preview folder keep POV-Ray's error line short:
+    // at 80 columns it wraps "File 'NAME' line N:" away from its error.
+    const QDir folder(folder_->path());
+    process->start(renderer_, RenderArguments(folder.relativeFilePath(series_.frames[index].scene),
+                                              folder.relativeFilePath(PictureOf(index)), size_, series_.libraryFolder));
   }
 }
 

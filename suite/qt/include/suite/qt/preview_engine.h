@@ -33,7 +33,8 @@ struct PreviewFrameState {
 // One preview at a time: Start() writes the series through `write` into a new
 // folder under QDir::tempPath() (named PROGRAM-preview-XXXXXX) and renders
 // its frames at `size` (no antialiasing, PNG, the library path +L the
-// series' libraryFolder, the working folder the preview folder) with the
+// series' libraryFolder, the working folder the preview folder and the
+// scene and image named relative to it) with the
 // `povray` on PATH, in frame order, at most DefaultJobs (suite/job_count.h)
 // processes at once, so the first frame is the first to arrive. The images
 // are numbered as reeljoin reads a series: images/preview000000.png on.

@@ -81,6 +81,9 @@ PreviewPlayer::PreviewPlayer(const QString& title, WriteSeries write, QWidget* p
   connect(engine_, &PreviewEngine::Problem, this, &PreviewPlayer::OnProblem);
 
   auto* layout = new QVBoxLayout(this);
+  // The window grows with what it must show (a wrapped error line, a larger
+  // size), never squeezing the picture.
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   picture_ = new QLabel(this);
   picture_->setObjectName(QStringLiteral("picture"));
   picture_->setAlignment(Qt::AlignCenter);
@@ -332,6 +335,9 @@ void PreviewPlayer::Refresh() {
                           (frame.producedBy.isEmpty() ? QString() : QStringLiteral("\nMade by ") + frame.producedBy));
       break;
   }
+  // A wrapped note needs more height than the window's minimum says (a
+  // label's height for its width is not part of it).
+  if (const int needed = layout()->totalHeightForWidth(width()); height() < needed) resize(width(), needed);
 }
 
 void PreviewPlayer::OnSizeChosen() {

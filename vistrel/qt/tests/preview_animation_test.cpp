@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "camera_dialog.h"
@@ -78,7 +82,8 @@ class PreviewAnimationTest : public ::testing::Test {
   suite::test_qt::StandInRenderer standIn_;  // before the dialog: it looks for POV-Ray as it starts
   suite::test_files::TempDir scenes_;
   RecordingPrompts prompts_;
-  CameraDialog dialog_{prompts_};
+  std::unique_ptr<CameraDialog> window_ = std::make_unique<CameraDialog>(prompts_);
+  CameraDialog& dialog_ = *window_;  // until a test ends the window
 };
 
 TEST_F(PreviewAnimationTest, IsInTheRenderMenuGrayedWithoutAScenePovRayOrFrameCount) {
@@ -159,6 +164,33 @@ TEST_F(PreviewAnimationTest, AChangeOfTheMoveOffersToRenderAgain) {
   EXPECT_FALSE(offer->isVisible());
   ASSERT_TRUE(WaitFinished());
   EXPECT_EQ(dialog_.Player()->Engine().Frames().size(), 8);
+}
+
+// vistrel's window ends when the program quits (camera_app.cpp): the player
+// goes with it, its renders ended and its folder removed.
+TEST_F(PreviewAnimationTest, TheWindowsEndEndsTheRendersAndRemovesTheFolder) {
+  standIn_.SetMode(suite::test_qt::StandInMode::Sleep);
+  Open();
+  TypeMove(QStringLiteral("4"), QStringLiteral("1"));
+  QTest::keyClick(&dialog_, Qt::Key_P, Qt::ControlModifier);
+  ASSERT_NE(dialog_.Player(), nullptr);
+  const QString folder = dialog_.Player()->FolderInUse();
+  ASSERT_TRUE(QFileInfo::exists(folder));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::string log = standIn_.Log();
+        return std::count(log.begin(), log.end(), '\n') == 4;  // every frame's POV-Ray runs
+      },
+      kWaitMs));
+  const std::string log = standIn_.Log();
+  window_.reset();
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const pid_t pid = static_cast<pid_t>(std::stol(line));
+    EXPECT_NE(::kill(pid, 0), 0) << "POV-Ray " << pid << " still runs";
+  }
 }
 
 TEST_F(PreviewAnimationTest, AMoveThatCannotBeWrittenSaysWhyInThePlayer) {

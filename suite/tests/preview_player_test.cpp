@@ -332,26 +332,39 @@ TEST_F(PreviewPlayerTest, AProblemIsShownInPlaceOfThePicture) {
   EXPECT_FALSE(Find<QPushButton>("play")->isEnabled());
 }
 
-// reeljoin beside the test's build folder, found through PATH.
+// The built reeljoin, found through PATH: the kind by the name's extension,
+// an AVI with ".avi" added for a name without one, at the series' rate.
 TEST_F(PreviewPlayerTest, SaveMovieJoinsTheImagesWithReeljoin) {
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", QByteArray(SUITE_BIN_DIR) + ':' + path);
   player_.Start();
   ASSERT_TRUE(WaitFinished());
   const suite::test_files::TempDir out;
-  const QString movie = QString::fromStdString((out.path() / "preview.gif").string());
-  bool saved = false;
-  suite::test_qt::OnModal<QMessageBox>([&] { saved = player_.SaveMovie(movie); },
-                                       [&](QMessageBox& box) {
-                                         EXPECT_EQ(box.windowTitle(), "Save Movie");
-                                         EXPECT_EQ(box.text(), "Saved " + movie + ".");
-                                         box.accept();
-                                       });
+  struct Case {
+    const char* name;
+    const char* written;
+    std::size_t at;
+    std::string bytes;  // of the movie at `at`
+  };
+  for (const Case& c : {Case{"preview.gif", "preview.gif", 0, std::string("GIF89a\x08\x00\x06\x00", 10)},
+                        // RIFF, then avih's microseconds a frame: 1/8 s.
+                        Case{"preview", "preview.avi", 32, std::string("\x48\xe8\x01\x00", 4)}}) {
+    SCOPED_TRACE(c.name);
+    const QString movie = QString::fromStdString((out.path() / c.name).string());
+    const QString written = QString::fromStdString((out.path() / c.written).string());
+    bool saved = false;
+    suite::test_qt::OnModal<QMessageBox>([&] { saved = player_.SaveMovie(movie); },
+                                         [&](QMessageBox& box) {
+                                           EXPECT_EQ(box.windowTitle(), "Save Movie");
+                                           EXPECT_EQ(box.text(), "Saved " + written + ".");
+                                           box.accept();
+                                         });
+    EXPECT_TRUE(saved);
+    const std::string bytes = suite::test_files::ReadFile(written.toStdString());
+    ASSERT_GT(bytes.size(), c.at + c.bytes.size());
+    EXPECT_EQ(bytes.substr(c.at, c.bytes.size()), c.bytes);
+  }
   qputenv("PATH", path);
-  EXPECT_TRUE(saved);
-  const std::string gif = suite::test_files::ReadFile(movie.toStdString());
-  EXPECT_EQ(gif.substr(0, 6), "GIF89a");
-  EXPECT_EQ(gif.substr(6, 4), std::string("\x08\x00\x06\x00", 4));  // the stand-in's 8 x 6
 }
 
 }  // namespace

@@ -347,7 +347,7 @@ void PreviewPlayer::OnSizeChosen() {
 void PreviewPlayer::OnSaveMovie() {
   SetPlaying(false);
   const QString movie =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Save Movie"), QString(),
+      QFileDialog::getSaveFileName(this, QStringLiteral("Save Movie"), engine_->Series().libraryFolder,
                                    QStringLiteral("Movies (*.avi *.mp4 *.mkv *.webm *.gif);;All Files (*)"));
   if (!movie.isEmpty()) SaveMovie(movie);
 }
@@ -377,7 +377,12 @@ bool PreviewPlayer::SaveMovie(const QString& movie) {
                          QStringLiteral("reeljoin could not join the movie:\n%1").arg(line));
     return false;
   }
-  QMessageBox::information(this, QStringLiteral("Save Movie"), QStringLiteral("Saved %1.").arg(movie));
+  // reeljoin's naming: a name without one of its kinds' extensions is an AVI
+  // with ".avi" added.
+  static const QStringList kKinds = {QStringLiteral("avi"), QStringLiteral("mp4"), QStringLiteral("mkv"),
+                                     QStringLiteral("webm"), QStringLiteral("gif")};
+  const QString written = kKinds.contains(QFileInfo(movie).suffix().toLower()) ? movie : movie + QStringLiteral(".avi");
+  QMessageBox::information(this, QStringLiteral("Save Movie"), QStringLiteral("Saved %1.").arg(written));
   return true;
 }
 

@@ -122,6 +122,8 @@ TEST_F(PlayerXvfbTest, ThePlayerShowsPovRaysOwnRenderAndPlaysAtTheMovesRate) {
   auto* picture = player->findChild<QLabel*>(QStringLiteral("picture"));
   const QImage screen = Screen(*player);
   Keep(screen, "vistrel-player");
+  // The whole screen: the main window and the player as openbox frames them.
+  Keep(player->screen()->grabWindow(0).toImage(), "vistrel-player-screen");
   const QPoint at = picture->mapTo(player, QPoint(0, 0));
   int differing = 0;
   for (int y = 0; y < 120; ++y) {

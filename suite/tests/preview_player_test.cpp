@@ -106,16 +106,15 @@ TEST_F(PreviewEngineTest, RendersEveryFrameSmallInAFreshTemporaryFolder) {
   }
   const std::string log = standIn_.Log();
   const std::string folder = engine_.Folder().toStdString();
-  EXPECT_NE(log.find(" " + folder +
-                     " +Iframe1.pov +Oimages/preview000000.png +FN +W160 +H120 -A -D -P +L/the/scene's "
-                     "folder\n"),
+  EXPECT_NE(log.find(" " + folder + " +I" + folder + "/frame1.pov +O" + folder +
+                     "/images/preview000000.png +FN +W160 +H120 -A -D -P +L/the/scene's folder\n"),
             std::string::npos)
       << log;
   EXPECT_EQ(LoggedPids(log).size(), 5u);
 }
 
 TEST_F(PreviewEngineTest, AFailedFrameKeepsPovRaysFirstErrorLineItsSceneLineAndWhatMadeIt) {
-  standIn_.SetFailScenes(QStringLiteral("frame3.pov"));
+  standIn_.SetFailScenes(QStringLiteral("*/frame3.pov"));
   QSignalSpy finished(&engine_, &PreviewEngine::Finished);
   engine_.Start(writer_.Series(), QSize(160, 120));
   ASSERT_TRUE(finished.wait(kWaitMs));
@@ -123,9 +122,9 @@ TEST_F(PreviewEngineTest, AFailedFrameKeepsPovRaysFirstErrorLineItsSceneLineAndW
   EXPECT_EQ(engine_.FailedCount(), 1);
   const PreviewFrameState& failed = engine_.Frames()[2];
   EXPECT_EQ(failed.kind, Kind::Failed);
-  EXPECT_EQ(failed.errorLine,
-            QStringLiteral("File 'frame3.pov' line 2: Parse Error: Expected 'object or directive', undeclared "
-                           "identifier 'Pilar' found instead"));
+  EXPECT_EQ(failed.errorLine, "File '" + engine_.Folder() +
+                                  "/frame3.pov' line 2: Parse Error: Expected 'object or directive', undeclared "
+                                  "identifier 'Pilar' found instead");
   EXPECT_EQ(failed.errorSceneLine, 2);
   EXPECT_EQ(failed.producedBy, "frame 3's key at line 2");
 }
@@ -144,6 +143,27 @@ TEST(PreviewEngineLines, TheSceneLineIsTheFramesOwnOnly) {
     EXPECT_EQ(PreviewEngine::ErrorSceneLine(QString::fromLatin1(c.line), QStringLiteral("/tmp/p/frame1.pov")),
               c.sceneLine);
   }
+}
+
+// POV-Ray 3.7's messages as it wraps them at 80 columns: a long file name
+// puts its place on a line of its own.
+TEST(PreviewEngineLines, TheErrorLineKeepsThePlacePovRayWrappedAway) {
+  const QByteArray wrapped =
+      "==== [Parsing...] ==========================================================\n"
+      "File '/tmp/vistrel-preview-JiSjQj/frame000001.pov' line 24:\n"
+      " Parse Error: Expected 'object', undeclared identifier 'Pilar' found instead\n"
+      "Fatal error in parser: Cannot parse input.\n";
+  EXPECT_EQ(PlacedErrorLine(wrapped, 1),
+            "File '/tmp/vistrel-preview-JiSjQj/frame000001.pov' line 24: Parse Error: "
+            "Expected 'object', undeclared identifier 'Pilar' found instead");
+  EXPECT_EQ(FirstErrorLine(wrapped, 1), "Parse Error: Expected 'object', undeclared identifier 'Pilar' found instead");
+  const QByteArray whole =
+      "File 'a.pov' line 3: Parse Error: No matching } in 'pigment', undeclared\n"
+      " identifier 'Pilar' found instead\n";
+  EXPECT_EQ(
+      PlacedErrorLine(whole, 1),
+      "File 'a.pov' line 3: Parse Error: No matching } in 'pigment', undeclared identifier 'Pilar' found instead");
+  EXPECT_EQ(PlacedErrorLine("Render failed\n", 1), "Render failed");
 }
 
 TEST_F(PreviewEngineTest, ANewRunAndStopEndTheRendersAndRemoveTheFolder) {
@@ -219,7 +239,7 @@ class PreviewPlayerTest : public ::testing::Test {
 };
 
 TEST_F(PreviewPlayerTest, APendingFrameShowsTheNearestRenderedOneBeforeItMarked) {
-  standIn_.SetSleepScenes(QStringLiteral("frame[45].pov"));
+  standIn_.SetSleepScenes(QStringLiteral("*/frame[45].pov"));
   player_.Start();
   EXPECT_TRUE(player_.isVisible());
   EXPECT_EQ(player_.windowTitle(), "Preview Animation");
@@ -245,15 +265,13 @@ TEST_F(PreviewPlayerTest, APendingFrameShowsTheNearestRenderedOneBeforeItMarked)
 }
 
 TEST_F(PreviewPlayerTest, AFailedFrameIsMarkedOnTheSliderAndShowsItsLine) {
-  standIn_.SetFailScenes(QStringLiteral("frame5.pov"));
+  standIn_.SetFailScenes(QStringLiteral("*/frame5.pov"));
   player_.Start();
   ASSERT_TRUE(WaitFinished());
   player_.ShowFrame(5);
-  EXPECT_EQ(
-      Note(),
-      QStringLiteral(
-          "POV-Ray could not render frame 5: File 'frame5.pov' line 2: Parse Error: Expected 'object or directive', undeclared identifier "
-          "'Pilar' found instead\nMade by frame 5's key at line 2"));
+  EXPECT_EQ(Note(), "POV-Ray could not render frame 5: File '" + player_.FolderInUse() +
+                        "/frame5.pov' line 2: Parse Error: Expected 'object or directive', undeclared identifier "
+                        "'Pilar' found instead\nMade by frame 5's key at line 2");
   EXPECT_EQ(Find<QLabel>("progressLabel")->text(), "Rendered 4 of 5 frames at 160 x 120, 1 failed");
   // The slider's last frame has a red mark at its foot, its first none.
   auto* slider = Find<QSlider>("frameSlider");

@@ -98,11 +98,8 @@ void PreviewEngine::StartNext() {
       if (error == QProcess::FailedToStart) OnFinished(process);
     });
     running_.push_back({process, index});
-    // Names relative to the preview folder keep POV-Ray's error line short:
-    // at 80 columns it wraps "File 'NAME' line N:" away from its error.
-    const QDir folder(folder_->path());
-    process->start(renderer_, RenderArguments(folder.relativeFilePath(series_.frames[index].scene),
-                                              folder.relativeFilePath(PictureOf(index)), size_, series_.libraryFolder));
+    process->start(renderer_,
+                   RenderArguments(series_.frames[index].scene, PictureOf(index), size_, series_.libraryFolder));
   }
 }
 
@@ -139,7 +136,7 @@ void PreviewEngine::OnFinished(QProcess* process) {
     } else if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0) {
       frame.errorLine = QStringLiteral("POV-Ray wrote no picture");
     } else {
-      frame.errorLine = FirstErrorLine(process->readAll(), process->exitCode());
+      frame.errorLine = PlacedErrorLine(process->readAll(), process->exitCode());
     }
     const QString& scene = series_.frames[index].scene;
     frame.errorSceneLine = ErrorSceneLine(frame.errorLine, scene);

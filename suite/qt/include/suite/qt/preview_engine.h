@@ -25,7 +25,7 @@ struct PreviewFrameState {
   enum class Kind { Pending, Rendered, Failed };
   Kind kind = Kind::Pending;
   QString picture;         // Rendered: the PNG image POV-Ray wrote
-  QString errorLine;       // Failed: POV-Ray's first error line (povray_process.h)
+  QString errorLine;       // Failed: POV-Ray's first error line and its place (PlacedErrorLine)
   int errorSceneLine = 0;  // Failed: the line of the frame's scene it names, 0 for none
   QString producedBy;      // Failed: the series' describe() of the frame and that line
 };
@@ -33,8 +33,7 @@ struct PreviewFrameState {
 // One preview at a time: Start() writes the series through `write` into a new
 // folder under QDir::tempPath() (named PROGRAM-preview-XXXXXX) and renders
 // its frames at `size` (no antialiasing, PNG, the library path +L the
-// series' libraryFolder, the working folder the preview folder and the
-// scene and image named relative to it) with the
+// series' libraryFolder, the working folder the preview folder) with the
 // `povray` on PATH, in frame order, at most DefaultJobs (suite/job_count.h)
 // processes at once, so the first frame is the first to arrive. The images
 // are numbered as reeljoin reads a series: images/preview000000.png on.

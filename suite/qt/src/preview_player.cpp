@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 #include <QStyle>
@@ -185,7 +186,28 @@ void PreviewPlayer::Start() {
   problem_.clear();
   shown_ = 0;
   picture_->setFixedSize(ChosenSize());
-  if (isHidden()) show();
+  if (isHidden()) {
+    // Beside the main window where the screen has room (its fields stay in
+    // view for the next change), else over its middle; inside the screen
+    // either way, where a window manager might put it partly off it.
+    if (QWidget* main = parentWidget()) {
+      adjustSize();
+      const QRect screen = main->screen()->availableGeometry();
+      const QRect beside = main->window()->frameGeometry();
+      constexpr int kGap = 8;
+      QRect place(QPoint(), size());
+      place.moveCenter(beside.center());
+      if (beside.right() + kGap + width() <= screen.right()) {
+        place.moveLeft(beside.right() + kGap);
+      } else if (beside.left() - kGap - width() >= screen.left()) {
+        place.moveRight(beside.left() - kGap);
+      }
+      place.moveLeft(std::clamp(place.left(), screen.left(), std::max(screen.left(), screen.right() - width())));
+      place.moveTop(std::clamp(place.top(), screen.top(), std::max(screen.top(), screen.bottom() - height() - 32)));
+      move(place.topLeft());
+    }
+    show();
+  }
   raise();
   activateWindow();
   engine_->Start(write_, ChosenSize());

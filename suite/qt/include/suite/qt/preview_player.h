@@ -20,19 +20,23 @@ namespace suite::qt {
 class PreviewEngine;
 class PreviewSlider;
 
-// A top-level window (with a parent it stays above it and goes with it).
-// It opens at once; the frames appear as they are rendered and play at the
-// series' frame rate, looping. Space plays and pauses, the slider and the
-// Left and Right arrow keys step through the frames (Home and End go to the
-// first and last), Escape closes. Under the picture: "Frame N of M, T s";
-// a frame not rendered yet shows the nearest rendered frame before it with
-// "Frame N: not rendered yet, showing frame K" (nothing before it: an empty
-// picture); a failed frame is marked red on the slider and shows
-// "POV-Ray could not render frame N: LINE" and what produced it. The size
-// box (160 x 120, 320 x 240, 640 x 480) renders again at that size. "Save
-// Movie..." joins the rendered images into a movie with reeljoin.
-// Closing the window ends its renders and removes its folder; so does its
-// destruction (the program quitting).
+// A top-level window (with a parent it stays above it, opens beside it
+// where the screen has room, and goes with it). It opens at once; the
+// frames appear as they are rendered and play at the series' frame rate,
+// looping. Space plays and pauses, the slider and the Left and Right arrow
+// keys step through the frames (Home and End go to the first and last),
+// Escape closes; the buttons take no focus, so these keys are always the
+// player's. Under the picture: "Frame N of M, T s" (T = the index over the
+// rate); a frame not rendered yet shows the nearest rendered frame before it
+// with "Frame N: not rendered yet, showing frame K" (nothing before it: a
+// grey picture and "Frame N: not rendered yet"); a failed frame is marked
+// red at the foot of the slider and shows "POV-Ray could not render frame
+// N: LINE" (PlacedErrorLine) and "Made by " what the series' describe()
+// answers. "Rendered K of M frames at W x H" (", F failed") counts the run.
+// The size box (160 x 120, 320 x 240, 640 x 480) renders again at that
+// size. "Save Movie..." joins the rendered images into a movie with
+// reeljoin. Closing the window ends its renders and removes its folder; so
+// does its destruction (the program quitting).
 class PreviewPlayer : public QWidget {
   Q_OBJECT
 

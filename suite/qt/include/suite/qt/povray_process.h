@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace vistrel::ui {
+namespace suite::qt {
 
 // Returns the full path of the `povray` program on PATH, empty when there is
 // none. Looked up anew on every call, so a renderer installed or removed
@@ -31,6 +31,12 @@ QStringList RenderArguments(const QString& scene, const QString& picture, std::o
 // line that is not blank; else a line naming the exit status.
 QString FirstErrorLine(const QByteArray& messages, int exitStatus);
 
+// FirstErrorLine, with the place POV-Ray names for the error kept: when a
+// long file name made POV-Ray wrap "File 'NAME' line N:" onto a line of its
+// own, the error's line (starting with a blank) is joined to it by one
+// space, as POV-Ray wrote it before wrapping.
+QString PlacedErrorLine(const QByteArray& messages, int exitStatus);
+
 // Returns "POV-Ray could not render %s:\n%s" of the scene's name and the line.
 QString RenderErrorText(const QString& scene, const QString& line);
 
@@ -38,4 +44,4 @@ inline constexpr const char* kRenderErrorTitle = "Render Error";
 // What the Preview box says, and what a render reports, when no povray is on PATH.
 inline constexpr const char* kPovRayNotFound = "POV-Ray not found";
 
-}  // namespace vistrel::ui
+}  // namespace suite::qt

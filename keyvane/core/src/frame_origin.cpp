@@ -1,0 +1,116 @@
+#include <keyvane/frame_origin.h>
+
+#include <charconv>
+#include <optional>
+
+#include <keyvane/declarations.h>
+#include <keyvane/values.h>
+
+#include "text.h"
+
+namespace keyvane {
+namespace {
+
+// The line (from 1) of each offset of a text, asked in ascending order.
+class LineCounter {
+ public:
+  explicit LineCounter(std::string_view text) : text_(text) {}
+  std::uint64_t LineOf(std::size_t offset) {
+    for (; at_ < offset && at_ < text_.size(); ++at_) {
+      const char c = text_[at_];
+      if (c == '\n' || (c == '\r' && (at_ + 1 == text_.size() || text_[at_ + 1] != '\n'))) ++line_;
+    }
+    return line_;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::uint64_t line_ = 1;
+};
+
+// A declaration the writer rewrote for a variable, and the lines it spans.
+struct KeyedSpan {
+  std::size_t variable = 0;
+  std::uint64_t firstLine = 0, lastLine = 0;
+  std::string_view value;
+};
+
+// The declarations of `text` that the variables take, as the series writer
+// takes them: each variable, in list order, the next declaration of its
+// name. Also gives the text's last line through *lines.
+std::vector<KeyedSpan> KeyedSpans(const std::vector<AnimVariable>& variables, std::string_view text,
+                                  std::uint64_t* lines) {
+  std::vector<KeyedSpan> spans;
+  LineCounter counter(text);
+  std::size_t next = 0;
+  VisitDeclarations(text, [&](const DeclarationSpan& declaration) {
+    if (next == variables.size() || declaration.name != variables[next].name) return;
+    const std::uint64_t first = counter.LineOf(declaration.begin);
+    const std::uint64_t last =
+        counter.LineOf(declaration.end > declaration.begin ? declaration.end - 1 : declaration.begin);
+    spans.push_back({next, first, last, declaration.value});
+    ++next;
+  });
+  *lines = counter.LineOf(text.size());
+  return spans;
+}
+
+std::string_view Core(std::string_view value) {
+  return text::TrimTrailingBlanks(text::SkipLeadingBlanks(SplitValue(value).core));
+}
+
+std::optional<std::uint64_t> FrameNumber(std::string_view frameText) {
+  std::uint64_t number = 0;
+  const auto [end, error] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), number);
+  if (error != std::errc() || end != frameText.data() + frameText.size()) return std::nullopt;
+  return number;
+}
+
+// The keyframe, or the two, whose value `value` is at `frame`.
+std::string KeyText(const AnimVariable& var, std::uint64_t frame, std::string_view value) {
+  std::optional<std::size_t> before, after;  // positions in keyFrames
+  std::optional<std::uint64_t> beforeFrame, afterFrame;
+  for (std::size_t i = 0; i < var.keyFrames.size() && i < var.keyValues.size(); ++i) {
+    const std::optional<std::uint64_t> number = FrameNumber(var.keyFrames[i]);
+    if (!number) continue;
+    if (*number <= frame && (!beforeFrame || *number > *beforeFrame)) {
+      before = i;
+      beforeFrame = number;
+    }
+    if (*number > frame && (!afterFrame || *number < *afterFrame)) {
+      after = i;
+      afterFrame = number;
+    }
+  }
+  const auto one = [&](std::uint64_t key) { return "the key of " + var.name + " at frame " + std::to_string(key); };
+  if (!before) return afterFrame ? one(*afterFrame) : "the declaration of " + var.name;
+  if (*beforeFrame == frame || !after || Core(var.keyValues[*before]) == Core(value)) return one(*beforeFrame);
+  if (Core(var.keyValues[*after]) == Core(value)) return one(*afterFrame);
+  return "the keys of " + var.name + " at frames " + std::to_string(*beforeFrame) + " and " +
+         std::to_string(*afterFrame);
+}
+
+}  // namespace
+
+std::string FrameLineOrigin(const std::vector<AnimVariable>& variables, std::string_view sceneText,
+                            std::string_view frameText, std::uint64_t frame, std::uint64_t line) {
+  std::uint64_t frameLines = 0, sceneLines = 0;
+  const std::vector<KeyedSpan> inFrame = KeyedSpans(variables, frameText, &frameLines);
+  if (line == 0 || line > frameLines) return "";
+  // The scene's line: the frame's, moved by what the rewritten declarations
+  // before it took or gave of lines.
+  const std::vector<KeyedSpan> inScene = KeyedSpans(variables, sceneText, &sceneLines);
+  std::int64_t shift = 0;
+  for (std::size_t k = 0; k < inFrame.size(); ++k) {
+    const KeyedSpan& span = inFrame[k];
+    if (span.firstLine > line) break;
+    if (line <= span.lastLine) return KeyText(variables[span.variable], frame, span.value);
+    if (k < inScene.size()) {
+      shift = static_cast<std::int64_t>(inScene[k].lastLine) - static_cast<std::int64_t>(span.lastLine);
+    }
+  }
+  return "line " + std::to_string(static_cast<std::int64_t>(line) + shift) + " of the scene";
+}
+
+}  // namespace keyvane

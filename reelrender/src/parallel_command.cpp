@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "reelrender/job_count.h"
+#include "suite/job_count.h"
 
 namespace reelrender {
 
@@ -120,8 +120,8 @@ ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan,
     argv.insert(argv.end(), {"--jobs", std::to_string(*request.jobs)});
   } else if (!request.hostsFile.empty()) {
     // Each machine by its own cores (or the count its line gives), as
-    // job_count.h chooses for this one.
-    argv.insert(argv.end(), {"--jobs", std::to_string(100 * kRunsPerCore) + "%"});
+    // suite/job_count.h chooses for this one.
+    argv.insert(argv.end(), {"--jobs", std::to_string(100 * suite::kRunsPerCore) + "%"});
   }
   if (!request.hostsFile.empty()) {
     argv.insert(argv.end(), {"--sshloginfile", request.hostsFile, "--workdir", "...", "--transferfile", scene});

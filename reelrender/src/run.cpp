@@ -19,7 +19,7 @@
 #include "reelrender/frame_plan.h"
 #include "reelrender/hosts_file.h"
 #include "reelrender/image_check.h"
-#include "reelrender/job_count.h"
+#include "suite/job_count.h"
 #include "reelrender/parallel_command.h"
 #include "reelrender/process.h"
 
@@ -413,7 +413,7 @@ int run(const std::vector<std::string>& args, const std::string& program_folder)
   // and rsync (3.2.4 and later) must not quote again the names parallel has
   // quoted for the remote shell already.
   if (!request.jobs && request.hostsFile.empty()) {
-    request.jobs = DefaultJobs(UsableCores(), AvailableMemory(), request.width, request.height);
+    request.jobs = suite::DefaultJobs(suite::UsableCores(), suite::AvailableMemory(), request.width, request.height);
   }
   ::setenv("PARALLEL_SHELL", "/bin/sh", 0);
   ::setenv("RSYNC_OLD_ARGS", "1", 0);

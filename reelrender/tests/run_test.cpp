@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "reelrender/frame_log.h"
-#include "reelrender/job_count.h"
+#include "suite/job_count.h"
 #include "test_support.h"
 
 namespace reelrender {
@@ -66,12 +66,15 @@ TEST_F(StandInParallelTest, AFailedJobWhoseOutputCannotBeReadKeepsNoLog) {
 
 // Without --jobs, this machine renders four frames a core at once.
 TEST_F(StandInParallelTest, WithoutJobsTheMachineRendersFourFramesACore) {
-  const std::uint64_t needed = 2ULL * kRunsPerCore * UsableCores() * (kRunBytes + kPixelBytes * 32 * 24);
-  const std::optional<std::uint64_t> available = AvailableMemory();
+  const std::uint64_t needed =
+      2ULL * suite::kRunsPerCore * suite::UsableCores() * (suite::kRunBytes + suite::kPixelBytes * 32 * 24);
+  const std::optional<std::uint64_t> available = suite::AvailableMemory();
   if (!available || *available < needed) GTEST_SKIP() << "too little memory here for four runs a core";
   run_with_parallel("printf '%s\\n' \"$@\" > " + test::quoted(dir_ / "args") + "\n");
   const std::string args = test::ReadText(dir_ / "args");
-  EXPECT_NE(args.find("\n--jobs\n" + std::to_string(kRunsPerCore * UsableCores()) + "\n"), std::string::npos) << args;
+  EXPECT_NE(args.find("\n--jobs\n" + std::to_string(suite::kRunsPerCore * suite::UsableCores()) + "\n"),
+            std::string::npos)
+      << args;
 }
 
 // parallel as it ends when job 1 failed twice: its output POV-Ray's messages.

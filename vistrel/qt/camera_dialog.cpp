@@ -33,7 +33,8 @@
 #include "suite/app/program_command.h"
 #include "suite/qt/dialog_units.h"
 #include "object_settings_dialog.h"
-#include "povray_process.h"
+#include "suite/qt/povray_process.h"
+#include "suite/qt/preview_player.h"
 #include "preview_box.h"
 #include "preview_renderer.h"
 #include "program_icon.h"
@@ -349,6 +350,16 @@ void CameraDialog::BuildMenu(QMenu* file, QMenu* render, QMenu* help) {
           &CameraDialog::OnRenderSeries);
   connect(AddCommand(render, "S&top", kCommandRenderStop, "Render the stop position"), &QAction::triggered, this,
           &CameraDialog::OnRenderStop);
+  render->addSeparator();
+  QAction* preview = AddCommand(render, "&Preview Animation", kCommandPreviewAnimation,
+                                "Render the move small and play it", QKeySequence(QStringLiteral("Ctrl+P")));
+  connect(preview, &QAction::triggered, this, &CameraDialog::OnPreviewAnimation);
+  // The menu bar's item is grayed without a scene, and a grayed menu's
+  // shortcuts do not fire: Ctrl+P is the window's, as Ctrl+S is.
+  preview->setShortcutContext(Qt::WidgetShortcut);
+  connect(new QShortcut(preview->shortcut(), this), &QShortcut::activated, this, [this] {
+    if (Command(kCommandPreviewAnimation)->isEnabled()) OnPreviewAnimation();
+  });
   for (QAction* item : render->actions()) item->setEnabled(false);
   render->menuAction()->setEnabled(false);
   renderMenu_ = render;
@@ -483,14 +494,14 @@ void CameraDialog::RefreshControls() {
 }
 
 void CameraDialog::LookForRenderer() {
-  rendererFound_ = !FindRenderer().isEmpty();
+  rendererFound_ = !suite::qt::FindRenderer().isEmpty();
   UpdateRenderCommands();
 }
 
 void CameraDialog::UpdateRenderCommands() {
   const bool found = rendererFound_;
   if (!found) {
-    previewBox_->SetText(QString::fromLatin1(kPovRayNotFound));
+    previewBox_->SetText(QString::fromLatin1(suite::qt::kPovRayNotFound));
   } else if (previewBox_->Picture().isNull()) {
     previewBox_->SetText(QString());
   }
@@ -500,6 +511,8 @@ void CameraDialog::UpdateRenderCommands() {
   Command(kCommandRenderCurrent)->setEnabled(viewable);
   Command(kCommandRenderStop)->setEnabled(viewable);
   Command(kCommandRenderFree)->setEnabled(viewable);
+  Command(kCommandPreviewAnimation)->setEnabled(viewable && IntegerTextValue(state_.fields.frameCount) >= 1);
+  NoticeMoveChange();
   // While a series renders, choosing Series again cancels it; Open and Write
   // Series would change the very files it renders, so they wait.
   const bool seriesRuns = seriesRenderer_ && seriesRenderer_->Running();
@@ -513,6 +526,7 @@ void CameraDialog::RefreshStateFromControls() {
   for (const TextExchange& exchange : textExchange_)
     state_.fields.*exchange.text = exchange.field->text().toStdString();
   for (const FlagExchange& exchange : flagExchange_) state_.fields.*exchange.flag = exchange.box->isChecked();
+  NoticeMoveChange();
 }
 
 // An empty range (a series of one frame or none) would turn the bar into a
@@ -655,7 +669,7 @@ void CameraDialog::OnSeriesFinished() {
 
 void CameraDialog::OnSeriesFailed(const QString& text) {
   EndSeriesRun();
-  ShowMessage(text.toStdString(), kRenderErrorTitle, MessageKind::OkWarning);
+  ShowMessage(text.toStdString(), suite::qt::kRenderErrorTitle, MessageKind::OkWarning);
 }
 
 void CameraDialog::EndSeriesRun() {
@@ -666,7 +680,93 @@ void CameraDialog::EndSeriesRun() {
 void CameraDialog::OnPreviewRendered(const QImage& picture) { previewBox_->SetPicture(picture); }
 
 void CameraDialog::OnPreviewFailed(const QString& text) {
-  ShowMessage(text.toStdString(), kRenderErrorTitle, MessageKind::OkWarning);
+  ShowMessage(text.toStdString(), suite::qt::kRenderErrorTitle, MessageKind::OkWarning);
+}
+
+namespace {
+
+// The move as it would be written: every field but the prefix, the accepted
+// stop texts, the via points and the scene.
+std::string MoveKey(const CameraState& state) {
+  CameraFields fields = state.fields;
+  fields.seriesPrefix.clear();
+  std::string key = state.scene.path + '\n' + state.scene.sceneText + '\n' + state.acceptedStopLocation + '\n' +
+                    state.acceptedStopLookAt + '\n' + state.acceptedStopAngle + '\n';
+  for (const std::string* text : {&fields.startLocation, &fields.startLookAt, &fields.stopLocation, &fields.stopLookAt,
+                                  &fields.frameCount, &fields.fps, &fields.time, &fields.angleStart, &fields.angleStop,
+                                  &fields.focalPoint, &fields.acceleration, &fields.velocity}) {
+    key += *text + '\n';
+  }
+  for (const bool flag : {fields.loop, fields.rotate, fields.multiCamera, fields.ease, fields.straightPath}) {
+    key += flag ? '1' : '0';
+  }
+  for (const ViaPoint& via : state.via) key += '\n' + via.location + ' ' + via.lookAt + ' ' + via.angle;
+  return key;
+}
+
+}  // namespace
+
+void CameraDialog::OnPreviewAnimation() {
+  if (const std::optional<StopField> field = StopFieldOf(QApplication::focusWidget())) {
+    const std::size_t shownBefore = messagesShown_;
+    CheckStopField(*field);
+    if (messagesShown_ != shownBefore) return;
+  }
+  RefreshStateFromControls();
+  LookForRenderer();
+  if (!Command(kCommandPreviewAnimation)->isEnabled()) return;
+  if (!player_) {
+    player_ = new suite::qt::PreviewPlayer(
+        QStringLiteral("Preview Animation"),
+        [this](const QString& folder, QString* problem) { return WritePreviewSeries(folder, problem); }, this);
+  }
+  previewedMove_ = MoveKey(state_);
+  player_->Start();
+}
+
+std::optional<suite::qt::PreviewSeries> CameraDialog::WritePreviewSeries(const QString& folder,
+                                                                         QString* problem) const {
+  CameraState copy = state_;
+  const std::string prefix = QDir(folder).filePath(QStringLiteral("frame")).toStdString();
+  copy.fields.seriesPrefix = prefix;
+  const std::int64_t count = IntegerTextValue(copy.fields.frameCount);
+  std::string message;
+  HeadlessWindow quiet(copy, [&message](const std::string& text, const std::string&, MessageKind) {
+    if (message.empty()) message = text;
+    return false;
+  });
+  if (!WriteSeries(copy, quiet, sceneFolder_)) {
+    *problem = QString::fromStdString(message).simplified();
+    return std::nullopt;
+  }
+  suite::qt::PreviewSeries series;
+  for (std::int64_t k = 0; k < count; ++k) {
+    series.frames.push_back({QString::fromStdString(SeriesFileName(prefix, k))});
+  }
+  series.firstFrameNumber = 0;
+  bool ok = false;
+  const double rate = QString::fromStdString(state_.fields.fps).toDouble(&ok);
+  series.framesPerSecond = ok && rate > 0 ? rate : 29.97;  // reeljoin's own rate without --fps
+  const QDir sceneFolder(QString::fromStdString(sceneFolder_.empty() ? std::string(".") : sceneFolder_));
+  series.libraryFolder = QFileInfo(sceneFolder.filePath(QString::fromStdString(state_.scene.path))).absolutePath();
+  // The stop or the leg the frame's camera lies on, as the move was typed.
+  const std::string start = state_.fields.startLocation;
+  const std::string stop = state_.acceptedStopLocation;
+  const std::size_t vias = state_.fields.multiCamera ? state_.via.size() : 0;
+  const bool loop = state_.fields.loop;
+  series.describe = [start, stop, vias, loop, count](int frameNumber, int /*line*/) {
+    std::string move = "the move from the start " + start;
+    if (vias > 0) move += " through " + std::to_string(vias) + (vias == 1 ? " via point" : " via points");
+    move += " to the stop " + stop;
+    if (loop) move += (2 * (frameNumber + 1) <= count ? ", on the way out" : ", on the way back");
+    return QString::fromStdString(move + ", frame " + std::to_string(frameNumber) + " of 0 to " +
+                                  std::to_string(count - 1));
+  };
+  return series;
+}
+
+void CameraDialog::NoticeMoveChange() {
+  if (player_ && player_->isVisible() && MoveKey(state_) != previewedMove_) player_->SeriesChanged();
 }
 
 // The program keeps no file open between commands, so ending is all there is.

@@ -30,6 +30,8 @@ class QWidget;
 
 namespace suite::qt {
 class DialogUnits;
+class PreviewPlayer;
+struct PreviewSeries;
 }  // namespace suite::qt
 
 namespace vistrel::ui {
@@ -85,6 +87,8 @@ class CameraDialog : public QDialog, public CameraWindow {
   static constexpr int kCommandRenderFree = 32775;
   static constexpr int kCommandRenderSeries = 32776;
   static constexpr int kCommandRenderStop = 32777;
+  // Not in menu 130: the move as typed rendered small and played (Ctrl+P).
+  static constexpr int kCommandPreviewAnimation = 32779;
   static constexpr int kCommandAbout = 32771;
 
   // The trackbar's range is the range of a move's acceleration.
@@ -108,6 +112,8 @@ class CameraDialog : public QDialog, public CameraWindow {
   void RefreshStateFromControls();
 
   const CameraState& State() const { return state_; }
+  // The animation preview's window; null before the first Preview Animation.
+  suite::qt::PreviewPlayer* Player() const { return player_; }
   // The menu item of a command of menu 130.
   QAction* Command(int number) const;
 
@@ -151,6 +157,14 @@ class CameraDialog : public QDialog, public CameraWindow {
   void RenderView(const std::string& sceneText);
   void OnPreviewRendered(const QImage& picture);
   void OnPreviewFailed(const QString& text);
+  // Render, Preview Animation: the move as typed (a stop field being edited
+  // is checked and accepted first, as Write Series does) into the player.
+  void OnPreviewAnimation();
+  // The series of the move as the fields stand, written by WriteSeries on a
+  // copy of the state into `folder`: the window's own state stays as it is.
+  std::optional<suite::qt::PreviewSeries> WritePreviewSeries(const QString& folder, QString* problem) const;
+  // Tells an open player that the move changed since it was written.
+  void NoticeMoveChange();
   // Enables the render commands that can run: each needs POV-Ray on PATH
   // (as last looked up) and a loaded scene. Free stays grayed.
   void UpdateRenderCommands();
@@ -227,6 +241,10 @@ class CameraDialog : public QDialog, public CameraWindow {
   std::string seriesPrefixPath_;
   int seriesFrames_ = 0;
   std::string seriesRate_;
+  // The animation preview and what the move was when it was written (fields,
+  // accepted stops, via points, scene), to tell a change of the move.
+  suite::qt::PreviewPlayer* player_ = nullptr;
+  std::string previewedMove_;
 };
 
 }  // namespace vistrel::ui

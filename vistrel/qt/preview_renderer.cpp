@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "povray_process.h"
+#include "suite/qt/povray_process.h"
 
 namespace vistrel::ui {
 namespace {
@@ -22,9 +22,9 @@ QString PreviewRenderer::WorkFolder() const { return folder_ ? folder_->path() :
 void PreviewRenderer::Render(const ViewRequest& request) {
   Cancel();
   sceneName_ = request.sceneName;
-  const QString renderer = FindRenderer();
+  const QString renderer = suite::qt::FindRenderer();
   if (renderer.isEmpty()) {
-    emit Failed(RenderErrorText(sceneName_, QString::fromLatin1(kPovRayNotFound)));
+    emit Failed(suite::qt::RenderErrorText(sceneName_, QString::fromLatin1(suite::qt::kPovRayNotFound)));
     return;
   }
   folder_ = std::make_unique<QTemporaryDir>();
@@ -33,7 +33,7 @@ void PreviewRenderer::Render(const ViewRequest& request) {
   if (!folder_->isValid() || !scene.open(QIODevice::WriteOnly) || scene.write(text) != text.size() || !scene.flush()) {
     const QString reason = folder_->isValid() ? scene.errorString() : folder_->errorString();
     folder_.reset();
-    emit Failed(RenderErrorText(sceneName_, QStringLiteral("cannot write the view: ") + reason));
+    emit Failed(suite::qt::RenderErrorText(sceneName_, QStringLiteral("cannot write the view: ") + reason));
     return;
   }
   scene.close();
@@ -43,8 +43,8 @@ void PreviewRenderer::Render(const ViewRequest& request) {
   process_->setProcessChannelMode(QProcess::MergedChannels);
   connect(process_, &QProcess::finished, this, &PreviewRenderer::OnFinished);
   connect(process_, &QProcess::errorOccurred, this, &PreviewRenderer::OnError);
-  process_->start(renderer, RenderArguments(QLatin1String(kSceneName), QLatin1String(kPictureName), request.size,
-                                            request.libraryFolder));
+  process_->start(renderer, suite::qt::RenderArguments(QLatin1String(kSceneName), QLatin1String(kPictureName),
+                                                       request.size, request.libraryFolder));
 }
 
 void PreviewRenderer::Cancel() {
@@ -69,9 +69,9 @@ void PreviewRenderer::OnFinished(int exitCode, QProcess::ExitStatus status) {
   if (!picture.isNull()) {
     emit Rendered(picture);
   } else if (status == QProcess::NormalExit && exitCode == 0) {
-    emit Failed(RenderErrorText(name, QStringLiteral("POV-Ray wrote no picture")));
+    emit Failed(suite::qt::RenderErrorText(name, QStringLiteral("POV-Ray wrote no picture")));
   } else {
-    emit Failed(RenderErrorText(name, FirstErrorLine(messages, exitCode)));
+    emit Failed(suite::qt::RenderErrorText(name, suite::qt::FirstErrorLine(messages, exitCode)));
   }
 }
 
@@ -82,7 +82,7 @@ void PreviewRenderer::OnError(QProcess::ProcessError error) {
   const QString reason = process_->errorString();
   const QString name = sceneName_;
   Finish();
-  emit Failed(RenderErrorText(name, reason));
+  emit Failed(suite::qt::RenderErrorText(name, reason));
 }
 
 // The process is through; its object goes once its signal has returned.

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "povray_process.h"
+#include "suite/qt/povray_process.h"
 #include <vistrel/series.h>
 
 namespace vistrel::ui {
@@ -27,9 +27,10 @@ QString SeriesRenderer::SceneOf(int frame) const {
 void SeriesRenderer::Start(const QString& prefixPath, int frames, int jobs) {
   prefixPath_ = prefixPath;
   frames_ = frames;
-  renderer_ = FindRenderer();
+  renderer_ = suite::qt::FindRenderer();
   if (renderer_.isEmpty()) {
-    emit Failed(RenderErrorText(frames_ > 0 ? SceneOf(0) : QString(), QString::fromLatin1(kPovRayNotFound)));
+    emit Failed(suite::qt::RenderErrorText(frames_ > 0 ? SceneOf(0) : QString(),
+                                           QString::fromLatin1(suite::qt::kPovRayNotFound)));
     return;
   }
   next_ = 0;
@@ -52,8 +53,8 @@ void SeriesRenderer::StartNext() {
   });
   // The image's size and quality are POV-Ray's own settings (povray.ini), as
   // a render from the shell would have them.
-  process->start(renderer_, RenderArguments(scene.fileName(), QFileInfo(ImageOf(path)).fileName(), std::nullopt,
-                                            scene.absolutePath()));
+  process->start(renderer_, suite::qt::RenderArguments(scene.fileName(), QFileInfo(ImageOf(path)).fileName(),
+                                                       std::nullopt, scene.absolutePath()));
 }
 
 void SeriesRenderer::OnFinished(QProcess* process) {
@@ -70,10 +71,10 @@ void SeriesRenderer::OnFinished(QProcess* process) {
   if (!rendered) {
     const QString line = process->error() == QProcess::FailedToStart
                              ? process->errorString()
-                             : FirstErrorLine(process->readAll(), process->exitCode());
+                             : suite::qt::FirstErrorLine(process->readAll(), process->exitCode());
     QFile::remove(image);
     EndAll();
-    emit Failed(RenderErrorText(QFileInfo(SceneOf(frame)).fileName(), line));
+    emit Failed(suite::qt::RenderErrorText(QFileInfo(SceneOf(frame)).fileName(), line));
     return;
   }
   ++done_;

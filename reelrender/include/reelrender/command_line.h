@@ -59,7 +59,7 @@ struct RenderRequest {
   std::uint32_t height = 240;
   bool antialias = false;  // +A0.3
   // Frames rendered at once on each machine; none: as many as the machine
-  // takes (job_count.h).
+  // takes (suite/job_count.h).
   std::optional<std::uint32_t> jobs;
   // GNU parallel's login file; empty: this machine alone.
   std::string hostsFile;

@@ -56,7 +56,7 @@ std::string FrameScript(const RenderRequest& request);
 // for its files. Every failing job is tried twice in all (--retries 2), on another
 // machine when there is one. The request's --jobs is parallel's; without it
 // and with --hosts, every machine renders kRunsPerCore frames a core
-// (job_count.h) of those parallel counts for it; without either, parallel's
+// (suite/job_count.h) of those parallel counts for it; without either, parallel's
 // default, one a core (run() gives the request its jobs first).
 ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan,
                             const std::vector<const Frame*>& frames, const std::string& scratch);

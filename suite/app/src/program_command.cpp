@@ -28,15 +28,27 @@ bool OnPath(const std::string& program) {
   }
 }
 
+// The executable `program` in the running program's own folder, empty when
+// there is none.
+std::string Sibling(const std::string& program) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const std::filesystem::path sibling = self.parent_path() / program;
+  return IsExecutableFile(sibling) ? sibling.string() : std::string();
+}
+
 }  // namespace
 
 std::string ProgramCommand(const std::string& program) {
   if (OnPath(program)) return program;
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return program;
-  const std::filesystem::path sibling = self.parent_path() / program;
-  return IsExecutableFile(sibling) ? ShellWord(sibling.string()) : program;
+  const std::string sibling = Sibling(program);
+  return sibling.empty() ? program : ShellWord(sibling);
+}
+
+std::string ProgramPath(const std::string& program) {
+  const std::string sibling = Sibling(program);
+  return sibling.empty() ? program : sibling;
 }
 
 std::string ShellWord(const std::string& word) {

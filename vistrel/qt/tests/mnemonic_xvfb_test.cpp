@@ -35,7 +35,8 @@ TEST(MnemonicXvfbTest, OneAltROpensTheRenderMenu) {
   ASSERT_NE(menu, nullptr) << "one Alt+R opened no menu";
   EXPECT_TRUE(menu->isVisible());
   EXPECT_EQ(menu->title(), "&Render");
-  EXPECT_EQ(suite::test_qt::ItemTexts(*menu), QStringList({"&Current", "&Free", "&Series", "S&top"}));
+  EXPECT_EQ(suite::test_qt::ItemTexts(*menu),
+            QStringList({"&Current", "&Free", "&Series", "S&top", "&Preview Animation"}));
   menu->close();
 }
 

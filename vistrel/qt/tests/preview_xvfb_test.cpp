@@ -20,7 +20,7 @@
 #include "camera_dialog.h"
 #include "suite/testing/child_process.h"
 #include "suite/qt/dialog_units.h"
-#include "povray_process.h"
+#include "suite/qt/povray_process.h"
 #include "preview_box.h"
 #include "preview_renderer.h"
 #include "recording_prompts.h"
@@ -33,7 +33,7 @@ constexpr int kRenderWait = 300000;
 
 TEST(PreviewXvfbTest, RenderSceneShowsPovRaysOwnPictureOfTheStartView) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display and no xvfb-run (Debian package xvfb)";
-  if (FindRenderer().isEmpty()) GTEST_SKIP() << "povray is not on PATH (Debian package povray)";
+  if (suite::qt::FindRenderer().isEmpty()) GTEST_SKIP() << "povray is not on PATH (Debian package povray)";
   const std::string scene = std::string(VISTREL_EXAMPLES_DIR) + "/camera.pov";
 
   RecordingPrompts prompts;

@@ -15,6 +15,13 @@ namespace suite::app {
 // the best guess left. Empty entries of $PATH and an unset $PATH find nothing.
 std::string ProgramCommand(const std::string& program);
 
+// `program` as a window starts it: the absolute path of the executable
+// `program` in the running program's own folder when there is one (the suite
+// run from its build or install folder uses its own programs, as reelrender
+// uses the reeljoin beside it), else the bare name, for the process start to
+// look up on $PATH.
+std::string ProgramPath(const std::string& program);
+
 // `word` as one shell word: unchanged when it holds only characters the
 // shell takes literally (letters, digits and "%+,-./:=@_"), else in single
 // quotes with each ' written as '\''. The empty word is ''.

@@ -1,7 +1,7 @@
 #pragma once
 
-// How many POV-Ray runs reelrender starts at once on this machine when
-// --jobs is not given.
+// How many POV-Ray runs start at once on this machine: reelrender's when
+// --jobs is not given, and the window programs' animation previews.
 //
 // A POV-Ray run spends most of a small or medium frame's time waiting (its
 // threads wake on timed waits: about 0.75 s a run even for an empty scene,
@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace reelrender {
+namespace suite {
 
 inline constexpr std::uint32_t kRunsPerCore = 4;
 inline constexpr std::uint64_t kRunBytes = 32ULL << 20;
@@ -35,4 +35,4 @@ std::uint32_t UsableCores();
 // /proc/meminfo), in bytes; nothing when it cannot be read.
 std::optional<std::uint64_t> AvailableMemory();
 
-}  // namespace reelrender
+}  // namespace suite

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace vistrel::ui {
+namespace suite::qt {
 
 // Returns the full path of the `povray` program on PATH, empty when there is
 // none. Looked up anew on every call, so a renderer installed or removed
@@ -38,4 +38,4 @@ inline constexpr const char* kRenderErrorTitle = "Render Error";
 // What the Preview box says, and what a render reports, when no povray is on PATH.
 inline constexpr const char* kPovRayNotFound = "POV-Ray not found";
 
-}  // namespace vistrel::ui
+}  // namespace suite::qt

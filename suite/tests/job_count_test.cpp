@@ -1,11 +1,11 @@
-#include "reelrender/job_count.h"
+#include "suite/job_count.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 
-namespace reelrender {
+namespace suite {
 namespace {
 
 constexpr std::uint64_t kGiB = 1ULL << 30;
@@ -41,4 +41,4 @@ TEST(JobCount, ThisMachineHasCoresAndMemory) {
 }
 
 }  // namespace
-}  // namespace reelrender
+}  // namespace suite

@@ -1,4 +1,4 @@
-#include "reelrender/job_count.h"
+#include "suite/job_count.h"
 
 #include <sched.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-namespace reelrender {
+namespace suite {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::optional<std::uint64_t> AvailableMemory() {
   return std::nullopt;
 }
 
-}  // namespace reelrender
+}  // namespace suite

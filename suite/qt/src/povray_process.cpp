@@ -1,8 +1,8 @@
-#include "povray_process.h"
+#include "suite/qt/povray_process.h"
 
 #include <QStandardPaths>
 
-namespace vistrel::ui {
+namespace suite::qt {
 
 QString FindRenderer() { return QStandardPaths::findExecutable(QStringLiteral("povray")); }
 
@@ -41,4 +41,4 @@ QString RenderErrorText(const QString& scene, const QString& line) {
   return QStringLiteral("POV-Ray could not render %1:\n%2").arg(scene, line);
 }
 
-}  // namespace vistrel::ui
+}  // namespace suite::qt

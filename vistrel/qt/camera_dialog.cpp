@@ -357,9 +357,7 @@ void CameraDialog::BuildMenu(QMenu* file, QMenu* render, QMenu* help) {
   // The menu bar's item is grayed without a scene, and a grayed menu's
   // shortcuts do not fire: Ctrl+P is the window's, as Ctrl+S is.
   preview->setShortcutContext(Qt::WidgetShortcut);
-  connect(new QShortcut(preview->shortcut(), this), &QShortcut::activated, this, [this] {
-    if (Command(kCommandPreviewAnimation)->isEnabled()) OnPreviewAnimation();
-  });
+  connect(new QShortcut(preview->shortcut(), this), &QShortcut::activated, this, &CameraDialog::OnPreviewAnimation);
   for (QAction* item : render->actions()) item->setEnabled(false);
   render->menuAction()->setEnabled(false);
   renderMenu_ = render;
@@ -707,6 +705,8 @@ std::string MoveKey(const CameraState& state) {
 }  // namespace
 
 void CameraDialog::OnPreviewAnimation() {
+  LookForRenderer();
+  if (!Command(kCommandPreviewAnimation)->isEnabled()) return;
   if (const std::optional<StopField> field = StopFieldOf(QApplication::focusWidget())) {
     const std::size_t shownBefore = messagesShown_;
     CheckStopField(*field);
@@ -759,8 +759,7 @@ std::optional<suite::qt::PreviewSeries> CameraDialog::WritePreviewSeries(const Q
     if (vias > 0) move += " through " + std::to_string(vias) + (vias == 1 ? " via point" : " via points");
     move += " to the stop " + stop;
     if (loop) move += (2 * (frameNumber + 1) <= count ? ", on the way out" : ", on the way back");
-    return QString::fromStdString(move + ", frame " + std::to_string(frameNumber) + " of 0 to " +
-                                  std::to_string(count - 1));
+    return QString::fromStdString(move + " (frames 0 to " + std::to_string(count - 1) + ")");
   };
   return series;
 }

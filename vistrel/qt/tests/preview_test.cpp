@@ -26,7 +26,7 @@
 #include "preview_renderer.h"
 #include "recording_prompts.h"
 #include "series_renderer.h"
-#include "stand_in_renderer.h"
+#include "suite/testing/stand_in_renderer.h"
 #include "template_controls.h"
 #include "suite/testing/test_files.h"
 
@@ -97,7 +97,7 @@ class PreviewTest : public ::testing::Test {
     return shown.pixel(2, 2) & 0xffffff;
   }
 
-  StandInRenderer standIn_;  // before the dialog: it looks for POV-Ray as it starts
+  suite::test_qt::StandInRenderer standIn_;  // before the dialog: it looks for POV-Ray as it starts
   suite::test_files::TempDir folder_;
   RecordingPrompts prompts_;
   std::optional<CameraDialog> dialog_;
@@ -136,7 +136,7 @@ TEST_F(PreviewTest, RenderSceneAndCurrentRenderTheStartViewAtTheBoxSize) {
 
 TEST_F(PreviewTest, ANewerRequestEndsTheOlderRenderAndRemovesItsFiles) {
   Open();
-  standIn_.SetMode(StandInMode::Sleep);
+  standIn_.SetMode(suite::test_qt::StandInMode::Sleep);
   QTest::mouseClick(RenderScene(), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(!standIn_.Log().empty(), kRenderWait);
   const RendererRun older = Runs(standIn_.Log()).at(0);
@@ -144,7 +144,7 @@ TEST_F(PreviewTest, ANewerRequestEndsTheOlderRenderAndRemovesItsFiles) {
   EXPECT_TRUE(Renderer()->Running());
   EXPECT_TRUE(RenderScene()->isEnabled()) << "the window goes on while POV-Ray works";
 
-  standIn_.SetMode(StandInMode::Picture);
+  standIn_.SetMode(suite::test_qt::StandInMode::Picture);
   QSignalSpy failed(Renderer(), &PreviewRenderer::Failed);
   QTest::mouseClick(RenderScene(), Qt::LeftButton);
   EXPECT_NE(::kill(static_cast<pid_t>(older.pid), 0), 0) << "the older render still runs";
@@ -156,7 +156,7 @@ TEST_F(PreviewTest, ANewerRequestEndsTheOlderRenderAndRemovesItsFiles) {
 
 TEST_F(PreviewTest, AFailedRenderQuotesPovRaysFirstErrorLine) {
   Open();
-  standIn_.SetMode(StandInMode::Fail);
+  standIn_.SetMode(suite::test_qt::StandInMode::Fail);
   QSignalSpy failed(Renderer(), &PreviewRenderer::Failed);
   dialog_->Command(D::kCommandRenderCurrent)->trigger();
   ASSERT_TRUE(failed.wait(kRenderWait));
@@ -313,7 +313,7 @@ TEST_F(PreviewTest, SeriesAgainCancelsTheRunAndAFailedFrameIsNamed) {
   Open();
   TypeSeries(*dialog_, "orbit");
   dialog_->Command(D::kCommandWriteSeries)->trigger();
-  standIn_.SetMode(StandInMode::Sleep);
+  standIn_.SetMode(suite::test_qt::StandInMode::Sleep);
   dialog_->Command(D::kCommandRenderSeries)->trigger();
   QTRY_VERIFY_WITH_TIMEOUT(Runs(standIn_.Log()).size() >= 1, kRenderWait);
   auto* series = dialog_->findChild<SeriesRenderer*>(QStringLiteral("seriesRenderer"));
@@ -327,7 +327,7 @@ TEST_F(PreviewTest, SeriesAgainCancelsTheRunAndAFailedFrameIsNamed) {
   EXPECT_TRUE(dialog_->Command(D::kCommandOpen)->isEnabled());
   EXPECT_THAT(prompts_.boxes, IsEmpty()) << "a cancel says nothing";
 
-  standIn_.SetMode(StandInMode::Fail);
+  standIn_.SetMode(suite::test_qt::StandInMode::Fail);
   QSignalSpy failed(series, &SeriesRenderer::Failed);
   dialog_->Command(D::kCommandRenderSeries)->trigger();
   ASSERT_TRUE(failed.wait(kRenderWait));
@@ -388,7 +388,7 @@ TEST(PreviewWithoutPovRay, ARendererPutOnPathCountsFromTheNextCommand) {
   auto* box = dialog.findChild<PreviewBox*>(QStringLiteral("preview"));
   EXPECT_EQ(box->Text(), "POV-Ray not found");
   {
-    const StandInRenderer standIn;
+    const suite::test_qt::StandInRenderer standIn;
     prompts.openAnswers.push_back((empty.Folder() / "scene.pov").string());
     dialog.Command(D::kCommandOpen)->trigger();
     EXPECT_TRUE(renderScene->isEnabled());

@@ -5,7 +5,10 @@
 // line of `Log()`, keeps a copy of the scene it was given, and then does what
 // the mode set before the run asks: copies the picture of SetPicture to its +O file, fails
 // with POV-Ray's kind of messages (its error wrapped onto a second line, as
-// POV-Ray wraps at 80 columns), or sleeps until it is ended.
+// POV-Ray wraps at 80 columns), or sleeps until it is ended. Scenes whose
+// path matches the shell pattern of SetFailScenes or SetSleepScenes fail or
+// sleep whatever the mode. Shared by the programs' window tests and the
+// animation preview's.
 
 #include <QByteArray>
 #include <QColor>
@@ -14,11 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "suite/testing/test_files.h"
 
-namespace vistrel::ui {
+namespace suite::test_qt {
 
 inline constexpr const char* kStandInScript = R"(#!/bin/sh
 echo "$$ $PWD $*" >> "$STANDIN_FOLDER/log"
@@ -31,7 +35,10 @@ for argument; do
   esac
 done
 cp "$scene" "$STANDIN_FOLDER/scene.pov"
-case $STANDIN_MODE in
+mode=$STANDIN_MODE
+[ -n "${STANDIN_FAIL_SCENES:-}" ] && case $scene in $STANDIN_FAIL_SCENES) mode=fail ;; esac
+[ -n "${STANDIN_SLEEP_SCENES:-}" ] && case $scene in $STANDIN_SLEEP_SCENES) mode=sleep ;; esac
+case $mode in
   fail)
     echo "Persistence of Vision(tm) Ray Tracer Version 3.7 stand-in"
     echo "File '$scene' line 2: Parse Error: Expected 'object or directive', undeclared identifier" >&2
@@ -63,6 +70,8 @@ class StandInRenderer {
   ~StandInRenderer() {
     qputenv("PATH", savedPath_);
     qunsetenv("STANDIN_MODE");
+    qunsetenv("STANDIN_FAIL_SCENES");
+    qunsetenv("STANDIN_SLEEP_SCENES");
   }
   StandInRenderer(const StandInRenderer&) = delete;
   StandInRenderer& operator=(const StandInRenderer&) = delete;
@@ -80,6 +89,11 @@ class StandInRenderer {
     qputenv("STANDIN_MODE", kModes[static_cast<int>(mode)]);
   }
 
+  // Scenes whose path matches the shell pattern fail (or sleep) in every
+  // later run, whatever the mode; "" for none.
+  void SetFailScenes(const QString& pattern) { qputenv("STANDIN_FAIL_SCENES", pattern.toLocal8Bit()); }
+  void SetSleepScenes(const QString& pattern) { qputenv("STANDIN_SLEEP_SCENES", pattern.toLocal8Bit()); }
+
   // One line per run so far: "PID FOLDER ARGUMENTS".
   std::string Log() const {
     return std::filesystem::exists(Folder() / "log") ? suite::test_files::ReadFile(Folder() / "log") : std::string();
@@ -92,4 +106,4 @@ class StandInRenderer {
   QByteArray savedPath_;
 };
 
-}  // namespace vistrel::ui
+}  // namespace suite::test_qt

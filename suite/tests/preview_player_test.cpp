@@ -1,0 +1,355 @@
+// The animation preview on Qt's offscreen platform with the POV-Ray stand-in
+// (suite/testing/stand_in_renderer.h): what is rendered where, failed and
+// pending frames, a new run and a closed window removing their folder, the
+// size choice, the offer to render again and the movie saved with reeljoin.
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite/qt/povray_process.h"
+#include "suite/qt/preview_engine.h"
+#include "suite/qt/preview_player.h"
+#include "suite/testing/qt_modal.h"
+#include "suite/testing/stand_in_renderer.h"
+#include "suite/testing/test_files.h"
+
+namespace suite::qt {
+namespace {
+
+using suite::test_qt::StandInMode;
+using suite::test_qt::StandInRenderer;
+using Kind = PreviewFrameState::Kind;
+
+constexpr int kWaitMs = 60000;  // only a run that never ends waits this long
+
+// A writer of `count` scenes frame1.pov ... into the folder it is given,
+// keeping the folder; frames are numbered from 1, describe names the frame
+// and the line.
+struct Writer {
+  int count = 5;
+  QString folder;   // the folder of the latest call
+  QString problem;  // non-empty: the writer fails with it
+  WriteSeries Series() {
+    return [this](const QString& into, QString* why) -> std::optional<PreviewSeries> {
+      folder = into;
+      if (!problem.isEmpty()) {
+        *why = problem;
+        return std::nullopt;
+      }
+      EXPECT_TRUE(QDir(into).isEmpty());
+      PreviewSeries series;
+      for (int k = 1; k <= count; ++k) {
+        const QString scene = QDir(into).filePath(QStringLiteral("frame%1.pov").arg(k));
+        suite::test_files::WriteFile(scene.toStdString(), "sphere { 0, 1 }\n");
+        series.frames.push_back({scene});
+      }
+      series.framesPerSecond = 8;
+      series.libraryFolder = QStringLiteral("/the/scene's folder");
+      series.describe = [](int frame, int line) {
+        return QStringLiteral("frame %1's key at line %2").arg(frame).arg(line);
+      };
+      return series;
+    };
+  }
+};
+
+bool Exists(const QString& folder) { return !folder.isEmpty() && QFileInfo::exists(folder); }
+
+// The process ids the stand-in logged.
+std::vector<pid_t> LoggedPids(const std::string& log) {
+  std::vector<pid_t> pids;
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) pids.push_back(static_cast<pid_t>(std::stol(line)));
+  return pids;
+}
+
+bool Alive(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+class PreviewEngineTest : public ::testing::Test {
+ protected:
+  StandInRenderer standIn_;
+  Writer writer_;
+  PreviewEngine engine_{QStringLiteral("previewtest")};
+};
+
+TEST_F(PreviewEngineTest, RendersEveryFrameSmallInAFreshTemporaryFolder) {
+  QSignalSpy finished(&engine_, &PreviewEngine::Finished);
+  engine_.Start(writer_.Series(), QSize(160, 120));
+  ASSERT_TRUE(finished.wait(kWaitMs));
+  EXPECT_EQ(QFileInfo(engine_.Folder()).absolutePath(), QDir(QDir::tempPath()).absolutePath());
+  EXPECT_TRUE(QFileInfo(engine_.Folder()).fileName().startsWith(QLatin1String("previewtest-preview-")));
+  EXPECT_EQ(engine_.Folder(), writer_.folder);
+  ASSERT_EQ(engine_.Frames().size(), 5);
+  EXPECT_EQ(engine_.RenderedCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(engine_.Frames()[i].kind, Kind::Rendered);
+    EXPECT_EQ(engine_.Frames()[i].picture, engine_.Folder() + QStringLiteral("/images/preview00000%1.png").arg(i));
+    EXPECT_EQ(QImage(engine_.Frames()[i].picture).pixel(0, 0), qRgb(0x20, 0x80, 0xc0));
+  }
+  const std::string log = standIn_.Log();
+  const std::string folder = engine_.Folder().toStdString();
+  EXPECT_NE(log.find(" " + folder + " +I" + folder + "/frame1.pov +O" + folder +
+                     "/images/preview000000.png +FN +W160 +H120 -A -D -P +L/the/scene's folder\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(LoggedPids(log).size(), 5u);
+}
+
+TEST_F(PreviewEngineTest, AFailedFrameKeepsPovRaysFirstErrorLineItsSceneLineAndWhatMadeIt) {
+  standIn_.SetFailScenes(QStringLiteral("*/frame3.pov"));
+  QSignalSpy finished(&engine_, &PreviewEngine::Finished);
+  engine_.Start(writer_.Series(), QSize(160, 120));
+  ASSERT_TRUE(finished.wait(kWaitMs));
+  EXPECT_EQ(engine_.RenderedCount(), 4);
+  EXPECT_EQ(engine_.FailedCount(), 1);
+  const PreviewFrameState& failed = engine_.Frames()[2];
+  EXPECT_EQ(failed.kind, Kind::Failed);
+  EXPECT_EQ(failed.errorLine, QStringLiteral("File '") + engine_.Folder() +
+                                  "/frame3.pov' line 2: Parse Error: Expected 'object or directive', undeclared "
+                                  "identifier 'Pilar' found instead");
+  EXPECT_EQ(failed.errorSceneLine, 2);
+  EXPECT_EQ(failed.producedBy, "frame 3's key at line 2");
+}
+
+TEST(PreviewEngineLines, TheSceneLineIsTheFramesOwnOnly) {
+  struct Case {
+    const char* line;
+    int sceneLine;
+  };
+  for (const Case& c : {Case{"File '/tmp/p/frame1.pov' line 12: Parse Error: x", 12},
+                        Case{"File 'frame1.pov' line 7: Parse Error: x", 7},
+                        Case{"File '/usr/share/povray-3.7/include/colors.inc' line 40: Parse Error: x", 0},
+                        Case{"Fatal error in parser: Cannot parse input.", 0},
+                        Case{"File '/tmp/p/frame10.pov' line 3: Parse Error: x", 0}}) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(PreviewEngine::ErrorSceneLine(QString::fromLatin1(c.line), QStringLiteral("/tmp/p/frame1.pov")),
+              c.sceneLine);
+  }
+}
+
+TEST_F(PreviewEngineTest, ANewRunAndStopEndTheRendersAndRemoveTheFolder) {
+  standIn_.SetMode(StandInMode::Sleep);
+  engine_.Start(writer_.Series(), QSize(160, 120));
+  const QString first = engine_.Folder();
+  ASSERT_TRUE(Exists(first));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LoggedPids(standIn_.Log()).size() == 5; }, kWaitMs));
+  const std::vector<pid_t> firstRun = LoggedPids(standIn_.Log());
+  EXPECT_TRUE(engine_.Running());
+
+  engine_.Start(writer_.Series(), QSize(160, 120));
+  EXPECT_FALSE(Exists(first));
+  for (const pid_t pid : firstRun) EXPECT_FALSE(Alive(pid)) << pid;
+  const QString second = engine_.Folder();
+  ASSERT_TRUE(Exists(second));
+  EXPECT_NE(second, first);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LoggedPids(standIn_.Log()).size() == 10; }, kWaitMs));
+  engine_.Stop();
+  EXPECT_FALSE(Exists(second));
+  for (const pid_t pid : LoggedPids(standIn_.Log())) EXPECT_FALSE(Alive(pid)) << pid;
+  EXPECT_TRUE(engine_.Frames().isEmpty());
+  EXPECT_FALSE(engine_.Running());
+}
+
+TEST_F(PreviewEngineTest, AProblemLeavesNoFolder) {
+  QSignalSpy problem(&engine_, &PreviewEngine::Problem);
+  writer_.problem = QStringLiteral("Error looking for look_at.");
+  engine_.Start(writer_.Series(), QSize(160, 120));
+  ASSERT_EQ(problem.size(), 1);
+  EXPECT_EQ(problem[0][0].toString(), "Error looking for look_at.");
+  EXPECT_FALSE(Exists(writer_.folder));
+  EXPECT_TRUE(engine_.Folder().isEmpty());
+
+  writer_.problem.clear();
+  writer_.count = 0;
+  engine_.Start(writer_.Series(), QSize(160, 120));
+  ASSERT_EQ(problem.size(), 2);
+  EXPECT_EQ(problem[1][0].toString(), "no frames to preview");
+  EXPECT_FALSE(Exists(writer_.folder));
+
+  const QByteArray path = qgetenv("PATH");
+  const suite::test_files::TempDir empty;
+  qputenv("PATH", QByteArray::fromStdString(empty.path().string()));
+  writer_.folder.clear();
+  engine_.Start(writer_.Series(), QSize(160, 120));
+  qputenv("PATH", path);
+  ASSERT_EQ(problem.size(), 3);
+  EXPECT_EQ(problem[2][0].toString(), "POV-Ray not found");
+  EXPECT_TRUE(writer_.folder.isEmpty());  // not even written
+}
+
+class PreviewPlayerTest : public ::testing::Test {
+ protected:
+  template <typename T>
+  T* Find(const char* name) {
+    T* found = player_.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  QString Note() { return Find<QLabel>("noteLabel")->text(); }
+  QString FrameText() { return Find<QLabel>("frameLabel")->text(); }
+  QImage Picture() { return Find<QLabel>("picture")->pixmap().toImage(); }
+  bool WaitFinished() {
+    QSignalSpy finished(&player_.Engine(), &PreviewEngine::Finished);
+    return !player_.Engine().Running() || finished.wait(kWaitMs);
+  }
+
+  StandInRenderer standIn_;
+  Writer writer_;
+  PreviewPlayer player_{QStringLiteral("Preview Animation"), writer_.Series()};
+};
+
+TEST_F(PreviewPlayerTest, APendingFrameShowsTheNearestRenderedOneBeforeItMarked) {
+  standIn_.SetSleepScenes(QStringLiteral("*/frame[45].pov"));
+  player_.Start();
+  EXPECT_TRUE(player_.isVisible());
+  EXPECT_EQ(player_.windowTitle(), "Preview Animation");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player_.Engine().RenderedCount() == 3; }, kWaitMs));
+  EXPECT_EQ(player_.ShownFrameNumber(), 1);
+  EXPECT_EQ(FrameText(), "Frame 1 of 5, 0.000 s");
+  EXPECT_EQ(Note(), "");
+  EXPECT_EQ(Picture().size(), QSize(8, 6));  // the stand-in's picture
+  EXPECT_EQ(Picture().pixel(0, 0), qRgb(0x20, 0x80, 0xc0));
+
+  player_.ShowFrame(5);
+  EXPECT_EQ(FrameText(), "Frame 5 of 5, 0.500 s");
+  EXPECT_EQ(Note(), "Frame 5: not rendered yet, showing frame 3");
+  EXPECT_EQ(Picture().pixel(0, 0), qRgb(0x20, 0x80, 0xc0));
+  QTest::keyClick(&player_, Qt::Key_Left);
+  EXPECT_EQ(Note(), "Frame 4: not rendered yet, showing frame 3");
+  QTest::keyClick(&player_, Qt::Key_Left);
+  EXPECT_EQ(player_.ShownFrameNumber(), 3);
+  EXPECT_EQ(Note(), "");
+  player_.ShowFrame(99);
+  EXPECT_EQ(player_.ShownFrameNumber(), 5);
+  EXPECT_FALSE(Find<QPushButton>("saveMovie")->isEnabled());  // not every frame is rendered
+}
+
+TEST_F(PreviewPlayerTest, AFailedFrameIsMarkedOnTheSliderAndShowsItsLine) {
+  standIn_.SetFailScenes(QStringLiteral("*/frame5.pov"));
+  player_.Start();
+  ASSERT_TRUE(WaitFinished());
+  player_.ShowFrame(5);
+  EXPECT_EQ(Note(), QStringLiteral("POV-Ray could not render frame 5: File '") + player_.FolderInUse() +
+                        "/frame5.pov' line 2: Parse Error: Expected 'object or directive', undeclared identifier "
+                        "'Pilar' found instead\nMade by frame 5's key at line 2");
+  EXPECT_EQ(Find<QLabel>("progressLabel")->text(), "Rendered 4 of 5 frames at 160 x 120, 1 failed");
+  // The slider's last frame has a red mark at its foot, its first none.
+  auto* slider = Find<QSlider>("frameSlider");
+  slider->resize(200, slider->sizeHint().height());
+  const QImage shot = slider->grab().toImage();
+  const auto redIn = [&](int from, int to) {
+    int red = 0;
+    for (int x = from; x < to; ++x) red += shot.pixel(x, shot.height() - 2) == qRgb(0xd0, 0x00, 0x00);
+    return red;
+  };
+  EXPECT_GT(redIn(shot.width() - 30, shot.width()), 0);
+  EXPECT_EQ(redIn(0, shot.width() - 30), 0);
+}
+
+TEST_F(PreviewPlayerTest, ClosingEndsTheRendersAndRemovesTheFolder) {
+  standIn_.SetMode(StandInMode::Sleep);
+  player_.Start();
+  const QString folder = player_.FolderInUse();
+  ASSERT_TRUE(Exists(folder));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LoggedPids(standIn_.Log()).size() == 5; }, kWaitMs));
+  player_.close();
+  EXPECT_FALSE(Exists(folder));
+  for (const pid_t pid : LoggedPids(standIn_.Log())) EXPECT_FALSE(Alive(pid)) << pid;
+  EXPECT_TRUE(player_.FolderInUse().isEmpty());
+}
+
+TEST_F(PreviewPlayerTest, ADestroyedPlayerLeavesNoFolder) {
+  standIn_.SetMode(StandInMode::Sleep);
+  QString folder;
+  {
+    PreviewPlayer player(QStringLiteral("Preview Animation"), writer_.Series());
+    player.Start();
+    folder = player.FolderInUse();
+    ASSERT_TRUE(Exists(folder));
+  }
+  EXPECT_FALSE(Exists(folder));
+}
+
+TEST_F(PreviewPlayerTest, TheSizeChosenRendersAgainAtThatSize) {
+  player_.Start();
+  ASSERT_TRUE(WaitFinished());
+  auto* size = Find<QComboBox>("size");
+  EXPECT_EQ(size->currentText(), "160 x 120");
+  const QString first = player_.FolderInUse();
+  size->setCurrentIndex(1);
+  emit size->activated(1);
+  EXPECT_FALSE(Exists(first));
+  ASSERT_TRUE(WaitFinished());
+  EXPECT_EQ(Find<QLabel>("picture")->size(), QSize(320, 240));
+  EXPECT_NE(standIn_.Log().find("+W320 +H240 -A"), std::string::npos);
+  EXPECT_EQ(Find<QLabel>("progressLabel")->text(), "Rendered 5 of 5 frames at 320 x 240");
+}
+
+TEST_F(PreviewPlayerTest, AChangedSeriesIsOfferedToRenderAgain) {
+  player_.Start();
+  ASSERT_TRUE(WaitFinished());
+  auto* offer = Find<QWidget>("offer");
+  EXPECT_FALSE(offer->isVisible());
+  player_.SeriesChanged();
+  EXPECT_TRUE(offer->isVisible());
+  EXPECT_EQ(offer->findChild<QLabel*>()->text(), "The series has changed.");
+  auto* again = Find<QPushButton>("renderAgain");
+  EXPECT_EQ(again->text(), "&Render Again");
+  const QString first = player_.FolderInUse();
+  writer_.count = 3;
+  again->click();
+  EXPECT_FALSE(offer->isVisible());
+  EXPECT_FALSE(Exists(first));
+  EXPECT_EQ(player_.Engine().Frames().size(), 3);
+}
+
+TEST_F(PreviewPlayerTest, AProblemIsShownInPlaceOfThePicture) {
+  writer_.problem = QStringLiteral("Error looking for look_at.");
+  player_.Start();
+  EXPECT_EQ(Find<QLabel>("picture")->text(), "No preview: Error looking for look_at.");
+  EXPECT_FALSE(Find<QPushButton>("play")->isEnabled());
+}
+
+// reeljoin beside the test's build folder, found through PATH.
+TEST_F(PreviewPlayerTest, SaveMovieJoinsTheImagesWithReeljoin) {
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray(SUITE_BIN_DIR) + ':' + path);
+  player_.Start();
+  ASSERT_TRUE(WaitFinished());
+  const suite::test_files::TempDir out;
+  const QString movie = QString::fromStdString((out.path() / "preview.gif").string());
+  bool saved = false;
+  suite::test_qt::OnModal<QMessageBox>([&] { saved = player_.SaveMovie(movie); },
+                                       [&](QMessageBox& box) {
+                                         EXPECT_EQ(box.windowTitle(), "Save Movie");
+                                         EXPECT_EQ(box.text(), "Saved " + movie + ".");
+                                         box.accept();
+                                       });
+  qputenv("PATH", path);
+  EXPECT_TRUE(saved);
+  const std::string gif = suite::test_files::ReadFile(movie.toStdString());
+  EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+  EXPECT_EQ(gif.substr(6, 4), std::string("\x08\x00\x06\x00", 4));  // the stand-in's 8 x 6
+}
+
+}  // namespace
+}  // namespace suite::qt

@@ -15,6 +15,7 @@
 #include <keyvane/window.h>
 
 #include "commands.h"
+#include "lid_scene.h"
 #include "preview_series.h"
 #include "suite/testing/test_files.h"
 
@@ -23,12 +24,6 @@ namespace {
 
 using suite::test_files::ListFolder;
 using suite::test_files::ReadFile;
-
-// A lid that opens; its colours come from an include file beside it.
-constexpr const char* kLidScene =
-    "#include \"lidcolors.inc\"\n"
-    "#declare LidAngle = 10; // degrees\n"
-    "box { 0, 1 rotate LidAngle*x pigment { LidColour } }\n";
 
 class PreviewSeriesTest : public testing::Test {
  protected:
@@ -48,7 +43,7 @@ class PreviewSeriesTest : public testing::Test {
   void OpenIn(const std::string& folder) {
     std::filesystem::create_directories(dir.path() / folder);
     std::filesystem::create_directories(dir.path() / "preview");
-    dir.Write(folder + "/lidcolors.inc", "#declare LidColour = rgb 1;\n");
+    dir.Write(folder + "/lidcolors.inc", kLidColours);
     OpenAndKey(dir.Write(folder + "/lid.pov", kLidScene));
   }
 
@@ -77,14 +72,12 @@ TEST_F(PreviewSeriesTest, WritesTheSeriesAsItStandsIntoThePlayersFolderAlone) {
   EXPECT_EQ(series->libraryFolder.toStdString(), (dir.path() / "shots").string());
   // As Save As writes a series away from the scene: the include reaches
   // the scene's folder, the typo is written as it was keyed.
-  EXPECT_EQ(ReadFile(dir / "preview/lid000003.pov"),
-            "#include \"../shots/lidcolors.inc\"\n"
-            "#declare LidAngle = Lid_Angle; // degrees \n"
-            "box { 0, 1 rotate LidAngle*x pigment { LidColour } }\n");
-  EXPECT_EQ(ReadFile(dir / "preview/lid000002.pov"),
-            "#include \"../shots/lidcolors.inc\"\n"
-            "#declare LidAngle = 10; // degrees \n"
-            "box { 0, 1 rotate LidAngle*x pigment { LidColour } }\n");
+  EXPECT_EQ(ReadFile(dir / "preview/lid000003.pov"), std::string("#include \"../shots/lidcolors.inc\"\n"
+                                                                 "#declare LidAngle = Lid_Angle; // degrees \n") +
+                                                         kLidSceneRest);
+  EXPECT_EQ(ReadFile(dir / "preview/lid000002.pov"), std::string("#include \"../shots/lidcolors.inc\"\n"
+                                                                 "#declare LidAngle = 0; // degrees \n") +
+                                                         kLidSceneRest);
   EXPECT_EQ(ListFolder(dir.path() / "shots"), (std::vector<std::string>{"lid.pov", "lidcolors.inc"}));
   EXPECT_EQ(ListFolder(dir.path() / "preview"),
             (std::vector<std::string>{"lid000001.pov", "lid000002.pov", "lid000003.pov", "lid000004.pov"}));
@@ -118,10 +111,9 @@ TEST_F(PreviewSeriesTest, AProjectsKeptSceneStaysInThePlayersFolder) {
   EXPECT_EQ(ListFolder(dir.path() / "work"), projectFiles);
   EXPECT_EQ(projectFiles, (std::vector<std::string>{"lid.kvd", "lidcolors.inc"}));
   EXPECT_EQ(series->libraryFolder.toStdString(), (dir.path() / "work").string());
-  EXPECT_EQ(ReadFile(dir / "preview/lid000003.pov"),
-            "#include \"lidcolors.inc\"\n"
-            "#declare LidAngle = Lid_Angle; // degrees \n"
-            "box { 0, 1 rotate LidAngle*x pigment { LidColour } }\n");
+  EXPECT_EQ(ReadFile(dir / "preview/lid000003.pov"), std::string("#include \"lidcolors.inc\"\n"
+                                                                 "#declare LidAngle = Lid_Angle; // degrees \n") +
+                                                         kLidSceneRest);
   EXPECT_EQ(series->describe(3, 2).toStdString(), "the key of LidAngle at frame 3");
 }
 

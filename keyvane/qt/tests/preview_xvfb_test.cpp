@@ -63,15 +63,17 @@ bool RealClick(QPoint at) {
                   QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-// Makes `window` the active window through the window manager (as a click
-// on its frame would) and presses `keys` once, through the X server.
-bool PressKeysIn(QWidget& window, const QString& keys) {
+// Makes `window` the active window, raised, through the window manager (as
+// a click on its frame would), so that keys and clicks sent next reach it.
+bool Activate(QWidget& window) {
   window.show();
-  if (!Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window.winId())}) ||
-      !QTest::qWaitForWindowActive(&window, 60000)) {
-    return false;
-  }
-  return Xdotool({QStringLiteral("key"), keys});
+  return Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window.winId())}) &&
+         QTest::qWaitForWindowActive(&window, 60000);
+}
+
+// Presses `keys` once in `window`, made active, through the X server.
+bool PressKeysIn(QWidget& window, const QString& keys) {
+  return Activate(window) && Xdotool({QStringLiteral("key"), keys});
 }
 
 // The pixels of `widget` as the X server shows them.
@@ -126,7 +128,7 @@ class PreviewXvfbTest : public testing::Test {
     QListWidget* list = window.findChild<SimpleComboBox*>(suite::qt::ControlName(AnimDialog::kVariableList))->List();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     auto* fps = window.findChild<QLineEdit*>(suite::qt::ControlName(AnimDialog::kFramesPerSecond));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
+    ASSERT_TRUE(Activate(window));
     fps->setFocus();
     for (const QStringList& keys :
          {QStringList{"key", "ctrl+a"}, QStringList{"type", "12"}, QStringList{"key", "Tab"},
@@ -199,7 +201,7 @@ TEST_F(PreviewXvfbTest, CtrlPOpensThePlayerWithPovRaysOwnPictureOfTheFrame) {
   if (IsSkipped() || HasFatalFailure()) return;
   EXPECT_EQ(player->windowTitle(), "Preview Animation");
   ASSERT_EQ(player->Engine().RenderedCount(), 6);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(player, 60000));
+  ASSERT_TRUE(Activate(*player));
 
   // POV-Ray's own render at 160 x 120 of frame 4 as Save As writes it away
   // from the scene, in a folder of its own.
@@ -249,7 +251,7 @@ TEST_F(PreviewXvfbTest, AMistypedKeyShowsItsFailingFramesWithPovRaysLineAndTheKe
   }
   const QString folder = player->FolderInUse();
 
-  ASSERT_TRUE(QTest::qWaitForWindowActive(player, 60000));
+  ASSERT_TRUE(Activate(*player));
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(Xdotool({"key", "Right"}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return player->ShownFrameNumber() == 3; }, 30000));
   QLabel* note = Label(*player, "noteLabel");
@@ -323,8 +325,7 @@ TEST_F(PreviewXvfbTest, AChangeOffersToRenderAgainAndClosingKeyvaneClosesThePlay
   EXPECT_FALSE(offer->isVisible());
 
   // The keyframe at frame 6 deleted by the Delete key in the keyframe list.
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
+  ASSERT_TRUE(Activate(window));
   auto* keyframes = window.findChild<QComboBox*>(suite::qt::ControlName(AnimDialog::kKeyframeList));
   keyframes->setFocus();
   ASSERT_TRUE(Xdotool({"key", "Down"}));
@@ -335,8 +336,7 @@ TEST_F(PreviewXvfbTest, AChangeOffersToRenderAgainAndClosingKeyvaneClosesThePlay
 
   // Render Again, clicked, renders anew; Undo offers again.
   auto* again = player->findChild<QPushButton*>(QStringLiteral("renderAgain"));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(player, 60000));
-  player->raise();
+  ASSERT_TRUE(Activate(*player));
   ASSERT_TRUE(RealClick(again->mapToGlobal(again->rect().center())));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !offer->isVisible(); }, 30000));
   ASSERT_TRUE(PressKeysIn(window, QStringLiteral("ctrl+z")));
@@ -369,7 +369,7 @@ TEST_F(PreviewXvfbTest, AClickOnTheCurvePlotShowsThatFrameAndADragStillMovesAKey
   CurveWindow* curve = window.Curve();
   ASSERT_NE(curve, nullptr);
   curve->Plot()->setFixedSize(400, 300);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(curve, 60000));
+  ASSERT_TRUE(Activate(*curve));
   // Frames 1 .. 6 lie at x 64 .. 384 of the plot, 64 apart; values 0 .. 80
   // run from y 268 up to y 28.
   QTest::qWait(300);

@@ -122,7 +122,7 @@ TEST_F(PreviewEngineTest, AFailedFrameKeepsPovRaysFirstErrorLineItsSceneLineAndW
   EXPECT_EQ(engine_.FailedCount(), 1);
   const PreviewFrameState& failed = engine_.Frames()[2];
   EXPECT_EQ(failed.kind, Kind::Failed);
-  EXPECT_EQ(failed.errorLine, QStringLiteral("File '") + engine_.Folder() +
+  EXPECT_EQ(failed.errorLine, "File '" + engine_.Folder() +
                                   "/frame3.pov' line 2: Parse Error: Expected 'object or directive', undeclared "
                                   "identifier 'Pilar' found instead");
   EXPECT_EQ(failed.errorSceneLine, 2);
@@ -143,6 +143,27 @@ TEST(PreviewEngineLines, TheSceneLineIsTheFramesOwnOnly) {
     EXPECT_EQ(PreviewEngine::ErrorSceneLine(QString::fromLatin1(c.line), QStringLiteral("/tmp/p/frame1.pov")),
               c.sceneLine);
   }
+}
+
+// POV-Ray 3.7's messages as it wraps them at 80 columns: a long file name
+// puts its place on a line of its own.
+TEST(PreviewEngineLines, TheErrorLineKeepsThePlacePovRayWrappedAway) {
+  const QByteArray wrapped =
+      "==== [Parsing...] ==========================================================\n"
+      "File '/tmp/vistrel-preview-JiSjQj/frame000001.pov' line 24:\n"
+      " Parse Error: Expected 'object', undeclared identifier 'Pilar' found instead\n"
+      "Fatal error in parser: Cannot parse input.\n";
+  EXPECT_EQ(PlacedErrorLine(wrapped, 1),
+            "File '/tmp/vistrel-preview-JiSjQj/frame000001.pov' line 24: Parse Error: "
+            "Expected 'object', undeclared identifier 'Pilar' found instead");
+  EXPECT_EQ(FirstErrorLine(wrapped, 1), "Parse Error: Expected 'object', undeclared identifier 'Pilar' found instead");
+  const QByteArray whole =
+      "File 'a.pov' line 3: Parse Error: No matching } in 'pigment', undeclared\n"
+      " identifier 'Pilar' found instead\n";
+  EXPECT_EQ(
+      PlacedErrorLine(whole, 1),
+      "File 'a.pov' line 3: Parse Error: No matching } in 'pigment', undeclared identifier 'Pilar' found instead");
+  EXPECT_EQ(PlacedErrorLine("Render failed\n", 1), "Render failed");
 }
 
 TEST_F(PreviewEngineTest, ANewRunAndStopEndTheRendersAndRemoveTheFolder) {
@@ -248,7 +269,7 @@ TEST_F(PreviewPlayerTest, AFailedFrameIsMarkedOnTheSliderAndShowsItsLine) {
   player_.Start();
   ASSERT_TRUE(WaitFinished());
   player_.ShowFrame(5);
-  EXPECT_EQ(Note(), QStringLiteral("POV-Ray could not render frame 5: File '") + player_.FolderInUse() +
+  EXPECT_EQ(Note(), "POV-Ray could not render frame 5: File '" + player_.FolderInUse() +
                         "/frame5.pov' line 2: Parse Error: Expected 'object or directive', undeclared identifier "
                         "'Pilar' found instead\nMade by frame 5's key at line 2");
   EXPECT_EQ(Find<QLabel>("progressLabel")->text(), "Rendered 4 of 5 frames at 160 x 120, 1 failed");
@@ -329,26 +350,39 @@ TEST_F(PreviewPlayerTest, AProblemIsShownInPlaceOfThePicture) {
   EXPECT_FALSE(Find<QPushButton>("play")->isEnabled());
 }
 
-// reeljoin beside the test's build folder, found through PATH.
+// The built reeljoin, found through PATH: the kind by the name's extension,
+// an AVI with ".avi" added for a name without one, at the series' rate.
 TEST_F(PreviewPlayerTest, SaveMovieJoinsTheImagesWithReeljoin) {
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", QByteArray(SUITE_BIN_DIR) + ':' + path);
   player_.Start();
   ASSERT_TRUE(WaitFinished());
   const suite::test_files::TempDir out;
-  const QString movie = QString::fromStdString((out.path() / "preview.gif").string());
-  bool saved = false;
-  suite::test_qt::OnModal<QMessageBox>([&] { saved = player_.SaveMovie(movie); },
-                                       [&](QMessageBox& box) {
-                                         EXPECT_EQ(box.windowTitle(), "Save Movie");
-                                         EXPECT_EQ(box.text(), "Saved " + movie + ".");
-                                         box.accept();
-                                       });
+  struct Case {
+    const char* name;
+    const char* written;
+    std::size_t at;
+    std::string bytes;  // of the movie at `at`
+  };
+  for (const Case& c : {Case{"preview.gif", "preview.gif", 0, std::string("GIF89a\x08\x00\x06\x00", 10)},
+                        // RIFF, then avih's microseconds a frame: 1/8 s.
+                        Case{"preview", "preview.avi", 32, std::string("\x48\xe8\x01\x00", 4)}}) {
+    SCOPED_TRACE(c.name);
+    const QString movie = QString::fromStdString((out.path() / c.name).string());
+    const QString written = QString::fromStdString((out.path() / c.written).string());
+    bool saved = false;
+    suite::test_qt::OnModal<QMessageBox>([&] { saved = player_.SaveMovie(movie); },
+                                         [&](QMessageBox& box) {
+                                           EXPECT_EQ(box.windowTitle(), "Save Movie");
+                                           EXPECT_EQ(box.text(), "Saved " + written + ".");
+                                           box.accept();
+                                         });
+    EXPECT_TRUE(saved);
+    const std::string bytes = suite::test_files::ReadFile(written.toStdString());
+    ASSERT_GT(bytes.size(), c.at + c.bytes.size());
+    EXPECT_EQ(bytes.substr(c.at, c.bytes.size()), c.bytes);
+  }
   qputenv("PATH", path);
-  EXPECT_TRUE(saved);
-  const std::string gif = suite::test_files::ReadFile(movie.toStdString());
-  EXPECT_EQ(gif.substr(0, 6), "GIF89a");
-  EXPECT_EQ(gif.substr(6, 4), std::string("\x08\x00\x06\x00", 4));  // the stand-in's 8 x 6
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "camera_about_dialog.h"
 #include "commands.h"
@@ -749,17 +750,28 @@ std::optional<suite::qt::PreviewSeries> CameraDialog::WritePreviewSeries(const Q
   series.framesPerSecond = ok && rate > 0 ? rate : 29.97;  // reeljoin's own rate without --fps
   const QDir sceneFolder(QString::fromStdString(sceneFolder_.empty() ? std::string(".") : sceneFolder_));
   series.libraryFolder = QFileInfo(sceneFolder.filePath(QString::fromStdString(state_.scene.path))).absolutePath();
-  // The stop or the leg the frame's camera lies on, as the move was typed.
-  const std::string start = state_.fields.startLocation;
-  const std::string stop = state_.acceptedStopLocation;
-  const std::size_t vias = state_.fields.multiCamera ? state_.via.size() : 0;
-  const bool loop = state_.fields.loop;
-  series.describe = [start, stop, vias, loop, count](int frameNumber, int /*line*/) {
-    std::string move = "the move from the start " + start;
-    if (vias > 0) move += " through " + std::to_string(vias) + (vias == 1 ? " via point" : " via points");
-    move += " to the stop " + stop;
-    if (loop) move += (2 * (frameNumber + 1) <= count ? ", on the way out" : ", on the way back");
-    return QString::fromStdString(move + " (frames 0 to " + std::to_string(count - 1) + ")");
+  // The stop or the leg of the via path the frame's camera lies on, as the
+  // move was typed (a copy of the state: the window's may change meanwhile).
+  const auto move = std::make_shared<CameraState>(state_);
+  series.describe = [move, count](int frameNumber, int /*line*/) {
+    const CameraState& state = *move;
+    std::string text;
+    const std::size_t vias = state.fields.multiCamera ? state.via.size() : 0;
+    CameraState scratch = state;
+    HeadlessWindow quiet(scratch, [](const std::string&, const std::string&, MessageKind) { return false; });
+    const std::optional<std::size_t> leg = vias > 0 ? FrameLeg(state, quiet, frameNumber) : std::nullopt;
+    if (leg) {
+      const auto end = [&](std::size_t pose) {
+        if (pose == 0) return "the start " + state.fields.startLocation;
+        if (pose > vias) return "the stop " + state.acceptedStopLocation;
+        return "via point " + std::to_string(pose) + " " + state.via[pose - 1].location;
+      };
+      text = "the leg from " + end(*leg) + " to " + end(*leg + 1);
+    } else {
+      text = "the move from the start " + state.fields.startLocation + " to the stop " + state.acceptedStopLocation;
+    }
+    if (state.fields.loop) text += 2 * (frameNumber + 1) <= count ? ", on the way out" : ", on the way back";
+    return QString::fromStdString(text + " (frames 0 to " + std::to_string(count - 1) + ")");
   };
   return series;
 }

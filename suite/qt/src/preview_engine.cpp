@@ -136,7 +136,7 @@ void PreviewEngine::OnFinished(QProcess* process) {
     } else if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0) {
       frame.errorLine = QStringLiteral("POV-Ray wrote no picture");
     } else {
-      frame.errorLine = FirstErrorLine(process->readAll(), process->exitCode());
+      frame.errorLine = PlacedErrorLine(process->readAll(), process->exitCode());
     }
     const QString& scene = series_.frames[index].scene;
     frame.errorSceneLine = ErrorSceneLine(frame.errorLine, scene);

@@ -81,6 +81,9 @@ PreviewPlayer::PreviewPlayer(const QString& title, WriteSeries write, QWidget* p
   connect(engine_, &PreviewEngine::Problem, this, &PreviewPlayer::OnProblem);
 
   auto* layout = new QVBoxLayout(this);
+  // The window grows with what it must show (a wrapped error line, a larger
+  // size), never squeezing the picture.
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   picture_ = new QLabel(this);
   picture_->setObjectName(QStringLiteral("picture"));
   picture_->setAlignment(Qt::AlignCenter);
@@ -332,6 +335,9 @@ void PreviewPlayer::Refresh() {
                           (frame.producedBy.isEmpty() ? QString() : QStringLiteral("\nMade by ") + frame.producedBy));
       break;
   }
+  // A wrapped note needs more height than the window's minimum says (a
+  // label's height for its width is not part of it).
+  if (const int needed = layout()->totalHeightForWidth(width()); height() < needed) resize(width(), needed);
 }
 
 void PreviewPlayer::OnSizeChosen() {
@@ -341,7 +347,7 @@ void PreviewPlayer::OnSizeChosen() {
 void PreviewPlayer::OnSaveMovie() {
   SetPlaying(false);
   const QString movie =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Save Movie"), QString(),
+      QFileDialog::getSaveFileName(this, QStringLiteral("Save Movie"), engine_->Series().libraryFolder,
                                    QStringLiteral("Movies (*.avi *.mp4 *.mkv *.webm *.gif);;All Files (*)"));
   if (!movie.isEmpty()) SaveMovie(movie);
 }
@@ -371,7 +377,12 @@ bool PreviewPlayer::SaveMovie(const QString& movie) {
                          QStringLiteral("reeljoin could not join the movie:\n%1").arg(line));
     return false;
   }
-  QMessageBox::information(this, QStringLiteral("Save Movie"), QStringLiteral("Saved %1.").arg(movie));
+  // reeljoin's naming: a name without one of its kinds' extensions is an AVI
+  // with ".avi" added.
+  static const QStringList kKinds = {QStringLiteral("avi"), QStringLiteral("mp4"), QStringLiteral("mkv"),
+                                     QStringLiteral("webm"), QStringLiteral("gif")};
+  const QString written = kKinds.contains(QFileInfo(movie).suffix().toLower()) ? movie : movie + QStringLiteral(".avi");
+  QMessageBox::information(this, QStringLiteral("Save Movie"), QStringLiteral("Saved %1.").arg(written));
   return true;
 }
 

@@ -708,4 +708,11 @@ std::optional<std::string> FrameViewText(const CameraState& state, CameraWindow&
   return ViewOfFrame(state, window, frame);
 }
 
+std::optional<std::size_t> FrameLegOf(const CameraState& state, CameraWindow& window, std::int64_t frame) {
+  const std::optional<PreparedRun> run = PrepareRun(state, window, false);
+  if (!run || !run->via) return std::nullopt;
+  const std::int64_t n = run->frameCount;
+  return run->via->LegAt(FrameFraction(std::clamp<std::int64_t>(frame, 0, n - 1), n, run->move));
+}
+
 }  // namespace vistrel

@@ -2,6 +2,7 @@
 // shows; not part of the library's interface.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,5 +26,8 @@ std::optional<std::string> LastFrameText(const CameraState& state, CameraWindow&
 // The text of frame `frame` WriteSeries would write (the last beyond it),
 // without writing anything; FreeViewText's contract is its contract.
 std::optional<std::string> FrameViewText(const CameraState& state, CameraWindow& window, std::int64_t frame);
+
+// FrameLeg's (vistrel/view.h).
+std::optional<std::size_t> FrameLegOf(const CameraState& state, CameraWindow& window, std::int64_t frame);
 
 }  // namespace vistrel

@@ -86,12 +86,23 @@ CameraPose ViaPath::OnLeg(std::size_t leg, double u) const {
 CameraPose ViaPath::At(double f) const {
   if (f <= 0) return poses_.front();
   if (f >= 1) return poses_.back();
+  const auto [leg, u] = Place(f);
+  return OnLeg(leg, u);
+}
+
+std::size_t ViaPath::LegAt(double f) const {
+  if (f <= 0) return 0;
+  if (f >= 1) return poses_.size() - 2;
+  return Place(f).first;
+}
+
+std::pair<std::size_t, double> ViaPath::Place(double f) const {
   const std::size_t legs = poses_.size() - 1;
   // A path of no length moves along its legs' parameters instead.
   if (!(length_ > 0)) {
     const double along = f * static_cast<double>(legs);
     const auto leg = std::min(static_cast<std::size_t>(along), legs - 1);
-    return OnLeg(leg, along - static_cast<double>(leg));
+    return {leg, along - static_cast<double>(leg)};
   }
   const double target = f * length_;
   const auto above = std::upper_bound(lengths_.begin(), lengths_.end(), target);
@@ -102,7 +113,7 @@ CameraPose ViaPath::At(double f) const {
   const double within = high > low ? (target - low) / (high - low) : 0;
   const std::size_t leg = (sample - 1) / kSamples;
   const double u = (static_cast<double>((sample - 1) % kSamples) + within) / kSamples;
-  return OnLeg(leg, u);
+  return {leg, u};
 }
 
 }  // namespace vistrel

@@ -24,6 +24,10 @@ std::optional<std::string> StopViewText(const CameraState& state, CameraWindow& 
   return LastFrameText(state, window);
 }
 
+std::optional<std::size_t> FrameLeg(const CameraState& state, CameraWindow& window, std::int64_t frame) {
+  return FrameLegOf(state, window, frame);
+}
+
 std::optional<std::string> FreeViewText(const CameraState& state, CameraWindow& window, std::int64_t frame) {
   return FrameViewText(state, window, frame);
 }

@@ -28,6 +28,15 @@ TEST(ViaPath, StraightLegsAsWorkedOutByHand) {
   }
 }
 
+TEST(ViaPath, TheLegOfAFraction) {
+  // 10 along x, then 5 along y: the via point at 2/3.
+  const ViaPath path({At(0, 0, 0), At(10, 0, 0), At(10, 5, 0)}, PathShape::Straight);
+  for (const auto& [f, leg] : std::vector<std::pair<double, std::size_t>>{
+           {-1, 0}, {0, 0}, {0.5, 0}, {0.66, 0}, {0.67, 1}, {0.8, 1}, {1, 1}, {2, 1}}) {
+    EXPECT_EQ(path.LegAt(f), leg) << f;
+  }
+}
+
 TEST(ViaPath, ASmoothPathPassesThroughEveryPointAndEndsExactly) {
   const std::vector<CameraPose> poses = {At(0, 0, 0), At(4, 3, 0), At(4, 3, 8), At(-2, 0, 8)};
   const ViaPath path(poses, PathShape::Smooth);

@@ -3,16 +3,22 @@
 // typed, into the player's temporary folder, the window's state untouched),
 // what names a failed frame, and the offer after a change of the move.
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "camera_dialog.h"
@@ -78,7 +84,8 @@ class PreviewAnimationTest : public ::testing::Test {
   suite::test_qt::StandInRenderer standIn_;  // before the dialog: it looks for POV-Ray as it starts
   suite::test_files::TempDir scenes_;
   RecordingPrompts prompts_;
-  CameraDialog dialog_{prompts_};
+  std::unique_ptr<CameraDialog> window_ = std::make_unique<CameraDialog>(prompts_);
+  CameraDialog& dialog_ = *window_;  // until a test ends the window
 };
 
 TEST_F(PreviewAnimationTest, IsInTheRenderMenuGrayedWithoutAScenePovRayOrFrameCount) {
@@ -159,6 +166,55 @@ TEST_F(PreviewAnimationTest, AChangeOfTheMoveOffersToRenderAgain) {
   EXPECT_FALSE(offer->isVisible());
   ASSERT_TRUE(WaitFinished());
   EXPECT_EQ(dialog_.Player()->Engine().Frames().size(), 8);
+}
+
+// Through a via point, a failed frame is put down to the leg it lies on.
+TEST_F(PreviewAnimationTest, AFrameOfAViaPathNamesItsLeg) {
+  Open();
+  TypeInto(D::kFps, QStringLiteral("4"));
+  TypeInto(D::kTime, QStringLiteral("2"));
+  QTest::mouseClick(dialog_.findChild<QCheckBox*>(suite::qt::ControlName(D::kMultiCamera)), Qt::LeftButton);
+  TypeInto(D::kStopLocation, QStringLiteral("<2,1,-5>"));
+  TypeInto(D::kStopLookAt, QStringLiteral("<0,1,0>"));
+  TypeInto(D::kAngleStop, QStringLiteral("<0,0,0>"));
+  QTest::mouseClick(dialog_.findChild<QPushButton*>(suite::qt::ControlName(D::kAddVia)), Qt::LeftButton);
+  TypeMove(QStringLiteral("4"), QStringLiteral("2"));
+  QTest::keyClick(&dialog_, Qt::Key_P, Qt::ControlModifier);
+  ASSERT_NE(dialog_.Player(), nullptr);
+  ASSERT_TRUE(WaitFinished());
+  const suite::qt::PreviewSeries& series = dialog_.Player()->Engine().Series();
+  ASSERT_EQ(series.frames.size(), 8);
+  // The legs are 2 and 2 long: frames 0 to 2 on the first, 4 to 7 on the second.
+  EXPECT_EQ(series.describe(0, 0), "the leg from the start <0, 1, -5> to via point 1 <2,1,-5> (frames 0 to 7)");
+  EXPECT_EQ(series.describe(2, 0), "the leg from the start <0, 1, -5> to via point 1 <2,1,-5> (frames 0 to 7)");
+  EXPECT_EQ(series.describe(5, 9), "the leg from via point 1 <2,1,-5> to the stop <4,1,-5> (frames 0 to 7)");
+}
+
+// vistrel's window ends when the program quits (camera_app.cpp): the player
+// goes with it, its renders ended and its folder removed.
+TEST_F(PreviewAnimationTest, TheWindowsEndEndsTheRendersAndRemovesTheFolder) {
+  standIn_.SetMode(suite::test_qt::StandInMode::Sleep);
+  Open();
+  TypeMove(QStringLiteral("4"), QStringLiteral("1"));
+  QTest::keyClick(&dialog_, Qt::Key_P, Qt::ControlModifier);
+  ASSERT_NE(dialog_.Player(), nullptr);
+  const QString folder = dialog_.Player()->FolderInUse();
+  ASSERT_TRUE(QFileInfo::exists(folder));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::string log = standIn_.Log();
+        return std::count(log.begin(), log.end(), '\n') == 4;  // every frame's POV-Ray runs
+      },
+      kWaitMs));
+  const std::string log = standIn_.Log();
+  window_.reset();
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const pid_t pid = static_cast<pid_t>(std::stol(line));
+    EXPECT_NE(::kill(pid, 0), 0) << "POV-Ray " << pid << " still runs";
+  }
 }
 
 TEST_F(PreviewAnimationTest, AMoveThatCannotBeWrittenSaysWhyInThePlayer) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "vistrel/camera_path.h"
@@ -31,6 +32,10 @@ class ViaPath {
   // length up to it is reached (to the table's resolution, 1/256 of a leg).
   CameraPose At(double f) const;
 
+  // The leg (0: start to the first via pose) the pose At(f) lies on: 0 for
+  // f <= 0, the last for f >= 1 (at a via pose, either of the two it joins).
+  std::size_t LegAt(double f) const;
+
   // The location path's length (its arc, as the sum of short chords).
   double Length() const { return length_; }
 
@@ -39,6 +44,9 @@ class ViaPath {
   CameraPose OnLeg(std::size_t leg, double u) const;
 
  private:
+  // The leg and its own parameter at fraction f, 0 < f < 1.
+  std::pair<std::size_t, double> Place(double f) const;
+
   std::vector<CameraPose> poses_;
   std::vector<CameraVector> locations_, lookAts_;  // the poses' own, in order
   PathShape shape_;

@@ -3,6 +3,7 @@
 // the cam_angle marker, so a view is always a scene POV-Ray can parse.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,5 +36,10 @@ std::optional<std::string> StopViewText(const CameraState& state, CameraWindow& 
 // last, the last), as WriteSeries would write it, without writing any file;
 // the checks are StopViewText's.
 std::optional<std::string> FreeViewText(const CameraState& state, CameraWindow& window, std::int64_t frame);
+
+// The leg of the via path frame `frame` of the move lies on (0: from the
+// start to the first via point; the last: to the stop), as WriteSeries
+// places it; the checks are StopViewText's. Nothing without via points.
+std::optional<std::size_t> FrameLeg(const CameraState& state, CameraWindow& window, std::int64_t frame);
 
 }  // namespace vistrel

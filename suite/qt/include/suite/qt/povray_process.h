@@ -31,6 +31,12 @@ QStringList RenderArguments(const QString& scene, const QString& picture, std::o
 // line that is not blank; else a line naming the exit status.
 QString FirstErrorLine(const QByteArray& messages, int exitStatus);
 
+// FirstErrorLine, with the place POV-Ray names for the error kept: when a
+// long file name made POV-Ray wrap "File 'NAME' line N:" onto a line of its
+// own, the error's line (starting with a blank) is joined to it by one
+// space, as POV-Ray wrote it before wrapping.
+QString PlacedErrorLine(const QByteArray& messages, int exitStatus);
+
 // Returns "POV-Ray could not render %s:\n%s" of the scene's name and the line.
 QString RenderErrorText(const QString& scene, const QString& line);
 

@@ -25,7 +25,7 @@ struct PreviewFrameState {
   enum class Kind { Pending, Rendered, Failed };
   Kind kind = Kind::Pending;
   QString picture;         // Rendered: the PNG image POV-Ray wrote
-  QString errorLine;       // Failed: POV-Ray's first error line (povray_process.h)
+  QString errorLine;       // Failed: POV-Ray's first error line and its place (PlacedErrorLine)
   int errorSceneLine = 0;  // Failed: the line of the frame's scene it names, 0 for none
   QString producedBy;      // Failed: the series' describe() of the frame and that line
 };

@@ -62,7 +62,9 @@ class PreviewPlayer : public QWidget {
   PreviewEngine& Engine() const { return *engine_; }
   // Joins the rendered images into `movie` with reeljoin as "Save Movie..."
   // does once a name is chosen; the result is shown in a message box
-  // (information "Saved MOVIE." or warning with reeljoin's first error line).
+  // (information "Saved MOVIE." with the name reeljoin wrote: MOVIE.avi for a
+  // name without .avi, .mp4, .mkv, .webm or .gif; or a warning with
+  // reeljoin's first error line). The window waits for reeljoin.
   // Returns false (and shows why) when not every frame is rendered.
   bool SaveMovie(const QString& movie);
 

@@ -98,6 +98,8 @@ constexpr suite::app::OptionRow kOptions[] = {
     {"--order", "in-order|spread",
      "the order frames start in; spread: first, last,\nmiddle, quarters ... (default in-order)"},
     {"--timeout", "SECONDS", "stop a try of a frame that runs longer; it counts\nas failed"},
+    {"--report", "FILE.html",
+     "keep a page of the run in FILE.html: every frame's\nstate and thumbnail, the rate, the time left"},
 };
 
 // The options that only a clock animation takes, gathered before it is
@@ -201,6 +203,8 @@ std::string ApplyOption(std::string_view name, const std::string& value, RenderR
     request.hostsFile = value;
   } else if (name == "--with") {
     request.withFiles.push_back(value);
+  } else if (name == "--report") {
+    request.reportFile = value;
   } else {
     request.movie = value;
   }

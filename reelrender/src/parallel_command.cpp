@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "reelrender/run_monitor.h"
 #include "suite/job_count.h"
 
 namespace reelrender {
@@ -37,9 +38,12 @@ std::string FrameScript(const RenderRequest& request) {
   // A clock animation's frame names POV-Ray's output without its number
   // ($6), which POV-Ray adds to make the temporary name.
   const bool clock = request.animation.has_value();
-  std::string script = "exec 2>&1; root=$1; folder=$2; scene=$3; image=$4; temp=$5" +
-                       std::string(ImageExtension(request.format)) + "; state=$5.pov-state; " +
-                       (clock ? "output=$6; shift 6; " : "shift 5; ") +
+  // With a report, the frame's start and end are marked on the job's
+  // standard error, kept apart from the log (run_monitor.h).
+  const bool report = !request.reportFile.empty();
+  std::string script = (report ? "exec 3>&2 2>&1; " + StartMarkCommand("1") : std::string("exec 2>&1; ")) +
+                       "root=$1; folder=$2; scene=$3; image=$4; temp=$5" + std::string(ImageExtension(request.format)) +
+                       "; state=$5.pov-state; " + (clock ? "output=$6; shift 6; " : "shift 5; ") +
                        "if [ \"$PARALLEL_SSHLOGIN\" = : ]; then cd \"$root\" || exit 1; fi; "
                        "cd \"$folder\" || exit 1; "
                        "povray \"+I\\\"$scene\\\"\" \"+O\\\"" +
@@ -50,9 +54,12 @@ std::string FrameScript(const RenderRequest& request) {
   script +=
       " \"$@\"; status=$?; "
       "if [ $status -eq 0 ]; then "
-      "if [ -s \"$temp\" ] && mv -f -- \"$temp\" \"$image\"; then exit 0; fi; "
+      "if [ -s \"$temp\" ] && mv -f -- \"$temp\" \"$image\"; then " +
+      (report ? EndMarkCommand("1", "0") : std::string()) +
+      "exit 0; fi; "
       "echo \"reelrender: POV-Ray left no image $temp\"; status=1; fi; "
-      "rm -f -- \"$temp\" \"$state\"; exit $status";
+      "rm -f -- \"$temp\" \"$state\"; " +
+      (report ? EndMarkCommand("1", "$status") : std::string()) + "exit $status";
   return script;
 }
 

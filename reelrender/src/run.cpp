@@ -22,6 +22,8 @@
 #include "suite/job_count.h"
 #include "reelrender/parallel_command.h"
 #include "reelrender/process.h"
+#include "reelrender/report.h"
+#include "reelrender/run_monitor.h"
 
 #ifndef SUITE_VERSION
 #error "SUITE_VERSION must be defined by the build"
@@ -182,10 +184,30 @@ class Render {
         terminal_(::isatty(STDERR_FILENO) == 1) {}
 
   int go() {
+    if (!request_.reportFile.empty()) report_.emplace(request_.reportFile, request_, plan_);
+    const int status = render_and_join();
+    if (report_) {
+      report_->Finish(status, interrupted_);
+      if (!report_->problem().empty()) say(report_->problem());
+    }
+    return status;
+  }
+
+ private:
+  int render_and_join() {
     std::vector<const Frame*> pending;
     const std::optional<fs::file_time_type> withChanged = WithFilesChangedAt(plan_);
     for (const Frame& frame : plan_.frames) {
-      if (request_.force || !IsRendered(frame, request_, withChanged)) pending.push_back(&frame);
+      if (request_.force || !IsRendered(frame, request_, withChanged)) {
+        pending.push_back(&frame);
+      } else if (report_) {
+        report_->Kept(frame);
+      }
+    }
+    if (report_ && !report_->Begin()) {
+      say(report_->problem());
+      report_.reset();
+      return kUsage;
     }
     const std::size_t kept = plan_.frames.size() - pending.size();
     if (pending.empty()) {
@@ -204,7 +226,6 @@ class Render {
     return request_.movie.empty() ? kSuccess : join_movie();
   }
 
- private:
   // Renders `pending`; answers whether every one of them was rendered,
   // after reporting those that were not.
   bool render(const std::vector<const Frame*>& pending) {
@@ -223,7 +244,18 @@ class Render {
     ProgramRun program{parallel.argv, plan_.root.string(), {}, {}};
     Progress progress(pending.size());
     if (terminal_) program.while_running = [&] { progress.show(parallel.joblog); };
+    std::optional<RunMonitor> monitor;
+    if (report_) {
+      monitor.emplace(*report_, RunMonitor::OneFrameAJob(pending), parallel.results, parallel.joblog,
+                      [&](const Frame& frame, std::size_t sequence) { KeepLog(frame, parallel.results, sequence); });
+      program.while_running = [&, shown = program.while_running] {
+        if (shown) shown();
+        monitor->Look();
+      };
+    }
     const ProgramResult result = RunProgram(program);
+    interrupted_ = result.interrupted;
+    if (monitor) monitor->Look(true);
     if (terminal_) progress.finish();
     // A try that --timeout stopped on another machine, like one interrupted,
     // never ran its cleanup there.
@@ -242,6 +274,7 @@ class Render {
     std::size_t rendered = 0;
     for (std::size_t i = 0; i < pending.size(); ++i) {
       const Frame& frame = *pending[i];
+      const std::size_t failed = failures.size();
       std::error_code error;
       fs::remove(frame.tempPath, error);  // left by a job that was stopped
       fs::remove(frame.statePath, error);
@@ -264,6 +297,7 @@ class Render {
         ++rendered;
         RemoveFrameLogs(frame);  // the log of an earlier failure
       }
+      if (report_) report_->Ended(frame, failures.size() > failed ? failures.back() : std::string());
     }
     if (failures.empty()) return true;
     if (result.interrupted) {
@@ -321,7 +355,9 @@ class Render {
       RemoveFrameLogs(frame);
       return "(its messages could not be read from GNU parallel's output)";
     }
-    return WriteFrameLog(frame, *out + *err).shown;
+    const LogWritten log = WriteFrameLog(frame, *out + (report_ ? WithoutMarks(*err) : *err));
+    if (report_) report_->LogKept(frame, log);
+    return log.shown;
   }
 
   int join_movie() {
@@ -361,6 +397,8 @@ class Render {
   const FramePlan plan_;
   const std::string programFolder_;
   const bool terminal_;
+  std::optional<Report> report_;  // with --report
+  bool interrupted_ = false;
 };
 
 }  // namespace
@@ -401,6 +439,13 @@ int run(const std::vector<std::string>& args, const std::string& program_folder)
     if (!check.problem.empty()) {
       say("cannot use the hosts file " + hostsName +
           (check.line > 0 ? ", line " + std::to_string(check.line) : std::string()) + ": " + check.problem);
+      return kUsage;
+    }
+  }
+  if (!request.reportFile.empty()) {
+    const std::string problem = CheckReportFile(request.reportFile);
+    if (!problem.empty()) {
+      say(problem);
       return kUsage;
     }
   }

@@ -192,16 +192,45 @@ class FrameScriptRun : public ::testing::Test {
     RenderRequest request;
     request.width = 32;
     request.height = 24;
-    return test::shell("cd " + test::quoted(dir_.path()) +
-                       " && PARALLEL_SSHLOGIN=: ARGS_FILE=" + test::quoted(dir_ / "args") + " STATUS=" + status +
-                       " WRITE=" + write + " PATH=" + test::quoted(dir_.path()) + ":$PATH sh -c " +
-                       test::quoted(FrameScript(request)) + " sh " + test::quoted(dir_ / "root") + " ./shot " +
-                       test::quoted(name + ".pov") + " " + test::quoted(name + ".png") + " " +
-                       test::quoted("." + name + ".part") + " '+Q9' 'x y' > " + test::quoted(dir_ / "log"));
+    if (report_) request.reportFile = "page.html";
+    return test::shell("cd " + test::quoted(dir_.path()) + " && PARALLEL_SSHLOGIN=: ARGS_FILE=" +
+                       test::quoted(dir_ / "args") + " STATUS=" + status + " WRITE=" + write +
+                       " PATH=" + test::quoted(dir_.path()) + ":$PATH sh -c " + test::quoted(FrameScript(request)) +
+                       " sh " + test::quoted(dir_ / "root") + " ./shot " + test::quoted(name + ".pov") + " " +
+                       test::quoted(name + ".png") + " " + test::quoted("." + name + ".part") + " '+Q9' 'x y' > " +
+                       test::quoted(dir_ / "log") + (report_ ? " 2> " + test::quoted(dir_ / "marks") : std::string()));
   }
 
   test::TempDir dir_;
+  bool report_ = false;  // the script of a run with --report
 };
+
+// With a report, the frame's start and end reach the job's standard error,
+// apart from the log, whatever the end.
+TEST_F(FrameScriptRun, WithAReportTheFramesStartAndEndAreMarkedApartFromTheLog) {
+  report_ = true;
+  const struct {
+    const char* status;
+    const char* write;
+    int exit;
+    const char* end;
+    const char* log;
+  } cases[] = {{"0", "yes", 0, "0", "POV-Ray says hello\n"},
+               {"3", "yes", 3, "3", "POV-Ray says hello\n"},
+               {"0", "no", 1, "1", "POV-Ray says hello\nreelrender: POV-Ray left no image .it's a.part.png\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status + std::string(c.write));
+    EXPECT_EQ(run_script(c.status, c.write), c.exit);
+    EXPECT_EQ(test::ReadText(dir_ / "marks"),
+              "reelrender-report: start 1 on :\nreelrender-report: end 1 " + std::string(c.end) + "\n");
+    EXPECT_EQ(test::ReadText(dir_ / "log"), c.log);
+  }
+  EXPECT_EQ(test::ReadText(dir_ / "root/shot/it's a.png"), "image");
+  RenderRequest request;
+  request.reportFile = "page.html";
+  EXPECT_EQ(FrameScript(request).find_first_of("{}'\n"), std::string::npos)
+      << "parallel and the outer quotes read these";
+}
 
 TEST_F(FrameScriptRun, RenamesTheImageOnlyWhenPovRaySucceeded) {
   ASSERT_EQ(run_script("0", "yes"), 0);

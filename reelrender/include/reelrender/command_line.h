@@ -80,6 +80,8 @@ struct RenderRequest {
   // A try of a frame that runs longer is stopped and counts as failed; none:
   // no limit.
   std::optional<std::uint32_t> timeoutSeconds;
+  // The report page rewritten as the run goes (report.h); empty: none.
+  std::string reportFile;
 };
 
 struct CommandLine {

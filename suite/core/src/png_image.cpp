@@ -134,14 +134,19 @@ bool PngImage::ReadRgba(std::span<std::uint8_t> frame, std::size_t stride, std::
   return true;
 }
 
-bool PngDecodesWhole(std::FILE* file, std::uint32_t width, std::uint32_t height) {
+std::unique_ptr<std::uint8_t[]> ReadPngFrame(std::FILE* file, std::uint32_t width, std::uint32_t height) {
   PngImage image(file);
   const std::optional<PngSize> size = image.ReadHeader();
-  if (!size || size->width != width || size->height != height || width == 0 || height == 0) return false;
+  if (!size || size->width != width || size->height != height || width == 0 || height == 0) return nullptr;
   const std::size_t stride = std::size_t{width} * kPixelBytes;
-  if (height > SIZE_MAX / stride) return false;
-  const std::unique_ptr<std::uint8_t[]> frame(new (std::nothrow) std::uint8_t[stride * height]);
-  return frame != nullptr && image.ReadPixels({frame.get(), stride * height}, stride);
+  if (height > SIZE_MAX / stride) return nullptr;
+  std::unique_ptr<std::uint8_t[]> frame(new (std::nothrow) std::uint8_t[stride * height]);
+  if (frame == nullptr || !image.ReadPixels({frame.get(), stride * height}, stride)) return nullptr;
+  return frame;
+}
+
+bool PngDecodesWhole(std::FILE* file, std::uint32_t width, std::uint32_t height) {
+  return ReadPngFrame(file, width, height) != nullptr;
 }
 
 }  // namespace suite

@@ -77,7 +77,6 @@ PreviewPlayer::PreviewPlayer(const QString& title, WriteSeries write, QWidget* p
   setObjectName(QStringLiteral("previewPlayer"));
   engine_ = new PreviewEngine(QFileInfo(QCoreApplication::applicationFilePath()).fileName(), this);
   connect(engine_, &PreviewEngine::FrameDone, this, &PreviewPlayer::OnFrameDone);
-  connect(engine_, &PreviewEngine::Finished, this, &PreviewPlayer::OnFinished);
   connect(engine_, &PreviewEngine::Problem, this, &PreviewPlayer::OnProblem);
 
   auto* layout = new QVBoxLayout(this);
@@ -274,8 +273,6 @@ void PreviewPlayer::OnFrameDone(int index) {
           .arg(engine_->FailedCount() > 0 ? QStringLiteral(", %1 failed").arg(engine_->FailedCount()) : QString()));
   saveButton_->setEnabled(engine_->RenderedCount() == engine_->Frames().size());
 }
-
-void PreviewPlayer::OnFinished() {}
 
 void PreviewPlayer::OnProblem(const QString& text) {
   problem_ = text;

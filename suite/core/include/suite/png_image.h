@@ -83,4 +83,9 @@ class PngImage {
 // False for anything else, also when that memory cannot be had.
 bool PngDecodesWhole(std::FILE* file, std::uint32_t width, std::uint32_t height);
 
+// The frame PngDecodesWhole decodes, when it would answer true: `height` rows
+// of 3 x `width` bytes, as ReadPixels fills them (bottom row first, blue,
+// green, red). Null whenever PngDecodesWhole would answer false.
+std::unique_ptr<std::uint8_t[]> ReadPngFrame(std::FILE* file, std::uint32_t width, std::uint32_t height);
+
 }  // namespace suite

@@ -3,8 +3,6 @@
 // POV-Ray in the background, as many at once as the job count rule allows.
 #pragma once
 
-#include <QElapsedTimer>
-#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QProcess>

@@ -78,7 +78,6 @@ class PreviewPlayer : public QWidget {
   void Show(int index);
   void Refresh();
   void OnFrameDone(int index);
-  void OnFinished();
   void OnProblem(const QString& text);
   void OnTick();
   void SetPlaying(bool playing);

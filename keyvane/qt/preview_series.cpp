@@ -18,11 +18,10 @@
 namespace keyvane::ui {
 namespace {
 
-// What describe needs of a written series: the variables and the scene
-// text as the writer took them, and where its frames are.
+// What describe needs of a written series: what made its lines, and where
+// its frames are.
 struct WrittenSeries {
-  std::vector<AnimVariable> variables;
-  std::string sceneText;
+  FrameOrigins origins;
   std::string seriesPath;
 };
 
@@ -65,17 +64,16 @@ std::optional<suite::qt::PreviewSeries> WritePreviewSeries(const AnimDocument& d
   // A project's kept scene goes beside the project's name; here that is
   // the player's folder, never the project's.
   if (written.openedFromProject) written.openedPath = frameFolder + "/" + FileTitle(document.openedPath);
-  auto kept = std::make_shared<WrittenSeries>();
-  kept->seriesPath = frameFolder + "/" + SeriesStem(document.openedTitle) + ".pov";
-  if (!WriteSceneSeries(written, kept->seriesPath, window)) {
+  const std::string seriesPath = frameFolder + "/" + SeriesStem(document.openedTitle) + ".pov";
+  if (!WriteSceneSeries(written, seriesPath, window)) {
     return refuse(message.empty() ? "The series could not be written." : message);
   }
   // The text the writer copied: the scene file as it reads it again, or a
   // project's kept text.
   std::optional<std::string> scene;
   if (!document.openedFromProject) scene = ReadText(document.openedPath);
-  kept->sceneText = scene ? std::move(*scene) : document.sceneText;
-  kept->variables = std::move(written.variables);
+  const auto kept = std::make_shared<const WrittenSeries>(
+      WrittenSeries{FrameOrigins(std::move(written.variables), scene ? *scene : document.sceneText), seriesPath});
 
   suite::qt::PreviewSeries series;
   series.frames.reserve(static_cast<qsizetype>(document.frameCount));
@@ -90,9 +88,8 @@ std::optional<suite::qt::PreviewSeries> WritePreviewSeries(const AnimDocument& d
     const std::optional<std::string> frame =
         ReadText(SeriesFrameName(kept->seriesPath, static_cast<std::uint64_t>(frameNumber)));
     if (!frame) return {};
-    return QString::fromStdString(FrameLineOrigin(kept->variables, kept->sceneText, *frame,
-                                                  static_cast<std::uint64_t>(frameNumber),
-                                                  static_cast<std::uint64_t>(line)));
+    return QString::fromStdString(
+        kept->origins.Of(*frame, static_cast<std::uint64_t>(frameNumber), static_cast<std::uint64_t>(line)));
   };
   return series;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include <keyvane/declarations.h>
 #include <keyvane/values.h>
@@ -93,21 +94,25 @@ std::string KeyText(const AnimVariable& var, std::uint64_t frame, std::string_vi
 
 }  // namespace
 
-std::string FrameLineOrigin(const std::vector<AnimVariable>& variables, std::string_view sceneText,
-                            std::string_view frameText, std::uint64_t frame, std::uint64_t line) {
-  std::uint64_t frameLines = 0, sceneLines = 0;
-  const std::vector<KeyedSpan> inFrame = KeyedSpans(variables, frameText, &frameLines);
+FrameOrigins::FrameOrigins(std::vector<AnimVariable> variables, std::string_view sceneText)
+    : variables_(std::move(variables)) {
+  std::uint64_t lines = 0;
+  for (const KeyedSpan& span : KeyedSpans(variables_, sceneText, &lines)) sceneLastLines_.push_back(span.lastLine);
+}
+
+std::string FrameOrigins::Of(std::string_view frameText, std::uint64_t frame, std::uint64_t line) const {
+  std::uint64_t frameLines = 0;
+  const std::vector<KeyedSpan> inFrame = KeyedSpans(variables_, frameText, &frameLines);
   if (line == 0 || line > frameLines) return "";
   // The scene's line: the frame's, moved by what the rewritten declarations
   // before it took or gave of lines.
-  const std::vector<KeyedSpan> inScene = KeyedSpans(variables, sceneText, &sceneLines);
   std::int64_t shift = 0;
   for (std::size_t k = 0; k < inFrame.size(); ++k) {
     const KeyedSpan& span = inFrame[k];
     if (span.firstLine > line) break;
-    if (line <= span.lastLine) return KeyText(variables[span.variable], frame, span.value);
-    if (k < inScene.size()) {
-      shift = static_cast<std::int64_t>(inScene[k].lastLine) - static_cast<std::int64_t>(span.lastLine);
+    if (line <= span.lastLine) return KeyText(variables_[span.variable], frame, span.value);
+    if (k < sceneLastLines_.size()) {
+      shift = static_cast<std::int64_t>(sceneLastLines_[k]) - static_cast<std::int64_t>(span.lastLine);
     }
   }
   return "line " + std::to_string(static_cast<std::int64_t>(line) + shift) + " of the scene";

@@ -41,7 +41,7 @@ TEST_P(FrameOriginTest, NamesTheKeyOrTheScenesLine) {
   ASSERT_TRUE(WriteSceneSeries(doc, series, window));
   const OriginCase& c = GetParam();
   const std::string frame = suite::test_files::ReadFile(SeriesFrameName(series, c.frame));
-  EXPECT_EQ(FrameLineOrigin(variables, doc.sceneText, frame, c.frame, c.line), c.origin) << frame;
+  EXPECT_EQ(FrameOrigins(variables, doc.sceneText).Of(frame, c.frame, c.line), c.origin) << frame;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,22 +13,33 @@
 
 namespace keyvane {
 
-// Returns what made line `line` (from 1) of `frameText`, frame `frame` of a
-// series the series writer (series.h) wrote from `sceneText` (the scene as
-// the writer read it, its include names as they stand; they do not change
-// lines) and `variables` (as they stood then):
-//  - a line of a declaration the writer rewrote for a variable (each
-//    variable takes the next declaration of its name, in list order, as the
-//    writer does): "the key of NAME at frame K", K the keyframe whose value
-//    the frame holds (the one at `frame`, else the latest before it when the
-//    frame holds its value, or the last keyframe when `frame` is after it);
-//    for a value between two keyframes, "the keys of NAME at frames K1 and
-//    K2";
-//  - any other line: "line N of the scene", N the scene's own line that the
-//    frame copied (lines counted after every "\n", "\r\n" or lone "\r");
-//  - "" for line 0 (POV-Ray named none) and for a line beyond the frame.
-// Takes time in proportion to the two texts; never fails.
-std::string FrameLineOrigin(const std::vector<AnimVariable>& variables, std::string_view sceneText,
-                            std::string_view frameText, std::uint64_t frame, std::uint64_t line);
+// What made the lines of the frames of one series, which the series writer
+// (series.h) wrote from `sceneText` (the scene as the writer read it, its
+// include names as they stand; they do not change lines) and `variables`
+// (as they stood then). The scene is read once, here; each question reads
+// only its frame.
+class FrameOrigins {
+ public:
+  FrameOrigins(std::vector<AnimVariable> variables, std::string_view sceneText);
+
+  // Returns what made line `line` (from 1) of `frameText`, frame `frame`:
+  //  - a line of a declaration the writer rewrote for a variable (each
+  //    variable takes the next declaration of its name, in list order, as
+  //    the writer does): "the key of NAME at frame K", K the keyframe whose
+  //    value the frame holds (the one at `frame`, else the latest before it
+  //    when the frame holds its value, or the last keyframe when `frame` is
+  //    after it); for a value between two keyframes, "the keys of NAME at
+  //    frames K1 and K2";
+  //  - any other line: "line N of the scene", N the scene's own line that
+  //    the frame copied (lines counted after every "\n", "\r\n" or lone
+  //    "\r");
+  //  - "" for line 0 (POV-Ray named none) and for a line beyond the frame.
+  // Takes time in proportion to the frame's text; never fails.
+  std::string Of(std::string_view frameText, std::uint64_t frame, std::uint64_t line) const;
+
+ private:
+  std::vector<AnimVariable> variables_;
+  std::vector<std::uint64_t> sceneLastLines_;  // of each variable's declaration in the scene, in order
+};
 
 }  // namespace keyvane

@@ -73,7 +73,7 @@ std::optional<suite::qt::PreviewSeries> WritePreviewSeries(const AnimDocument& d
   std::optional<std::string> scene;
   if (!document.openedFromProject) scene = ReadText(document.openedPath);
   const auto kept = std::make_shared<const WrittenSeries>(
-      WrittenSeries{FrameOrigins(std::move(written.variables), scene ? *scene : document.sceneText), seriesPath});
+      WrittenSeries{FrameOrigins(written, scene ? *scene : document.sceneText), seriesPath});
 
   suite::qt::PreviewSeries series;
   series.frames.reserve(static_cast<qsizetype>(document.frameCount));

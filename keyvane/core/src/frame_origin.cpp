@@ -40,13 +40,12 @@ struct KeyedSpan {
 // The declarations of `text` that the variables take, as the series writer
 // takes them: each variable, in list order, the next declaration of its
 // name. Also gives the text's last line through *lines.
-std::vector<KeyedSpan> KeyedSpans(const std::vector<AnimVariable>& variables, std::string_view text,
-                                  std::uint64_t* lines) {
+std::vector<KeyedSpan> KeyedSpans(const std::vector<std::string>& names, std::string_view text, std::uint64_t* lines) {
   std::vector<KeyedSpan> spans;
   LineCounter counter(text);
   std::size_t next = 0;
   VisitDeclarations(text, [&](const DeclarationSpan& declaration) {
-    if (next == variables.size() || declaration.name != variables[next].name) return;
+    if (next == names.size() || declaration.name != names[next]) return;
     const std::uint64_t first = counter.LineOf(declaration.begin);
     const std::uint64_t last =
         counter.LineOf(declaration.end > declaration.begin ? declaration.end - 1 : declaration.begin);
@@ -68,8 +67,12 @@ std::optional<std::uint64_t> FrameNumber(std::string_view frameText) {
   return number;
 }
 
-// The keyframe, or the two, whose value `value` is at `frame`.
-std::string KeyText(const AnimVariable& var, std::uint64_t frame, std::string_view value) {
+}  // namespace
+
+// The keyframe, or the two, of the variable `name` whose value `value` is at
+// `frame`.
+std::string FrameOrigins::KeyText(const std::string& name, const Keys& var, std::uint64_t frame,
+                                  std::string_view value) {
   std::optional<std::size_t> before, after;  // positions in keyFrames
   std::optional<std::uint64_t> beforeFrame, afterFrame;
   for (std::size_t i = 0; i < var.keyFrames.size() && i < var.keyValues.size(); ++i) {
@@ -84,25 +87,26 @@ std::string KeyText(const AnimVariable& var, std::uint64_t frame, std::string_vi
       afterFrame = number;
     }
   }
-  const auto one = [&](std::uint64_t key) { return "the key of " + var.name + " at frame " + std::to_string(key); };
-  if (!before) return afterFrame ? one(*afterFrame) : "the declaration of " + var.name;
+  const auto one = [&](std::uint64_t key) { return "the key of " + name + " at frame " + std::to_string(key); };
+  if (!before) return afterFrame ? one(*afterFrame) : "the declaration of " + name;
   if (*beforeFrame == frame || !after || Core(var.keyValues[*before]) == Core(value)) return one(*beforeFrame);
   if (Core(var.keyValues[*after]) == Core(value)) return one(*afterFrame);
-  return "the keys of " + var.name + " at frames " + std::to_string(*beforeFrame) + " and " +
-         std::to_string(*afterFrame);
+  return "the keys of " + name + " at frames " + std::to_string(*beforeFrame) + " and " + std::to_string(*afterFrame);
 }
 
-}  // namespace
-
-FrameOrigins::FrameOrigins(std::vector<AnimVariable> variables, std::string_view sceneText)
-    : variables_(std::move(variables)) {
+FrameOrigins::FrameOrigins(const AnimDocument& written, std::string_view sceneText) {
+  for (const AnimVariable& var : written.variables) {
+    names_.push_back(var.name);
+    // A variable of its base keyframe alone needs no copy: it is frame 1's.
+    if (var.keyFrames.size() > 1) keys_.emplace(names_.size() - 1, Keys{var.keyFrames, var.keyValues});
+  }
   std::uint64_t lines = 0;
-  for (const KeyedSpan& span : KeyedSpans(variables_, sceneText, &lines)) sceneLastLines_.push_back(span.lastLine);
+  for (const KeyedSpan& span : KeyedSpans(names_, sceneText, &lines)) sceneLastLines_.push_back(span.lastLine);
 }
 
 std::string FrameOrigins::Of(std::string_view frameText, std::uint64_t frame, std::uint64_t line) const {
   std::uint64_t frameLines = 0;
-  const std::vector<KeyedSpan> inFrame = KeyedSpans(variables_, frameText, &frameLines);
+  const std::vector<KeyedSpan> inFrame = KeyedSpans(names_, frameText, &frameLines);
   if (line == 0 || line > frameLines) return "";
   // The scene's line: the frame's, moved by what the rewritten declarations
   // before it took or gave of lines.
@@ -110,7 +114,11 @@ std::string FrameOrigins::Of(std::string_view frameText, std::uint64_t frame, st
   for (std::size_t k = 0; k < inFrame.size(); ++k) {
     const KeyedSpan& span = inFrame[k];
     if (span.firstLine > line) break;
-    if (line <= span.lastLine) return KeyText(variables_[span.variable], frame, span.value);
+    if (line <= span.lastLine) {
+      const auto keys = keys_.find(span.variable);
+      if (keys == keys_.end()) return "the key of " + names_[span.variable] + " at frame 1";
+      return KeyText(names_[span.variable], keys->second, frame, span.value);
+    }
     if (k < sceneLastLines_.size()) {
       shift = static_cast<std::int64_t>(sceneLastLines_[k]) - static_cast<std::int64_t>(span.lastLine);
     }

@@ -37,11 +37,11 @@ TEST_P(FrameOriginTest, NamesTheKeyOrTheScenesLine) {
   Key("Pos", "5", "<4, 0, 0>");
   doc.frameCount = 6;
   const std::string series = dir.path().string() + "/frames/lid.pov";
-  const std::vector<AnimVariable> variables = doc.variables;
+  const AnimDocument written = doc;
   ASSERT_TRUE(WriteSceneSeries(doc, series, window));
   const OriginCase& c = GetParam();
   const std::string frame = suite::test_files::ReadFile(SeriesFrameName(series, c.frame));
-  EXPECT_EQ(FrameOrigins(variables, doc.sceneText).Of(frame, c.frame, c.line), c.origin) << frame;
+  EXPECT_EQ(FrameOrigins(written, doc.sceneText).Of(frame, c.frame, c.line), c.origin) << frame;
 }
 
 INSTANTIATE_TEST_SUITE_P(

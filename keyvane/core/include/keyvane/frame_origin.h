@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <keyvane/document.h>
@@ -15,12 +16,13 @@ namespace keyvane {
 
 // What made the lines of the frames of one series, which the series writer
 // (series.h) wrote from `sceneText` (the scene as the writer read it, its
-// include names as they stand; they do not change lines) and `variables`
-// (as they stood then). The scene is read once, here; each question reads
-// only its frame.
+// include names as they stand; they do not change lines) and the variables
+// of `written` (as they stood then). The scene is read once, here; each
+// question reads only its frame. Keeps the variables' names and the
+// keyframes of those that have more than their base one, not `written`.
 class FrameOrigins {
  public:
-  FrameOrigins(std::vector<AnimVariable> variables, std::string_view sceneText);
+  FrameOrigins(const AnimDocument& written, std::string_view sceneText);
 
   // Returns what made line `line` (from 1) of `frameText`, frame `frame`:
   //  - a line of a declaration the writer rewrote for a variable (each
@@ -38,7 +40,13 @@ class FrameOrigins {
   std::string Of(std::string_view frameText, std::uint64_t frame, std::uint64_t line) const;
 
  private:
-  std::vector<AnimVariable> variables_;
+  struct Keys {
+    std::vector<std::string> keyFrames, keyValues;  // as AnimVariable's
+  };
+  static std::string KeyText(const std::string& name, const Keys& keys, std::uint64_t frame, std::string_view value);
+
+  std::vector<std::string> names_;              // every variable's, in list order
+  std::unordered_map<std::size_t, Keys> keys_;  // by index in names_: the variables keyed beyond frame 1
   std::vector<std::uint64_t> sceneLastLines_;  // of each variable's declaration in the scene, in order
 };
 

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <new>
 #include <string>
@@ -25,12 +27,17 @@ struct WrittenSeries {
   std::string seriesPath;
 };
 
-// The opened file's name without its extension, "frame" when that leaves
-// nothing.
+// The opened file's name without its extension, so that POV-Ray's messages
+// name the frames after the scene; "frame" when that leaves nothing or a
+// character other than letters, digits, '_', '-' and '.': POV-Ray cuts a
+// +I name at a blank, and a quote or a sign of its own would not read well.
 std::string SeriesStem(const std::string& title) {
   const std::size_t dot = title.rfind('.');
-  std::string stem = dot == std::string::npos ? title : title.substr(0, dot);
-  return stem.empty() ? "frame" : stem;
+  const std::string stem = dot == std::string::npos ? title : title.substr(0, dot);
+  const bool plain = !stem.empty() && std::all_of(stem.begin(), stem.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '-' || c == '.';
+  });
+  return plain ? stem : "frame";
 }
 
 std::optional<std::string> ReadText(const std::string& path) {

@@ -16,7 +16,9 @@ namespace keyvane::ui {
 // keys, motions and frame count, saved or not) into `folder` through the
 // series writer (series.h), exactly as Save As writes a series away from the
 // scene: NAME000001.pov ..., NAME the opened file's name without its
-// extension, the scene's own #include names rewritten to reach its folder.
+// extension ("frame" when it holds a blank or another character than
+// letters, digits, '_', '-' and '.', which POV-Ray's +I may not take), the
+// scene's own #include names rewritten to reach its folder.
 // The document is not changed, nor is any file outside `folder`: for a
 // document opened from a project, the kept scene the writer leaves beside
 // the project goes into `folder`, and the scene's include files are found

@@ -117,6 +117,20 @@ TEST_F(PreviewSeriesTest, AProjectsKeptSceneStaysInThePlayersFolder) {
   EXPECT_EQ(series->describe(3, 2).toStdString(), "the key of LidAngle at frame 3");
 }
 
+// POV-Ray cuts a +I name at a blank: such a scene's frames are named
+// frame000001.pov ...
+TEST_F(PreviewSeriesTest, AFrameNamePovRayWouldCutIsFrame) {
+  std::filesystem::create_directories(dir.path() / "preview");
+  dir.Write("lidcolors.inc", kLidColours);
+  OpenAndKey(dir.Write("my lid.pov", kLidScene));
+  if (HasFatalFailure()) return;
+  QString problem;
+  const auto series = WritePreviewSeries(document, QString::fromStdString(dir / "preview"), &problem);
+  ASSERT_TRUE(series) << problem.toStdString();
+  EXPECT_EQ(series->frames.front().scene.toStdString(), dir / "preview/frame000001.pov");
+  EXPECT_EQ(series->frames.back().scene.toStdString(), dir / "preview/frame000004.pov");
+}
+
 TEST_F(PreviewSeriesTest, SaysWhyThereIsNoSeries) {
   QString problem;
   EXPECT_FALSE(WritePreviewSeries(document, QString::fromStdString(dir.path().string()), &problem));

@@ -171,7 +171,10 @@ TEST_F(PreviewEngineTest, ANewRunAndStopEndTheRendersAndRemoveTheFolder) {
   engine_.Start(writer_.Series(), QSize(160, 120));
   const QString first = engine_.Folder();
   ASSERT_TRUE(Exists(first));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return LoggedPids(standIn_.Log()).size() == 5; }, kWaitMs));
+  // Every process the run starts at once (all 5 frames where there are 2
+  // cores or more) has started.
+  const std::size_t jobs = static_cast<std::size_t>(engine_.Jobs());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LoggedPids(standIn_.Log()).size() == jobs; }, kWaitMs));
   const std::vector<pid_t> firstRun = LoggedPids(standIn_.Log());
   EXPECT_TRUE(engine_.Running());
 
@@ -182,7 +185,7 @@ TEST_F(PreviewEngineTest, ANewRunAndStopEndTheRendersAndRemoveTheFolder) {
   ASSERT_TRUE(Exists(second));
   EXPECT_NE(second, first);
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return LoggedPids(standIn_.Log()).size() == 10; }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LoggedPids(standIn_.Log()).size() == 2 * jobs; }, kWaitMs));
   engine_.Stop();
   EXPECT_FALSE(Exists(second));
   for (const pid_t pid : LoggedPids(standIn_.Log())) EXPECT_FALSE(Alive(pid)) << pid;
@@ -291,7 +294,8 @@ TEST_F(PreviewPlayerTest, ClosingEndsTheRendersAndRemovesTheFolder) {
   player_.Start();
   const QString folder = player_.FolderInUse();
   ASSERT_TRUE(Exists(folder));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return LoggedPids(standIn_.Log()).size() == 5; }, kWaitMs));
+  const std::size_t jobs = static_cast<std::size_t>(player_.Engine().Jobs());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LoggedPids(standIn_.Log()).size() == jobs; }, kWaitMs));
   player_.close();
   EXPECT_FALSE(Exists(folder));
   for (const pid_t pid : LoggedPids(standIn_.Log())) EXPECT_FALSE(Alive(pid)) << pid;

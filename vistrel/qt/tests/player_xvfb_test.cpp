@@ -151,15 +151,16 @@ TEST_F(PlayerXvfbTest, ThePlayerShowsPovRaysOwnRenderAndPlaysAtTheMovesRate) {
       last = player->ShownFrameNumber();
     }
   }
+  // Where it is now is where the rate puts it, give or take a frame
+  // (taken before the pause, which takes its time through the X server).
+  const int shown = player->ShownFrameNumber();
   const double seconds = clock.elapsed() / 1000.0;
   Keep(Screen(*player), "vistrel-player-playing");
   ASSERT_TRUE(Press(*player, "space"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !player->Playing(); }, 30000));
   EXPECT_LE(changes, static_cast<int>(seconds * 4) + 1);
   EXPECT_GE(changes, 6) << "over " << seconds << " s";
-  // Where it stopped is where the rate puts it, give or take a frame.
   const int expected = (start + static_cast<int>(seconds * 4)) % 8;
-  const int shown = player->ShownFrameNumber();
   EXPECT_TRUE(std::abs(shown - expected) <= 1 || std::abs(shown - expected) == 7)
       << "shown " << shown << ", expected about " << expected;
 

@@ -203,7 +203,8 @@ TEST_F(PreviewAnimationTest, TheWindowsEndEndsTheRendersAndRemovesTheFolder) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const std::string log = standIn_.Log();
-        return std::count(log.begin(), log.end(), '\n') == 4;  // every frame's POV-Ray runs
+        // Every process the run starts at once has started.
+        return std::count(log.begin(), log.end(), '\n') == dialog_.Player()->Engine().Jobs();
       },
       kWaitMs));
   const std::string log = standIn_.Log();

@@ -24,9 +24,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <keyvane/document.h>
 #include <keyvane/series.h>
@@ -74,6 +79,13 @@ bool Activate(QWidget& window) {
 // Presses `keys` once in `window`, made active, through the X server.
 bool PressKeysIn(QWidget& window, const QString& keys) {
   return Activate(window) && Xdotool({QStringLiteral("key"), keys});
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 // The pixels of `widget` as the X server shows them.
@@ -345,17 +357,24 @@ TEST_F(PreviewXvfbTest, AChangeOffersToRenderAgainAndClosingKeyvaneClosesThePlay
   EXPECT_TRUE(QTest::qWaitFor([&] { return offer->isVisible(); }, 30000)) << "no offer after Undo";
 
   // Quitting keyvane (Ctrl+Q, the changes discarded) while renders run
-  // closes the player and removes its folder.
+  // closes the player: its renders end and its folder is removed.
   standIn->SetMode(suite::test_qt::StandInMode::Sleep);
+  const std::size_t runsBefore = Lines(standIn->Log()).size();
   player->Start();
   const QString folder = player->FolderInUse();
   ASSERT_FALSE(folder.isEmpty());
   ASSERT_TRUE(player->Engine().Running());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Lines(standIn->Log()).size() > runsBefore; }, 30000));
   prompts.questionAnswers.push_back(Answer::Discard);
   ASSERT_TRUE(PressKeysIn(window, QStringLiteral("ctrl+q")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 30000));
   EXPECT_EQ(window.Player(), nullptr);
   EXPECT_FALSE(QDir(folder).exists());
+  const std::vector<std::string> runs = Lines(standIn->Log());
+  for (std::size_t i = runsBefore; i < runs.size(); ++i) {
+    const pid_t pid = static_cast<pid_t>(std::stol(runs[i]));  // each line starts with the run's process id
+    EXPECT_TRUE(::kill(pid, 0) != 0 && errno == ESRCH) << "render " << pid << " still runs";
+  }
   prompts.TakeBoxes();
 }
 

@@ -28,11 +28,13 @@
 #include <keyvane/interpolation.h>
 #include "dialog_template.h"
 #include "insert_keyframe_dialog.h"
+#include "preview_series.h"
 #include <keyvane/keyframe_input.h>
 #include <keyvane/timing.h>
 #include "program_icon.h"
 #include "prompts.h"
 #include "simple_combo_box.h"
+#include "suite/qt/povray_process.h"
 
 namespace keyvane::ui {
 namespace {
@@ -271,6 +273,12 @@ void AnimDialog::BuildMenu() {
   }
   motion->addSeparator();
   connect(AddCommand(motion, "&Curve", kCommandCurve), &QAction::triggered, this, &AnimDialog::OnCurve);
+  connect(AddCommand(motion, "&Preview Animation", kCommandPreview, QKeySequence(QStringLiteral("Ctrl+P"))),
+          &QAction::triggered, this, &AnimDialog::OnPreview);
+  // POV-Ray is looked for again whenever the menu opens; the grayed item's
+  // tip says why it is grayed.
+  motion->setToolTipsVisible(true);
+  connect(motion, &QMenu::aboutToShow, this, &AnimDialog::UpdatePreviewItem);
   // Alt+A is the Add button's; the menu is reached by Alt+B, so neither
   // takes the other's key.
   QMenu* about = bar->addMenu(QStringLiteral("A&bout"));
@@ -296,6 +304,9 @@ void AnimDialog::OnCurve() {
     curveWindow_->setObjectName(QStringLiteral("curveWindow"));
     connect(curveWindow_->Plot(), &CurveWidget::KeyframeDragged, this, &AnimDialog::OnCurveDrag);
     connect(curveWindow_->Plot(), &CurveWidget::KeyframeWanted, this, &AnimDialog::OnCurveDoubleClick);
+    connect(curveWindow_->Plot(), &CurveWidget::FrameClicked, this, [this](quint64 frame) {
+      if (player_ && player_->isVisible()) player_->ShowFrame(ClampToInt(frame));
+    });
   }
   curveWindow_->show();
   curveWindow_->raise();
@@ -312,6 +323,36 @@ void AnimDialog::UpdateCurve() {
   if (!curveWindow_ || !curveWindow_->isVisible()) return;
   const AnimVariable* var = document_.currentVariable ? &VariableAt(document_, *document_.currentVariable) : nullptr;
   curveWindow_->ShowVariable(var, document_.frameCount);
+}
+
+void AnimDialog::OnPreview() {
+  UpdatePreviewItem();
+  if (!Command(kCommandPreview)->isEnabled()) return;
+  if (!player_) {
+    // The player asks for the series whenever it renders, so it always
+    // renders the document as it stands then.
+    player_ = new suite::qt::PreviewPlayer(
+        QStringLiteral("Preview Animation"),
+        [this](const QString& folder, QString* problem) { return WritePreviewSeries(document_, folder, problem); },
+        this);
+  }
+  player_->Start();  // shows and raises the window too
+}
+
+void AnimDialog::UpdatePreviewItem() {
+  QAction* item = Command(kCommandPreview);
+  const bool renderer = suite::qt::PreviewPlayer::RendererFound();
+  item->setEnabled(openState_ == kStateOpen && !document_.variables.empty() && document_.frameCount > 0 && renderer);
+  item->setToolTip(renderer ? QString() : QString::fromLatin1(suite::qt::kPovRayNotFound));
+}
+
+void AnimDialog::TellPlayerSeriesChanged() {
+  if (player_) player_->SeriesChanged();
+}
+
+void AnimDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) UpdatePreviewItem();
+  QDialog::changeEvent(event);
 }
 
 // Reads in the exchange order and stops at the first field that holds no
@@ -352,12 +393,14 @@ void AnimDialog::SetOpenState(const char* state) {
   openState_ = state;
   Command(kCommandOpen)->setEnabled(openState_ == kStateClosed);
   ShowMotion();
+  UpdatePreviewItem();
 }
 
 void AnimDialog::SetMotion(Motion motion) {
   if (document_.currentVariable && VariableAt(document_, *document_.currentVariable).motion != motion) {
     RecordChange(*document_.currentVariable);
     VariableAt(document_, *document_.currentVariable).motion = motion;
+    TellPlayerSeriesChanged();
   }
   ShowMotion();
   UpdateCurve();
@@ -392,6 +435,7 @@ void AnimDialog::OnOpen() {
   SetOpenState(kStateOpen);
   MarkSaved();
   update();
+  TellPlayerSeriesChanged();
 }
 
 void AnimDialog::OnClose() {
@@ -482,6 +526,7 @@ void AnimDialog::CloseDocument() {
   SetOpenState(kStateClosed);
   UpdateCurve();
   UpdateEditItems();
+  TellPlayerSeriesChanged();
 }
 
 void AnimDialog::ShowLoadedDocument() {
@@ -614,6 +659,7 @@ void AnimDialog::AddKeyframeFilled(const KeyframeInput* filled) {
       keyframeList_->setCurrentIndex(static_cast<int>(result.position));
       SelectKeyframe(static_cast<int>(result.position));
       UpdateCurve();
+      TellPlayerSeriesChanged();
       break;
     case AddOutcome::AlreadyThere: {
       AnimVariable& variable = VariableAt(document_, *changed);
@@ -645,6 +691,7 @@ AnimVariable* AnimDialog::SelectedVariable() {
 void AnimDialog::RecordChange(std::size_t variable) { history_.Record(document_, variable); }
 
 void AnimDialog::ShowChanged(std::optional<std::size_t> variable, int row) {
+  TellPlayerSeriesChanged();
   if (!variable || *variable >= document_.variables.size()) variable = document_.currentVariable;
   if (!variable || *variable >= document_.variables.size()) {
     ShowLoadedDocument();
@@ -733,6 +780,7 @@ void AnimDialog::OnRedo() {
 // Leaving the frames-per-second or the seconds field sets the frame count.
 void AnimDialog::OnAnimationBaseLeft() {
   const std::uint32_t frameCount = document_.frameCount;
+  const double framesPerSecond = document_.framesPerSecond;
   if (!ReadFields()) {
     return;  // the refused text stays for the user to mend
   }
@@ -747,6 +795,8 @@ void AnimDialog::OnAnimationBaseLeft() {
   ShowFields();
   if (document_.frameCount != frameCount) UpdateCurve();
   UpdateTitle();
+  UpdatePreviewItem();
+  if (document_.frameCount != frameCount || document_.framesPerSecond != framesPerSecond) TellPlayerSeriesChanged();
 }
 
 // Only a focus that moves to another control of the window leaves a field: a
@@ -806,6 +856,11 @@ void AnimDialog::accept() {
 
 void AnimDialog::done(int result) {
   if (MaySetChangesAside()) {
+    // Closing the player stops its renders and removes its folder.
+    if (player_) {
+      player_->close();
+      delete player_;
+    }
     QDialog::done(result);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QKeySequence>
+#include <QPointer>
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,8 @@
 #include <keyvane/motion.h>
 #include <keyvane/values.h>
 #include <keyvane/window.h>
+
+#include "suite/qt/preview_player.h"
 
 class QAction;
 class QActionGroup;
@@ -76,6 +79,11 @@ class AnimDialog : public QDialog, public AnimWindow {
   static constexpr int kCommandRedo = 32786;            // Ctrl+Shift+Z, Ctrl+Y
   static constexpr int kCommandChangeKeyframe = 32787;  // the selected keyframe in the Insert Keyframe dialog
   static constexpr int kCommandDeleteKeyframe = 32788;  // the selected keyframe but the first; Delete in the list
+  // Motion -> Preview Animation (Ctrl+P): the series as it stands, rendered
+  // small and played in the preview player (suite/qt/preview_player.h).
+  // Grayed without a scene, without frames, or without POV-Ray on PATH
+  // (its tip then says "POV-Ray not found").
+  static constexpr int kCommandPreview = 32789;
 
   static constexpr const char* kStateOpen = "OPEN";
   static constexpr const char* kStateClosed = "CLOSED";
@@ -103,6 +111,8 @@ class AnimDialog : public QDialog, public AnimWindow {
   QAction* Command(int number) const;
   // The Curve window; nullptr until the Curve command first opens it.
   CurveWindow* Curve() const { return curveWindow_; }
+  // The preview player; nullptr until Preview Animation first opens it.
+  suite::qt::PreviewPlayer* Player() const { return player_; }
 
   // Exit (and nothing else) accepts: the fields are read first, and a field
   // that holds no valid number keeps the window open.
@@ -118,6 +128,8 @@ class AnimDialog : public QDialog, public AnimWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The window made active again: POV-Ray may have come or gone meanwhile.
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -173,6 +185,13 @@ class AnimDialog : public QDialog, public AnimWindow {
   void OnCurve();
   // Redraws the Curve window, once it was opened, for the selected variable.
   void UpdateCurve();
+  // Opens the preview player, or has the open one render anew.
+  void OnPreview();
+  // Grays Preview Animation while there is no scene, no frame or no POV-Ray.
+  void UpdatePreviewItem();
+  // After a change of what the series writes: an open player offers to
+  // render again.
+  void TellPlayerSeriesChanged();
 
   AnimDocument& document_;
   Prompts& prompts_;
@@ -208,6 +227,8 @@ class AnimDialog : public QDialog, public AnimWindow {
   QPushButton* addButton_ = nullptr;
   QProgressBar* progress_ = nullptr;
   CurveWindow* curveWindow_ = nullptr;  // made on the first Curve command, then kept
+  // Made on the first Preview Animation, then kept; closed with the window.
+  QPointer<suite::qt::PreviewPlayer> player_;
 };
 
 }  // namespace keyvane::ui

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 namespace keyvane::ui {
 namespace {
@@ -228,8 +229,10 @@ std::uint64_t CurveWidget::FrameAt(double x) const {
 
 void CurveWidget::mousePressEvent(QMouseEvent* event) {
   drag_.reset();
+  press_.reset();
   if (event->button() != Qt::LeftButton || !curve_) return;
   const QPointF at = event->position();
+  press_ = at;
   // The nearest dot within reach: of each line's keyframes, or of the steps'.
   double best = kDotRadius + 3;
   const std::size_t lines = valuesDrawn_ ? curve_->lines.size() : 1;
@@ -257,11 +260,19 @@ void CurveWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CurveWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (!drag_ || event->button() != Qt::LeftButton) return;
+  if (event->button() != Qt::LeftButton) return;
+  const QPointF to = event->position();
+  // A click: released where it was pressed, on the drawn plot.
+  const std::optional<QPointF> press = std::exchange(press_, std::nullopt);
+  if (press && std::abs(to.x() - press->x()) < kDragThreshold && std::abs(to.y() - press->y()) < kDragThreshold &&
+      curve_ && (!curve_->lines.empty() || !curve_->steps.empty()) && area_.width() > 0 &&
+      press->x() >= area_.left() - kDotRadius && press->x() <= area_.right() + kDotRadius) {
+    emit FrameClicked(FrameAt(press->x()));
+  }
+  if (!drag_) return;
   const Drag drag = *drag_;
   drag_.reset();
   update();
-  const QPointF to = event->position();
   const std::uint64_t toFrame = FrameAt(to.x());
   const bool moved = std::abs(to.x() - drag.from.x()) >= kDragThreshold && toFrame != drag.frame;
   QString number;
@@ -280,6 +291,7 @@ void CurveWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void CurveWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   drag_.reset();
+  press_.reset();
   if (event->button() != Qt::LeftButton || !curve_ || curve_->lastFrame == 0) return;
   const QPointF at = event->position();
   if (at.x() < area_.left() - kDotRadius || at.x() > area_.right() + kDotRadius) return;

@@ -2,7 +2,9 @@
 // axes with frame numbers and value ticks, one line per number with a legend,
 // or the labelled steps of a value that does not blend, and a dot on every
 // keyframe. A dot can be dragged: up and down for another value, left and
-// right for another frame; a double-click asks for a keyframe at its frame.
+// right for another frame; a double-click asks for a keyframe at its frame,
+// and a click (a press and release that moves less than a drag) names its
+// frame.
 #pragma once
 
 #include <QColor>
@@ -53,6 +55,9 @@ class CurveWidget : public QWidget {
   void KeyframeDragged(quint64 frame, int line, quint64 toFrame, const QString& number);
   // A double-click on the plot, at the nearest frame.
   void KeyframeWanted(quint64 frame);
+  // A click on the plot (on a dot too, if it did not drag it), at the
+  // nearest frame.
+  void FrameClicked(quint64 frame);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -79,6 +84,7 @@ class CurveWidget : public QWidget {
   double low_ = 0, high_ = 1;
   bool valuesDrawn_ = false;  // lines, whose dots move up and down too
   std::optional<Drag> drag_;
+  std::optional<QPointF> press_;  // where the left button went down, until it comes up
 };
 
 }  // namespace keyvane::ui

@@ -108,7 +108,8 @@ TEST_F(WindowTest, LabelsAndMenuCarryTheirTextsAndMnemonics) {
                          "E&xit [Ctrl+Q]",
                          "&Edit: &Undo [Ctrl+Z] (grayed), &Redo [Ctrl+Shift+Z] (grayed), -, "
                          "&Change Keyframe\u2026 (grayed), &Delete Keyframe (grayed)",
-                         "&Motion: &Linear (grayed), &Ease (grayed), &Smooth (grayed), &Hold (grayed), -, &Curve",
+                         "&Motion: &Linear (grayed), &Ease (grayed), &Smooth (grayed), &Hold (grayed), -, &Curve, "
+                         "&Preview Animation [Ctrl+P] (grayed)",
                          "A&bout: &About Keyvane"}));
 }
 

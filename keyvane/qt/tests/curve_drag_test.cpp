@@ -5,6 +5,7 @@
 // values from the least (y 268) to the greatest drawn (y 28).
 
 #include <QAction>
+#include <QSignalSpy>
 
 #include "curve_widget.h"
 #include "curve_window.h"
@@ -100,6 +101,23 @@ TEST_F(CurveDragTest, ADoubleClickAsksForAKeyframeFilledWithTheCurvesValue) {
                                 });
   EXPECT_EQ(Variable().keyFrames, (Strings{"1", "5", "9"}));
   EXPECT_EQ(Variable().keyValues, (Strings{"0;", "4.00000", "8"}));
+}
+
+// A click (a press and release that moves less than a drag) names its
+// frame, on a dot too; a drag and a press outside the plot's frames do not.
+TEST_F(CurveDragTest, AClickNamesItsFrameAndADragDoesNot) {
+  ShowCurve("#declare Speed = 0;\nsphere { 0, Speed }\n", "8");
+  QSignalSpy clicked(plot_, &CurveWidget::FrameClicked);
+  QTest::mouseClick(plot_, Qt::LeftButton, {}, QPoint(185, 200));  // nearest frame 4 (x 184)
+  QTest::mouseClick(plot_, Qt::LeftButton, {}, QPoint(384, 28));   // frame 9's dot
+  Drag({384, 28}, {384 + CurveWidget::kDragThreshold - 1, 28});    // less than a drag: a click
+  Drag({384, 28}, {304, 148});
+  QTest::mouseClick(plot_, Qt::LeftButton, {}, QPoint(20, 200));  // left of the plot
+  ASSERT_EQ(clicked.size(), 3);
+  EXPECT_EQ(clicked[0][0].toULongLong(), 4u);
+  EXPECT_EQ(clicked[1][0].toULongLong(), 9u);
+  EXPECT_EQ(clicked[2][0].toULongLong(), 9u);
+  EXPECT_EQ(Variable().keyFrames, (Strings{"1", "7"})) << "the drag still moved the key";
 }
 
 }  // namespace

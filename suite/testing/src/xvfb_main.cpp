@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
   if (std::getenv("DISPLAY") == nullptr && std::getenv("SUITE_XVFB_CHILD") == nullptr &&
       std::system("command -v xvfb-run > /dev/null 2>&1") == 0) {
     std::string command = "SUITE_XVFB_CHILD=1 xvfb-run -a -s '-screen 0 1024x768x24' '" + std::string(argv[0]) + "'";
+    // InitGoogleTest took the test flags out of argv; the child runs the
+    // tests they chose (ctest runs one test a time), not every test.
+    command += " '--gtest_filter=" + GTEST_FLAG_GET(filter) + "'";
+    if (GTEST_FLAG_GET(also_run_disabled_tests)) command += " --gtest_also_run_disabled_tests";
     for (int i = 1; i < argc; ++i) command += " '" + std::string(argv[i]) + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;

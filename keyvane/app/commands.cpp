@@ -122,11 +122,10 @@ std::string ReplaceQuestion(const std::string& frame, const std::string& value) 
 }
 
 std::optional<std::size_t> FindVariableIndex(AnimDocument& document, std::string_view name) {
-  const AnimVariable* variable = FindVariable(document, name);
-  if (variable == nullptr) {
-    return std::nullopt;
+  for (std::size_t i = 0; i < document.variables.size(); ++i) {
+    if (document.variables.NameOf(i) == name) return i;
   }
-  return static_cast<std::size_t>(variable - document.variables.data());
+  return std::nullopt;
 }
 
 }  // namespace keyvane::ui

@@ -417,23 +417,20 @@ class ConsoleRun {
       variableIndex_[i] = i;
     }
     std::stable_sort(variableIndex_.begin(), variableIndex_.end(), [this](std::size_t a, std::size_t b) {
-      return document_.variables[a].name < document_.variables[b].name;
+      return document_.variables.NameOf(a) < document_.variables.NameOf(b);
     });
   }
 
   // The position of the first variable named `name`, or none.
   std::optional<std::size_t> FindIndexed(std::string_view name) {
     if (!indexed_) {
-      const AnimVariable* found = FindVariable(document_, name);
-      if (found == nullptr) {
-        return std::nullopt;
-      }
-      return static_cast<std::size_t>(found - document_.variables.data());
+      return FindVariableIndex(document_, name);
     }
-    const auto found = std::lower_bound(
-        variableIndex_.begin(), variableIndex_.end(), name,
-        [this](std::size_t position, std::string_view wanted) { return document_.variables[position].name < wanted; });
-    if (found == variableIndex_.end() || document_.variables[*found].name != name) {
+    const auto found = std::lower_bound(variableIndex_.begin(), variableIndex_.end(), name,
+                                        [this](std::size_t position, std::string_view wanted) {
+                                          return document_.variables.NameOf(position) < wanted;
+                                        });
+    if (found == variableIndex_.end() || document_.variables.NameOf(*found) != name) {
       return std::nullopt;
     }
     return *found;
@@ -493,7 +490,9 @@ class ConsoleRun {
     constexpr std::size_t kPiece = 64 * 1024;
     std::string text;
     text.reserve(kPiece + 1024);
-    for (const AnimVariable& variable : document_.variables) {
+    AnimVariable scratch;  // a compact variable's record, read without making it (variable_list.h)
+    for (std::size_t index = 0; index < document_.variables.size(); ++index) {
+      const AnimVariable& variable = document_.variables.View(index, scratch);
       text.append(variable.name);
       if (variable.keyValues.empty()) {
         text.append(" (no keyframes)\n");

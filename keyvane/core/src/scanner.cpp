@@ -26,13 +26,13 @@ bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
   // are declarations: what is left over (a "#declare" in a comment) is never
   // touched, so never resident. The declarations are visited, never listed:
   // the variables are all a scene of many declarations makes for each.
-  doc.variables.reserve(doc.variables.size() + DeclarationBound(*scene));
+  // Each is held compactly, its name and value in the list's one text
+  // (variable_list.h), whose room, the scene's size at most, is taken only
+  // as it is written.
+  doc.variables.ReserveBase(doc.variables.size() + DeclarationBound(*scene), scene->size());
   VisitDeclarations(*scene, [&](const DeclarationSpan& declaration) {
-    AnimVariable variable;
-    variable.name = declaration.name;
-    variable.value = declaration.value;
-    window.AppendVariableName(variable.name);
-    doc.variables.push_back(std::move(variable));
+    doc.variables.AppendBase(declaration.name, declaration.value);
+    window.AppendVariableName(std::string(declaration.name));
   });
   if (doc.variables.empty()) {
     window.ShowMessage("No #declare statements found", "Error", MessageIcon::Warning);
@@ -45,7 +45,7 @@ bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
     doc.sceneText = text::NormalizeLineEnds(*scene);
   }
   scene.reset();  // one copy of the scene from here on
-  AddBaseKeyframes(doc);
+  AddBaseKeyframes(doc);  // the variables held in full; the compact ones have their base keyframe
   return true;
 }
 

@@ -134,33 +134,38 @@ struct FrameTemplate {
 };
 
 // A variable whose value the series never changes: no track is made for it.
-bool KeepsItsValue(const AnimVariable& var) { return var.keyFrames.size() <= 1; }
+// A compact variable (variable_list.h) has its base keyframe alone.
+bool KeepsItsValue(const VariableList& variables, std::size_t index) {
+  const AnimVariable* held = variables.Held(index);
+  return held == nullptr || held->keyFrames.size() <= 1;
+}
 
 // "#declare <name> = <value>", followed by " \n" in place of the line end
 // for a whole-line declaration.
-void AppendReplacement(std::string& out, const AnimVariable& var, bool wholeLine) {
-  out.append("#declare ").append(var.name).append(" = ").append(var.value);
+void AppendReplacement(std::string& out, const VariableList& variables, std::size_t index, bool wholeLine) {
+  out.append("#declare ").append(variables.NameOf(index)).append(" = ").append(variables.ValueOf(index));
   if (wholeLine) out.append(" \n");
 }
 
 // The template of `source`, which must outlive it unless it is rewritten.
 FrameTemplate MakeTemplate(const AnimDocument& doc, std::string_view source) {
   FrameTemplate made;
-  const bool rewrite = std::any_of(doc.variables.begin(), doc.variables.end(), KeepsItsValue);
+  const VariableList& variables = doc.variables;
+  bool rewrite = false;
+  for (std::size_t i = 0; i < variables.size() && !rewrite; ++i) rewrite = KeepsItsValue(variables, i);
   made.rewritten = rewrite;
   if (rewrite) made.owned.reserve(source.size());
   std::size_t copied = 0;
   std::size_t next = 0;  // the variable that takes the next declaration of its name
   VisitDeclarations(source, [&](const DeclarationSpan& declaration) {
-    if (next == doc.variables.size() || declaration.name != doc.variables[next].name) return;
-    const AnimVariable& var = doc.variables[next];
+    if (next == variables.size() || declaration.name != variables.NameOf(next)) return;
     const std::size_t span = declaration.end - declaration.begin;
     if (!rewrite) {
       made.holes.push_back({declaration.begin, span, next, declaration.wholeLine});
     } else {
       made.owned.append(source.substr(copied, declaration.begin - copied));
-      if (KeepsItsValue(var)) {
-        AppendReplacement(made.owned, var, declaration.wholeLine);
+      if (KeepsItsValue(variables, next)) {
+        AppendReplacement(made.owned, variables, next, declaration.wholeLine);
       } else {
         made.holes.push_back({made.owned.size(), 0, next, declaration.wholeLine});
       }
@@ -185,8 +190,8 @@ struct MovingTrack {
 std::vector<MovingTrack> PrepareMovingTracks(AnimDocument& doc) {
   std::vector<MovingTrack> tracks;
   for (std::size_t index = 0; index < doc.variables.size(); ++index) {
-    AnimVariable& var = doc.variables[index];
-    if (KeepsItsValue(var)) continue;
+    if (KeepsItsValue(doc.variables, index)) continue;
+    AnimVariable& var = *doc.variables.Held(index);
     tracks.push_back({index, VariableTrack(var)});
     tracks.back().track.Start(var);
   }
@@ -203,7 +208,7 @@ void BuildFrame(AnimDocument& doc, const std::vector<MovingTrack>& tracks, const
   const std::string_view text = source.Text();
   for (const FrameTemplate::Hole& hole : source.holes) {
     out.append(text.substr(copied, hole.at - copied));
-    AppendReplacement(out, doc.variables[hole.variable], hole.wholeLine);
+    AppendReplacement(out, doc.variables, hole.variable, hole.wholeLine);
     copied = hole.at + hole.skip;
   }
   out.append(text.substr(copied));

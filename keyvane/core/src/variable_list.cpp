@@ -1,0 +1,139 @@
+// The variable list: compact scanned variables, full records on demand.
+#include <keyvane/variable_list.h>
+
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+namespace keyvane {
+
+namespace {
+
+std::unique_ptr<AnimVariable> Copy(const std::unique_ptr<AnimVariable>& full) {
+  return full ? std::make_unique<AnimVariable>(*full) : nullptr;
+}
+
+}  // namespace
+
+VariableList::VariableList(std::initializer_list<AnimVariable> variables) { *this = variables; }
+
+VariableList::VariableList(const VariableList& other) : text_(other.text_) {
+  entries_.reserve(other.entries_.size());
+  for (const Entry& entry : other.entries_) {
+    entries_.push_back({entry.offset, entry.nameSize, entry.valueSize, Copy(entry.full)});
+  }
+}
+
+VariableList& VariableList::operator=(const VariableList& other) {
+  if (this != &other) *this = VariableList(other);
+  return *this;
+}
+
+VariableList& VariableList::operator=(std::initializer_list<AnimVariable> variables) {
+  clear();
+  reserve(variables.size());
+  for (const AnimVariable& variable : variables) push_back(variable);
+  return *this;
+}
+
+VariableList::~VariableList() = default;
+
+AnimVariable& VariableList::at(std::size_t index) {
+  if (index >= size()) throw std::out_of_range("VariableList::at");
+  return Full(index);
+}
+
+const AnimVariable& VariableList::at(std::size_t index) const {
+  if (index >= size()) throw std::out_of_range("VariableList::at");
+  return Full(index);
+}
+
+VariableList::iterator VariableList::begin() { return iterator(this, 0); }
+VariableList::iterator VariableList::end() { return iterator(this, size()); }
+VariableList::const_iterator VariableList::begin() const { return const_iterator(this, 0); }
+VariableList::const_iterator VariableList::end() const { return const_iterator(this, size()); }
+
+void VariableList::push_back(const AnimVariable& variable) {
+  entries_.push_back({0, 0, 0, std::make_unique<AnimVariable>(variable)});
+}
+
+void VariableList::push_back(AnimVariable&& variable) {
+  entries_.push_back({0, 0, 0, std::make_unique<AnimVariable>(std::move(variable))});
+}
+
+void VariableList::reserve(std::size_t count) { entries_.reserve(count); }
+
+void VariableList::resize(std::size_t count) {
+  if (count < entries_.size()) {
+    entries_.resize(count);
+    if (entries_.empty()) text_.clear();
+    return;
+  }
+  entries_.reserve(count);
+  while (entries_.size() < count) entries_.push_back({0, 0, 0, std::make_unique<AnimVariable>()});
+}
+
+void VariableList::clear() {
+  entries_.clear();
+  text_.clear();
+}
+
+void VariableList::AppendBase(std::string_view name, std::string_view value) {
+  constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
+  if (name.size() > kMax || value.size() > kMax) {  // beyond the compact sizes: a record of its own
+    AnimVariable variable;
+    variable.name = name;
+    variable.value = value;
+    variable.keyFrames = {"1"};
+    variable.keyValues = {variable.value};
+    push_back(std::move(variable));
+    return;
+  }
+  entries_.push_back(
+      {text_.size(), static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(value.size()), nullptr});
+  text_.append(name).append(value);
+}
+
+void VariableList::ReserveBase(std::size_t count, std::size_t textBytes) {
+  entries_.reserve(count);
+  text_.reserve(text_.size() + textBytes);
+}
+
+std::string_view VariableList::NameOf(std::size_t index) const {
+  const Entry& entry = entries_[index];
+  if (entry.full) return entry.full->name;
+  return std::string_view(text_).substr(entry.offset, entry.nameSize);
+}
+
+std::string_view VariableList::ValueOf(std::size_t index) const {
+  const Entry& entry = entries_[index];
+  if (entry.full) return entry.full->value;
+  return std::string_view(text_).substr(entry.offset + entry.nameSize, entry.valueSize);
+}
+
+const AnimVariable& VariableList::View(std::size_t index, AnimVariable& scratch) const {
+  const Entry& entry = entries_[index];
+  if (entry.full) return *entry.full;
+  scratch.name = NameOf(index);
+  scratch.value = ValueOf(index);
+  scratch.keyFrames.resize(1);
+  scratch.keyFrames[0] = "1";
+  scratch.keyValues.resize(1);
+  scratch.keyValues[0] = scratch.value;
+  scratch.runX = scratch.runY = scratch.runZ = 0;
+  scratch.stepX = scratch.stepY = scratch.stepZ = 0;
+  scratch.motion = Motion::Linear;
+  return scratch;
+}
+
+AnimVariable& VariableList::Full(std::size_t index) const {
+  Entry& entry = entries_[index];
+  if (!entry.full) {
+    auto full = std::make_unique<AnimVariable>();
+    View(index, *full);
+    entry.full = std::move(full);
+  }
+  return *entry.full;
+}
+
+}  // namespace keyvane

@@ -2,6 +2,8 @@
 // variable.
 #include <keyvane/scanner.h>
 
+#include <cstdint>
+#include <limits>
 #include <new>
 
 #include "suite/files.h"
@@ -30,10 +32,20 @@ bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
   // (variable_list.h), whose room, the scene's size at most, is taken only
   // as it is written.
   doc.variables.ReserveBase(doc.variables.size() + DeclarationBound(*scene), scene->size());
+  // Each remembers where its declaration lies, so that a series of this
+  // same text needs no second reading of it (VariableList::Places).
+  const bool scanned = doc.variables.empty();
   VisitDeclarations(*scene, [&](const DeclarationSpan& declaration) {
-    doc.variables.AppendBase(declaration.name, declaration.value);
+    const std::size_t span = declaration.end - declaration.begin;
+    if (scanned && span <= std::numeric_limits<std::uint32_t>::max()) {
+      doc.variables.AppendScanned(declaration.name, declaration.value,
+                                  {declaration.begin, static_cast<std::uint32_t>(span), declaration.wholeLine});
+    } else {
+      doc.variables.AppendBase(declaration.name, declaration.value);
+    }
     window.AppendVariableName(std::string(declaration.name));
   });
+  if (scanned) doc.variables.SealScan(*scene);
   if (doc.variables.empty()) {
     window.ShowMessage("No #declare statements found", "Error", MessageIcon::Warning);
     window.CloseDocument();

@@ -157,7 +157,7 @@ FrameTemplate MakeTemplate(const AnimDocument& doc, std::string_view source) {
   if (rewrite) made.owned.reserve(source.size());
   std::size_t copied = 0;
   std::size_t next = 0;  // the variable that takes the next declaration of its name
-  VisitDeclarations(source, [&](const DeclarationSpan& declaration) {
+  const auto take = [&](const DeclarationSpan& declaration) {
     if (next == variables.size() || declaration.name != variables.NameOf(next)) return;
     const std::size_t span = declaration.end - declaration.begin;
     if (!rewrite) {
@@ -172,7 +172,22 @@ FrameTemplate MakeTemplate(const AnimDocument& doc, std::string_view source) {
       copied = declaration.end;
     }
     ++next;
-  });
+  };
+  // The variables of a scan of this very text take its declarations one
+  // each, in order: what a second reading would find.
+  if (const std::vector<VariableList::Place>* places = variables.Places(source)) {
+    DeclarationSpan declaration;
+    for (std::size_t i = 0; i < places->size(); ++i) {
+      const VariableList::Place& place = (*places)[i];
+      declaration.name = variables.NameOf(i);
+      declaration.begin = place.begin;
+      declaration.end = place.begin + place.size;
+      declaration.wholeLine = place.wholeLine;
+      take(declaration);
+    }
+  } else {
+    VisitDeclarations(source, take);
+  }
   if (rewrite) {
     made.owned.append(source.substr(copied));
   } else {

@@ -1,6 +1,7 @@
 // The variable list: compact scanned variables, full records on demand.
 #include <keyvane/variable_list.h>
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -8,6 +9,27 @@
 namespace keyvane {
 
 namespace {
+
+// A fingerprint of a text, eight bytes a step: a text that differs in any
+// way gives another one but once in 2^64 or so.
+std::uint64_t Fingerprint(std::string_view text) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = text.size() * kMultiplier;
+  std::size_t at = 0;
+  const auto mix = [&hash](std::uint64_t word) {
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  };
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    mix(word);
+  }
+  std::uint64_t last = 0;
+  std::memcpy(&last, text.data() + at, text.size() - at);
+  mix(last);
+  return hash;
+}
 
 std::unique_ptr<AnimVariable> Copy(const std::unique_ptr<AnimVariable>& full) {
   return full ? std::make_unique<AnimVariable>(*full) : nullptr;
@@ -17,7 +39,12 @@ std::unique_ptr<AnimVariable> Copy(const std::unique_ptr<AnimVariable>& full) {
 
 VariableList::VariableList(std::initializer_list<AnimVariable> variables) { *this = variables; }
 
-VariableList::VariableList(const VariableList& other) : text_(other.text_) {
+VariableList::VariableList(const VariableList& other)
+    : text_(other.text_),
+      places_(other.places_),
+      sealed_(other.sealed_),
+      scannedSize_(other.scannedSize_),
+      scannedFingerprint_(other.scannedFingerprint_) {
   entries_.reserve(other.entries_.size());
   for (const Entry& entry : other.entries_) {
     entries_.push_back({entry.offset, entry.nameSize, entry.valueSize, Copy(entry.full)});
@@ -31,6 +58,7 @@ VariableList& VariableList::operator=(const VariableList& other) {
 
 VariableList& VariableList::operator=(std::initializer_list<AnimVariable> variables) {
   clear();
+  Unseal();
   reserve(variables.size());
   for (const AnimVariable& variable : variables) push_back(variable);
   return *this;
@@ -54,16 +82,19 @@ VariableList::const_iterator VariableList::begin() const { return const_iterator
 VariableList::const_iterator VariableList::end() const { return const_iterator(this, size()); }
 
 void VariableList::push_back(const AnimVariable& variable) {
+  Unseal();
   entries_.push_back({0, 0, 0, std::make_unique<AnimVariable>(variable)});
 }
 
 void VariableList::push_back(AnimVariable&& variable) {
+  Unseal();
   entries_.push_back({0, 0, 0, std::make_unique<AnimVariable>(std::move(variable))});
 }
 
 void VariableList::reserve(std::size_t count) { entries_.reserve(count); }
 
 void VariableList::resize(std::size_t count) {
+  if (count != entries_.size()) Unseal();
   if (count < entries_.size()) {
     entries_.resize(count);
     if (entries_.empty()) text_.clear();
@@ -76,9 +107,20 @@ void VariableList::resize(std::size_t count) {
 void VariableList::clear() {
   entries_.clear();
   text_.clear();
+  Unseal();
+}
+
+void VariableList::Unseal() {
+  places_.clear();
+  sealed_ = false;
 }
 
 void VariableList::AppendBase(std::string_view name, std::string_view value) {
+  Unseal();
+  AppendCompact(name, value);
+}
+
+bool VariableList::AppendCompact(std::string_view name, std::string_view value) {
   constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
   if (name.size() > kMax || value.size() > kMax) {  // beyond the compact sizes: a record of its own
     AnimVariable variable;
@@ -86,12 +128,38 @@ void VariableList::AppendBase(std::string_view name, std::string_view value) {
     variable.value = value;
     variable.keyFrames = {"1"};
     variable.keyValues = {variable.value};
-    push_back(std::move(variable));
-    return;
+    entries_.push_back({0, 0, 0, std::make_unique<AnimVariable>(std::move(variable))});
+    return false;
   }
   entries_.push_back(
       {text_.size(), static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(value.size()), nullptr});
   text_.append(name).append(value);
+  return true;
+}
+
+void VariableList::AppendScanned(std::string_view name, std::string_view value, const Place& place) {
+  const bool placed = places_.size() == entries_.size();
+  if (AppendCompact(name, value) && placed) {
+    places_.push_back(place);
+  } else {
+    Unseal();
+  }
+}
+
+void VariableList::SealScan(std::string_view text) {
+  if (places_.size() != entries_.size()) return;
+  sealed_ = true;
+  scannedSize_ = text.size();
+  scannedFingerprint_ = Fingerprint(text);
+}
+
+const std::vector<VariableList::Place>* VariableList::Places(std::string_view text) const {
+  if (!sealed_ || places_.size() != entries_.size() || text.size() != scannedSize_) return nullptr;
+  for (const Entry& entry : entries_) {
+    if (entry.full && std::string_view(text_).substr(entry.offset, entry.nameSize) != entry.full->name) return nullptr;
+  }
+  if (Fingerprint(text) != scannedFingerprint_) return nullptr;
+  return &places_;
 }
 
 void VariableList::ReserveBase(std::size_t count, std::size_t textBytes) {

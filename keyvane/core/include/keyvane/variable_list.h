@@ -114,6 +114,29 @@ class VariableList {
   // REQUIRES: index < size().
   const AnimVariable& View(std::size_t index, AnimVariable& scratch) const;
 
+  // Where in the scanned text each variable's declaration lies, so that a
+  // series of that same text needs no second reading of it.
+  struct Place {
+    std::size_t begin = 0;  // the span the writer replaces (declarations.h)
+    std::uint32_t size = 0;
+    bool wholeLine = false;
+  };
+  // Appends a compact variable as AppendBase does, remembering `place`.
+  // REQUIRES: every variable of the list was appended so since it was
+  // empty, from the declarations of one text in their order.
+  void AppendScanned(std::string_view name, std::string_view value, const Place& place);
+  // Marks the list as the declarations of `text`, one variable each, in
+  // order (what a scan with AppendScanned made of it): Places can then
+  // answer for that text. Does nothing when a variable was not appended
+  // with AppendScanned.
+  void SealScan(std::string_view text);
+  // The places of the variables' declarations when the list is the sealed
+  // scan of a text equal to `text` (compared by size and a 64-bit
+  // fingerprint) and no variable was added, removed or renamed since:
+  // variable i is then the i-th declaration of `text`, every name as it
+  // stands there. nullptr otherwise.
+  const std::vector<Place>* Places(std::string_view text) const;
+
  private:
   struct Entry {
     std::size_t offset = 0;  // the name in text_, the value right after it
@@ -124,8 +147,15 @@ class VariableList {
 
   AnimVariable& Full(std::size_t index) const;
 
+  bool AppendCompact(std::string_view name, std::string_view value);  // false: held in full
+  void Unseal();
+
   mutable std::vector<Entry> entries_;
   std::string text_;  // the compact variables' names and values
+  std::vector<Place> places_;  // one an entry while every entry was scanned
+  bool sealed_ = false;        // see SealScan
+  std::size_t scannedSize_ = 0;
+  std::uint64_t scannedFingerprint_ = 0;
 };
 
 template <bool kConst>

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include <keyvane/interpolation.h>
@@ -66,6 +67,39 @@ std::string KeptSceneFile(const std::string& folder, const std::string& sceneTex
   return std::string();
 }
 
+// Reads the file at `path` (as suite::ReadWholeFile) and sets `changed` to
+// its text when that differs from `kept`. The text kept at Open serves when
+// the file holds exactly it, so that a scene with "\n" line ends that did
+// not change since Open is held once while the frames are written; it is
+// compared piece by piece as it is read, and only a file that differs is
+// held whole. False when the file cannot be opened or read whole.
+bool ReadIfChanged(const std::string& path, const std::string& kept, std::optional<std::string>& changed) {
+  suite::InputFile in(path);
+  if (!in.IsOpen()) return false;
+  const std::size_t size = static_cast<std::size_t>(in.Remaining());
+  std::size_t same = 0;  // the bytes read and equal to the kept text's
+  if (size == kept.size()) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    char piece[kPiece];
+    while (same < size) {
+      const std::size_t count = std::min(kPiece, size - same);
+      if (!in.ReadExact(piece, count)) return false;
+      if (std::memcmp(piece, kept.data() + same, count) != 0) {
+        changed.emplace(kept, 0, same);
+        changed->append(piece, count);
+        same += count;
+        break;
+      }
+      same += count;
+    }
+    if (!changed) return true;
+  } else {
+    changed.emplace();
+  }
+  changed->resize(size);
+  return in.ReadExact(changed->data() + same, size - same);
+}
+
 // Makes the scene to copy from ready: for a project the kept scene text,
 // which is also left beside the project file (KeptSceneFile); for a scene its
 // file, read again. `changed` gets the file's text when it differs from the
@@ -88,20 +122,17 @@ bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::
     }
     return true;
   }
-  std::optional<std::string> scene;
+  bool read = false;
   try {
-    scene = suite::ReadWholeFile(doc.openedPath);
+    read = ReadIfChanged(doc.openedPath, doc.sceneText, changed);
   } catch (const std::bad_alloc&) {
-    scene.reset();  // no room for the scene counts as a source that cannot be read
+    read = false;  // no room for the scene counts as a source that cannot be read
   }
-  if (!scene) {
+  if (!read) {
+    changed.reset();
     ReportWarning(window, "Error opening " + doc.openedPath + ".", "Fatal Error:");
     return false;
   }
-  // The text kept at Open serves when the file holds exactly it, so that a
-  // scene with "\n" line ends that did not change since Open is held once
-  // while the frames are written; any other is held twice.
-  if (*scene != doc.sceneText) changed = std::move(scene);
   return true;
 }
 
@@ -213,6 +244,39 @@ std::vector<MovingTrack> PrepareMovingTracks(AnimDocument& doc) {
   return tracks;
 }
 
+// The frames of a template with at most this many holes are written as
+// pieces (the template's spans and the holes' replacements, one writev),
+// not copied into one buffer first: a frame then costs its replacements.
+// More and smaller pieces cost the kernel more than the copy.
+constexpr std::size_t kMaxPieceHoles = 511;  // 2 * holes + 1 pieces in one writev of at most 1024
+
+// Frame `frame` as pieces: every moving variable stepped to the frame, then
+// the template's spans between the holes and, into `replacements`, each
+// hole's replacement. The pieces view the template and `replacements`.
+void BuildFramePieces(AnimDocument& doc, const std::vector<MovingTrack>& tracks, const FrameTemplate& source,
+                      std::uint64_t frame, std::string& replacements, std::vector<std::size_t>& ends,
+                      std::vector<std::string_view>& pieces) {
+  for (const MovingTrack& moving : tracks) moving.track.Step(doc.variables[moving.variable], frame);
+  replacements.clear();
+  ends.clear();
+  for (const FrameTemplate::Hole& hole : source.holes) {
+    AppendReplacement(replacements, doc.variables, hole.variable, hole.wholeLine);
+    ends.push_back(replacements.size());
+  }
+  pieces.clear();
+  std::size_t copied = 0;
+  std::size_t replaced = 0;
+  const std::string_view text = source.Text();
+  for (std::size_t i = 0; i < source.holes.size(); ++i) {
+    const FrameTemplate::Hole& hole = source.holes[i];
+    pieces.push_back(text.substr(copied, hole.at - copied));
+    pieces.push_back(std::string_view(replacements).substr(replaced, ends[i] - replaced));
+    replaced = ends[i];
+    copied = hole.at + hole.skip;
+  }
+  pieces.push_back(text.substr(copied));
+}
+
 // Frame `frame` into `out`: every moving variable stepped to the frame,
 // then the template with each hole filled by its variable's replacement.
 void BuildFrame(AnimDocument& doc, const std::vector<MovingTrack>& tracks, const FrameTemplate& source,
@@ -271,8 +335,12 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
     relocated = std::string();  // the template holds all the frames need of the source
     changed.reset();
   }
-  std::string frameText;
-  frameText.reserve(frameTemplate.Text().size() + frameTemplate.holes.size() * 64);
+  const bool inPieces = frameTemplate.holes.size() <= kMaxPieceHoles;
+  std::string frameText;  // the frame, or with inPieces its replacements
+  std::vector<std::size_t> ends;
+  std::vector<std::string_view> pieces;
+  frameText.reserve(inPieces ? frameTemplate.holes.size() * 64
+                             : frameTemplate.Text().size() + frameTemplate.holes.size() * 64);
   suite::SeriesFrames frames;  // each frame whole, or not there
   for (std::uint64_t frame = 1; frame <= doc.frameCount; ++frame) {
     const std::string name = SeriesFrameName(seriesPath, frame);
@@ -280,8 +348,15 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
       ReportWarning(window, "Error opening " + name + ".", "Error:");
       return false;
     }
-    BuildFrame(doc, tracks, frameTemplate, frame, frameText);
-    if (!frames.Write(frameText)) {
+    bool written;
+    if (inPieces) {
+      BuildFramePieces(doc, tracks, frameTemplate, frame, frameText, ends, pieces);
+      written = frames.Write(pieces);
+    } else {
+      BuildFrame(doc, tracks, frameTemplate, frame, frameText);
+      written = frames.Write(frameText);
+    }
+    if (!written) {
       ReportWarning(window, "Error writing " + name + ".", "Error:");
       return false;
     }

@@ -164,6 +164,7 @@ const std::vector<VariableList::Place>* VariableList::Places(std::string_view te
 
 void VariableList::ReserveBase(std::size_t count, std::size_t textBytes) {
   entries_.reserve(count);
+  if (places_.size() == entries_.size()) places_.reserve(count);
   text_.reserve(text_.size() + textBytes);
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,6 +140,41 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
 
 OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+bool OutputFile::Write(std::span<const std::string_view> pieces) {
+  if (fd_ < 0) return false;
+  constexpr std::size_t kMaxPieces = 1024;  // IOV_MAX on Linux
+  std::size_t next = 0;                     // the first piece not written whole
+  std::size_t done = 0;                     // the bytes of it written already
+  while (next < pieces.size() && !failed_) {
+    iovec vectors[kMaxPieces];
+    std::size_t count = 0;
+    for (std::size_t i = next; i < pieces.size() && count < kMaxPieces; ++i) {
+      const std::string_view piece = i == next ? pieces[i].substr(done) : pieces[i];
+      if (piece.empty()) continue;
+      vectors[count++] = {const_cast<char*>(piece.data()), piece.size()};
+    }
+    if (count == 0) break;
+    const ssize_t put = ::writev(fd_, vectors, static_cast<int>(count));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failed_ = true;
+      break;
+    }
+    // Past the pieces written whole, into the one written in part.
+    for (std::size_t left = static_cast<std::size_t>(put); next < pieces.size();) {
+      const std::size_t rest = pieces[next].size() - done;
+      if (left < rest) {
+        done += left;
+        break;
+      }
+      left -= rest;
+      ++next;
+      done = 0;
+    }
+  }
+  return !failed_;
 }
 
 bool OutputFile::Write(std::string_view bytes) {

@@ -92,6 +92,10 @@ class OutputFile {
   bool IsRegular() const { return regular_; }
   // Writes all of `bytes`. Returns false when not every byte was written.
   bool Write(std::string_view bytes);
+  // Writes the pieces one after the other, as Write of their concatenation
+  // would, in as few system calls as the system allows (writev), without
+  // joining them first.
+  bool Write(std::span<const std::string_view> pieces);
   // Closes the file. Returns true when every write so far succeeded and the
   // close did too.
   bool Close();

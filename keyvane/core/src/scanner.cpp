@@ -2,8 +2,6 @@
 // variable.
 #include <keyvane/scanner.h>
 
-#include <cstdint>
-#include <limits>
 #include <new>
 
 #include "suite/files.h"
@@ -37,9 +35,12 @@ bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
   const bool scanned = doc.variables.empty();
   VisitDeclarations(*scene, [&](const DeclarationSpan& declaration) {
     const std::size_t span = declaration.end - declaration.begin;
-    if (scanned && span <= std::numeric_limits<std::uint32_t>::max()) {
-      doc.variables.AppendScanned(declaration.name, declaration.value,
-                                  {declaration.begin, static_cast<std::uint32_t>(span), declaration.wholeLine});
+    if (scanned && VariableList::Place::Fits(declaration.begin, span)) {
+      VariableList::Place place;
+      place.begin = static_cast<std::uint32_t>(declaration.begin);
+      place.size = static_cast<std::uint32_t>(span);
+      place.wholeLine = declaration.wholeLine;
+      doc.variables.AppendScanned(declaration.name, declaration.value, place);
     } else {
       doc.variables.AppendBase(declaration.name, declaration.value);
     }

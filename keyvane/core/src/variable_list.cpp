@@ -189,8 +189,6 @@ const AnimVariable& VariableList::View(std::size_t index, AnimVariable& scratch)
   scratch.keyFrames[0] = "1";
   scratch.keyValues.resize(1);
   scratch.keyValues[0] = scratch.value;
-  scratch.runX = scratch.runY = scratch.runZ = 0;
-  scratch.stepX = scratch.stepY = scratch.stepZ = 0;
   scratch.motion = Motion::Linear;
   return scratch;
 }

@@ -3,7 +3,7 @@
 //
 // A scene of many declarations, few of them keyed, would otherwise cost a
 // full record a declaration: a name, a value, two keyframe lists of one
-// entry each and the running vector, about 260 bytes and three allocations
+// entry each, about 210 bytes and three allocations
 // for "#declare V1 = <0, 0, 0>;". A variable appended with AppendBase holds
 // only its name and value, side by side in one text the list owns, and its
 // base keyframe (frame "1", its value) is implied. The first access through
@@ -39,8 +39,6 @@ struct AnimVariable {
   std::string value;                    // the text the series writer puts into the next frame
   std::vector<std::string> keyFrames;   // frame texts as entered; "1" for the base keyframe
   std::vector<std::string> keyValues;   // same length as keyFrames, entry i belongs to frame i
-  double runX = 0, runY = 0, runZ = 0;  // running vector while a series is written
-  double stepX = 0, stepY = 0, stepZ = 0;
   Motion motion = Motion::Linear;  // how the value moves between keyframes (interpolation.h)
 };
 
@@ -116,10 +114,14 @@ class VariableList {
 
   // Where in the scanned text each variable's declaration lies, so that a
   // series of that same text needs no second reading of it.
+  // Eight bytes a declaration: a scene of 4 GiB or more is read again
+  // instead (Fits).
   struct Place {
-    std::size_t begin = 0;  // the span the writer replaces (declarations.h)
-    std::uint32_t size = 0;
-    bool wholeLine = false;
+    std::uint32_t begin = 0;  // the span the writer replaces (declarations.h)
+    std::uint32_t size : 31 = 0;
+    std::uint32_t wholeLine : 1 = 0;
+
+    static bool Fits(std::size_t begin, std::size_t size) { return begin < (1ull << 32) && size < (1ull << 31); }
   };
   // Appends a compact variable as AppendBase does, remembering `place`.
   // REQUIRES: every variable of the list was appended so since it was

@@ -25,6 +25,12 @@ std::string FileTitle(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+namespace {
+
+void ReportUnreadFile(AnimWindow& window) { window.ShowMessage("Error Reading File", "I/O Error", MessageIcon::None); }
+
+}  // namespace
+
 bool OpenDocument(AnimDocument& document, const std::string& path, AnimWindow& window) {
   document.openedPath = path;
   document.openedTitle = FileTitle(path);
@@ -36,9 +42,14 @@ bool OpenDocument(AnimDocument& document, const std::string& path, AnimWindow& w
   } else if (ending == "pov") {
     loaded = ScanScene(document, path, window);
   }
-  if (!loaded) {
-    window.ShowMessage("Error Reading File", "I/O Error", MessageIcon::None);
-  }
+  if (!loaded) ReportUnreadFile(window);
+  return loaded;
+}
+
+bool VisitSceneFile(const std::string& path, AnimWindow& window,
+                    const std::function<void(const DeclarationSpan&)>& each) {
+  const bool loaded = VisitSceneDeclarations(path, window, each);
+  if (!loaded) ReportUnreadFile(window);
   return loaded;
 }
 

@@ -9,19 +9,52 @@
 
 namespace keyvane {
 
-bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
-  std::optional<std::string> scene;
+namespace {
+
+enum class SceneRead { Read, Failed, NoRoom };
+
+// The scene's text into `scene`, or the message of why not shown: Failed
+// (ScanScene returns false) or NoRoom (it returns true).
+SceneRead ReadScene(const std::string& path, AnimWindow& window, std::optional<std::string>& scene) {
   try {
     scene = suite::ReadWholeFile(path);
   } catch (const std::bad_alloc&) {
     window.ShowMessage("Error allocating memory", "Memory Error", MessageIcon::Warning);
     window.CloseDocument();
-    return true;
+    return SceneRead::NoRoom;
   }
   if (!scene) {
     window.ShowMessage("Error opening " + path + ".", "Error:", MessageIcon::Warning);
-    return false;
+    return SceneRead::Failed;
   }
+  return SceneRead::Read;
+}
+
+void ReportNoDeclarations(AnimWindow& window) {
+  window.ShowMessage("No #declare statements found", "Error", MessageIcon::Warning);
+  window.CloseDocument();
+}
+
+}  // namespace
+
+bool VisitSceneDeclarations(const std::string& path, AnimWindow& window,
+                            const std::function<void(const DeclarationSpan&)>& each) {
+  std::optional<std::string> scene;
+  const SceneRead read = ReadScene(path, window, scene);
+  if (read != SceneRead::Read) return read == SceneRead::NoRoom;
+  bool any = false;
+  VisitDeclarations(*scene, [&](const DeclarationSpan& declaration) {
+    any = true;
+    each(declaration);
+  });
+  if (!any) ReportNoDeclarations(window);
+  return true;
+}
+
+bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
+  std::optional<std::string> scene;
+  const SceneRead read = ReadScene(path, window, scene);
+  if (read != SceneRead::Read) return read == SceneRead::NoRoom;
   // Room for the variables is reserved once, for at least as many as there
   // are declarations: what is left over (a "#declare" in a comment) is never
   // touched, so never resident. The declarations are visited, never listed:
@@ -48,8 +81,7 @@ bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
   });
   if (scanned) doc.variables.SealScan(*scene);
   if (doc.variables.empty()) {
-    window.ShowMessage("No #declare statements found", "Error", MessageIcon::Warning);
-    window.CloseDocument();
+    ReportNoDeclarations(window);
     return true;
   }
   if (scene->find('\r') == std::string::npos) {

@@ -341,6 +341,14 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
   std::vector<std::string_view> pieces;
   frameText.reserve(inPieces ? frameTemplate.holes.size() * 64
                              : frameTemplate.Text().size() + frameTemplate.holes.size() * 64);
+  // A template of long spans between its holes is copied once into the
+  // kernel, which then moves those spans into every frame itself
+  // (suite::KernelCopy); short spans go with the replacements in one writev.
+  constexpr std::size_t kKernelSpan = 256 * 1024;  // the spans' mean length from which that pays
+  std::optional<suite::KernelCopy> kernelCopy;
+  if (inPieces && frameTemplate.Text().size() / (frameTemplate.holes.size() + 1) >= kKernelSpan) {
+    kernelCopy.emplace(frameTemplate.Text());
+  }
   suite::SeriesFrames frames;  // each frame whole, or not there
   for (std::uint64_t frame = 1; frame <= doc.frameCount; ++frame) {
     const std::string name = SeriesFrameName(seriesPath, frame);
@@ -351,7 +359,7 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
     bool written;
     if (inPieces) {
       BuildFramePieces(doc, tracks, frameTemplate, frame, frameText, ends, pieces);
-      written = frames.Write(pieces);
+      written = frames.Write(pieces, kernelCopy ? &*kernelCopy : nullptr);
     } else {
       BuildFrame(doc, tracks, frameTemplate, frame, frameText);
       written = frames.Write(frameText);

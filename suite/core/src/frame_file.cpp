@@ -31,7 +31,9 @@ bool SeriesFrames::Open(const std::string& name) {
 
 bool SeriesFrames::Write(std::string_view bytes) { return Finish(frame_ && frame_->Write(bytes)); }
 
-bool SeriesFrames::Write(std::span<const std::string_view> pieces) { return Finish(frame_ && frame_->Write(pieces)); }
+bool SeriesFrames::Write(std::span<const std::string_view> pieces, const KernelCopy* from) {
+  return Finish(frame_ && frame_->Write(pieces, from));
+}
 
 bool SeriesFrames::Finish(bool wrote) {
   if (!frame_) return false;

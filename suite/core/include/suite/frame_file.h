@@ -48,8 +48,8 @@ class SeriesFrames {
   // Open() that succeeded.
   bool Write(std::string_view bytes);
   // The same with the frame given as pieces, written one after the other
-  // (OutputFile::Write of pieces).
-  bool Write(std::span<const std::string_view> pieces);
+  // (OutputFile::Write of pieces, those of `from` sent from the kernel's copy).
+  bool Write(std::span<const std::string_view> pieces, const KernelCopy* from = nullptr);
 
  private:
   bool Finish(bool wrote);  // closes the frame written (`wrote`) or removes it

@@ -41,6 +41,7 @@ VariableList::VariableList(std::initializer_list<AnimVariable> variables) { *thi
 
 VariableList::VariableList(const VariableList& other)
     : text_(other.text_),
+      heldSince_(other.heldSince_),
       places_(other.places_),
       sealed_(other.sealed_),
       scannedSize_(other.scannedSize_),
@@ -107,10 +108,11 @@ void VariableList::resize(std::size_t count) {
 void VariableList::clear() {
   entries_.clear();
   text_.clear();
+  heldSince_ = 0;
   Unseal();
 }
 
-void VariableList::Unseal() {
+void VariableList::Unseal() const {
   places_.clear();
   sealed_ = false;
 }
@@ -199,8 +201,33 @@ AnimVariable& VariableList::Full(std::size_t index) const {
     auto full = std::make_unique<AnimVariable>();
     View(index, *full);
     entry.full = std::move(full);
+    // Once most variables have records (a key for each), their compact
+    // texts and places would be what the list costs beyond the records of
+    // a plain list: the texts still needed are gathered anew and the places
+    // dropped (a series then reads its scene again).
+    constexpr std::size_t kGatherFrom = 64 * 1024;  // bytes of texts; below, they stay
+    if (++heldSince_ * 2 > entries_.size() && text_.size() >= kGatherFrom) DropHeldTexts();
   }
   return *entry.full;
+}
+
+void VariableList::DropHeldTexts() const {
+  std::string kept;
+  std::size_t size = 0;
+  for (const Entry& entry : entries_) {
+    if (!entry.full) size += entry.nameSize + entry.valueSize;
+  }
+  kept.reserve(size);
+  for (Entry& entry : entries_) {
+    if (entry.full) continue;
+    const std::size_t offset = kept.size();
+    kept.append(text_, entry.offset, std::size_t{entry.nameSize} + entry.valueSize);
+    entry.offset = offset;
+  }
+  text_.swap(kept);
+  heldSince_ = 0;
+  Unseal();
+  std::vector<Place>().swap(places_);  // its room given back
 }
 
 }  // namespace keyvane

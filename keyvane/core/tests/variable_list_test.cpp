@@ -140,5 +140,29 @@ TEST(VariableListTest, FullRecordsAreThoseOfTheScan) {
   EXPECT_EQ(&list[0], &pos) << "a record stays where it is";
 }
 
+// Once most variables have records, the compact texts still needed are
+// gathered anew and the scan's places dropped: every variable reads as
+// before, and a series reads its scene again.
+TEST(VariableListTest, MostRecordsMadeGatherTheRest) {
+  VariableList list;
+  const std::string scene = "#declare A = 1;\n";
+  for (int i = 0; i < 10000; ++i) {
+    list.AppendScanned("Name" + std::to_string(i), "<" + std::to_string(i) + ", 0, 0>;", {0, 0, 0});
+  }
+  list.SealScan(scene);
+  ASSERT_NE(list.Places(scene), nullptr);
+  for (std::size_t i = 0; i < list.size(); i += 3) list[i].value = "x" + std::to_string(i);
+  ASSERT_NE(list.Places(scene), nullptr) << "a third with records";
+  for (std::size_t i = 1; i < list.size(); i += 3) ASSERT_EQ(list[i].keyFrames, Texts{"1"});
+  EXPECT_EQ(list.Places(scene), nullptr) << "two thirds with records: the places are dropped";
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string n = std::to_string(i);
+    ASSERT_EQ(list.NameOf(i), "Name" + n) << i;
+    ASSERT_EQ(list.ValueOf(i), i % 3 == 0 ? "x" + n : "<" + n + ", 0, 0>;") << i;
+    ASSERT_EQ(list.Held(i) == nullptr, i % 3 == 2) << i;
+  }
+  EXPECT_EQ(list[2].keyValues, Texts{"<2, 0, 0>;"});
+}
+
 }  // namespace
 }  // namespace keyvane

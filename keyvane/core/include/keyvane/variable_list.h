@@ -99,7 +99,8 @@ class VariableList {
 
   // The name and the value text (AnimVariable::value) of variable `index`,
   // without making its record; valid until the list or that variable
-  // changes. REQUIRES: index < size().
+  // changes, or an access makes a record (once most variables have theirs,
+  // the compact texts are gathered anew). REQUIRES: index < size().
   std::string_view NameOf(std::size_t index) const;
   std::string_view ValueOf(std::size_t index) const;
   // The full record of variable `index` when it has one, else nullptr (the
@@ -150,12 +151,17 @@ class VariableList {
   AnimVariable& Full(std::size_t index) const;
 
   bool AppendCompact(std::string_view name, std::string_view value);  // false: held in full
-  void Unseal();
+  void Unseal() const;
 
+  void DropHeldTexts() const;
+
+  // Making a record changes no variable, so const access may: these are
+  // the representation, not the value.
   mutable std::vector<Entry> entries_;
-  std::string text_;  // the compact variables' names and values
-  std::vector<Place> places_;  // one an entry while every entry was scanned
-  bool sealed_ = false;        // see SealScan
+  mutable std::string text_;           // the names and values of the compact variables (and of some made since)
+  mutable std::size_t heldSince_ = 0;  // records made since text_ was last gathered
+  mutable std::vector<Place> places_;  // one an entry while every entry was scanned
+  mutable bool sealed_ = false;        // see SealScan
   std::size_t scannedSize_ = 0;
   std::uint64_t scannedFingerprint_ = 0;
 };

@@ -2,9 +2,9 @@
 // variable compactly until something asks for its full record.
 //
 // A scene of many declarations, few of them keyed, would otherwise cost a
-// full record a declaration: a name, a value, two keyframe lists of one
-// entry each, about 210 bytes and three allocations
-// for "#declare V1 = <0, 0, 0>;". A variable appended with AppendBase holds
+// full record a declaration: a name, a value and two keyframe lists of one
+// entry each, about 220 bytes and three allocations for "#declare V1 =
+// <0, 0, 0>;". A variable appended with AppendBase holds
 // only its name and value, side by side in one text the list owns, and its
 // base keyframe (frame "1", its value) is implied. The first access through
 // operator[], at, front, back or an iterator makes its full record, exactly

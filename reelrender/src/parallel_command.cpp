@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "reelrender/job_count.h"
+#include "reelrender/run_monitor.h"
 
 namespace reelrender {
 
@@ -37,9 +38,12 @@ std::string FrameScript(const RenderRequest& request) {
   // A clock animation's frame names POV-Ray's output without its number
   // ($6), which POV-Ray adds to make the temporary name.
   const bool clock = request.animation.has_value();
-  std::string script = "exec 2>&1; root=$1; folder=$2; scene=$3; image=$4; temp=$5" +
-                       std::string(ImageExtension(request.format)) + "; state=$5.pov-state; " +
-                       (clock ? "output=$6; shift 6; " : "shift 5; ") +
+  // With a report, the frame's start and end are marked on the job's
+  // standard error, kept apart from the log (run_monitor.h).
+  const bool report = !request.reportFile.empty();
+  std::string script = (report ? "exec 3>&2 2>&1; " + StartMarkCommand("1") : std::string("exec 2>&1; ")) +
+                       "root=$1; folder=$2; scene=$3; image=$4; temp=$5" + std::string(ImageExtension(request.format)) +
+                       "; state=$5.pov-state; " + (clock ? "output=$6; shift 6; " : "shift 5; ") +
                        "if [ \"$PARALLEL_SSHLOGIN\" = : ]; then cd \"$root\" || exit 1; fi; "
                        "cd \"$folder\" || exit 1; "
                        "povray \"+I\\\"$scene\\\"\" \"+O\\\"" +
@@ -50,9 +54,12 @@ std::string FrameScript(const RenderRequest& request) {
   script +=
       " \"$@\"; status=$?; "
       "if [ $status -eq 0 ]; then "
-      "if [ -s \"$temp\" ] && mv -f -- \"$temp\" \"$image\"; then exit 0; fi; "
+      "if [ -s \"$temp\" ] && mv -f -- \"$temp\" \"$image\"; then " +
+      (report ? EndMarkCommand("1", "0") : std::string()) +
+      "exit 0; fi; "
       "echo \"reelrender: POV-Ray left no image $temp\"; status=1; fi; "
-      "rm -f -- \"$temp\" \"$state\"; exit $status";
+      "rm -f -- \"$temp\" \"$state\"; " +
+      (report ? EndMarkCommand("1", "$status") : std::string()) + "exit $status";
   return script;
 }
 
@@ -99,8 +106,19 @@ ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan,
     jobArguments.push_back(addSource("outputs", outputs));
     jobArguments.push_back(addSource("first-frame", {"+KFI" + std::to_string(animation.first)}));
     jobArguments.push_back(addSource("final-frame", {"+KFF" + std::to_string(animation.last)}));
-    jobArguments.push_back(addSource("initial-clock", {"+KI" + animation.initialClock}));
-    jobArguments.push_back(addSource("final-clock", {"+KF" + animation.finalClock}));
+    if (request.motionBlur) {
+      // Each sub-frame's clocks are its own (motion_blur.h).
+      std::vector<std::string> initial_clocks, final_clocks;
+      for (const Frame* frame : frames) {
+        initial_clocks.push_back("+KI" + frame->initialClock);
+        final_clocks.push_back("+KF" + frame->finalClock);
+      }
+      jobArguments.push_back(addSource("initial-clock", initial_clocks));
+      jobArguments.push_back(addSource("final-clock", final_clocks));
+    } else {
+      jobArguments.push_back(addSource("initial-clock", {"+KI" + animation.initialClock}));
+      jobArguments.push_back(addSource("final-clock", {"+KF" + animation.finalClock}));
+    }
     if (animation.cyclic) jobArguments.push_back(addSource("cyclic", {"+KC"}));
     jobArguments.push_back(addSource("subset-first", first_subset));
     jobArguments.push_back(addSource("subset-last", last_subset));

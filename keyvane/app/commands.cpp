@@ -25,6 +25,12 @@ std::string FileTitle(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+namespace {
+
+void ReportUnreadFile(AnimWindow& window) { window.ShowMessage("Error Reading File", "I/O Error", MessageIcon::None); }
+
+}  // namespace
+
 bool OpenDocument(AnimDocument& document, const std::string& path, AnimWindow& window) {
   document.openedPath = path;
   document.openedTitle = FileTitle(path);
@@ -36,9 +42,14 @@ bool OpenDocument(AnimDocument& document, const std::string& path, AnimWindow& w
   } else if (ending == "pov") {
     loaded = ScanScene(document, path, window);
   }
-  if (!loaded) {
-    window.ShowMessage("Error Reading File", "I/O Error", MessageIcon::None);
-  }
+  if (!loaded) ReportUnreadFile(window);
+  return loaded;
+}
+
+bool VisitSceneFile(const std::string& path, AnimWindow& window,
+                    const std::function<void(const DeclarationSpan&)>& each) {
+  const bool loaded = VisitSceneDeclarations(path, window, each);
+  if (!loaded) ReportUnreadFile(window);
   return loaded;
 }
 
@@ -122,11 +133,10 @@ std::string ReplaceQuestion(const std::string& frame, const std::string& value) 
 }
 
 std::optional<std::size_t> FindVariableIndex(AnimDocument& document, std::string_view name) {
-  const AnimVariable* variable = FindVariable(document, name);
-  if (variable == nullptr) {
-    return std::nullopt;
+  for (std::size_t i = 0; i < document.variables.size(); ++i) {
+    if (document.variables.NameOf(i) == name) return i;
   }
-  return static_cast<std::size_t>(variable - document.variables.data());
+  return std::nullopt;
 }
 
 }  // namespace keyvane::ui

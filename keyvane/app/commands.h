@@ -5,10 +5,12 @@
 // window and the console mode both run them, on an AnimWindow each.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include <keyvane/declarations.h>
 #include <keyvane/document.h>
 #include <keyvane/window.h>
 
@@ -31,6 +33,12 @@ std::string FileTitle(std::string_view path);
 // loads nothing. On failure the window has been told "Error Reading File"
 // (after the loader's own message, if any) and false is returned.
 bool OpenDocument(AnimDocument& document, const std::string& path, AnimWindow& window);
+
+// Open of a "pov" name for a listing alone: the scene read as OpenDocument
+// reads it, with the same messages and result, and each declaration handed
+// to `each` (VisitSceneDeclarations) instead of becoming a variable.
+bool VisitSceneFile(const std::string& path, AnimWindow& window,
+                    const std::function<void(const DeclarationSpan&)>& each);
 
 // Save As's first step: false, with the "Frames" message, while frameCount is 0.
 bool FramesAreSet(const AnimDocument& document, AnimWindow& window);

@@ -27,6 +27,12 @@ namespace {
 // as one blank: a block declared over several lines is listed on one line
 // as well.
 void AppendOnOneLine(std::string& line, std::string_view value) {
+  // Most values are one line: appended whole. (A plain loop: find_first_of
+  // looks the set up again for every byte.)
+  if (std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; })) {
+    line.append(value);
+    return;
+  }
   for (std::size_t at = 0; at < value.size(); ++at) {
     const bool crlf = value[at] == '\r' && at + 1 < value.size() && value[at + 1] == '\n';
     line.push_back(value[at] == '\r' || value[at] == '\n' ? ' ' : value[at]);
@@ -267,6 +273,10 @@ std::optional<UsageError> ReadJob(const suite::app::ParsedCommandLine& line, Con
   return std::nullopt;
 }
 
+// A listing is made in pieces of about 64 KiB, each written with one call: a
+// stream call a word costs more than the listing itself.
+constexpr std::size_t kListPiece = 64 * 1024;
+
 // The window's stand-in: prints every message box and remembers that one
 // came up. Keyvane's message boxes all report a failure or a refusal.
 class ConsoleRun {
@@ -285,6 +295,9 @@ class ConsoleRun {
         }) {}
 
   int Run(const ConsoleJob& job) {
+    if (ListsSceneAlone(job)) {
+      return ListScene(job.input);
+    }
     const bool opened = OpenDocument(document_, job.input, window_);
     if (!opened || (failed_ && !document_.openedFromProject)) {
       return kExitRefused;
@@ -417,23 +430,20 @@ class ConsoleRun {
       variableIndex_[i] = i;
     }
     std::stable_sort(variableIndex_.begin(), variableIndex_.end(), [this](std::size_t a, std::size_t b) {
-      return document_.variables[a].name < document_.variables[b].name;
+      return document_.variables.NameOf(a) < document_.variables.NameOf(b);
     });
   }
 
   // The position of the first variable named `name`, or none.
   std::optional<std::size_t> FindIndexed(std::string_view name) {
     if (!indexed_) {
-      const AnimVariable* found = FindVariable(document_, name);
-      if (found == nullptr) {
-        return std::nullopt;
-      }
-      return static_cast<std::size_t>(found - document_.variables.data());
+      return FindVariableIndex(document_, name);
     }
-    const auto found = std::lower_bound(
-        variableIndex_.begin(), variableIndex_.end(), name,
-        [this](std::size_t position, std::string_view wanted) { return document_.variables[position].name < wanted; });
-    if (found == variableIndex_.end() || document_.variables[*found].name != name) {
+    const auto found = std::lower_bound(variableIndex_.begin(), variableIndex_.end(), name,
+                                        [this](std::size_t position, std::string_view wanted) {
+                                          return document_.variables.NameOf(position) < wanted;
+                                        });
+    if (found == variableIndex_.end() || document_.variables.NameOf(*found) != name) {
       return std::nullopt;
     }
     return *found;
@@ -488,33 +498,73 @@ class ConsoleRun {
       out_ << "Timing: " << TimingText(document_.framesPerSecond) << " frames a second, "
            << TimingText(document_.seconds) << " seconds, " << document_.frameCount << " frames\n";
     }
-    // Made in pieces of about 64 KiB, each written with one call: a stream
-    // call a word costs more than the listing itself.
-    constexpr std::size_t kPiece = 64 * 1024;
     std::string text;
-    text.reserve(kPiece + 1024);
-    for (const AnimVariable& variable : document_.variables) {
-      text.append(variable.name);
-      if (variable.keyValues.empty()) {
-        text.append(" (no keyframes)\n");
-        continue;
+    text.reserve(kListPiece + 1024);
+    for (std::size_t index = 0; index < document_.variables.size(); ++index) {
+      const AnimVariable* held = document_.variables.Held(index);
+      if (held == nullptr) {  // a compact variable (variable_list.h)
+        AppendBaseLine(text, document_.variables.NameOf(index), document_.variables.ValueOf(index));
+      } else {
+        AppendListLine(text, *held);
       }
-      text.append(" (").append(KindLabel(ClassifyValue(variable.keyValues.front())));  // DescribeValue's label
-      if (variable.motion != Motion::Linear) {
-        text.append(", ").append(MotionName(variable.motion));
-      }
-      text.append("):");
-      for (std::size_t i = 0; i < variable.keyFrames.size() && i < variable.keyValues.size(); ++i) {
-        text.append(i == 0 ? " " : " | ").append(variable.keyFrames[i]).append(" = ");
-        AppendOnOneLine(text, variable.keyValues[i]);
-      }
-      text.push_back('\n');
-      if (text.size() >= kPiece) {
+      if (text.size() >= kListPiece) {
         out_ << text;
         text.clear();
       }
     }
     out_ << text;
+  }
+
+  // A job that lists a scene and does nothing else: its variables would all
+  // be their declarations' names and values, with the base keyframe alone.
+  static bool ListsSceneAlone(const ConsoleJob& job) {
+    return job.list && job.keys.empty() && job.motions.empty() && !job.frames && !job.framesPerSecond && !job.seconds &&
+           !job.series && !job.project && NameEnding(job.input) == "pov";
+  }
+
+  // That listing written from the scan, piece by piece as List writes it,
+  // making no variables (VisitSceneFile); the same text and messages.
+  int ListScene(const std::string& path) {
+    std::string text;
+    text.reserve(kListPiece + 1024);
+    const bool read = VisitSceneFile(path, window_, [&](const DeclarationSpan& declaration) {
+      AppendBaseLine(text, declaration.name, declaration.value);
+      if (text.size() >= kListPiece) {
+        out_ << text;
+        text.clear();
+      }
+    });
+    if (!read || failed_) {
+      return kExitRefused;
+    }
+    out_ << text;
+    return kExitDone;
+  }
+
+  // The line of a variable whose only keyframe is its base, linear.
+  static void AppendBaseLine(std::string& text, std::string_view name, std::string_view value) {
+    text.append(name).append(" (").append(KindLabel(ClassifyValue(value))).append("): 1 = ");
+    AppendOnOneLine(text, value);
+    text.push_back('\n');
+  }
+
+  // The line of a variable held in full.
+  static void AppendListLine(std::string& text, const AnimVariable& variable) {
+    text.append(variable.name);
+    if (variable.keyValues.empty()) {
+      text.append(" (no keyframes)\n");
+      return;
+    }
+    text.append(" (").append(KindLabel(ClassifyValue(variable.keyValues.front())));  // DescribeValue's label
+    if (variable.motion != Motion::Linear) {
+      text.append(", ").append(MotionName(variable.motion));
+    }
+    text.append("):");
+    for (std::size_t i = 0; i < variable.keyFrames.size() && i < variable.keyValues.size(); ++i) {
+      text.append(i == 0 ? " " : " | ").append(variable.keyFrames[i]).append(" = ");
+      AppendOnOneLine(text, variable.keyValues[i]);
+    }
+    text.push_back('\n');
   }
 
   std::ostream& out_;

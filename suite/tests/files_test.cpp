@@ -124,6 +124,36 @@ TEST(OutputFileTest, WritesWholeOrNotAtAll) {
   EXPECT_FALSE(OutputFile(dir.path().string()).IsOpen());
 }
 
+// Pieces are written as their concatenation would be: out of memory, more
+// than one writev takes at once, and with the kernel's copy of a text its
+// long spans sent from there (from any offset, the memory pieces between
+// them in order); an output that takes no sendfile gets the same bytes,
+// and one that fails the write fails the pieces.
+TEST(OutputFileTest, WritesPiecesAsTheirConcatenation) {
+  TempDir dir;
+  const std::string text = Pattern(3 * 100000 + 7);
+  const std::string_view view = text;
+  const std::vector<std::string_view> pieces = {
+      view.substr(0, 100000), "<a>", view.substr(100003, 200000), "", "<b>", view.substr(5, 70000), view.substr(1, 9)};
+  const std::vector<std::string_view> many(3000, "xy");  // beyond one writev's 1024
+  std::string whole;
+  for (const std::string_view piece : pieces) whole.append(piece);
+  for (const std::string_view piece : many) whole.append(piece);
+  const KernelCopy copy(text);
+  EXPECT_TRUE(copy.IsOpen());
+  EXPECT_TRUE(copy.Holds(view.substr(5, 10)));
+  EXPECT_FALSE(copy.Holds("<a>"));
+  for (const KernelCopy* from : {static_cast<const KernelCopy*>(nullptr), &copy}) {
+    OutputFile out(dir / "f");
+    EXPECT_TRUE(out.Write(pieces, from) && out.Write(many, from) && out.Close());
+    EXPECT_EQ(test_files::ReadFile(dir / "f"), whole) << (from ? "sent" : "from memory");
+  }
+  OutputFile null("/dev/null");
+  EXPECT_TRUE(null.Write(pieces, &copy) && null.Close());
+  OutputFile full("/dev/full");
+  EXPECT_FALSE(full.Write(pieces, &copy));
+}
+
 TEST(PathsTest, FolderPartsAsWritten) {
   EXPECT_EQ(FolderOf("a/b/c.pov"), "a/b/");
   EXPECT_EQ(FolderOf("c.pov"), "");

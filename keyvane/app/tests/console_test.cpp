@@ -385,6 +385,24 @@ TEST_F(ConsoleTest, AnInputThatCannotBeLoadedExitsOne) {
   EXPECT_EQ(out_.str(), "");
 }
 
+// --list of a scene alone is written from the scan, without variables: it
+// prints, says and answers what the same listing of an opened document does
+// (--frames 1 makes a job of more than the listing).
+TEST_F(ConsoleTest, AListingAloneIsTheOpenedDocumentsListing) {
+  std::filesystem::create_directory(Path("folder.pov"));
+  const Strings inputs = {scene_, Path("missing.pov"), Path("folder.pov"), dir_.Write("none.pov", "box { 0, 1 }\n"),
+                          dir_.Write("lines.pov",
+                                     "#declare A = <1, 2>;\r\n#declare T = texture {\r pigment {} }\r\n"
+                                     "#declare S = \"a\"; // b\n")};
+  for (const std::string& input : inputs) {
+    const int alone = Run({"--list", input});
+    const std::string out = out_.str(), err = err_.str();
+    EXPECT_EQ(alone, Run({"--frames", "1", "--list", input})) << input;
+    EXPECT_EQ(out, out_.str()) << input;
+    EXPECT_EQ(err, err_.str()) << input;
+  }
+}
+
 // The messages of a project load that passes over damaged records are
 // warnings: printed, and the job goes on to a success.
 TEST_F(ConsoleTest, ADamagedProjectThatLoadsIsListed) {

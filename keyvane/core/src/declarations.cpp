@@ -78,6 +78,28 @@ std::size_t LineEndLength(std::string_view text, std::size_t at) {
   return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
 }
 
+// The bytes that end FindValueEnd's fast stretch: any other byte belongs to
+// a blank, a name, a number or a single-byte token.
+bool IsValueStopByte(char c) {
+  switch (c) {
+    case '\n':
+    case '\r':
+    case '(':
+    case '[':
+    case '{':
+    case ')':
+    case ']':
+    case '}':
+    case '/':
+    case '"':
+    case '#':
+    case ';':
+      return true;
+    default:
+      return false;
+  }
+}
+
 // How a value that starts at some offset ends.
 enum class Stop { Semicolon, NextDeclaration, LineEnd };
 struct ValueEnd {
@@ -104,6 +126,13 @@ ValueEnd FindValueEnd(std::string_view text, std::size_t at, bool acrossLines) {
   bool lineStart = false;
   std::size_t lineEnd = 0;  // the body end of a line at or before the token's
   std::size_t code = std::string_view::npos;
+  // Up to the first byte that could start a line end, bracket, comment,
+  // string, directive or ';', the tokens change nothing but `code` (blanks,
+  // names, numbers and other single bytes, all closed), so they are passed
+  // byte by byte; that byte begins a token, and the tokens go on from it.
+  for (; at < text.size() && !IsValueStopByte(text[at]); ++at) {
+    if (code == std::string_view::npos && !suite::IsSceneBlank(text[at])) code = at;
+  }
   suite::SceneTokenizer tokens(text, at);
   for (suite::SceneToken token; tokens.Next(token);) {
     if (acrossLines && !token.closed) return kUnread;

@@ -10,16 +10,19 @@ namespace keyvane {
 AnimVariable& VariableAt(AnimDocument& doc, std::size_t index) { return doc.variables[index]; }
 
 AnimVariable* FindVariable(AnimDocument& doc, std::string_view name) {
-  for (AnimVariable& variable : doc.variables) {
-    if (variable.name == name) return &variable;
+  // By name alone: only the variable found gets its full record.
+  for (std::size_t i = 0; i < doc.variables.size(); ++i) {
+    if (doc.variables.NameOf(i) == name) return &doc.variables[i];
   }
   return nullptr;
 }
 
 void AddBaseKeyframes(AnimDocument& doc) {
-  for (AnimVariable& variable : doc.variables) {
-    variable.keyFrames = {"1"};
-    variable.keyValues = {variable.value};
+  for (std::size_t i = 0; i < doc.variables.size(); ++i) {
+    AnimVariable* variable = doc.variables.Held(i);
+    if (variable == nullptr) continue;  // a compact variable has exactly its base keyframe
+    variable->keyFrames = {"1"};
+    variable->keyValues = {variable->value};
   }
 }
 

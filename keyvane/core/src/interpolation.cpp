@@ -197,20 +197,23 @@ VariableTrack& VariableTrack::operator=(VariableTrack&&) noexcept = default;
 
 namespace {
 
-void SetSteps(AnimVariable& var, double x, double y, double z) {
-  var.stepX = x;
-  var.stepY = y;
-  var.stepZ = z;
+template <typename Run>
+void SetSteps(Run& run, double x, double y, double z) {
+  run.stepX = x;
+  run.stepY = y;
+  run.stepZ = z;
 }
 
-void SetRun(AnimVariable& var, const std::vector<double>& numbers) {
-  var.runX = numbers.size() > 0 ? numbers[0] : 0;
-  var.runY = numbers.size() > 1 ? numbers[1] : 0;
-  var.runZ = numbers.size() > 2 ? numbers[2] : 0;
+template <typename Run>
+void SetRun(Run& run, const std::vector<double>& numbers) {
+  run.x = numbers.size() > 0 ? numbers[0] : 0;
+  run.y = numbers.size() > 1 ? numbers[1] : 0;
+  run.z = numbers.size() > 2 ? numbers[2] : 0;
 }
 
-std::vector<double> RunNumbers(const AnimVariable& var, std::size_t count) {
-  std::vector<double> numbers = {var.runX, var.runY, var.runZ};
+template <typename Run>
+std::vector<double> RunNumbers(const Run& run, std::size_t count) {
+  std::vector<double> numbers = {run.x, run.y, run.z};
   numbers.resize(count);
   return numbers;
 }
@@ -224,13 +227,13 @@ void VariableTrack::Start(AnimVariable& var) const {
   switch (k.kind) {
     case ValueKind::Vector: {
       const VectorValue start = ParseVectorValue(k.firstValue);
-      var.runX = start.x;
-      var.runY = start.y;
-      var.runZ = start.z;
+      running_.x = start.x;
+      running_.y = start.y;
+      running_.z = start.z;
       if (single) {
-        SetSteps(var, 0, 0, 0);
+        SetSteps(running_, 0, 0, 0);
       } else if (IsNumberVector(CutShape(SplitValue(k.firstValue).core))) {
-        var.value = k.Compose(FormatNumbers(RunNumbers(var, k.components), kFirstDigits));
+        var.value = k.Compose(FormatNumbers(RunNumbers(running_, k.components), kFirstDigits));
       } else {
         var.value = k.firstValue;  // as it stands
       }
@@ -238,12 +241,12 @@ void VariableTrack::Start(AnimVariable& var) const {
     }
     case ValueKind::Float: {
       const std::string_view core = SplitValue(k.firstValue).core;
-      var.runX = text::LeadingNumber(core);
-      var.runY = var.runZ = 0;
+      running_.x = text::LeadingNumber(core);
+      running_.y = running_.z = 0;
       if (single) {
-        SetSteps(var, 0, 0, 0);
+        SetSteps(running_, 0, 0, 0);
       } else {
-        var.value = text::IsPlainDecimal(core) ? k.Compose(text::FormatFixed(var.runX, kFirstDigits)) : k.firstValue;
+        var.value = text::IsPlainDecimal(core) ? k.Compose(text::FormatFixed(running_.x, kFirstDigits)) : k.firstValue;
       }
       return;
     }
@@ -259,7 +262,7 @@ void VariableTrack::Step(AnimVariable& var, std::uint64_t frame) const {
   const std::string t = text::FrameDigits(frame);
   const std::optional<std::size_t> key = k.KeyAtOrAfter(t);
   if (!key) {
-    SetSteps(var, 0, 0, 0);
+    SetSteps(running_, 0, 0, 0);
     return;
   }
   if (*key == 0) return;
@@ -279,14 +282,14 @@ void VariableTrack::Step(AnimVariable& var, std::uint64_t frame) const {
     // keyframe, which Start began); otherwise they restart here.
     const std::optional<std::size_t> previous = k.KeyAtOrAfter(text::FrameDigits(frame - 1));
     const bool carriesOn = previous && (*previous == 0 || k.BlendOf(*previous - 1, *previous) == Blend::Numbers);
-    if (!carriesOn) SetRun(var, p.numbers);
+    if (!carriesOn) SetRun(running_, p.numbers);
     std::vector<double> steps(3, 0);
     for (std::size_t n = 0; n < p.numbers.size(); ++n) steps[n] = (q.numbers[n] - p.numbers[n]) / span;
-    SetSteps(var, steps[0], steps[1], steps[2]);
-    var.runX += var.stepX;
-    var.runY += var.stepY;
-    var.runZ += var.stepZ;
-    const std::vector<double> run = RunNumbers(var, p.numbers.size());
+    SetSteps(running_, steps[0], steps[1], steps[2]);
+    running_.x += running_.stepX;
+    running_.y += running_.stepY;
+    running_.z += running_.stepZ;
+    const std::vector<double> run = RunNumbers(running_, p.numbers.size());
     var.value = k.Compose(k.kind == ValueKind::Vector ? FormatNumbers(run, kStepDigits)
                                                       : text::FormatFixed(run[0], kStepDigits));
     return;
@@ -305,7 +308,7 @@ void VariableTrack::Step(AnimVariable& var, std::uint64_t frame) const {
     var.value = k.Compose(PrintShape(p.shape, numbers, kStepDigits));
     return;
   }
-  SetRun(var, numbers);
+  SetRun(running_, numbers);
   var.value = k.Compose(k.kind == ValueKind::Vector ? FormatNumbers(numbers, kStepDigits)
                                                     : text::FormatFixed(numbers[0], kStepDigits));
 }

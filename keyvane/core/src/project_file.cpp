@@ -111,7 +111,9 @@ std::optional<std::string> BuildProjectBytes(const AnimDocument& doc) {
   out.reserve(kHeaderSize + doc.sceneText.size());
   PutHeader(out, static_cast<std::uint32_t>(doc.variables.size()));
   bool fits = true;
-  for (const AnimVariable& var : doc.variables) {
+  AnimVariable scratch;  // a compact variable's record, read without making it (variable_list.h)
+  for (std::size_t i = 0; i < doc.variables.size(); ++i) {
+    const AnimVariable& var = doc.variables.View(i, scratch);
     fits = fits && PutRecord(out, kTagName, var.name);
     for (std::size_t key = 0; key < var.keyFrames.size() && key < var.keyValues.size(); ++key) {
       fits = fits && PutRecord(out, kTagFrame, var.keyFrames[key]);
@@ -122,7 +124,8 @@ std::optional<std::string> BuildProjectBytes(const AnimDocument& doc) {
   fits = fits && PutRecord(out, kTagSceneName, doc.openedTitle.c_str());
   fits = fits && PutRecord(out, kTagSceneText, doc.sceneText);
   for (std::size_t i = 0; i < doc.variables.size(); ++i) {
-    const Motion motion = doc.variables[i].motion;
+    const AnimVariable* held = doc.variables.Held(i);
+    const Motion motion = held != nullptr ? held->motion : Motion::Linear;
     if (motion == Motion::Linear) continue;
     fits = fits && PutRecord(out, kTagMotion, std::to_string(i + 1) + " " + std::string(MotionName(motion)));
   }
@@ -277,7 +280,7 @@ enum class LoadResult { Loaded, Failed, NoRoom };
 
 // A motion record's text "N MOTION" applied to the N-th variable; false when
 // the text is not of that form or names no variable.
-bool ApplyMotionRecord(std::string_view text, std::vector<AnimVariable>& variables) {
+bool ApplyMotionRecord(std::string_view text, VariableList& variables) {
   const std::size_t blank = text.find(' ');
   const std::string_view number = text.substr(0, blank);
   if (blank == std::string_view::npos || number.empty() || number.size() > 10 || number.front() == '0' ||

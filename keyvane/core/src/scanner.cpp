@@ -9,34 +9,79 @@
 
 namespace keyvane {
 
-bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
-  std::optional<std::string> scene;
+namespace {
+
+enum class SceneRead { Read, Failed, NoRoom };
+
+// The scene's text into `scene`, or the message of why not shown: Failed
+// (ScanScene returns false) or NoRoom (it returns true).
+SceneRead ReadScene(const std::string& path, AnimWindow& window, std::optional<std::string>& scene) {
   try {
     scene = suite::ReadWholeFile(path);
   } catch (const std::bad_alloc&) {
     window.ShowMessage("Error allocating memory", "Memory Error", MessageIcon::Warning);
     window.CloseDocument();
-    return true;
+    return SceneRead::NoRoom;
   }
   if (!scene) {
     window.ShowMessage("Error opening " + path + ".", "Error:", MessageIcon::Warning);
-    return false;
+    return SceneRead::Failed;
   }
+  return SceneRead::Read;
+}
+
+void ReportNoDeclarations(AnimWindow& window) {
+  window.ShowMessage("No #declare statements found", "Error", MessageIcon::Warning);
+  window.CloseDocument();
+}
+
+}  // namespace
+
+bool VisitSceneDeclarations(const std::string& path, AnimWindow& window,
+                            const std::function<void(const DeclarationSpan&)>& each) {
+  std::optional<std::string> scene;
+  const SceneRead read = ReadScene(path, window, scene);
+  if (read != SceneRead::Read) return read == SceneRead::NoRoom;
+  bool any = false;
+  VisitDeclarations(*scene, [&](const DeclarationSpan& declaration) {
+    any = true;
+    each(declaration);
+  });
+  if (!any) ReportNoDeclarations(window);
+  return true;
+}
+
+bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
+  std::optional<std::string> scene;
+  const SceneRead read = ReadScene(path, window, scene);
+  if (read != SceneRead::Read) return read == SceneRead::NoRoom;
   // Room for the variables is reserved once, for at least as many as there
   // are declarations: what is left over (a "#declare" in a comment) is never
   // touched, so never resident. The declarations are visited, never listed:
   // the variables are all a scene of many declarations makes for each.
-  doc.variables.reserve(doc.variables.size() + DeclarationBound(*scene));
+  // Each is held compactly, its name and value in the list's one text
+  // (variable_list.h), whose room, the scene's size at most, is taken only
+  // as it is written.
+  doc.variables.ReserveBase(doc.variables.size() + DeclarationBound(*scene), scene->size());
+  // Each remembers where its declaration lies, so that a series of this
+  // same text needs no second reading of it (VariableList::Places).
+  const bool scanned = doc.variables.empty();
   VisitDeclarations(*scene, [&](const DeclarationSpan& declaration) {
-    AnimVariable variable;
-    variable.name = declaration.name;
-    variable.value = declaration.value;
-    window.AppendVariableName(variable.name);
-    doc.variables.push_back(std::move(variable));
+    const std::size_t span = declaration.end - declaration.begin;
+    if (scanned && VariableList::Place::Fits(declaration.begin, span)) {
+      VariableList::Place place;
+      place.begin = static_cast<std::uint32_t>(declaration.begin);
+      place.size = static_cast<std::uint32_t>(span);
+      place.wholeLine = declaration.wholeLine;
+      doc.variables.AppendScanned(declaration.name, declaration.value, place);
+    } else {
+      doc.variables.AppendBase(declaration.name, declaration.value);
+    }
+    window.AppendVariableName(std::string(declaration.name));
   });
+  if (scanned) doc.variables.SealScan(*scene);
   if (doc.variables.empty()) {
-    window.ShowMessage("No #declare statements found", "Error", MessageIcon::Warning);
-    window.CloseDocument();
+    ReportNoDeclarations(window);
     return true;
   }
   if (scene->find('\r') == std::string::npos) {
@@ -45,7 +90,7 @@ bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
     doc.sceneText = text::NormalizeLineEnds(*scene);
   }
   scene.reset();  // one copy of the scene from here on
-  AddBaseKeyframes(doc);
+  AddBaseKeyframes(doc);  // the variables held in full; the compact ones have their base keyframe
   return true;
 }
 

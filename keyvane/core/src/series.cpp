@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include <keyvane/interpolation.h>
@@ -66,6 +67,39 @@ std::string KeptSceneFile(const std::string& folder, const std::string& sceneTex
   return std::string();
 }
 
+// Reads the file at `path` (as suite::ReadWholeFile) and sets `changed` to
+// its text when that differs from `kept`. The text kept at Open serves when
+// the file holds exactly it, so that a scene with "\n" line ends that did
+// not change since Open is held once while the frames are written; it is
+// compared piece by piece as it is read, and only a file that differs is
+// held whole. False when the file cannot be opened or read whole.
+bool ReadIfChanged(const std::string& path, const std::string& kept, std::optional<std::string>& changed) {
+  suite::InputFile in(path);
+  if (!in.IsOpen()) return false;
+  const std::size_t size = static_cast<std::size_t>(in.Remaining());
+  std::size_t same = 0;  // the bytes read and equal to the kept text's
+  if (size == kept.size()) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    char piece[kPiece];
+    while (same < size) {
+      const std::size_t count = std::min(kPiece, size - same);
+      if (!in.ReadExact(piece, count)) return false;
+      if (std::memcmp(piece, kept.data() + same, count) != 0) {
+        changed.emplace(kept, 0, same);
+        changed->append(piece, count);
+        same += count;
+        break;
+      }
+      same += count;
+    }
+    if (!changed) return true;
+  } else {
+    changed.emplace();
+  }
+  changed->resize(size);
+  return in.ReadExact(changed->data() + same, size - same);
+}
+
 // Makes the scene to copy from ready: for a project the kept scene text,
 // which is also left beside the project file (KeptSceneFile); for a scene its
 // file, read again. `changed` gets the file's text when it differs from the
@@ -88,20 +122,17 @@ bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::
     }
     return true;
   }
-  std::optional<std::string> scene;
+  bool read = false;
   try {
-    scene = suite::ReadWholeFile(doc.openedPath);
+    read = ReadIfChanged(doc.openedPath, doc.sceneText, changed);
   } catch (const std::bad_alloc&) {
-    scene.reset();  // no room for the scene counts as a source that cannot be read
+    read = false;  // no room for the scene counts as a source that cannot be read
   }
-  if (!scene) {
+  if (!read) {
+    changed.reset();
     ReportWarning(window, "Error opening " + doc.openedPath + ".", "Fatal Error:");
     return false;
   }
-  // The text kept at Open serves when the file holds exactly it, so that a
-  // scene with "\n" line ends that did not change since Open is held once
-  // while the frames are written; any other is held twice.
-  if (*scene != doc.sceneText) changed = std::move(scene);
   return true;
 }
 
@@ -134,40 +165,60 @@ struct FrameTemplate {
 };
 
 // A variable whose value the series never changes: no track is made for it.
-bool KeepsItsValue(const AnimVariable& var) { return var.keyFrames.size() <= 1; }
+// A compact variable (variable_list.h) has its base keyframe alone.
+bool KeepsItsValue(const VariableList& variables, std::size_t index) {
+  const AnimVariable* held = variables.Held(index);
+  return held == nullptr || held->keyFrames.size() <= 1;
+}
 
 // "#declare <name> = <value>", followed by " \n" in place of the line end
 // for a whole-line declaration.
-void AppendReplacement(std::string& out, const AnimVariable& var, bool wholeLine) {
-  out.append("#declare ").append(var.name).append(" = ").append(var.value);
+void AppendReplacement(std::string& out, const VariableList& variables, std::size_t index, bool wholeLine) {
+  out.append("#declare ").append(variables.NameOf(index)).append(" = ").append(variables.ValueOf(index));
   if (wholeLine) out.append(" \n");
 }
 
 // The template of `source`, which must outlive it unless it is rewritten.
 FrameTemplate MakeTemplate(const AnimDocument& doc, std::string_view source) {
   FrameTemplate made;
-  const bool rewrite = std::any_of(doc.variables.begin(), doc.variables.end(), KeepsItsValue);
+  const VariableList& variables = doc.variables;
+  bool rewrite = false;
+  for (std::size_t i = 0; i < variables.size() && !rewrite; ++i) rewrite = KeepsItsValue(variables, i);
   made.rewritten = rewrite;
   if (rewrite) made.owned.reserve(source.size());
   std::size_t copied = 0;
   std::size_t next = 0;  // the variable that takes the next declaration of its name
-  VisitDeclarations(source, [&](const DeclarationSpan& declaration) {
-    if (next == doc.variables.size() || declaration.name != doc.variables[next].name) return;
-    const AnimVariable& var = doc.variables[next];
+  const auto take = [&](const DeclarationSpan& declaration) {
+    if (next == variables.size() || declaration.name != variables.NameOf(next)) return;
     const std::size_t span = declaration.end - declaration.begin;
     if (!rewrite) {
       made.holes.push_back({declaration.begin, span, next, declaration.wholeLine});
     } else {
       made.owned.append(source.substr(copied, declaration.begin - copied));
-      if (KeepsItsValue(var)) {
-        AppendReplacement(made.owned, var, declaration.wholeLine);
+      if (KeepsItsValue(variables, next)) {
+        AppendReplacement(made.owned, variables, next, declaration.wholeLine);
       } else {
         made.holes.push_back({made.owned.size(), 0, next, declaration.wholeLine});
       }
       copied = declaration.end;
     }
     ++next;
-  });
+  };
+  // The variables of a scan of this very text take its declarations one
+  // each, in order: what a second reading would find.
+  if (const std::vector<VariableList::Place>* places = variables.Places(source)) {
+    DeclarationSpan declaration;
+    for (std::size_t i = 0; i < places->size(); ++i) {
+      const VariableList::Place& place = (*places)[i];
+      declaration.name = variables.NameOf(i);
+      declaration.begin = place.begin;
+      declaration.end = place.begin + place.size;
+      declaration.wholeLine = place.wholeLine;
+      take(declaration);
+    }
+  } else {
+    VisitDeclarations(source, take);
+  }
   if (rewrite) {
     made.owned.append(source.substr(copied));
   } else {
@@ -185,12 +236,45 @@ struct MovingTrack {
 std::vector<MovingTrack> PrepareMovingTracks(AnimDocument& doc) {
   std::vector<MovingTrack> tracks;
   for (std::size_t index = 0; index < doc.variables.size(); ++index) {
-    AnimVariable& var = doc.variables[index];
-    if (KeepsItsValue(var)) continue;
+    if (KeepsItsValue(doc.variables, index)) continue;
+    AnimVariable& var = *doc.variables.Held(index);
     tracks.push_back({index, VariableTrack(var)});
     tracks.back().track.Start(var);
   }
   return tracks;
+}
+
+// The frames of a template with at most this many holes are written as
+// pieces (the template's spans and the holes' replacements, one writev),
+// not copied into one buffer first: a frame then costs its replacements.
+// More and smaller pieces cost the kernel more than the copy.
+constexpr std::size_t kMaxPieceHoles = 511;  // 2 * holes + 1 pieces in one writev of at most 1024
+
+// Frame `frame` as pieces: every moving variable stepped to the frame, then
+// the template's spans between the holes and, into `replacements`, each
+// hole's replacement. The pieces view the template and `replacements`.
+void BuildFramePieces(AnimDocument& doc, const std::vector<MovingTrack>& tracks, const FrameTemplate& source,
+                      std::uint64_t frame, std::string& replacements, std::vector<std::size_t>& ends,
+                      std::vector<std::string_view>& pieces) {
+  for (const MovingTrack& moving : tracks) moving.track.Step(doc.variables[moving.variable], frame);
+  replacements.clear();
+  ends.clear();
+  for (const FrameTemplate::Hole& hole : source.holes) {
+    AppendReplacement(replacements, doc.variables, hole.variable, hole.wholeLine);
+    ends.push_back(replacements.size());
+  }
+  pieces.clear();
+  std::size_t copied = 0;
+  std::size_t replaced = 0;
+  const std::string_view text = source.Text();
+  for (std::size_t i = 0; i < source.holes.size(); ++i) {
+    const FrameTemplate::Hole& hole = source.holes[i];
+    pieces.push_back(text.substr(copied, hole.at - copied));
+    pieces.push_back(std::string_view(replacements).substr(replaced, ends[i] - replaced));
+    replaced = ends[i];
+    copied = hole.at + hole.skip;
+  }
+  pieces.push_back(text.substr(copied));
 }
 
 // Frame `frame` into `out`: every moving variable stepped to the frame,
@@ -203,7 +287,7 @@ void BuildFrame(AnimDocument& doc, const std::vector<MovingTrack>& tracks, const
   const std::string_view text = source.Text();
   for (const FrameTemplate::Hole& hole : source.holes) {
     out.append(text.substr(copied, hole.at - copied));
-    AppendReplacement(out, doc.variables[hole.variable], hole.wholeLine);
+    AppendReplacement(out, doc.variables, hole.variable, hole.wholeLine);
     copied = hole.at + hole.skip;
   }
   out.append(text.substr(copied));
@@ -251,8 +335,20 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
     relocated = std::string();  // the template holds all the frames need of the source
     changed.reset();
   }
-  std::string frameText;
-  frameText.reserve(frameTemplate.Text().size() + frameTemplate.holes.size() * 64);
+  const bool inPieces = frameTemplate.holes.size() <= kMaxPieceHoles;
+  std::string frameText;  // the frame, or with inPieces its replacements
+  std::vector<std::size_t> ends;
+  std::vector<std::string_view> pieces;
+  frameText.reserve(inPieces ? frameTemplate.holes.size() * 64
+                             : frameTemplate.Text().size() + frameTemplate.holes.size() * 64);
+  // A template of long spans between its holes is copied once into the
+  // kernel, which then moves those spans into every frame itself
+  // (suite::KernelCopy); short spans go with the replacements in one writev.
+  constexpr std::size_t kKernelSpan = 256 * 1024;  // the spans' mean length from which that pays
+  std::optional<suite::KernelCopy> kernelCopy;
+  if (inPieces && frameTemplate.Text().size() / (frameTemplate.holes.size() + 1) >= kKernelSpan) {
+    kernelCopy.emplace(frameTemplate.Text());
+  }
   suite::SeriesFrames frames;  // each frame whole, or not there
   for (std::uint64_t frame = 1; frame <= doc.frameCount; ++frame) {
     const std::string name = SeriesFrameName(seriesPath, frame);
@@ -260,8 +356,15 @@ bool WriteSceneSeries(AnimDocument& doc, const std::string& seriesPath, AnimWind
       ReportWarning(window, "Error opening " + name + ".", "Error:");
       return false;
     }
-    BuildFrame(doc, tracks, frameTemplate, frame, frameText);
-    if (!frames.Write(frameText)) {
+    bool written;
+    if (inPieces) {
+      BuildFramePieces(doc, tracks, frameTemplate, frame, frameText, ends, pieces);
+      written = frames.Write(pieces, kernelCopy ? &*kernelCopy : nullptr);
+    } else {
+      BuildFrame(doc, tracks, frameTemplate, frame, frameText);
+      written = frames.Write(frameText);
+    }
+    if (!written) {
       ReportWarning(window, "Error writing " + name + ".", "Error:");
       return false;
     }

@@ -33,7 +33,28 @@ namespace {
 // space (blanks, line ends, comments; suite/scene_tokens.h), strings
 // counted whole; a last such token ';' is not counted, nor what stands
 // before it up to the character before.
+//
+// Without a '/' or '"' the text holds no comment and no string, and every
+// byte that is no blank or line end belongs to a token that counts: the
+// core is then the text with its trailing white space, one ';' and the
+// white space before that cut off, found without the tokenizer.
+bool HasNoCommentOrString(std::string_view text) {
+  for (const char c : text) {
+    if (c == '/' || c == '"') return false;
+  }
+  return true;
+}
+
+std::size_t TrimmedEnd(std::string_view text, std::size_t end) {
+  while (end > 0 && suite::IsSceneSpace(text[end - 1])) --end;
+  return end;
+}
+
 std::size_t CoreEnd(std::string_view value) {
+  if (HasNoCommentOrString(value)) {
+    const std::size_t end = TrimmedEnd(value, value.size());
+    return end > 0 && value[end - 1] == ';' ? TrimmedEnd(value, end - 1) : end;
+  }
   std::size_t end = 0;
   std::size_t endBefore = 0;  // the end before the last character counted
   suite::SceneTokenizer tokens(value);
@@ -60,6 +81,24 @@ std::size_t VectorCoreComponents(std::string_view core) {
   const std::string_view inner = core.substr(1, core.size() - 2);
   int depth = 0;
   std::size_t commas = 0;
+  if (HasNoCommentOrString(inner)) {
+    // Every '<', '>' and ',' is then a token of its own (what the loop below
+    // reads), and the brackets are as it counts them.
+    for (const char c : inner) {
+      if (c == '(' || c == '[' || c == '{') {
+        ++depth;
+      } else if (c == ')' || c == ']' || c == '}') {
+        --depth;
+      } else if (depth != 0) {
+        continue;
+      } else if (c == '<' || c == '>') {
+        return 0;
+      } else if (c == ',') {
+        ++commas;
+      }
+    }
+    return commas == 1 || commas == 2 ? commas + 1 : 0;
+  }
   suite::SceneTokenizer tokens(inner);
   for (suite::SceneToken token; tokens.Next(token);) {
     const char c = inner[token.begin];

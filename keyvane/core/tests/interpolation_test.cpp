@@ -308,15 +308,16 @@ TEST(InterpolationTest, SampledValuesAreTheSteppedOnes) {
 
 TEST(InterpolationTest, ComponentsEnterTheSumsWithSixtyFourBits) {
   AnimDocument doc = OneVariable({"", {"1", "2"}, {"<0.1,0,0>", "<0.1,0,0>"}, "", {"", ""}});
-  PrepareTracks(doc);
-  EXPECT_EQ(doc.variables[0].runX, 0.1);
+  EXPECT_EQ(PrepareTracks(doc)[0].Running().x, 0.1);
 }
 
 TEST(InterpolationTest, FramesBeyondSixtyFourBitsAreNeverReached) {
   AnimDocument doc = OneVariable({"", {"1", "36893488147419103232"}, {"0", "1"}, "0", {"", ""}});
   // The one step is too small for "%.5f": it keeps its digits.
   EXPECT_EQ(ValuesPerFrame(doc), (Texts{"0.000000", "0.0000000000000000000271051"}));
-  EXPECT_GT(doc.variables[0].stepX, 0);
+  const std::vector<VariableTrack> tracks = PrepareTracks(doc);  // the running vector is the track's
+  for (std::uint64_t t = 1; t <= doc.frameCount; ++t) tracks[0].Step(doc.variables[0], t);
+  EXPECT_GT(tracks[0].RunningStep().x, 0);
 }
 
 }  // namespace

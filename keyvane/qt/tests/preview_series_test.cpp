@@ -57,7 +57,7 @@ class PreviewSeriesTest : public testing::Test {
 TEST_F(PreviewSeriesTest, WritesTheSeriesAsItStandsIntoThePlayersFolderAlone) {
   OpenIn("shots");
   if (HasFatalFailure()) return;
-  const std::vector<AnimVariable> before = document.variables;
+  const VariableList before = document.variables;
 
   QString problem;
   const auto series = WritePreviewSeries(document, QString::fromStdString(dir / "preview"), &problem);

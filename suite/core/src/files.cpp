@@ -1,7 +1,10 @@
 #include "suite/files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,6 +142,95 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
 
 OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+KernelCopy::KernelCopy(std::string_view text) : text_(text) {
+  fd_ = ::memfd_create("suite-kernel-copy", MFD_CLOEXEC);
+  if (fd_ < 0) return;
+  for (std::string_view rest = text; !rest.empty();) {
+    const ssize_t put = ::write(fd_, rest.data(), rest.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {  // no room: the text is written from memory
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+KernelCopy::~KernelCopy() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool KernelCopy::Holds(std::string_view piece) const {
+  const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
+  const auto begin = reinterpret_cast<std::uintptr_t>(text_.data());
+  return at >= begin && at - begin <= text_.size() && piece.size() <= text_.size() - (at - begin);
+}
+
+bool OutputFile::Send(const KernelCopy& from, std::string_view piece) {
+  auto offset = static_cast<off_t>(piece.data() - from.text_.data());
+  while (!piece.empty() && !failed_) {
+    const ssize_t put = ::sendfile(fd_, from.fd_, &offset, piece.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+      return Write(piece);  // an output that takes no sendfile: from memory
+    }
+    if (put <= 0) {
+      failed_ = true;
+      break;
+    }
+    piece.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return !failed_;
+}
+
+bool OutputFile::Write(std::span<const std::string_view> pieces, const KernelCopy* from) {
+  if (from == nullptr || !from->IsOpen()) return WritePieces(pieces);
+  constexpr std::size_t kMinSent = 64 * 1024;  // below it a piece is written with its neighbours
+  std::size_t begin = 0;                       // the first piece not written yet
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].size() < kMinSent || !from->Holds(pieces[i])) continue;
+    if (!WritePieces(pieces.subspan(begin, i - begin)) || !Send(*from, pieces[i])) return false;
+    begin = i + 1;
+  }
+  return WritePieces(pieces.subspan(begin));
+}
+
+bool OutputFile::WritePieces(std::span<const std::string_view> pieces) {
+  if (fd_ < 0) return false;
+  constexpr std::size_t kMaxPieces = 1024;  // IOV_MAX on Linux
+  std::size_t next = 0;                     // the first piece not written whole
+  std::size_t done = 0;                     // the bytes of it written already
+  while (next < pieces.size() && !failed_) {
+    iovec vectors[kMaxPieces];
+    std::size_t count = 0;
+    for (std::size_t i = next; i < pieces.size() && count < kMaxPieces; ++i) {
+      const std::string_view piece = i == next ? pieces[i].substr(done) : pieces[i];
+      if (piece.empty()) continue;
+      vectors[count++] = {const_cast<char*>(piece.data()), piece.size()};
+    }
+    if (count == 0) break;
+    const ssize_t put = ::writev(fd_, vectors, static_cast<int>(count));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failed_ = true;
+      break;
+    }
+    // Past the pieces written whole, into the one written in part.
+    for (std::size_t left = static_cast<std::size_t>(put); next < pieces.size();) {
+      const std::size_t rest = pieces[next].size() - done;
+      if (left < rest) {
+        done += left;
+        break;
+      }
+      left -= rest;
+      ++next;
+      done = 0;
+    }
+  }
+  return !failed_;
 }
 
 bool OutputFile::Write(std::string_view bytes) {

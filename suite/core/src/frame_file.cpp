@@ -29,9 +29,15 @@ bool SeriesFrames::Open(const std::string& name) {
   return true;
 }
 
-bool SeriesFrames::Write(std::string_view bytes) {
+bool SeriesFrames::Write(std::string_view bytes) { return Finish(frame_ && frame_->Write(bytes)); }
+
+bool SeriesFrames::Write(std::span<const std::string_view> pieces, const KernelCopy* from) {
+  return Finish(frame_ && frame_->Write(pieces, from));
+}
+
+bool SeriesFrames::Finish(bool wrote) {
   if (!frame_) return false;
-  const bool written = frame_->Write(bytes) && frame_->Close();
+  const bool written = wrote && frame_->Close();
   if (!written) {
     const signal_cover::SignalsBlocked blocked;
     frame_->Discard();

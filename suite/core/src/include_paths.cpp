@@ -74,6 +74,9 @@ std::size_t SkipSpace(std::string_view text, std::size_t at) {
 std::vector<std::pair<std::size_t, std::size_t>> IncludeNames(std::string_view text) {
   std::vector<std::pair<std::size_t, std::size_t>> names;
   constexpr std::string_view kInclude = "include";
+  // Every name follows the word: a text without it has none, and is not
+  // walked (a scene of many declarations and no include).
+  if (text.find(kInclude) == std::string_view::npos) return names;
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];

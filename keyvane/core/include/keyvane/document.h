@@ -1,8 +1,8 @@
 // keyvane's document: the variables a scene declares, their keyframes, and
 // the scene text they came from.
 //
-// A POV-Ray scene's #declare lines become AnimVariables; each keeps the
-// keyframes the user entered as texts. The series writer (series.h) turns
+// A POV-Ray scene's #declare lines become AnimVariables (variable_list.h);
+// each keeps the keyframes the user entered as texts. The series writer (series.h) turns
 // the document into one complete scene per frame; the project file
 // (project_file.h) keeps it between sessions. Everything here is plain data
 // and plain functions; nothing is shared between threads.
@@ -16,21 +16,12 @@
 #include <vector>
 
 #include <keyvane/motion.h>
+#include <keyvane/variable_list.h>
 
 namespace keyvane {
 
-struct AnimVariable {
-  std::string name;
-  std::string value;                    // the text the series writer puts into the next frame
-  std::vector<std::string> keyFrames;   // frame texts as entered; "1" for the base keyframe
-  std::vector<std::string> keyValues;   // same length as keyFrames, entry i belongs to frame i
-  double runX = 0, runY = 0, runZ = 0;  // running vector while a series is written
-  double stepX = 0, stepY = 0, stepZ = 0;
-  Motion motion = Motion::Linear;  // how the value moves between keyframes (interpolation.h)
-};
-
 struct AnimDocument {
-  std::vector<AnimVariable> variables;
+  VariableList variables;   // the AnimVariables (variable_list.h)
   std::string sceneText;    // the scene's whole text, one '\n' per line end
   std::string openedPath;   // path of the file last opened (scene or project)
   std::string openedTitle;  // its name without folder

@@ -43,7 +43,7 @@ class EditHistory {
 
  private:
   struct Step {
-    std::vector<AnimVariable> variables;
+    VariableList variables;
     std::optional<std::size_t> variable;  // the variable the change touched
     std::uint64_t state = 0;              // the state these variables are
   };

@@ -21,8 +21,8 @@
 // value, so the first keyframe's ';' and comment stay on every frame.
 //
 // A Linear variable between plain numbers is incremental: each frame adds
-// one per-frame step to a running vector (runX ... in AnimVariable), so the
-// frames must be stepped 1, 2, 3, ... in order. Every other value is computed
+// one per-frame step to a running vector (held by the variable's track), so
+// the frames must be stepped 1, 2, 3, ... in order. Every other value is computed
 // from the two keyframes of its interval.
 #pragma once
 
@@ -33,13 +33,17 @@
 #include <vector>
 
 #include <keyvane/document.h>
+#include <keyvane/values.h>
 
 namespace keyvane {
 
 // One variable's keyframes read once for a series: their frame numbers,
 // kinds, shapes and numbers, and for a Smooth variable the tangents of its
-// curves. Thread-compatible; a track holds copies of what it needs, so it
-// stays valid whatever becomes of the variable it was made from.
+// curves, and the running vector while a series is written. A track holds
+// copies of what it needs, so it stays valid whatever becomes of the
+// variable it was made from. Start and Step change the running vector,
+// which is the track's own (so a const track steps too): not thread-safe,
+// one thread a track.
 class VariableTrack {
  public:
   explicit VariableTrack(const AnimVariable& var);
@@ -47,7 +51,7 @@ class VariableTrack {
   VariableTrack(VariableTrack&&) noexcept;
   VariableTrack& operator=(VariableTrack&&) noexcept;
 
-  // Puts `var` at its first keyframe: its running vector and, with more than
+  // Puts `var` at its first keyframe: the running vector and, with more than
   // one keyframe, its value text for frame 1. A variable without keyframes
   // is left as it is.
   // REQUIRES: var has the keyframes and motion this track was made from.
@@ -60,9 +64,19 @@ class VariableTrack {
   // REQUIRES: as for Start.
   void Step(AnimVariable& var, std::uint64_t frame) const;
 
+  // The running vector and its per-frame step as the last Start or Step
+  // left them (0 before either).
+  VectorValue Running() const { return {running_.x, running_.y, running_.z}; }
+  VectorValue RunningStep() const { return {running_.stepX, running_.stepY, running_.stepZ}; }
+
  private:
   struct Keys;
+  struct Run {
+    double x = 0, y = 0, z = 0;
+    double stepX = 0, stepY = 0, stepZ = 0;
+  };
   std::unique_ptr<const Keys> keys_;
+  mutable Run running_;
 };
 
 // Makes the track of every variable and starts each variable with it.

@@ -2,6 +2,7 @@
 // declarations.h) into the document's variables.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +27,15 @@ namespace keyvane {
 // allocating memory").
 // The caller sets doc.openedPath and doc.openedTitle.
 bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window);
+
+// Reads the scene at `path` as ScanScene does and calls `each` with every
+// declaration it would make a variable of, in scene order, keeping neither
+// the text nor any variable: for a listing that reads nothing else. The
+// spans view a text that lives only during the call. Returns and shows
+// messages as ScanScene does (also "No #declare statements found" after a
+// text that declares nothing, with window.CloseDocument()); appends no
+// names to the window.
+bool VisitSceneDeclarations(const std::string& path, AnimWindow& window,
+                            const std::function<void(const DeclarationSpan&)>& each);
 
 }  // namespace keyvane

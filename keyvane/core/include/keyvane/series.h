@@ -26,7 +26,7 @@ std::string SeriesFrameName(std::string_view seriesPath, std::uint64_t frame);
 // scene is the opened file read again, or for a document opened from a
 // project (doc.openedFromProject) the kept scene text, which is also written
 // to "temp.pov" beside the project. The window's progress steps once per
-// frame. Variables' values and running vectors are left at the last frame's.
+// frame. Variables' values are left at the last frame's.
 // When the file that would follow the last frame exists already (left from
 // an earlier, longer series), an information box titled "Series" says so
 // after the last frame: "Frames of an earlier series follow LAST; reeljoin

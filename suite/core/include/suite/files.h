@@ -76,6 +76,31 @@ class InputFile {
 // is no room for it.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// A text copied once into an anonymous file in memory (memfd_create), that
+// no other process can open: OutputFile sends spans of it with sendfile, so
+// that the kernel moves those bytes without copying them through the
+// process each time (on Linux about half again as fast as write() for
+// spans of megabytes). The text must outlive it unchanged. IsOpen() is false
+// where no such file can be made; the writes then take the bytes from the
+// text. Its pages are the kernel's (shared memory), not in the process's
+// resident set.
+class KernelCopy {
+ public:
+  explicit KernelCopy(std::string_view text);
+  ~KernelCopy();
+  KernelCopy(const KernelCopy&) = delete;
+  KernelCopy& operator=(const KernelCopy&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // Whether `piece` views a part of the text.
+  bool Holds(std::string_view piece) const;
+
+ private:
+  friend class OutputFile;
+  std::string_view text_;
+  int fd_ = -1;
+};
+
 // A file created (or emptied) for writing, with mode 0666 less the umask
 // when new. A FIFO, socket or folder does not open (and opening never waits
 // for a reader); a character device such as /dev/full does. Every write is
@@ -92,6 +117,12 @@ class OutputFile {
   bool IsRegular() const { return regular_; }
   // Writes all of `bytes`. Returns false when not every byte was written.
   bool Write(std::string_view bytes);
+  // Writes the pieces one after the other, as Write of their concatenation
+  // would, in as few system calls as the system allows (writev), without
+  // joining them first. With `from`, a piece of its text of 64 KiB or more
+  // is sent from its copy in the kernel (sendfile) instead, or written from
+  // memory where this output takes no sendfile.
+  bool Write(std::span<const std::string_view> pieces, const KernelCopy* from = nullptr);
   // Closes the file. Returns true when every write so far succeeded and the
   // close did too.
   bool Close();
@@ -100,6 +131,9 @@ class OutputFile {
   void Discard();
 
  private:
+  bool WritePieces(std::span<const std::string_view> pieces);
+  bool Send(const KernelCopy& from, std::string_view piece);
+
   std::string path_;
   int fd_ = -1;
   bool regular_ = false;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,13 @@ class SeriesFrames {
   // and the frame (a regular file) is then removed. Call it once after each
   // Open() that succeeded.
   bool Write(std::string_view bytes);
+  // The same with the frame given as pieces, written one after the other
+  // (OutputFile::Write of pieces, those of `from` sent from the kernel's copy).
+  bool Write(std::span<const std::string_view> pieces, const KernelCopy* from = nullptr);
 
  private:
+  bool Finish(bool wrote);  // closes the frame written (`wrote`) or removes it
+
   bool covered_ = false;
   std::unique_ptr<OutputFile> frame_;
 };

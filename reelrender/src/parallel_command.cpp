@@ -1,5 +1,6 @@
 #include "reelrender/parallel_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 
@@ -91,6 +92,9 @@ std::string Hex(const std::string& value) {
 // adds.
 constexpr int kFrameFields = 5;
 constexpr int kClockFrameFields = 2;
+// The most bytes a frame's names may hold for jobs of several frames:
+// quoted, kMostFramesPerJob such frames stay far below sh's limit.
+constexpr std::size_t kMostFrameFieldBytes = 256;
 
 // The parallel run of `groups` (frame_groups.h) of `frames`, on this machine.
 ParallelRun MakeFramesRun(const RenderRequest& request, const FramePlan& plan, const std::vector<const Frame*>& frames,
@@ -209,7 +213,14 @@ std::string FrameScript(const RenderRequest& request) {
 
 ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan,
                             const std::vector<const Frame*>& frames, const std::string& scratch) {
-  if (request.hostsFile.empty()) {
+  // A job's command is one argument of sh's (at most 128 KiB): names so long
+  // that a job of the most frames might not fit keep one frame a job.
+  const bool shortNames = std::all_of(frames.begin(), frames.end(), [](const Frame* frame) {
+    return frame->relativeFolder.size() + frame->sceneName.size() + frame->imageName.size() + frame->tempStem.size() +
+               frame->povrayOutput.size() <=
+           kMostFrameFieldBytes;
+  });
+  if (request.hostsFile.empty() && shortNames) {
     const std::vector<std::vector<std::size_t>> groups =
         GroupFrames(frames.size(), request.jobs.value_or(UsableCores()));
     if (groups.size() < frames.size()) return MakeFramesRun(request, plan, frames, groups, scratch);

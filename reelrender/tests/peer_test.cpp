@@ -502,7 +502,8 @@ TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendere
 TEST_F(PeerTest, JobsOfSeveralFramesRenderEachFrameTryOnlyTheFailedAgainAndKeepEachLog) {
   SKIP_WITHOUT_PEERS();
   SKIP_WITHOUT_DECODER();
-  const std::vector<std::string> names = {"b1.pov", "b2.pov",     "b3-flaky.pov", "b4.pov",
+  const std::string hostile = "b4 it's $(touch owned).pov";
+  const std::vector<std::string> names = {"b1.pov", "b2.pov",     "b3-flaky.pov", hostile,
                                           "b5.pov", "b6-bad.pov", "b7.pov",       "b8.pov"};
   write_scenes(names);
   test::WriteText(dir_ / "shot/b6-bad.pov", test::SceneText(0) + "sphere { 0, 1 } }\n");
@@ -529,8 +530,8 @@ TEST_F(PeerTest, JobsOfSeveralFramesRenderEachFrameTryOnlyTheFailedAgainAndKeepE
   std::sort(seqs.begin(), seqs.end());
   EXPECT_EQ(seqs,
             (std::vector<std::string>{"1 +I\"b1.pov\"", "1 +I\"b2.pov\"", "1 +I\"b3-flaky.pov\"",
-                                      "1 +I\"b3-flaky.pov\"", "1 +I\"b4.pov\"", "2 +I\"b5.pov\"", "2 +I\"b6-bad.pov\"",
-                                      "2 +I\"b6-bad.pov\"", "3 +I\"b7.pov\"", "4 +I\"b8.pov\""}));
+                                      "1 +I\"b3-flaky.pov\"", "1 +I\"" + hostile + "\"", "2 +I\"b5.pov\"",
+                                      "2 +I\"b6-bad.pov\"", "2 +I\"b6-bad.pov\"", "3 +I\"b7.pov\"", "4 +I\"b8.pov\""}));
   const std::string log = test::ReadText(dir_ / "shot/b6-bad.log");
   EXPECT_EQ(log.rfind(std::string(kLogHeading) + "b6-bad.pov\n", 0), 0u) << log;
   EXPECT_NE(log.find("File 'b6-bad.pov' line"), std::string::npos) << log;
@@ -543,6 +544,7 @@ TEST_F(PeerTest, JobsOfSeveralFramesRenderEachFrameTryOnlyTheFailedAgainAndKeepE
   for (const std::string& name : good) files.push_back(fs::path(name).stem().string() + ".png");
   std::sort(files.begin(), files.end());
   EXPECT_EQ(test::FilesBelow(dir_ / "shot"), files) << "no log for the flaky frame, no temporary image";
+  EXPECT_FALSE(test::exists(dir_ / "owned") || test::exists(dir_ / "shot/owned")) << "a name is never a command";
 }
 
 // A clock animation in jobs of several frames, with a stand-in povray that

@@ -7,6 +7,9 @@
 // reaches the job as a value of one of parallel's input sources, files of
 // NUL-terminated values linked line by line (--link; a source of one value
 // serves every job), which parallel quotes itself for every shell it passes.
+// A job of several frames takes their values from one value of its own, the
+// values in hexadecimal, which a perl expression of parallel's ({=N ...=})
+// turns back into words, each quoted by parallel alike.
 // The command is fixed text: `sh -c 'SCRIPT' sh` followed by the replacement
 // strings, so it reads the same under any login shell. SCRIPT runs in the
 // scene's folder, has POV-Ray write the temporary name, and renames that to
@@ -77,8 +80,9 @@ std::string FramesScript(const RenderRequest& request);
 // default, one a core (run() gives the request its jobs first). On this
 // machine alone, with many frames for each of the request's --jobs, each job
 // renders several frames (frame_groups.h), each frame tried twice in all as
-// before and its try stopped by --timeout as before; with --hosts, and with
-// few frames, each job renders one.
+// before and its try stopped by --timeout as before; with --hosts, with few
+// frames, and with a frame whose names are very long (hundreds of bytes),
+// each job renders one.
 ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan,
                             const std::vector<const Frame*>& frames, const std::string& scratch);
 

@@ -1,6 +1,7 @@
 #include "reelrender/command_line.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -70,6 +71,27 @@ bool JoinsIntoAvi(std::string_view name) {
   return true;
 }
 
+// The rules of --motion-blur and --shutter that need the whole command line;
+// sets the shutter. Answers the problem, empty when none.
+std::string CheckMotionBlur(RenderRequest& request, std::optional<double> shutter) {
+  if (!request.motionBlur) return shutter ? "--shutter needs --motion-blur" : "";
+  if (!request.animation) {
+    return "--motion-blur needs --frames: a series (one scene a frame) has no clock between its frames to blur over";
+  }
+  const ClockAnimation& animation = *request.animation;
+  if (animation.first == animation.last && !animation.cyclic) {
+    return "--motion-blur needs two frames or more (or --cyclic): POV-Ray gives one frame no clock_delta";
+  }
+  const std::uint64_t renders = std::uint64_t{animation.last - animation.first + 1} * request.motionBlur->subFrames;
+  if (renders > kLargestAnimation) {
+    return "--frames " + std::to_string(animation.first) + "-" + std::to_string(animation.last) +
+           " with --motion-blur " + std::to_string(request.motionBlur->subFrames) + " is more than " +
+           std::to_string(kLargestAnimation) + " renders; render it in parts";
+  }
+  if (shutter) request.motionBlur->shutter = *shutter;
+  return {};
+}
+
 CommandLine UsageError(std::string problem) {
   CommandLine line;
   line.problem = std::move(problem);
@@ -98,6 +120,12 @@ constexpr suite::app::OptionRow kOptions[] = {
     {"--order", "in-order|spread",
      "the order frames start in; spread: first, last,\nmiddle, quarters ... (default in-order)"},
     {"--timeout", "SECONDS", "stop a try of a frame that runs longer; it counts\nas failed"},
+    {"--report", "FILE.html",
+     "keep a page of the run in FILE.html: every frame's\nstate and thumbnail, the rate, the time left"},
+    {"--motion-blur", "N",
+     "each frame the mean in linear light of N renders\n(2-64) at clocks spread over the open shutter;\nonly with "
+     "--frames"},
+    {"--shutter", "S", "the fraction of a frame the shutter is open,\n0 < S <= 1 (default 0.5)"},
 };
 
 // The options that only a clock animation takes, gathered before it is
@@ -105,6 +133,7 @@ constexpr suite::app::OptionRow kOptions[] = {
 struct AnimationOptions {
   std::optional<std::pair<std::string, std::string>> clock;
   bool cyclic = false;
+  std::optional<double> shutter;
 };
 
 constexpr suite::app::ProgramTable kTable{
@@ -158,6 +187,14 @@ std::string ApplyOption(std::string_view name, const std::string& value, RenderR
     std::string final = value.substr(comma + 1);
     if (!IsDecimal(initial) || !IsDecimal(final)) return invalid;
     animation.clock.emplace(std::move(initial), std::move(final));
+  } else if (name == "--motion-blur") {
+    const auto subFrames = ParseCount(value, kLargestSubFrames);
+    if (!subFrames || *subFrames < 2) return invalid;
+    request.motionBlur = MotionBlur{*subFrames};
+  } else if (name == "--shutter") {
+    const double shutter = IsDecimal(value) ? std::strtod(value.c_str(), nullptr) : 0;
+    if (!(shutter > 0 && shutter <= 1)) return invalid;
+    animation.shutter = shutter;
   } else if (name == "--timeout") {
     const auto seconds = ParseCount(value, kLargestTimeout);
     if (!seconds) return invalid;
@@ -201,6 +238,8 @@ std::string ApplyOption(std::string_view name, const std::string& value, RenderR
     request.hostsFile = value;
   } else if (name == "--with") {
     request.withFiles.push_back(value);
+  } else if (name == "--report") {
+    request.reportFile = value;
   } else {
     request.movie = value;
   }
@@ -245,6 +284,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     request.animation->cyclic = animation.cyclic;
   } else if (animation.clock || animation.cyclic) {
     return UsageError(std::string(animation.clock ? "--clock" : "--cyclic") + " needs --frames");
+  }
+  if (std::string problem = CheckMotionBlur(request, animation.shutter); !problem.empty()) {
+    return UsageError(std::move(problem));
   }
   // An AVI movie's frames are --size, 24-bit rows padded to four bytes as
   // reeljoin writes them: a rate whose bytes a second do not fit them would

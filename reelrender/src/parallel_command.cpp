@@ -7,6 +7,7 @@
 #include "reelrender/frame_groups.h"
 #include "reelrender/frame_records.h"
 #include "reelrender/job_count.h"
+#include "reelrender/run_monitor.h"
 
 namespace reelrender {
 
@@ -49,13 +50,28 @@ class RunBuilder {
     run.argv.insert(run.argv.end(), {"--arg-file", path});
     return "{" + std::to_string(++source_) + "}";
   }
-  // POV-Ray's animation options, the same for every frame but the subset of
-  // one frame.
-  void addClockOptions(const ClockAnimation& animation, std::vector<std::string>& jobArguments) {
+  // POV-Ray's animation options of a clock animation's request, the same for
+  // every frame but the subset of one frame and, with motion blur, each
+  // sub-frame's clocks (motion_blur.h): those are an input source of a value
+  // a job of `oneFrameJobs`, or, when that is null (jobs of several frames),
+  // left to the frames' own fields.
+  void addClockOptions(const RenderRequest& request, const std::vector<const Frame*>* oneFrameJobs,
+                       std::vector<std::string>& jobArguments) {
+    const ClockAnimation& animation = *request.animation;
     jobArguments.push_back(addSource("first-frame", {"+KFI" + std::to_string(animation.first)}));
     jobArguments.push_back(addSource("final-frame", {"+KFF" + std::to_string(animation.last)}));
-    jobArguments.push_back(addSource("initial-clock", {"+KI" + animation.initialClock}));
-    jobArguments.push_back(addSource("final-clock", {"+KF" + animation.finalClock}));
+    if (!request.motionBlur) {
+      jobArguments.push_back(addSource("initial-clock", {"+KI" + animation.initialClock}));
+      jobArguments.push_back(addSource("final-clock", {"+KF" + animation.finalClock}));
+    } else if (oneFrameJobs != nullptr) {
+      std::vector<std::string> initial_clocks, final_clocks;
+      for (const Frame* frame : *oneFrameJobs) {
+        initial_clocks.push_back("+KI" + frame->initialClock);
+        final_clocks.push_back("+KF" + frame->finalClock);
+      }
+      jobArguments.push_back(addSource("initial-clock", initial_clocks));
+      jobArguments.push_back(addSource("final-clock", final_clocks));
+    }
     if (animation.cyclic) jobArguments.push_back(addSource("cyclic", {"+KC"}));
   }
 
@@ -88,10 +104,11 @@ std::string Hex(const std::string& value) {
   return hex;
 }
 
-// The fields FramesScript takes for each frame, and what a clock animation
-// adds.
+// The fields FramesScript takes for each frame, what a clock animation adds
+// and what motion blur adds to that (a sub-frame's own +KI and +KF).
 constexpr int kFrameFields = 5;
 constexpr int kClockFrameFields = 2;
+constexpr int kBlurFrameFields = 2;
 // The most bytes a frame's names may hold for jobs of several frames:
 // quoted, kMostFramesPerJob such frames stay far below sh's limit.
 constexpr std::size_t kMostFrameFieldBytes = 256;
@@ -103,13 +120,14 @@ ParallelRun MakeFramesRun(const RenderRequest& request, const FramePlan& plan, c
   ParallelRun& run = builder.run;
   std::vector<std::string>& argv = run.argv;
   run.frameRecords = std::filesystem::absolute(scratch).string();
+  run.groups = groups;
   run.inputFiles.emplace_back(run.frameRecords + "/" + kFrameEnds, kFrameEndsHeading);
   const auto addSource = [&](const std::string& name, const std::vector<std::string>& values) {
     return builder.addSource(name, values);
   };
   std::vector<std::string> jobArguments = {addSource("root", {plan.root.string()}),
                                            addSource("records", {run.frameRecords})};
-  if (request.animation) builder.addClockOptions(*request.animation, jobArguments);
+  if (request.animation) builder.addClockOptions(request, nullptr, jobArguments);
   // One value a job: its number of frames and each frame's fields, in hex,
   // separated by spaces; the perl expression makes each a word of its own,
   // quoted by parallel as it quotes every value.
@@ -123,6 +141,10 @@ ParallelRun MakeFramesRun(const RenderRequest& request, const FramePlan& plan, c
       if (request.animation) {
         fields.push_back(frame.povrayOutput);
         fields.push_back(std::to_string(frame.clockFrame.value_or(0)));
+      }
+      if (request.animation && request.motionBlur) {
+        fields.push_back("+KI" + frame.initialClock);
+        fields.push_back("+KF" + frame.finalClock);
       }
       for (const std::string& field : fields) job += " " + Hex(field);
     }
@@ -148,13 +170,19 @@ std::string FramesScript(const RenderRequest& request) {
   // render drops the frames still to come from its arguments, leaving the
   // POV-Ray options; its body is an if, which needs no braces.
   const bool clock = request.animation.has_value();
-  const int fields = kFrameFields + (clock ? kClockFrameFields : 0);
-  const int common = 2 + (clock ? (request.animation->cyclic ? 5 : 4) : 0);
-  std::string script = "root=$1; records=$2; ";
-  if (clock) {
-    script += "kfi=$3; kff=$4; ki=$5; kf=$6; ";
-    if (request.animation->cyclic) script += "kc=$7; ";
-  }
+  // With motion blur, each sub-frame's clocks are fields of its own.
+  const bool blur = clock && request.motionBlur.has_value();
+  const bool cyclic = clock && request.animation->cyclic;
+  const int fields = kFrameFields + (clock ? kClockFrameFields : 0) + (blur ? kBlurFrameFields : 0);
+  const int common = 2 + (clock ? (blur ? 2 : 4) + (cyclic ? 1 : 0) : 0);
+  // With a report, each frame's start and end are marked on the job's
+  // standard error (run_monitor.h), K counting the job's frames; its messages
+  // go to its own file as without.
+  const bool report = !request.reportFile.empty();
+  std::string script = report ? "exec 3>&2; k=0; " : "";
+  script += "root=$1; records=$2; ";
+  if (clock) script += blur ? "kfi=$3; kff=$4; " : "kfi=$3; kff=$4; ki=$5; kf=$6; ";
+  if (cyclic) script += "kc=$" + std::to_string(common) + "; ";
   script += "left=$" + std::to_string(common + 1) + "; shift " + std::to_string(common + 1) +
             "; if [ \"$PARALLEL_SSHLOGIN\" = : ]; then cd \"$root\" || exit 1; fi; top=$PWD; failed=0; "
             "render() if shift $(($1 + 1)); then ";
@@ -163,16 +191,18 @@ std::string FramesScript(const RenderRequest& request) {
             ImageOptions(request);
   if (clock) {
     script += " \"$kfi\" \"$kff\" \"$ki\" \"$kf\"";
-    if (request.animation->cyclic) script += " \"$kc\"";
+    if (cyclic) script += " \"$kc\"";
     script += " \"+SF$number\" \"+EF$number\"";
   }
   script +=
       " \"$@\"; fi; "
-      "while [ \"$left\" -gt 0 ]; do left=$((left - 1)); "
-      "index=$1; folder=$2; scene=$3; image=$4; temp=$5" +
+      "while [ \"$left\" -gt 0 ]; do left=$((left - 1)); " +
+      std::string(report ? "k=$((k + 1)); " : "") + "index=$1; folder=$2; scene=$3; image=$4; temp=$5" +
       std::string(ImageExtension(request.format)) + "; state=$5.pov-state; " + (clock ? "output=$6; number=$7; " : "") +
-      "shift " + std::to_string(fields) +
-      "; if [ -e \"$records/frame-$index.ok\" ]; then continue; fi; status=1; "
+      (blur ? "ki=$8; kf=$9; " : "") + "shift " + std::to_string(fields) +
+      "; if [ -e \"$records/frame-$index.ok\" ]; then " + (report ? EndMarkCommand("$k", "0") : std::string()) +
+      "continue; fi; " + (report ? StartMarkCommand("$k") : std::string()) +
+      "status=1; "
       "if cd \"$top\" && cd \"$folder\"; then render $((left * " +
       std::to_string(fields) +
       ")) \"$@\"; status=$?; "
@@ -182,8 +212,7 @@ std::string FramesScript(const RenderRequest& request) {
       "if [ $status -ne 0 ]; then rm -f -- \"$temp\" \"$state\"; fi; "
       "else status=1; fi > \"$records/frame-$index.out\" 2>&1; "
       "echo \"$index $status\" >> \"$records/" +
-      std::string(kFrameEnds) +
-      "\"; "
+      std::string(kFrameEnds) + "\"; " + (report ? EndMarkCommand("$k", "$status") : std::string()) +
       "if [ $status -ne 0 ]; then failed=1; fi; done; exit $failed";
   return script;
 }
@@ -194,9 +223,12 @@ std::string FrameScript(const RenderRequest& request) {
   // A clock animation's frame names POV-Ray's output without its number
   // ($6), which POV-Ray adds to make the temporary name.
   const bool clock = request.animation.has_value();
-  std::string script = "exec 2>&1; root=$1; folder=$2; scene=$3; image=$4; temp=$5" +
-                       std::string(ImageExtension(request.format)) + "; state=$5.pov-state; " +
-                       (clock ? "output=$6; shift 6; " : "shift 5; ") +
+  // With a report, the frame's start and end are marked on the job's
+  // standard error, kept apart from the log (run_monitor.h).
+  const bool report = !request.reportFile.empty();
+  std::string script = (report ? "exec 3>&2 2>&1; " + StartMarkCommand("1") : std::string("exec 2>&1; ")) +
+                       "root=$1; folder=$2; scene=$3; image=$4; temp=$5" + std::string(ImageExtension(request.format)) +
+                       "; state=$5.pov-state; " + (clock ? "output=$6; shift 6; " : "shift 5; ") +
                        "if [ \"$PARALLEL_SSHLOGIN\" = : ]; then cd \"$root\" || exit 1; fi; "
                        "cd \"$folder\" || exit 1; "
                        "povray \"+I\\\"$scene\\\"\" \"+O\\\"" +
@@ -205,9 +237,12 @@ std::string FrameScript(const RenderRequest& request) {
   script +=
       " \"$@\"; status=$?; "
       "if [ $status -eq 0 ]; then "
-      "if [ -s \"$temp\" ] && mv -f -- \"$temp\" \"$image\"; then exit 0; fi; "
+      "if [ -s \"$temp\" ] && mv -f -- \"$temp\" \"$image\"; then " +
+      (report ? EndMarkCommand("1", "0") : std::string()) +
+      "exit 0; fi; "
       "echo \"reelrender: POV-Ray left no image $temp\"; status=1; fi; "
-      "rm -f -- \"$temp\" \"$state\"; exit $status";
+      "rm -f -- \"$temp\" \"$state\"; " +
+      (report ? EndMarkCommand("1", "$status") : std::string()) + "exit $status";
   return script;
 }
 
@@ -217,7 +252,7 @@ ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan,
   // that a job of the most frames might not fit keep one frame a job.
   const bool shortNames = std::all_of(frames.begin(), frames.end(), [](const Frame* frame) {
     return frame->relativeFolder.size() + frame->sceneName.size() + frame->imageName.size() + frame->tempStem.size() +
-               frame->povrayOutput.size() <=
+               frame->povrayOutput.size() + frame->initialClock.size() + frame->finalClock.size() <=
            kMostFrameFieldBytes;
   });
   if (request.hostsFile.empty() && shortNames) {
@@ -256,7 +291,7 @@ ParallelRun MakeParallelRun(const RenderRequest& request, const FramePlan& plan,
       last_subset.push_back("+EF" + std::to_string(frame->clockFrame.value_or(0)));
     }
     jobArguments.push_back(addSource("outputs", outputs));
-    builder.addClockOptions(*request.animation, jobArguments);
+    builder.addClockOptions(request, &frames, jobArguments);
     jobArguments.push_back(addSource("subset-first", first_subset));
     jobArguments.push_back(addSource("subset-last", last_subset));
   }

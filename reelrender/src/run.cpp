@@ -21,8 +21,11 @@
 #include "reelrender/hosts_file.h"
 #include "reelrender/image_check.h"
 #include "reelrender/job_count.h"
+#include "reelrender/motion_blur.h"
 #include "reelrender/parallel_command.h"
 #include "reelrender/process.h"
+#include "reelrender/report.h"
+#include "reelrender/run_monitor.h"
 
 #ifndef SUITE_VERSION
 #error "SUITE_VERSION must be defined by the build"
@@ -45,7 +48,9 @@ int PrintToStdout(const std::string& text) {
   return written ? kSuccess : kFailure;
 }
 
-std::string FramesText(std::size_t count) { return std::to_string(count) + (count == 1 ? " frame" : " frames"); }
+std::string FramesText(std::size_t count, const std::string& noun = "frame") {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
 
 // A scratch folder for parallel's input sources, job log and job output,
 // removed with everything in it when the run ends.
@@ -136,14 +141,15 @@ std::map<std::size_t, JobEnd> FrameEnds(const std::string& records, std::size_t 
 // log grows by a line per frame done.
 class Progress {
  public:
-  explicit Progress(std::size_t total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+  explicit Progress(std::size_t total, std::string noun = "frame")
+      : total_(total), noun_(std::move(noun)), start_(std::chrono::steady_clock::now()) {}
 
   void show(const std::string& joblog) {
     count_new_lines(joblog);
     // parallel writes the log's first line, the column names, when it starts.
     const std::size_t done = std::min(lines_ > 0 ? lines_ - 1 : 0, total_);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::string line = "reelrender: " + std::to_string(done) + " of " + FramesText(total_);
+    std::string line = "reelrender: " + std::to_string(done) + " of " + FramesText(total_, noun_);
     if (done > 0 && seconds > 0) {
       const double rate = static_cast<double>(done) / seconds;
       char figures[64];
@@ -175,6 +181,7 @@ class Progress {
   }
 
   const std::size_t total_;
+  const std::string noun_;
   const std::chrono::steady_clock::time_point start_;
   std::size_t shown_ = 0;
   std::streamoff read_ = 0;  // how much of the log has been counted
@@ -199,10 +206,30 @@ class Render {
         terminal_(::isatty(STDERR_FILENO) == 1) {}
 
   int go() {
+    if (!request_.reportFile.empty()) report_.emplace(request_.reportFile, request_, plan_);
+    const int status = render_and_join();
+    if (report_) {
+      report_->Finish(status, interrupted_);
+      if (!report_->problem().empty()) say(report_->problem());
+    }
+    return status;
+  }
+
+ private:
+  int render_and_join() {
     std::vector<const Frame*> pending;
     const std::optional<fs::file_time_type> withChanged = WithFilesChangedAt(plan_);
     for (const Frame& frame : plan_.frames) {
-      if (request_.force || !IsRendered(frame, request_, withChanged)) pending.push_back(&frame);
+      if (request_.force || !IsRendered(frame, request_, withChanged)) {
+        pending.push_back(&frame);
+      } else if (report_) {
+        report_->Kept(frame);
+      }
+    }
+    if (report_ && !report_->Begin()) {
+      say(report_->problem());
+      report_.reset();
+      return kUsage;
     }
     const std::size_t kept = plan_.frames.size() - pending.size();
     if (pending.empty()) {
@@ -215,22 +242,46 @@ class Render {
         for (std::size_t position : SpreadOrder(pending.size())) spread.push_back(pending[position]);
         pending = std::move(spread);
       }
-      if (!render(pending)) return kFailure;
+      if (!(request_.motionBlur ? render_blurred(pending, withChanged) : render(pending))) return kFailure;
       if (terminal_) say(FramesText(pending.size()) + " rendered");
     }
     return request_.movie.empty() ? kSuccess : join_movie();
   }
 
- private:
+  // Renders the sub-frames of `pending` (motion_blur.h), combining each frame
+  // as soon as its sub-frames are rendered; answers whether every frame was
+  // rendered, after reporting those that were not. After an interruption the
+  // frames left are not combined: the next run does it.
+  bool render_blurred(const std::vector<const Frame*>& pending, std::optional<fs::file_time_type> withChanged) {
+    BlurredFrames blurred(request_, pending, withChanged);
+    if (report_) {
+      blurred.OnEnded([this](const Frame& frame, const std::string& failure) { report_->Ended(frame, failure); });
+    }
+    blurred.CombineKept();
+    blurred_ = &blurred;
+    const bool rendered = blurred.Jobs().empty() || render(blurred.Jobs());
+    blurred_ = nullptr;
+    if (interrupted_) return false;
+    const std::vector<std::string> failures = blurred.CombineRest();
+    if (!failures.empty()) {
+      say(std::to_string(failures.size()) + " of " + FramesText(pending.size()) + " not combined:");
+      for (const std::string& failure : failures) std::fprintf(stderr, "  %s\n", failure.c_str());
+    }
+    return rendered && failures.empty() && blurred.CombinedCount() == pending.size();
+  }
+
   // Renders `pending`; answers whether every one of them was rendered,
-  // after reporting those that were not.
+  // after reporting those that were not. With motion blur the frames are the
+  // sub-frames, rendered by their own request and combined as they come.
   bool render(const std::vector<const Frame*>& pending) {
+    const RenderRequest& jobs = blurred_ != nullptr ? blurred_->JobRequest() : request_;
+    const std::string noun = blurred_ != nullptr ? "sub-frame" : "frame";
     const ScratchFolder scratch;
     if (scratch.path().empty()) {
       say("cannot make a scratch folder for GNU parallel");
       return false;
     }
-    const ParallelRun parallel = MakeParallelRun(request_, plan_, pending, scratch.path());
+    const ParallelRun parallel = MakeParallelRun(jobs, plan_, pending, scratch.path());
     for (const auto& [path, contents] : parallel.inputFiles) {
       if (!WriteFile(path, contents)) {
         say("cannot write " + path);
@@ -238,11 +289,45 @@ class Render {
       }
     }
     ProgramRun program{parallel.argv, plan_.root.string(), {}, {}};
-    Progress progress(pending.size());
+    Progress progress(pending.size(), noun);
     const std::string progressLog =
         parallel.frameRecords.empty() ? parallel.joblog : parallel.frameRecords + "/" + kFrameEnds;
     if (terminal_) program.while_running = [&] { progress.show(progressLog); };
+    std::optional<RunMonitor> monitor;
+    if (report_) {
+      // Jobs of several frames keep each frame's log by its number in the run.
+      std::vector<std::vector<const Frame*>> jobFrames = RunMonitor::OneFrameAJob(pending);
+      std::map<const Frame*, std::size_t> numbers;
+      if (!parallel.frameRecords.empty()) {
+        jobFrames.clear();
+        for (const std::vector<std::size_t>& group : parallel.groups) {
+          jobFrames.emplace_back();
+          for (const std::size_t position : group) jobFrames.back().push_back(pending[position]);
+        }
+        for (std::size_t i = 0; i < pending.size(); ++i) numbers[pending[i]] = i + 1;
+      }
+      monitor.emplace(*report_, std::move(jobFrames), parallel.results, parallel.joblog,
+                      [&, numbers](const Frame& frame, std::size_t sequence) {
+                        KeepLog(frame, parallel, numbers.empty() ? sequence : numbers.at(&frame));
+                      });
+      program.while_running = [&, shown = program.while_running] {
+        if (shown) shown();
+        monitor->Look();
+      };
+    }
+    if (blurred_ != nullptr) {
+      program.while_running = [&, shown = program.while_running] {
+        if (shown) shown();
+        if (parallel.frameRecords.empty()) {
+          blurred_->Follow(parallel.joblog);
+        } else {
+          blurred_->FollowFrameEnds(progressLog);
+        }
+      };
+    }
     const ProgramResult result = RunProgram(program);
+    interrupted_ = result.interrupted;
+    if (monitor) monitor->Look(true);
     if (terminal_) progress.finish();
     // A try that --timeout stopped on another machine, like one interrupted,
     // never ran its cleanup there.
@@ -264,6 +349,7 @@ class Render {
     std::size_t rendered = 0;
     for (std::size_t i = 0; i < pending.size(); ++i) {
       const Frame& frame = *pending[i];
+      const std::size_t failed = failures.size();
       std::error_code error;
       fs::remove(frame.tempPath, error);  // left by a job that was stopped
       fs::remove(frame.statePath, error);
@@ -279,19 +365,21 @@ class Render {
         } else {
           failures.push_back(frame.shownFrame + ": failed twice, see " + KeepLog(frame, parallel, i + 1));
         }
-      } else if (!IsCompleteImage(frame.imagePath, request_.format, request_.width, request_.height)) {
+      } else if (blurred_ != nullptr ? !blurred_->Arrived(frame)
+                                     : !IsCompleteImage(frame.imagePath, jobs.format, jobs.width, jobs.height)) {
         failures.push_back(frame.shownFrame + ": POV-Ray succeeded but no whole image " + frame.shownImage +
                            " arrived");
       } else {
         ++rendered;
         RemoveFrameLogs(frame);  // the log of an earlier failure
       }
+      if (report_) report_->Ended(frame, failures.size() > failed ? failures.back() : std::string());
     }
     if (failures.empty()) return true;
     if (result.interrupted) {
-      say("interrupted: " + std::to_string(rendered) + " of " + FramesText(pending.size()) + " rendered");
+      say("interrupted: " + std::to_string(rendered) + " of " + FramesText(pending.size(), noun) + " rendered");
     } else {
-      say(std::to_string(failures.size()) + " of " + FramesText(pending.size()) + " not rendered:");
+      say(std::to_string(failures.size()) + " of " + FramesText(pending.size(), noun) + " not rendered:");
     }
     if (!result.interrupted || terminal_) {
       for (const std::string& failure : failures) std::fprintf(stderr, "  %s\n", failure.c_str());
@@ -346,7 +434,9 @@ class Render {
       RemoveFrameLogs(frame);
       return "(its messages could not be read from GNU parallel's output)";
     }
-    return WriteFrameLog(frame, *out + *err).shown;
+    const LogWritten log = WriteFrameLog(frame, *out + (report_ ? WithoutMarks(*err) : *err));
+    if (report_) report_->LogKept(frame, log);
+    return log.shown;
   }
 
   int join_movie() {
@@ -386,6 +476,10 @@ class Render {
   const FramePlan plan_;
   const std::string programFolder_;
   const bool terminal_;
+  std::optional<Report> report_;  // with --report
+  // While the sub-frames of a blurred run render: their frames.
+  BlurredFrames* blurred_ = nullptr;
+  bool interrupted_ = false;
 };
 
 }  // namespace
@@ -426,6 +520,13 @@ int run(const std::vector<std::string>& args, const std::string& program_folder)
     if (!check.problem.empty()) {
       say("cannot use the hosts file " + hostsName +
           (check.line > 0 ? ", line " + std::to_string(check.line) : std::string()) + ": " + check.problem);
+      return kUsage;
+    }
+  }
+  if (!request.reportFile.empty()) {
+    const std::string problem = CheckReportFile(request.reportFile);
+    if (!problem.empty()) {
+      say(problem);
       return kUsage;
     }
   }

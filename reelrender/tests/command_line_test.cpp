@@ -155,6 +155,21 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--timeout", "0", "a.pov"}, "invalid value for --timeout: 0"},
       {{"--timeout", "1.5", "a.pov"}, "invalid value for --timeout: 1.5"},
       {{"--order", "random", "a.pov"}, "invalid value for --order: random"},
+      {{"--frames", "1-4", "--motion-blur", "1", "a.pov"}, "invalid value for --motion-blur: 1"},
+      {{"--frames", "1-4", "--motion-blur", "65", "a.pov"}, "invalid value for --motion-blur: 65"},
+      {{"--frames", "1-4", "--motion-blur", "4.5", "a.pov"}, "invalid value for --motion-blur: 4.5"},
+      {{"--frames", "1-4", "--motion-blur", "4", "--shutter", "0", "a.pov"}, "invalid value for --shutter: 0"},
+      {{"--frames", "1-4", "--motion-blur", "4", "--shutter", "1.01", "a.pov"}, "invalid value for --shutter: 1.01"},
+      {{"--frames", "1-4", "--motion-blur", "4", "--shutter", "-0.5", "a.pov"}, "invalid value for --shutter: -0.5"},
+      {{"--frames", "1-4", "--motion-blur", "4", "--shutter", "half", "a.pov"}, "invalid value for --shutter: half"},
+      {{"--motion-blur", "4", "a.pov"},
+       "--motion-blur needs --frames: a series (one scene a frame) has no clock between its frames to blur over"},
+      {{"--frames", "1-4", "--shutter", "0.5", "a.pov"}, "--shutter needs --motion-blur"},
+      {{"--shutter", "0.5", "a.pov"}, "--shutter needs --motion-blur"},
+      {{"--frames", "5-5", "--motion-blur", "4", "a.pov"},
+       "--motion-blur needs two frames or more (or --cyclic): POV-Ray gives one frame no clock_delta"},
+      {{"--frames", "1-25001", "--motion-blur", "4", "a.pov"},
+       "--frames 1-25001 with --motion-blur 4 is more than 100000 renders; render it in parts"},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);

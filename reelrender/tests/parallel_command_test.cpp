@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "reelrender/motion_blur.h"
 #include "test_support.h"
 
 namespace reelrender {
@@ -196,6 +197,29 @@ TEST_F(ParallelRunTest, ManyFramesASlotMakeJobsOfSeveralFrames) {
   EXPECT_EQ(run_for(request).frameRecords, "");
 }
 
+// Motion blur's sub-frames: the same loop and subset as their frame's, each
+// with its own shifted clocks, 16-bit PNG after the user's options.
+TEST_F(ParallelRunTest, SubFramesCarryTheirOwnClocks) {
+  RenderRequest request = request_;
+  request.animation = ClockAnimation{1, 3, "0", "1"};
+  request.motionBlur = MotionBlur{2, 0.5};
+  planned_ = PlanFrames(request);
+  ASSERT_TRUE(planned_.plan) << planned_.problem;
+  const std::vector<Frame> subFrames = PlanSubFrames(request, planned_.plan->frames[1]);
+  const std::vector<const Frame*> jobs = {&subFrames[0], &subFrames[1]};
+  const ParallelRun run = MakeParallelRun(SubFrameRequest(request), *planned_.plan, jobs, "/scratch");
+  EXPECT_EQ(SourceValues(run, "image-names"), (Args{".it's $(touch owned) `touch owned`; a2.blur1of2.png",
+                                                    ".it's $(touch owned) `touch owned`; a2.blur2of2.png"}));
+  EXPECT_EQ(SourceValues(run, "subset-first"), (Args{"+SF2", "+SF2"}));
+  EXPECT_EQ(SourceValues(run, "first-frame"), Args{"+KFI1"});
+  EXPECT_EQ(SourceValues(run, "final-frame"), Args{"+KFF3"});
+  // clock_delta 0.5, open 0.25: offsets -0.0625 and 0.0625.
+  EXPECT_EQ(SourceValues(run, "initial-clock"), (Args{"+KI-0.0625", "+KI0.0625"}));
+  EXPECT_EQ(SourceValues(run, "final-clock"), (Args{"+KF0.9375", "+KF1.0625"}));
+  EXPECT_EQ(SourceValues(run, "option-2"), Args{"+Q9"});
+  EXPECT_EQ(SourceValues(run, "option-3"), Args{"+FN16"});
+}
+
 TEST(FrameScript, CarriesTheRequestsPovRayOptions) {
   RenderRequest request;
   request.width = 64;
@@ -235,16 +259,45 @@ class FrameScriptRun : public ::testing::Test {
     RenderRequest request;
     request.width = 32;
     request.height = 24;
-    return test::shell("cd " + test::quoted(dir_.path()) +
-                       " && PARALLEL_SSHLOGIN=: ARGS_FILE=" + test::quoted(dir_ / "args") + " STATUS=" + status +
-                       " WRITE=" + write + " PATH=" + test::quoted(dir_.path()) + ":$PATH sh -c " +
-                       test::quoted(FrameScript(request)) + " sh " + test::quoted(dir_ / "root") + " ./shot " +
-                       test::quoted(name + ".pov") + " " + test::quoted(name + ".png") + " " +
-                       test::quoted("." + name + ".part") + " '+Q9' 'x y' > " + test::quoted(dir_ / "log"));
+    if (report_) request.reportFile = "page.html";
+    return test::shell("cd " + test::quoted(dir_.path()) + " && PARALLEL_SSHLOGIN=: ARGS_FILE=" +
+                       test::quoted(dir_ / "args") + " STATUS=" + status + " WRITE=" + write +
+                       " PATH=" + test::quoted(dir_.path()) + ":$PATH sh -c " + test::quoted(FrameScript(request)) +
+                       " sh " + test::quoted(dir_ / "root") + " ./shot " + test::quoted(name + ".pov") + " " +
+                       test::quoted(name + ".png") + " " + test::quoted("." + name + ".part") + " '+Q9' 'x y' > " +
+                       test::quoted(dir_ / "log") + (report_ ? " 2> " + test::quoted(dir_ / "marks") : std::string()));
   }
 
   test::TempDir dir_;
+  bool report_ = false;  // the script of a run with --report
 };
+
+// With a report, the frame's start and end reach the job's standard error,
+// apart from the log, whatever the end.
+TEST_F(FrameScriptRun, WithAReportTheFramesStartAndEndAreMarkedApartFromTheLog) {
+  report_ = true;
+  const struct {
+    const char* status;
+    const char* write;
+    int exit;
+    const char* end;
+    const char* log;
+  } cases[] = {{"0", "yes", 0, "0", "POV-Ray says hello\n"},
+               {"3", "yes", 3, "3", "POV-Ray says hello\n"},
+               {"0", "no", 1, "1", "POV-Ray says hello\nreelrender: POV-Ray left no image .it's a.part.png\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status + std::string(c.write));
+    EXPECT_EQ(run_script(c.status, c.write), c.exit);
+    EXPECT_EQ(test::ReadText(dir_ / "marks"),
+              "reelrender-report: start 1 on :\nreelrender-report: end 1 " + std::string(c.end) + "\n");
+    EXPECT_EQ(test::ReadText(dir_ / "log"), c.log);
+  }
+  EXPECT_EQ(test::ReadText(dir_ / "root/shot/it's a.png"), "image");
+  RenderRequest request;
+  request.reportFile = "page.html";
+  EXPECT_EQ(FrameScript(request).find_first_of("{}'\n"), std::string::npos)
+      << "parallel and the outer quotes read these";
+}
 
 TEST_F(FrameScriptRun, RenamesTheImageOnlyWhenPovRaySucceeded) {
   ASSERT_EQ(run_script("0", "yes"), 0);

@@ -31,12 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-#define SKIP_WITHOUT_PEERS()                                                                   \
-  do {                                                                                         \
-    if (!test::OnPath("povray")) GTEST_SKIP() << "POV-Ray (povray) is not installed";          \
-    if (!test::OnPath("parallel")) GTEST_SKIP() << "GNU parallel (parallel) is not installed"; \
-  } while (false)
-
 // For the tests that compare images by their decoded pixels.
 #define SKIP_WITHOUT_DECODER()                                                                         \
   do {                                                                                                 \
@@ -66,55 +60,13 @@ class PeerTest : public ::testing::Test {
     realPovray_ = test::FindOnPath("povray");
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "shot");
-    // Counts every start (one line with the folder it ran in) and then is
-    // POV-Ray; a scene whose name has "hold" in it writes a partial
-    // temporary image and POV-Ray's render state beside it, as POV-Ray keeps
-    // one while it renders, and waits for the file "go" instead (a clock
-    // animation's frame numbers that name as POV-Ray does). A held frame that
-    // outlives its test (a job parallel's ssh stand-in could not end) gives
-    // up once the test's folder is gone, or after two minutes.
-    test::WriteScript(dir_ / "bin/povray",
-                      "#!/bin/sh\n"
-                      "echo \"$PWD\" >> " +
-                          test::quoted(dir_ / "starts") +
-                          "\n"
-                          "case \"$1\" in *hold*)\n"
-                          "  for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};;\n"
-                          "    +SF*) frame=${a#+SF};; +KFF*) final=${a#+KFF};; esac; done\n"
-                          "  [ -n \"$frame\" ] && out=${out%.*}$(printf \"%0${#final}d\" \"$frame\").${out##*.}\n"
-                          "  printf 'half an image' > \"$out\"\n"
-                          "  printf 'state' > \"${out%.*}.pov-state\"\n"
-                          "  touch " +
-                          test::quoted(dir_ / "held") +
-                          "\n"
-                          "  waited=0\n"
-                          "  while [ ! -e " +
-                          test::quoted(dir_ / "go") +
-                          " ]; do\n"
-                          "    [ -d " +
-                          test::quoted(dir_ / "shot") +
-                          " ] && [ $waited -lt 2400 ] || exit 1\n"
-                          "    waited=$((waited + 1)); sleep 0.05\n"
-                          "  done;;\n"
-                          "esac\n"
-                          "exec " +
-                          test::quoted(realPovray_) + " \"$@\"\n");
+    // Counts every start and holds frames (test_support.h).
+    test::WriteHoldingPovray(dir_ / "bin/povray", dir_.path(), realPovray_);
   }
 
   // ssh HOST COMMAND...: runs COMMAND in hosts/HOST, which is HOME there;
   // the host "down" cannot be reached.
-  void write_ssh_stand_in() {
-    test::WriteScript(
-        dir_ / "ssh",
-        "#!/bin/sh\n"
-        "while [ $# -gt 0 ]; do case $1 in -l|-p|-o|-i|-F) shift 2;; -*) shift;; *) break;; esac; done\n"
-        "host=$1; shift; [ \"$1\" = -- ] && shift\n"
-        "[ \"$host\" = down ] && { echo 'ssh: connect to host down: Connection refused' >&2; exit 255; }\n"
-        "mkdir -p " +
-            test::quoted(dir_ / "hosts") + "/\"$host\" && cd " + test::quoted(dir_ / "hosts") +
-            "/\"$host\" || exit 255\n"
-            "HOME=$PWD exec sh -c \"$*\"\n");
-  }
+  void write_ssh_stand_in() { test::WriteSshStandIn(dir_ / "ssh", dir_ / "hosts"); }
 
   // Scenes shot/NAME with the ball at a different place in each.
   void write_scenes(const std::vector<std::string>& names, const std::string& include = {}) {

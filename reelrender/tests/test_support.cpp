@@ -57,6 +57,47 @@ void WriteScript(const std::string& path, const std::string& text) {
 
 bool exists(const std::string& path) { return fs::exists(path); }
 
+void WriteHoldingPovray(const std::string& path, const std::string& folder, const std::string& povray) {
+  WriteScript(path,
+              "#!/bin/sh\n"
+              "echo \"$PWD\" >> " +
+                  quoted(folder + "/starts") +
+                  "\n"
+                  "case \"$1\" in *hold*)\n"
+                  "  for a in \"$@\"; do case $a in +O*) out=${a#+O\\\"}; out=${out%\\\"};;\n"
+                  "    +SF*) frame=${a#+SF};; +KFF*) final=${a#+KFF};; esac; done\n"
+                  "  [ -n \"$frame\" ] && out=${out%.*}$(printf \"%0${#final}d\" \"$frame\").${out##*.}\n"
+                  "  printf 'half an image' > \"$out\"\n"
+                  "  printf 'state' > \"${out%.*}.pov-state\"\n"
+                  "  touch " +
+                  quoted(folder + "/held") +
+                  "\n"
+                  "  waited=0\n"
+                  "  while [ ! -e " +
+                  quoted(folder + "/go") +
+                  " ]; do\n"
+                  "    [ -d " +
+                  quoted(folder + "/shot") +
+                  " ] && [ $waited -lt 2400 ] || exit 1\n"
+                  "    waited=$((waited + 1)); sleep 0.05\n"
+                  "  done;;\n"
+                  "esac\n"
+                  "exec " +
+                  quoted(povray) + " \"$@\"\n");
+}
+
+void WriteSshStandIn(const std::string& path, const std::string& hosts) {
+  WriteScript(path,
+              "#!/bin/sh\n"
+              "while [ $# -gt 0 ]; do case $1 in -l|-p|-o|-i|-F) shift 2;; -*) shift;; *) break;; esac; done\n"
+              "host=$1; shift; [ \"$1\" = -- ] && shift\n"
+              "[ \"$host\" = down ] && { echo 'ssh: connect to host down: Connection refused' >&2; exit 255; }\n"
+              "mkdir -p " +
+                  quoted(hosts) + "/\"$host\" && cd " + quoted(hosts) +
+                  "/\"$host\" || exit 255\n"
+                  "HOME=$PWD exec sh -c \"$*\"\n");
+}
+
 std::vector<std::string> FilesBelow(const std::string& folder) {
   // Tests poll folders that GNU parallel and rsync are filling and emptying
   // at the same time: an entry may vanish between being listed and being
@@ -174,9 +215,10 @@ std::string quoted(const std::string& text) {
   return quoted + "'";
 }
 
-std::string DecodedPixels(const std::string& image) {
+std::string DecodedPixels(const std::string& image, const std::string& pixelFormat) {
   const std::string raw = image + ".rgb";
-  const int status = shell("ffmpeg -v error -y -i " + quoted(image) + " -f rawvideo -pix_fmt rgb24 " + quoted(raw));
+  const int status =
+      shell("ffmpeg -v error -y -i " + quoted(image) + " -f rawvideo -pix_fmt " + pixelFormat + " " + quoted(raw));
   if (status != 0) throw std::runtime_error("ffmpeg could not decode " + image);
   std::string pixels = ReadText(raw);
   fs::remove(raw);

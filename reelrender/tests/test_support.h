@@ -11,6 +11,14 @@
 #include <utility>
 #include <vector>
 
+// Skips a test that renders (GTEST_SKIP) when POV-Ray or GNU parallel is not
+// installed, saying which.
+#define SKIP_WITHOUT_PEERS()                                                                   \
+  do {                                                                                         \
+    if (!test::OnPath("povray")) GTEST_SKIP() << "POV-Ray (povray) is not installed";          \
+    if (!test::OnPath("parallel")) GTEST_SKIP() << "GNU parallel (parallel) is not installed"; \
+  } while (false)
+
 namespace reelrender::test {
 
 // A scratch folder, removed with everything in it at the end of the test.
@@ -39,6 +47,22 @@ std::vector<std::string> FilesBelow(const std::string& folder);
 // `include`, the sphere's pigment comes from that include file, which
 // declares Ball_Pigment.
 std::string SceneText(double position, const std::string& include = {});
+
+// Writes at `path` a stand-in povray for the tests in `folder`: it adds a
+// line to FOLDER/starts for every start (the folder it ran in) and then is
+// `povray`; a scene whose name has "hold" in it writes a partial temporary
+// image and POV-Ray's render state beside it, as POV-Ray keeps one while it
+// renders, touches FOLDER/held and waits for the file FOLDER/go instead (a
+// clock animation's frame numbers named as POV-Ray names them). A held frame
+// that outlives its test (a job parallel's ssh stand-in could not end) gives
+// up once FOLDER/shot is gone, or after two minutes.
+void WriteHoldingPovray(const std::string& path, const std::string& folder, const std::string& povray);
+
+// Writes at `path` a stand-in ssh for GNU parallel (PARALLEL_SSH): "ssh
+// [OPTIONS] HOST COMMAND..." runs COMMAND in HOSTS/HOST, which is HOME
+// there, so files really are sent and brought back without a network; the
+// host "down" cannot be reached.
+void WriteSshStandIn(const std::string& path, const std::string& hosts);
 
 // Where a program is found on PATH: the first folder of PATH that holds it
 // as an executable file; empty when none does.
@@ -84,7 +108,8 @@ std::string PngPixelData(std::uint32_t width, std::uint32_t rows);
 std::string PngFile(std::uint32_t width, std::uint32_t height, const std::string& data);
 std::string PngFile(std::uint32_t width, std::uint32_t height);
 
-// The pixels of an image as ffmpeg decodes them into rgb24, top row first.
-std::string DecodedPixels(const std::string& image);
+// The pixels of an image as ffmpeg decodes them into `pixelFormat` (rgb24,
+// or rgb48be for 16 bits a sample), top row first.
+std::string DecodedPixels(const std::string& image, const std::string& pixelFormat = "rgb24");
 
 }  // namespace reelrender::test

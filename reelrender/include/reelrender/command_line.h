@@ -44,6 +44,14 @@ struct ClockAnimation {
   bool cyclic = false;  // +KC
 };
 
+// Motion blur for a clock animation: each frame the mean, in linear light, of
+// `subFrames` renders at clocks spread over the open shutter (motion_blur.h).
+struct MotionBlur {
+  std::uint32_t subFrames = 2;
+  // The fraction of a frame (of clock_delta) the shutter is open, 0 < S <= 1.
+  double shutter = 0.5;
+};
+
 // In which order the frames still to render are started.
 enum class FrameOrder {
   InOrder,  // as given
@@ -80,6 +88,11 @@ struct RenderRequest {
   // A try of a frame that runs longer is stopped and counts as failed; none:
   // no limit.
   std::optional<std::uint32_t> timeoutSeconds;
+  // The report page rewritten as the run goes (report.h); empty: none.
+  std::string reportFile;
+  // With --motion-blur (only with --frames): each frame the mean of its
+  // sub-frames; none: each frame one render.
+  std::optional<MotionBlur> motionBlur;
 };
 
 struct CommandLine {
@@ -102,7 +115,12 @@ struct CommandLine {
 // one scene; --clock A,B
 // two decimal numbers ("-1.5", "2", "0.25", "1e3"), and --cyclic, only with
 // --frames. --timeout a whole number of seconds from 1 to 86400000; --order
-// "in-order" or "spread".
+// "in-order" or "spread". --motion-blur N a whole number from 2 to
+// kLargestSubFrames, only with --frames, at most kLargestAnimation renders in
+// all (frames times N) and not for one frame that is not --cyclic (POV-Ray
+// gives it no clock_delta); --shutter S a decimal number above 0 and at most
+// 1, only with --motion-blur.
+inline constexpr std::uint32_t kLargestSubFrames = 64;
 inline constexpr std::uint32_t kLargestFrame = 999999999;
 inline constexpr std::uint32_t kLargestAnimation = 100000;
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -61,6 +61,11 @@ struct Frame {
   // "spin07.log").
   std::optional<std::uint32_t> clockFrame;
   std::string povrayOutput;
+  // A motion-blur sub-frame (motion_blur.h): POV-Ray's +KI and +KF, the
+  // animation's shifted by the sub-frame's offset. Empty for every other
+  // frame, which renders with the animation's own.
+  std::string initialClock;
+  std::string finalClock;
 };
 
 struct FramePlan {

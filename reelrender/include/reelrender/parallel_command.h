@@ -51,6 +51,9 @@ struct ParallelRun {
   // each frame's tries left (frame_records.h); joblog and results then say
   // only how the jobs ended.
   std::string frameRecords;
+  // With frameRecords, the frames each job renders in turn, by job in
+  // parallel's order: their positions in the run's `frames`.
+  std::vector<std::vector<std::size_t>> groups;
 };
 
 // The shell script each job runs, for the request's format, size and
@@ -60,11 +63,15 @@ struct ParallelRun {
 std::string FrameScript(const RenderRequest& request);
 
 // The shell script each job runs when jobs render several frames: positional
-// arguments root, the records folder and the number of frames, a clock
-// animation's options (+KFI, +KFF, +KI, +KF and +KC if cyclic), then for each
-// frame its number in the run (1 for the first frame to render), folder,
-// scene, image and temporary name's stem, a clock animation's POV-Ray output
-// name and frame number too, then the POV-Ray options. It renders each frame
+// arguments root, the records folder, a clock animation's options (+KFI,
+// +KFF, +KI and +KF but with motion blur, +KC if cyclic) and the number of
+// frames, then for each frame its number in the run (1 for the first frame to
+// render), folder, scene, image and temporary name's stem, a clock
+// animation's POV-Ray output name and frame number too and, with motion blur,
+// the sub-frame's own +KI and +KF (motion_blur.h), then the POV-Ray options.
+// With a report, it marks each frame's start and end on the job's standard
+// error (run_monitor.h, K counting the job's frames), a frame whose try
+// succeeded before (a try of the job again passes it over) as ended with 0. It renders each frame
 // whose try has not succeeded yet as FrameScript does, in the frame's folder,
 // its output the frame's messages and, with --timeout, each try stopped when
 // its time runs out (coreutils' timeout); it ends with status 1 when a

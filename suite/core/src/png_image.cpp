@@ -52,6 +52,15 @@ bool DecodeRows(spng_ctx* context, std::size_t height, std::size_t row_bytes, Ro
   return status == SPNG_EOI && spng_decode_chunks(context) == SPNG_OK;
 }
 
+// Gives `context` the file and the reader's rules. A wrong CRC is an error in
+// every chunk, ancillary ones too: libspng would otherwise drop a damaged
+// ancillary chunk without a word.
+bool StartReading(spng_ctx* context, std::FILE* file) {
+  return context != nullptr && spng_set_png_file(context, file) == SPNG_OK &&
+         spng_set_chunk_limits(context, kChunkSizeLimit, kChunkCacheLimit) == SPNG_OK &&
+         spng_set_crc_action(context, kCrcAction, kCrcAction) == SPNG_OK;
+}
+
 }  // namespace
 
 void PngImage::FreeContext::operator()(spng_ctx* context) const { spng_ctx_free(context); }
@@ -63,13 +72,7 @@ PngImage::~PngImage() = default;
 
 std::optional<PngSize> PngImage::ReadHeader() {
   spng_ctx* const context = context_.get();
-  // A wrong CRC is an error in every chunk, ancillary ones too: libspng would
-  // otherwise drop a damaged ancillary chunk without a word.
-  if (context == nullptr || spng_set_png_file(context, file_) != SPNG_OK ||
-      spng_set_chunk_limits(context, kChunkSizeLimit, kChunkCacheLimit) != SPNG_OK ||
-      spng_set_crc_action(context, kCrcAction, kCrcAction) != SPNG_OK) {
-    return std::nullopt;
-  }
+  if (!StartReading(context, file_)) return std::nullopt;
   spng_ihdr header{};
   if (spng_get_ihdr(context, &header) != SPNG_OK) return std::nullopt;
   // libspng reads the chunks ahead of the pixel data when it starts decoding;
@@ -134,14 +137,58 @@ bool PngImage::ReadRgba(std::span<std::uint8_t> frame, std::size_t stride, std::
   return true;
 }
 
-bool PngDecodesWhole(std::FILE* file, std::uint32_t width, std::uint32_t height) {
+std::unique_ptr<std::uint8_t[]> ReadPngFrame(std::FILE* file, std::uint32_t width, std::uint32_t height) {
   PngImage image(file);
   const std::optional<PngSize> size = image.ReadHeader();
-  if (!size || size->width != width || size->height != height || width == 0 || height == 0) return false;
+  if (!size || size->width != width || size->height != height || width == 0 || height == 0) return nullptr;
   const std::size_t stride = std::size_t{width} * kPixelBytes;
-  if (height > SIZE_MAX / stride) return false;
-  const std::unique_ptr<std::uint8_t[]> frame(new (std::nothrow) std::uint8_t[stride * height]);
-  return frame != nullptr && image.ReadPixels({frame.get(), stride * height}, stride);
+  if (height > SIZE_MAX / stride) return nullptr;
+  std::unique_ptr<std::uint8_t[]> frame(new (std::nothrow) std::uint8_t[stride * height]);
+  if (frame == nullptr || !image.ReadPixels({frame.get(), stride * height}, stride)) return nullptr;
+  return frame;
+}
+
+bool PngDecodesWhole(std::FILE* file, std::uint32_t width, std::uint32_t height) {
+  return ReadPngFrame(file, width, height) != nullptr;
+}
+
+std::optional<PngSamples> ReadPngSamples(std::FILE* file) {
+  const std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> owned(spng_ctx_new(kContextFlags), spng_ctx_free);
+  spng_ctx* const context = owned.get();
+  spng_ihdr header{};
+  if (!StartReading(context, file) || spng_get_ihdr(context, &header) != SPNG_OK || header.width == 0 ||
+      header.height == 0 ||
+      spng_decode_image(context, nullptr, 0, SPNG_FMT_RGBA16, SPNG_DECODE_PROGRESSIVE) != SPNG_OK) {
+    return std::nullopt;
+  }
+  PngSamples samples;
+  samples.width = header.width;
+  samples.height = header.height;
+  std::uint8_t intent = 0;
+  samples.light.srgb = spng_get_srgb(context, &intent) == SPNG_OK;
+  if (spng_get_gama_int(context, &samples.light.gamma) != SPNG_OK) samples.light.gamma = 0;
+  const std::size_t width = header.width;
+  const std::size_t height = header.height;
+  if (height > SIZE_MAX / 8 / width) return std::nullopt;
+  // Four samples a pixel, the whole image first (an interlaced image visits
+  // each row once per pass), then the alpha dropped.
+  std::vector<std::uint16_t> rgba;
+  try {
+    rgba.resize(width * height * 4);
+    samples.rgb.resize(width * height * 3);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  const bool whole = DecodeRows(context, height, width * 8, [&](std::size_t row) {
+    return reinterpret_cast<std::uint8_t*>(rgba.data() + row * width * 4);
+  });
+  if (!whole) return std::nullopt;
+  for (std::size_t i = 0, j = 0; i < rgba.size(); i += 4, j += 3) {
+    samples.rgb[j] = rgba[i];
+    samples.rgb[j + 1] = rgba[i + 1];
+    samples.rgb[j + 2] = rgba[i + 2];
+  }
+  return samples;
 }
 
 }  // namespace suite

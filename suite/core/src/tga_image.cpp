@@ -220,22 +220,30 @@ PixelRead DecodeTgaPixels(const TgaHeader& header, std::span<const std::uint8_t>
   return complete ? PixelRead::Complete : PixelRead::ShortData;
 }
 
-bool TgaDecodesWhole(std::FILE* file, std::uint32_t width, std::uint32_t height, std::uint64_t dataBytes) {
+std::unique_ptr<std::uint8_t[]> ReadTgaFrame(std::FILE* file, std::uint32_t width, std::uint32_t height,
+                                             std::uint64_t dataBytes) {
   std::uint8_t header_bytes[kTgaHeaderSize];
-  if (std::fread(header_bytes, 1, kTgaHeaderSize, file) != kTgaHeaderSize) return false;
+  if (std::fread(header_bytes, 1, kTgaHeaderSize, file) != kTgaHeaderSize) return nullptr;
   const TgaHeader header = DecodeTgaHeader(std::span<const std::uint8_t, kTgaHeaderSize>(header_bytes));
   if ((header.imageType != kTgaRawTrueColour && header.imageType != kTgaRleTrueColour) || !TgaDepthSupported(header) ||
       header.width != width || header.height != height || width == 0 || height == 0) {
-    return false;
+    return nullptr;
   }
   // Both sizes are below 2^32 here: the sides are 16-bit numbers.
   const std::size_t stride = std::size_t{width} * kFramePixelBytes;
   const std::size_t frame_bytes = stride * height;
   const auto data_bytes = static_cast<std::size_t>(std::min(dataBytes, TgaDataLimit(header)));
-  const std::unique_ptr<std::uint8_t[]> frame(new (std::nothrow) std::uint8_t[frame_bytes]);
+  std::unique_ptr<std::uint8_t[]> frame(new (std::nothrow) std::uint8_t[frame_bytes]);
   const std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[std::max<std::size_t>(data_bytes, 1)]);
-  if (!frame || !data || std::fread(data.get(), 1, data_bytes, file) != data_bytes) return false;
-  return DecodeTgaPixels(header, {data.get(), data_bytes}, stride, {frame.get(), frame_bytes}) == PixelRead::Complete;
+  if (!frame || !data || std::fread(data.get(), 1, data_bytes, file) != data_bytes) return nullptr;
+  if (DecodeTgaPixels(header, {data.get(), data_bytes}, stride, {frame.get(), frame_bytes}) != PixelRead::Complete) {
+    return nullptr;
+  }
+  return frame;
+}
+
+bool TgaDecodesWhole(std::FILE* file, std::uint32_t width, std::uint32_t height, std::uint64_t dataBytes) {
+  return ReadTgaFrame(file, width, height, dataBytes) != nullptr;
 }
 
 }  // namespace suite

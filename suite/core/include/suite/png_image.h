@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 struct spng_ctx;
 
@@ -82,5 +83,38 @@ class PngImage {
 // every checksum right, IEND reached. Uses memory for one frame of the image.
 // False for anything else, also when that memory cannot be had.
 bool PngDecodesWhole(std::FILE* file, std::uint32_t width, std::uint32_t height);
+
+// The frame PngDecodesWhole decodes, when it would answer true: `height` rows
+// of 3 x `width` bytes, as ReadPixels fills them (bottom row first, blue,
+// green, red). Null whenever PngDecodesWhole would answer false.
+std::unique_ptr<std::uint8_t[]> ReadPngFrame(std::FILE* file, std::uint32_t width, std::uint32_t height);
+
+// How an image's stored values stand for light, from its chunks: an sRGB
+// chunk (which POV-Ray 3.7 writes, with gAMA 45455, for its default
+// File_Gamma) means the sRGB curve; a gAMA chunk alone, the power curve of
+// that gamma (stored value = linear ^ (gamma / 100000)). Neither: the image
+// says nothing, and the reader chooses.
+struct PngLight {
+  bool srgb = false;
+  std::uint32_t gamma = 0;  // gAMA's value; 0: no gAMA chunk
+  bool operator==(const PngLight&) const = default;
+};
+
+// An image's colour samples at full precision.
+struct PngSamples {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  // Top row first, each row left to right, red, green, blue: 16 bits a
+  // sample (an image of fewer bits widened to 16 as libspng widens it,
+  // 8-bit v becoming 257 v); alpha dropped, no gamma applied.
+  std::vector<std::uint16_t> rgb;
+  PngLight light;
+};
+
+// Reads the PNG in `file` (open for reading at its start) whole, by PngImage's
+// rules (every checksum right, IEND reached, the same limits on ancillary
+// data). Answers nothing for a file that does not read so, and when the
+// memory for its samples cannot be had.
+std::optional<PngSamples> ReadPngSamples(std::FILE* file);
 
 }  // namespace suite

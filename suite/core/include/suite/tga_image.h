@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 
 namespace suite {
@@ -71,5 +72,11 @@ PixelRead DecodeTgaPixels(const TgaHeader& header, std::span<const std::uint8_t>
 // pixel. Uses memory for one frame and for what of the data decoding can use.
 // False for anything else, also when a read fails or the memory cannot be had.
 bool TgaDecodesWhole(std::FILE* file, std::uint32_t width, std::uint32_t height, std::uint64_t dataBytes);
+
+// The frame TgaDecodesWhole decodes, when it would answer true: `height` rows
+// of 3 x `width` bytes, as DecodeTgaPixels fills them (bottom row first, blue,
+// green, red). Null whenever TgaDecodesWhole would answer false.
+std::unique_ptr<std::uint8_t[]> ReadTgaFrame(std::FILE* file, std::uint32_t width, std::uint32_t height,
+                                             std::uint64_t dataBytes);
 
 }  // namespace suite

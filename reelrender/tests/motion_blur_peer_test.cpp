@@ -230,6 +230,47 @@ TEST_F(MotionBlurPeerTest, ARerunRendersOnlyTheMissingSubFramesAndJoinsTheBlurre
   EXPECT_EQ(test::DecodedPixels(dir_ / "shot/film.avi"), frames);
 }
 
+// On one job slot the 12 sub-frames go in jobs of several (frame_groups.h:
+// sub-frames 1 to 6, 7 to 9, then one a job): each keeps its own clocks, so
+// every frame has the same pixels as when each sub-frame is a job of its own
+// (12 slots), and a frame is combined as soon as its sub-frames are there:
+// frame 3's first sub-frame, in the second job, waits (up to a minute) for
+// frame 1, whose sub-frames the first job rendered.
+TEST_F(MotionBlurPeerTest, JobsOfSeveralSubFramesKeepTheirClocksAndCombineAsTheRunGoes) {
+  const test::Output oneAJob = render({"--jobs", "12"});
+  ASSERT_EQ(oneAJob.status, 0) << oneAJob.err;
+  std::vector<std::string> frames;
+  for (const char* image : {"sweep1.png", "sweep2.png", "sweep3.png"}) {
+    frames.push_back(test::ReadText(dir_ / ("shot/" + std::string(image))));
+    fs::remove(dir_ / ("shot/" + std::string(image)));
+  }
+  fs::remove(dir_ / "starts");
+  fs::create_directories(dir_ / "waiting");
+  test::WriteScript(dir_ / "waiting/povray",
+                    "#!/bin/sh\n"
+                    "case \"$*\" in *blur1of4*+SF3*)\n"
+                    "  waited=0; while [ ! -e sweep1.png ] && [ $waited -lt 1200 ]; do waited=$((waited + 1)); "
+                    "sleep 0.05; done\n"
+                    "  [ -e sweep1.png ] && touch " +
+                        test::quoted(dir_ / "combined-early") +
+                        ";;\n"
+                        "esac\n"
+                        "exec " +
+                        test::quoted(dir_ / "bin/povray") + " \"$@\"\n");
+  test::Invocation grouped = invocation({"--jobs", "1"});
+  grouped.pathFirst = dir_ / "waiting";
+  const test::Output output = test::run(grouped);
+  ASSERT_EQ(output.status, 0) << output.err;
+  EXPECT_EQ(output.err, "");
+  EXPECT_EQ(starts(), 12u);
+  EXPECT_TRUE(test::exists(dir_ / "combined-early")) << "frame 1 was not combined before frame 3 rendered";
+  EXPECT_EQ(test::FilesBelow(dir_ / "shot"),
+            (std::vector<std::string>{"sweep.pov", "sweep1.png", "sweep2.png", "sweep3.png"}));
+  for (std::size_t k = 1; k <= 3; ++k) {
+    EXPECT_EQ(test::ReadText(dir_ / ("shot/sweep" + std::to_string(k) + ".png")), frames[k - 1]) << "frame " << k;
+  }
+}
+
 // Interrupted, a blurred run leaves no half image and no render state, and
 // keeps the sub-frames rendered, of frames not finished too; the next run
 // renders only the rest.

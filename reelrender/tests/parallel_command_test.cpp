@@ -121,6 +121,17 @@ Args SourceValues(const ParallelRun& run, const std::string& name) {
   return {"(no source " + name + ")"};
 }
 
+// Values as a job of several frames carries them: each in hexadecimal, with
+// a space between.
+std::string HexWords(const Args& values) {
+  std::string text;
+  for (const std::string& value : values) {
+    text += text.empty() ? "" : " ";
+    for (const unsigned char c : value) text += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+  }
+  return text;
+}
+
 TEST_F(ParallelRunTest, AClockAnimationsFramesEachRenderAOneFrameSubset) {
   RenderRequest request = request_;
   request.animation = ClockAnimation{8, 10, "-0.5", "2", true};
@@ -181,14 +192,7 @@ TEST_F(ParallelRunTest, ManyFramesASlotMakeJobsOfSeveralFrames) {
   // frame's number, folder, scene, image and stem, in hexadecimal.
   const Args jobs = SourceValues(run, "jobs");
   ASSERT_EQ(jobs.size(), 4u);
-  const auto hex = [](const Args& values) {
-    std::string text;
-    for (const std::string& value : values) {
-      text += text.empty() ? "" : " ";
-      for (const unsigned char c : value) text += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
-    }
-    return text;
-  };
+  const auto hex = HexWords;
   const std::string seventh = "7" + kHostileScene.substr(0, kHostileScene.size() - 4);
   EXPECT_EQ(jobs[2], hex({"1", "7", ".", seventh + ".pov", seventh + ".png", "." + seventh + ".part"}));
   EXPECT_EQ(jobs[0].substr(0, 5), hex({"4", "1"}));
@@ -218,6 +222,40 @@ TEST_F(ParallelRunTest, SubFramesCarryTheirOwnClocks) {
   EXPECT_EQ(SourceValues(run, "final-clock"), (Args{"+KF0.9375", "+KF1.0625"}));
   EXPECT_EQ(SourceValues(run, "option-2"), Args{"+Q9"});
   EXPECT_EQ(SourceValues(run, "option-3"), Args{"+FN16"});
+}
+
+// In jobs of several (4 sub-frames on one slot: 1 and 2, 3, 4), each
+// sub-frame carries its clocks among its own fields; no job shares them.
+TEST_F(ParallelRunTest, SubFramesInJobsOfSeveralCarryTheirOwnClocks) {
+  RenderRequest request = request_;
+  request.animation = ClockAnimation{1, 3, "0", "1"};
+  request.motionBlur = MotionBlur{4, 0.5};
+  request.jobs = 1;
+  planned_ = PlanFrames(request);
+  ASSERT_TRUE(planned_.plan) << planned_.problem;
+  const std::vector<Frame> subFrames = PlanSubFrames(request, planned_.plan->frames[1]);
+  const std::vector<const Frame*> jobs = {&subFrames[0], &subFrames[1], &subFrames[2], &subFrames[3]};
+  const RenderRequest subFrameRequest = SubFrameRequest(request);
+  const ParallelRun run = MakeParallelRun(subFrameRequest, *planned_.plan, jobs, "/scratch");
+  EXPECT_EQ(run.frameRecords, "/scratch");
+  EXPECT_EQ(run.groups, (std::vector<std::vector<std::size_t>>{{0, 1}, {2}, {3}}));
+  EXPECT_EQ(SourceValues(run, "first-frame"), Args{"+KFI1"});
+  EXPECT_EQ(SourceValues(run, "initial-clock"), Args{"(no source initial-clock)"});
+  EXPECT_EQ(SourceValues(run, "final-clock"), Args{"(no source final-clock)"});
+  // clock_delta 0.5, open 0.25: offsets -0.09375, -0.03125, 0.03125, 0.09375.
+  const Args values = SourceValues(run, "jobs");
+  ASSERT_EQ(values.size(), 3u);
+  const std::string stem = ".it's $(touch owned) `touch owned`; a";
+  EXPECT_EQ(values[0], HexWords({"2", "1", ".", kHostileScene, stem + "2.blur1of4.png", stem + ".blur1of4.part2",
+                                 stem + ".blur1of4.part.png", "2", "+KI-0.09375", "+KF0.90625", "2", ".", kHostileScene,
+                                 stem + "2.blur2of4.png", stem + ".blur2of4.part2", stem + ".blur2of4.part.png", "2",
+                                 "+KI-0.03125", "+KF0.96875"}));
+  EXPECT_EQ(values[2].substr(values[2].size() - HexWords({"+KI0.09375", "+KF1.09375"}).size()),
+            HexWords({"+KI0.09375", "+KF1.09375"}));
+  const std::string script = FramesScript(subFrameRequest);
+  EXPECT_NE(script.find("root=$1; records=$2; kfi=$3; kff=$4; left=$5; shift 5;"), std::string::npos) << script;
+  EXPECT_NE(script.find("output=$6; number=$7; ki=$8; kf=$9; shift 9;"), std::string::npos) << script;
+  EXPECT_NE(script.find(" \"$kfi\" \"$kff\" \"$ki\" \"$kf\" \"+SF$number\" \"+EF$number\""), std::string::npos);
 }
 
 TEST(FrameScript, CarriesTheRequestsPovRayOptions) {

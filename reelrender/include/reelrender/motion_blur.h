@@ -17,7 +17,8 @@
 // is (B - A) / (LAST - FIRST), for a cyclic animation (B - A) / (LAST - FIRST
 // + 1), as POV-Ray computes it.
 //
-// Each sub-frame is a job of its own, rendered as a 16-bit PNG (+FN16, after
+// Each sub-frame is a frame of the run's jobs (a GNU parallel job, or one of
+// several a job renders in turn: parallel_command.h), rendered as a 16-bit PNG (+FN16, after
 // the user's POV-Ray options) under a hidden name beside the frame's image,
 // ".spin07.blur2of4.png" for the second of 4 of spin07.png (the name tells N,
 // so a run with another N takes none of them), through POV-Ray's hidden

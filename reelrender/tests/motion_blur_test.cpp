@@ -314,6 +314,33 @@ TEST_F(CombineTest, FramesAreCombinedAsTheJobLogShowsTheirSubFramesRendered) {
   EXPECT_EQ(blurred.CombinedCount(), 1u);
 }
 
+// In jobs of several frames: a frame is combined once the records'
+// frame-ends has a whole line of success ("N 0") for each of its sub-frames,
+// whatever tries failed before.
+TEST_F(CombineTest, InJobsOfSeveralFramesFramesAreCombinedAsFrameEndsShowsThemRendered) {
+  planned_ = PlanFrames(request_);
+  ASSERT_TRUE(planned_.plan) << planned_.problem;
+  const Frame& one = planned_.plan->frames[0];
+  const Frame& two = planned_.plan->frames[1];
+  BlurredFrames blurred(request_, {&one, &two}, fs::file_time_type::min());
+  const std::vector<const Frame*>& jobs = blurred.Jobs();
+  for (std::size_t i = 0; i < 8; ++i)
+    test::WriteText(jobs[i]->imagePath, suite::EncodePng(2, 1, kSubFrames[i % 4], 16, kSrgb));
+  const std::string frameEnds = dir_ / "frame-ends";
+  test::WriteText(frameEnds, "frame status\n1 0\n3 1\n2 0\n4 0\n5 1\n3 0");
+  blurred.FollowFrameEnds(frameEnds);
+  EXPECT_FALSE(test::exists(one.imagePath)) << "sub-frame 3's success is not a whole line yet";
+  test::WriteText(frameEnds, test::ReadText(frameEnds) + "\n6 0\n7 0\n8 0\n");
+  blurred.FollowFrameEnds(frameEnds);
+  EXPECT_TRUE(IsCompleteImage(one.imagePath, ImageFormat::Png, 2, 1));
+  EXPECT_FALSE(test::exists(two.imagePath)) << "sub-frame 5's try failed";
+  EXPECT_EQ(blurred.CombinedCount(), 1u);
+  test::WriteText(frameEnds, test::ReadText(frameEnds) + "5 0\n");
+  blurred.FollowFrameEnds(frameEnds);
+  EXPECT_TRUE(IsCompleteImage(two.imagePath, ImageFormat::Png, 2, 1));
+  EXPECT_EQ(blurred.CombinedCount(), 2u);
+}
+
 // On the report page a sub-frame stands for its frame: its start and failure
 // are the frame's, but the frame is rendered only once it is combined.
 TEST(MotionBlur, OnTheReportPageASubFrameStandsForItsFrame) {

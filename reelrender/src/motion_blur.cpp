@@ -271,7 +271,35 @@ void BlurredFrames::CombineKept() {
 }
 
 void BlurredFrames::Follow(const std::string& joblog) {
-  std::ifstream in(joblog, std::ios::binary);
+  FollowLines(joblog, [](const std::string& line) -> std::size_t {
+    // Seq, Host, Starttime, JobRuntime, Send, Receive, Exitval, Signal, Command;
+    // the first line names the columns.
+    std::istringstream fields(line);
+    std::string field[8];
+    bool whole = true;
+    for (std::string& value : field) whole = whole && static_cast<bool>(std::getline(fields, value, '\t'));
+    if (!whole || field[6] != "0" || field[7] != "0") return 0;
+    return ReadSequence(field[0]);
+  });
+}
+
+void BlurredFrames::FollowFrameEnds(const std::string& frameEnds) {
+  FollowLines(frameEnds, [](const std::string& line) -> std::size_t {
+    // "N STATUS"; the first line is a heading.
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos || line.substr(space + 1) != "0") return 0;
+    return ReadSequence(line.substr(0, space));
+  });
+}
+
+std::size_t BlurredFrames::ReadSequence(const std::string& text) {
+  char* after = nullptr;
+  const unsigned long sequence = std::strtoul(text.c_str(), &after, 10);
+  return after == text.c_str() || *after != '\0' ? 0 : sequence;
+}
+
+void BlurredFrames::FollowLines(const std::string& log, const std::function<std::size_t(const std::string&)>& done) {
+  std::ifstream in(log, std::ios::binary);
   if (!in || !in.seekg(logRead_)) return;
   std::string text;
   char buffer[4096];
@@ -282,16 +310,8 @@ void BlurredFrames::Follow(const std::string& joblog) {
   logPartial_ += text;
   std::size_t start = 0;
   for (std::size_t end; (end = logPartial_.find('\n', start)) != std::string::npos; start = end + 1) {
-    // Seq, Host, Starttime, JobRuntime, Send, Receive, Exitval, Signal, Command;
-    // the first line names the columns.
-    std::istringstream fields(logPartial_.substr(start, end - start));
-    std::string field[8];
-    bool whole = true;
-    for (std::string& value : field) whole = whole && static_cast<bool>(std::getline(fields, value, '\t'));
-    if (!whole || field[6] != "0" || field[7] != "0") continue;
-    char* after = nullptr;
-    const unsigned long sequence = std::strtoul(field[0].c_str(), &after, 10);
-    if (after == field[0].c_str() || *after != '\0' || sequence == 0 || sequence > jobs_.size()) continue;
+    const std::size_t sequence = done(logPartial_.substr(start, end - start));
+    if (sequence == 0 || sequence > jobs_.size()) continue;
     if (jobDone_[sequence - 1]) continue;
     jobDone_[sequence - 1] = true;
     Blurred& blurred = frames_[jobFrame_[sequence - 1]];

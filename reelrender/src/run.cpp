@@ -17,6 +17,7 @@
 #include "reelrender/frame_log.h"
 #include "reelrender/frame_order.h"
 #include "reelrender/frame_plan.h"
+#include "reelrender/frame_records.h"
 #include "reelrender/hosts_file.h"
 #include "reelrender/image_check.h"
 #include "reelrender/motion_blur.h"
@@ -93,7 +94,8 @@ std::optional<std::string> ReadFile(const std::string& path) {
 struct JobEnd {
   int exitValue = 0;
   int signal = 0;
-  double seconds = 0;  // how long its last try ran
+  double seconds = 0;     // how long its last try ran
+  bool timedOut = false;  // its last try ran out of its --timeout (jobs of several frames)
   bool succeeded() const { return exitValue == 0 && signal == 0; }
 };
 
@@ -115,6 +117,21 @@ std::optional<std::map<std::size_t, JobEnd>> ReadJoblog(const std::string& path)
     } catch (const std::exception&) {
       continue;  // a line cut short
     }
+  }
+  return ends;
+}
+
+// How each frame ended, by its number, when jobs render several frames
+// (frame_records.h), as ReadJoblog says it of one-frame jobs: coreutils'
+// timeout ends a try that ran out of its time with status 124, or 137 when it
+// had to kill POV-Ray; a try stopped from outside has no status.
+std::map<std::size_t, JobEnd> FrameEnds(const std::string& records, std::size_t count, bool timeout) {
+  std::map<std::size_t, JobEnd> ends;
+  for (const auto& [frame, tries] : ReadFrameRecords(records, count)) {
+    JobEnd& end = ends[frame];
+    if (tries.rendered) continue;
+    end.exitValue = tries.lastStatus.value_or(1);
+    end.timedOut = timeout && (end.exitValue == 124 || end.exitValue == 137);
   }
   return ends;
 }
@@ -273,11 +290,26 @@ class Render {
     }
     ProgramRun program{parallel.argv, plan_.root.string(), {}, {}};
     Progress progress(pending.size(), noun);
-    if (terminal_) program.while_running = [&] { progress.show(parallel.joblog); };
+    const std::string progressLog =
+        parallel.frameRecords.empty() ? parallel.joblog : parallel.frameRecords + "/" + kFrameEnds;
+    if (terminal_) program.while_running = [&] { progress.show(progressLog); };
     std::optional<RunMonitor> monitor;
     if (report_) {
-      monitor.emplace(*report_, RunMonitor::OneFrameAJob(pending), parallel.results, parallel.joblog,
-                      [&](const Frame& frame, std::size_t sequence) { KeepLog(frame, parallel.results, sequence); });
+      // Jobs of several frames keep each frame's log by its number in the run.
+      std::vector<std::vector<const Frame*>> jobFrames = RunMonitor::OneFrameAJob(pending);
+      std::map<const Frame*, std::size_t> numbers;
+      if (!parallel.frameRecords.empty()) {
+        jobFrames.clear();
+        for (const std::vector<std::size_t>& group : parallel.groups) {
+          jobFrames.emplace_back();
+          for (const std::size_t position : group) jobFrames.back().push_back(pending[position]);
+        }
+        for (std::size_t i = 0; i < pending.size(); ++i) numbers[pending[i]] = i + 1;
+      }
+      monitor.emplace(*report_, std::move(jobFrames), parallel.results, parallel.joblog,
+                      [&, numbers](const Frame& frame, std::size_t sequence) {
+                        KeepLog(frame, parallel, numbers.empty() ? sequence : numbers.at(&frame));
+                      });
       program.while_running = [&, shown = program.while_running] {
         if (shown) shown();
         monitor->Look();
@@ -286,7 +318,11 @@ class Render {
     if (blurred_ != nullptr) {
       program.while_running = [&, shown = program.while_running] {
         if (shown) shown();
-        blurred_->Follow(parallel.joblog);
+        if (parallel.frameRecords.empty()) {
+          blurred_->Follow(parallel.joblog);
+        } else {
+          blurred_->FollowFrameEnds(progressLog);
+        }
       };
     }
     const ProgramResult result = RunProgram(program);
@@ -305,7 +341,10 @@ class Render {
     // parallel writes its job log when it starts; an interrupted one may not have.
     const std::optional<std::map<std::size_t, JobEnd>> joblog = ReadJoblog(parallel.joblog);
     if (!joblog && !result.interrupted) say("cannot read GNU parallel's job log " + parallel.joblog);
-    const std::map<std::size_t, JobEnd> ends = joblog.value_or(std::map<std::size_t, JobEnd>{});
+    const std::map<std::size_t, JobEnd> ends =
+        parallel.frameRecords.empty()
+            ? joblog.value_or(std::map<std::size_t, JobEnd>{})
+            : FrameEnds(parallel.frameRecords, pending.size(), request_.timeoutSeconds.has_value());
     std::vector<std::string> failures;
     std::size_t rendered = 0;
     for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -322,9 +361,9 @@ class Render {
           failures.push_back(frame.shownFrame + ": stopped");
         } else if (timed_out(end->second)) {
           failures.push_back(frame.shownFrame + ": ran out of its " + std::to_string(*request_.timeoutSeconds) +
-                             " s (--timeout) on its last try, see " + KeepLog(frame, parallel.results, i + 1));
+                             " s (--timeout) on its last try, see " + KeepLog(frame, parallel, i + 1));
         } else {
-          failures.push_back(frame.shownFrame + ": failed twice, see " + KeepLog(frame, parallel.results, i + 1));
+          failures.push_back(frame.shownFrame + ": failed twice, see " + KeepLog(frame, parallel, i + 1));
         }
       } else if (blurred_ != nullptr ? !blurred_->Arrived(frame)
                                      : !IsCompleteImage(frame.imagePath, jobs.format, jobs.width, jobs.height)) {
@@ -352,7 +391,7 @@ class Render {
   // Whether parallel stopped the last try for --timeout: it ended by a
   // signal once the limit had passed.
   bool timed_out(const JobEnd& end) const {
-    return request_.timeoutSeconds && end.signal != 0 && end.seconds >= *request_.timeoutSeconds;
+    return end.timedOut || (request_.timeoutSeconds && end.signal != 0 && end.seconds >= *request_.timeoutSeconds);
   }
 
   // An interrupted parallel, and one that stopped tries for --timeout, leaves
@@ -380,14 +419,17 @@ class Render {
     RunProgram(cleanup);
   }
 
-  // Writes the output of job `sequence`, POV-Ray's messages, beside the
+  // Writes the output of job `sequence` (or, when jobs render several
+  // frames, of frame `sequence`'s last try), POV-Ray's messages, beside the
   // scene (frame_log.h); answers the log's name for the summary. Output that
   // cannot be read keeps no log, and an earlier failure's log is removed,
   // lest it be taken for this one.
-  std::string KeepLog(const Frame& frame, const std::string& results, std::size_t sequence) {
-    const std::string job = results + "/" + std::to_string(sequence) + "/";
-    const std::optional<std::string> out = ReadFile(job + "stdout");
-    const std::optional<std::string> err = ReadFile(job + "stderr");
+  std::string KeepLog(const Frame& frame, const ParallelRun& parallel, std::size_t sequence) {
+    const std::string job = parallel.results + "/" + std::to_string(sequence) + "/";
+    const bool framesRun = !parallel.frameRecords.empty();
+    const std::optional<std::string> out =
+        ReadFile(framesRun ? FrameMessagesPath(parallel.frameRecords, sequence) : job + "stdout");
+    const std::optional<std::string> err = framesRun ? std::string() : ReadFile(job + "stderr");
     if (!out || !err) {
       RemoveFrameLogs(frame);
       return "(its messages could not be read from GNU parallel's output)";

@@ -230,6 +230,47 @@ TEST_F(MotionBlurPeerTest, ARerunRendersOnlyTheMissingSubFramesAndJoinsTheBlurre
   EXPECT_EQ(test::DecodedPixels(dir_ / "shot/film.avi"), frames);
 }
 
+// On one job slot the 12 sub-frames go in jobs of several (frame_groups.h:
+// sub-frames 1 to 6, 7 to 9, then one a job): each keeps its own clocks, so
+// every frame has the same pixels as when each sub-frame is a job of its own
+// (12 slots), and a frame is combined as soon as its sub-frames are there:
+// frame 3's first sub-frame, in the second job, waits (up to a minute) for
+// frame 1, whose sub-frames the first job rendered.
+TEST_F(MotionBlurPeerTest, JobsOfSeveralSubFramesKeepTheirClocksAndCombineAsTheRunGoes) {
+  const test::Output oneAJob = render({"--jobs", "12"});
+  ASSERT_EQ(oneAJob.status, 0) << oneAJob.err;
+  std::vector<std::string> frames;
+  for (const char* image : {"sweep1.png", "sweep2.png", "sweep3.png"}) {
+    frames.push_back(test::ReadText(dir_ / ("shot/" + std::string(image))));
+    fs::remove(dir_ / ("shot/" + std::string(image)));
+  }
+  fs::remove(dir_ / "starts");
+  fs::create_directories(dir_ / "waiting");
+  test::WriteScript(dir_ / "waiting/povray",
+                    "#!/bin/sh\n"
+                    "case \"$*\" in *blur1of4*+SF3*)\n"
+                    "  waited=0; while [ ! -e sweep1.png ] && [ $waited -lt 1200 ]; do waited=$((waited + 1)); "
+                    "sleep 0.05; done\n"
+                    "  [ -e sweep1.png ] && touch " +
+                        test::quoted(dir_ / "combined-early") +
+                        ";;\n"
+                        "esac\n"
+                        "exec " +
+                        test::quoted(dir_ / "bin/povray") + " \"$@\"\n");
+  test::Invocation grouped = invocation({"--jobs", "1"});
+  grouped.pathFirst = dir_ / "waiting";
+  const test::Output output = test::run(grouped);
+  ASSERT_EQ(output.status, 0) << output.err;
+  EXPECT_EQ(output.err, "");
+  EXPECT_EQ(starts(), 12u);
+  EXPECT_TRUE(test::exists(dir_ / "combined-early")) << "frame 1 was not combined before frame 3 rendered";
+  EXPECT_EQ(test::FilesBelow(dir_ / "shot"),
+            (std::vector<std::string>{"sweep.pov", "sweep1.png", "sweep2.png", "sweep3.png"}));
+  for (std::size_t k = 1; k <= 3; ++k) {
+    EXPECT_EQ(test::ReadText(dir_ / ("shot/sweep" + std::to_string(k) + ".png")), frames[k - 1]) << "frame " << k;
+  }
+}
+
 // Interrupted, a blurred run leaves no half image and no render state, and
 // keeps the sub-frames rendered, of frames not finished too; the next run
 // renders only the rest.
@@ -237,25 +278,27 @@ TEST_F(MotionBlurPeerTest, AnInterruptedRunKeepsItsRenderedSubFrames) {
   fs::rename(dir_ / "shot/sweep.pov", dir_ / "shot/sweep-hold.pov");
   const test::Invocation first = invocation({"--jobs", "2"}, "sweep-hold.pov");
   const pid_t child = test::start(first);
-  // Two at a time: frame 1's third sub-frame holds one slot while the other
-  // renders its fourth and frame 2's first two, then frame 2's third holds.
+  // Two slots, 12 sub-frames: jobs of three (frame_groups.h), the first
+  // frame 1's first and third and frame 2's first, the second frame 1's
+  // second and fourth and frame 2's second. The first holds at frame 1's
+  // third while the second ends, then frame 2's third, a job of its own,
+  // holds the other slot.
   const auto held = [this] { return test::exists(dir_ / "held-1") && test::exists(dir_ / "held-2"); };
   for (int i = 0; i < 12000 && !held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(held()) << "the held sub-frames never started";
   ASSERT_EQ(::kill(child, SIGINT), 0);
   const test::Output stopped = test::finish(child, first);
   EXPECT_EQ(stopped.status, 1);
-  EXPECT_NE(stopped.err.find("reelrender: interrupted: 5 of 12 sub-frames rendered"), std::string::npos) << stopped.err;
-  EXPECT_EQ(
-      test::FilesBelow(dir_ / "shot"),
-      (std::vector<std::string>{".sweep-hold1.blur1of4.png", ".sweep-hold1.blur2of4.png", ".sweep-hold1.blur4of4.png",
-                                ".sweep-hold2.blur1of4.png", ".sweep-hold2.blur2of4.png", "sweep-hold.pov"}));
+  EXPECT_NE(stopped.err.find("reelrender: interrupted: 4 of 12 sub-frames rendered"), std::string::npos) << stopped.err;
+  EXPECT_EQ(test::FilesBelow(dir_ / "shot"),
+            (std::vector<std::string>{".sweep-hold1.blur1of4.png", ".sweep-hold1.blur2of4.png",
+                                      ".sweep-hold1.blur4of4.png", ".sweep-hold2.blur2of4.png", "sweep-hold.pov"}));
 
   test::WriteText(dir_ / "go", "");
   fs::remove(dir_ / "starts");
   const test::Output resumed = test::run(invocation({"--jobs", "2"}, "sweep-hold.pov"));
   ASSERT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_EQ(starts(), 7u);
+  EXPECT_EQ(starts(), 8u);
   EXPECT_EQ(test::FilesBelow(dir_ / "shot"),
             (std::vector<std::string>{"sweep-hold.pov", "sweep-hold1.png", "sweep-hold2.png", "sweep-hold3.png"}));
   fs::copy_file(dir_ / "shot/sweep-hold.pov", dir_ / "shot/sweep.pov");

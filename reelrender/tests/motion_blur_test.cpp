@@ -201,6 +201,10 @@ class CombineTest : public ::testing::Test {
     }
   }
 
+  // Frames 1 and 2 blurred, each sub-frame's image written (2x1 pixels of
+  // kSubFrames in turn) after it was planned as a job; null when not so.
+  std::unique_ptr<BlurredFrames> blur_two_frames();
+
   std::optional<suite::PngSamples> read(const fs::path& path) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (file == nullptr) return std::nullopt;
@@ -219,6 +223,19 @@ const std::vector<Samples> kSubFrames = {
     {0, 22884, 50000, 65535, 300, 0},
     {65535, 22884, 50000, 65535, 400, 0},
 };
+
+std::unique_ptr<BlurredFrames> CombineTest::blur_two_frames() {
+  planned_ = PlanFrames(request_);
+  if (!planned_.plan) return nullptr;
+  auto blurred = std::make_unique<BlurredFrames>(
+      request_, std::vector<const Frame*>{&planned_.plan->frames[0], &planned_.plan->frames[1]},
+      fs::file_time_type::min());
+  const std::vector<const Frame*>& jobs = blurred->Jobs();
+  if (jobs.size() != 8) return nullptr;  // a sub-frame there before
+  for (std::size_t i = 0; i < 8; ++i)
+    test::WriteText(jobs[i]->imagePath, suite::EncodePng(2, 1, kSubFrames[i % 4], 16, kSrgb));
+  return blurred;
+}
 
 TEST_F(CombineTest, TheFrameIsWrittenInTheAskedFormatAndTheSubFramesGo) {
   struct Case {
@@ -278,15 +295,12 @@ TEST_F(CombineTest, ASubFrameThatDoesNotDecodeLeavesTheFrameAsItWas) {
 // whole line of success for each of its sub-frames' jobs; what is left is
 // combined at the end, a damaged sub-frame named.
 TEST_F(CombineTest, FramesAreCombinedAsTheJobLogShowsTheirSubFramesRendered) {
-  planned_ = PlanFrames(request_);
-  ASSERT_TRUE(planned_.plan) << planned_.problem;
+  const std::unique_ptr<BlurredFrames> blurring = blur_two_frames();
+  ASSERT_TRUE(blurring);
+  BlurredFrames& blurred = *blurring;
   const Frame& one = planned_.plan->frames[0];
   const Frame& two = planned_.plan->frames[1];
-  BlurredFrames blurred(request_, {&one, &two}, fs::file_time_type::min());
   const std::vector<const Frame*>& jobs = blurred.Jobs();
-  ASSERT_EQ(jobs.size(), 8u);  // no sub-frame there yet
-  for (std::size_t i = 0; i < 8; ++i)
-    test::WriteText(jobs[i]->imagePath, suite::EncodePng(2, 1, kSubFrames[i % 4], 16, kSrgb));
   const std::string joblog = dir_ / "joblog";
   const auto line = [](int sequence, int exitValue) {
     return std::to_string(sequence) + "\t:\t1767312000.1\t0.5\t0\t0\t" + std::to_string(exitValue) + "\t0\tsh -c ...\n";
@@ -312,6 +326,31 @@ TEST_F(CombineTest, FramesAreCombinedAsTheJobLogShowsTheirSubFramesRendered) {
   EXPECT_FALSE(blurred.Arrived(*jobs[5]));
   EXPECT_EQ(blurred.CombineRest(), std::vector<std::string>{}) << "a sub-frame missing: left for the next run";
   EXPECT_EQ(blurred.CombinedCount(), 1u);
+}
+
+// In jobs of several frames: a frame is combined once the records'
+// frame-ends has a whole line of success ("N 0") for each of its sub-frames,
+// whatever tries failed before.
+TEST_F(CombineTest, InJobsOfSeveralFramesFramesAreCombinedAsFrameEndsShowsThemRendered) {
+  const std::unique_ptr<BlurredFrames> blurring = blur_two_frames();
+  ASSERT_TRUE(blurring);
+  BlurredFrames& blurred = *blurring;
+  const Frame& one = planned_.plan->frames[0];
+  const Frame& two = planned_.plan->frames[1];
+  const std::vector<const Frame*>& jobs = blurred.Jobs();
+  const std::string frameEnds = dir_ / "frame-ends";
+  test::WriteText(frameEnds, "frame status\n1 0\n3 1\n2 0\n4 0\n5 1\n3 0");
+  blurred.FollowFrameEnds(frameEnds);
+  EXPECT_FALSE(test::exists(one.imagePath)) << "sub-frame 3's success is not a whole line yet";
+  test::WriteText(frameEnds, test::ReadText(frameEnds) + "\n6 0\n7 0\n8 0\n");
+  blurred.FollowFrameEnds(frameEnds);
+  EXPECT_TRUE(IsCompleteImage(one.imagePath, ImageFormat::Png, 2, 1));
+  EXPECT_FALSE(test::exists(two.imagePath)) << "sub-frame 5's try failed";
+  EXPECT_EQ(blurred.CombinedCount(), 1u);
+  test::WriteText(frameEnds, test::ReadText(frameEnds) + "5 0\n");
+  blurred.FollowFrameEnds(frameEnds);
+  EXPECT_TRUE(IsCompleteImage(two.imagePath, ImageFormat::Png, 2, 1));
+  EXPECT_EQ(blurred.CombinedCount(), 2u);
 }
 
 // On the report page a sub-frame stands for its frame: its start and failure

@@ -121,6 +121,17 @@ Args SourceValues(const ParallelRun& run, const std::string& name) {
   return {"(no source " + name + ")"};
 }
 
+// Values as a job of several frames carries them: each in hexadecimal, with
+// a space between.
+std::string HexWords(const Args& values) {
+  std::string text;
+  for (const std::string& value : values) {
+    text += text.empty() ? "" : " ";
+    for (const unsigned char c : value) text += {"0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+  }
+  return text;
+}
+
 TEST_F(ParallelRunTest, AClockAnimationsFramesEachRenderAOneFrameSubset) {
   RenderRequest request = request_;
   request.animation = ClockAnimation{8, 10, "-0.5", "2", true};
@@ -154,6 +165,42 @@ TEST_F(ParallelRunTest, AClockAnimationsFramesEachRenderAOneFrameSubset) {
   EXPECT_EQ(FrameScript(request_).find("output"), std::string::npos);
 }
 
+// A run of many frames for each slot on this machine hands each job several
+// frames; the user's text still reaches the jobs only through input files.
+TEST_F(ParallelRunTest, ManyFramesASlotMakeJobsOfSeveralFrames) {
+  RenderRequest request = request_;
+  request.scenes.clear();
+  for (int i = 1; i <= 8; ++i) {
+    const std::string scene = dir_ / (std::to_string(i) + kHostileScene);
+    test::WriteText(scene, test::SceneText(0));
+    request.scenes.push_back(scene);
+  }
+  request.jobs = 1;
+  request.timeoutSeconds = 30;
+  const ParallelRun run = run_for(request);
+  EXPECT_EQ(run.frameRecords, "/scratch");
+  for (const std::string& argument : run.argv) EXPECT_EQ(argument.find("owned"), std::string::npos) << argument;
+  EXPECT_TRUE(has(run.argv, {"--joblog", "/scratch/joblog", "--results", "/scratch/results/{#}/", "--retries", "2",
+                             "--jobs", "1", "sh", "-c", "'" + FramesScript(request) + "'", "sh", "{1}", "{2}",
+                             "{=3 $_=join(\" \",map{Q(pack(\"H*\",$_))}split(/ /,$_,-1));uq()=}", "{4}", "{5}"}));
+  // Each frame's try is stopped by the script, not the job by parallel.
+  EXPECT_FALSE(has(run.argv, {"--timeout"}));
+  EXPECT_NE(FramesScript(request).find("timeout --foreground -k 1 30 povray "), std::string::npos);
+  EXPECT_EQ(SourceValues(run, "root"), Args{dir_.path()});
+  EXPECT_EQ(SourceValues(run, "option-1"), Args{kHostileOption});
+  // Four frames, two, one and one (frame_groups.h): the count and each
+  // frame's number, folder, scene, image and stem, in hexadecimal.
+  const Args jobs = SourceValues(run, "jobs");
+  ASSERT_EQ(jobs.size(), 4u);
+  const auto hex = HexWords;
+  const std::string seventh = "7" + kHostileScene.substr(0, kHostileScene.size() - 4);
+  EXPECT_EQ(jobs[2], hex({"1", "7", ".", seventh + ".pov", seventh + ".png", "." + seventh + ".part"}));
+  EXPECT_EQ(jobs[0].substr(0, 5), hex({"4", "1"}));
+  // With --hosts each frame stays a job of its own.
+  request.hostsFile = "/home/me/hosts.slf";
+  EXPECT_EQ(run_for(request).frameRecords, "");
+}
+
 // Motion blur's sub-frames: the same loop and subset as their frame's, each
 // with its own shifted clocks, 16-bit PNG after the user's options.
 TEST_F(ParallelRunTest, SubFramesCarryTheirOwnClocks) {
@@ -175,6 +222,40 @@ TEST_F(ParallelRunTest, SubFramesCarryTheirOwnClocks) {
   EXPECT_EQ(SourceValues(run, "final-clock"), (Args{"+KF0.9375", "+KF1.0625"}));
   EXPECT_EQ(SourceValues(run, "option-2"), Args{"+Q9"});
   EXPECT_EQ(SourceValues(run, "option-3"), Args{"+FN16"});
+}
+
+// In jobs of several (4 sub-frames on one slot: 1 and 2, 3, 4), each
+// sub-frame carries its clocks among its own fields; no job shares them.
+TEST_F(ParallelRunTest, SubFramesInJobsOfSeveralCarryTheirOwnClocks) {
+  RenderRequest request = request_;
+  request.animation = ClockAnimation{1, 3, "0", "1"};
+  request.motionBlur = MotionBlur{4, 0.5};
+  request.jobs = 1;
+  planned_ = PlanFrames(request);
+  ASSERT_TRUE(planned_.plan) << planned_.problem;
+  const std::vector<Frame> subFrames = PlanSubFrames(request, planned_.plan->frames[1]);
+  const std::vector<const Frame*> jobs = {&subFrames[0], &subFrames[1], &subFrames[2], &subFrames[3]};
+  const RenderRequest subFrameRequest = SubFrameRequest(request);
+  const ParallelRun run = MakeParallelRun(subFrameRequest, *planned_.plan, jobs, "/scratch");
+  EXPECT_EQ(run.frameRecords, "/scratch");
+  EXPECT_EQ(run.groups, (std::vector<std::vector<std::size_t>>{{0, 1}, {2}, {3}}));
+  EXPECT_EQ(SourceValues(run, "first-frame"), Args{"+KFI1"});
+  EXPECT_EQ(SourceValues(run, "initial-clock"), Args{"(no source initial-clock)"});
+  EXPECT_EQ(SourceValues(run, "final-clock"), Args{"(no source final-clock)"});
+  // clock_delta 0.5, open 0.25: offsets -0.09375, -0.03125, 0.03125, 0.09375.
+  const Args values = SourceValues(run, "jobs");
+  ASSERT_EQ(values.size(), 3u);
+  const std::string stem = ".it's $(touch owned) `touch owned`; a";
+  EXPECT_EQ(values[0], HexWords({"2", "1", ".", kHostileScene, stem + "2.blur1of4.png", stem + ".blur1of4.part2",
+                                 stem + ".blur1of4.part.png", "2", "+KI-0.09375", "+KF0.90625", "2", ".", kHostileScene,
+                                 stem + "2.blur2of4.png", stem + ".blur2of4.part2", stem + ".blur2of4.part.png", "2",
+                                 "+KI-0.03125", "+KF0.96875"}));
+  EXPECT_EQ(values[2].substr(values[2].size() - HexWords({"+KI0.09375", "+KF1.09375"}).size()),
+            HexWords({"+KI0.09375", "+KF1.09375"}));
+  const std::string script = FramesScript(subFrameRequest);
+  EXPECT_NE(script.find("root=$1; records=$2; kfi=$3; kff=$4; left=$5; shift 5;"), std::string::npos) << script;
+  EXPECT_NE(script.find("output=$6; number=$7; ki=$8; kf=$9; shift 9;"), std::string::npos) << script;
+  EXPECT_NE(script.find(" \"$kfi\" \"$kff\" \"$ki\" \"$kf\" \"+SF$number\" \"+EF$number\""), std::string::npos);
 }
 
 TEST(FrameScript, CarriesTheRequestsPovRayOptions) {
@@ -283,6 +364,78 @@ TEST_F(FrameScriptRun, NamesThatStartWithADashAreNames) {
         << "the state is removed";
     std::filesystem::remove(dir_ / ("root/shot/" + name + ".png"));
   }
+}
+
+// The script of a job of several frames run by sh as parallel runs it, with
+// a stand-in povray that notes each scene it starts in "starts", writes what
+// +O names, and for a scene with "fail" in its name says so and ends with
+// status 3, for one with "hang" leaves a partial image and its render state
+// and never ends.
+class FramesScriptRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::WriteScript(
+        dir_ / "povray",
+        "#!/bin/sh\n"
+        "for a in \"$@\"; do case $a in +I*) in=$a;; +O*) out=${a#+O\\\"}; out=${out%\\\"};; esac; done\n"
+        "echo \"$in\" >> " +
+            test::quoted(dir_ / "starts") +
+            "\n"
+            "case $in in\n"
+            "  *fail*) echo \"POV-Ray cannot read $in\"; exit 3;;\n"
+            "  *hang*) printf half > \"$out\"; printf state > \"${out%.*}.pov-state\"; exec sleep 1000;;\n"
+            "esac\n"
+            "printf 'image' > \"$out\"\n"
+            "echo \"POV-Ray rendered $in\"\n");
+    std::filesystem::create_directories(dir_ / "root/shot");
+    std::filesystem::create_directories(dir_ / "records");
+  }
+
+  // Renders shot/NAME.pov for each name, frame numbers from 1, as one job.
+  int run_script(const std::vector<std::string>& names, const RenderRequest& request) {
+    std::string frames = " " + std::to_string(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      for (const std::string& field : {std::to_string(i + 1), std::string("./shot"), names[i] + ".pov",
+                                       names[i] + ".png", "." + names[i] + ".part"}) {
+        frames += " " + test::quoted(field);
+      }
+    }
+    return test::shell("cd " + test::quoted(dir_.path()) + " && PARALLEL_SSHLOGIN=: PATH=" + test::quoted(dir_.path()) +
+                       ":$PATH sh -c " + test::quoted(FramesScript(request)) + " sh " + test::quoted(dir_ / "root") +
+                       " " + test::quoted(dir_ / "records") + frames + " '+Q9' > " + test::quoted(dir_ / "output") +
+                       " 2>&1");
+  }
+
+  test::TempDir dir_;
+};
+
+// Each frame its own POV-Ray run, messages and end; the job fails when a
+// frame did, and the job tried again renders only the frames not rendered.
+TEST_F(FramesScriptRun, EachFrameIsItsOwnTryAndATryAgainSkipsTheRenderedFrames) {
+  RenderRequest request;
+  EXPECT_EQ(run_script({"it's a", "-fail", "c"}, request), 1);
+  EXPECT_EQ(test::ReadText(dir_ / "starts"), "+I\"it's a.pov\"\n+I\"-fail.pov\"\n+I\"c.pov\"\n");
+  EXPECT_EQ(test::FilesBelow(dir_ / "root"), (std::vector<std::string>{"shot/c.png", "shot/it's a.png"}));
+  EXPECT_EQ(test::ReadText(dir_ / "records/frame-1.out"), "POV-Ray rendered +I\"it's a.pov\"\n");
+  EXPECT_EQ(test::ReadText(dir_ / "records/frame-2.out"), "POV-Ray cannot read +I\"-fail.pov\"\n");
+  EXPECT_EQ(test::ReadText(dir_ / "records/frame-ends"), "1 0\n2 3\n3 0\n");
+  EXPECT_TRUE(test::exists(dir_ / "records/frame-3.ok"));
+  EXPECT_FALSE(test::exists(dir_ / "records/frame-2.ok"));
+  EXPECT_EQ(test::ReadText(dir_ / "output"), "") << "every message is a frame's";
+  std::filesystem::remove(dir_ / "starts");
+  EXPECT_EQ(run_script({"it's a", "-fail", "c"}, request), 1);
+  EXPECT_EQ(test::ReadText(dir_ / "starts"), "+I\"-fail.pov\"\n");
+  EXPECT_EQ(test::ReadText(dir_ / "records/frame-ends"), "1 0\n2 3\n3 0\n2 3\n");
+}
+
+// With --timeout a frame's try is stopped when its time runs out (status
+// 124), leaves no partial image or render state, and the next frame renders.
+TEST_F(FramesScriptRun, ATryThatRunsOutOfItsTimeIsStoppedAndTheNextFrameRenders) {
+  RenderRequest request;
+  request.timeoutSeconds = 1;
+  EXPECT_EQ(run_script({"hang", "b"}, request), 1);
+  EXPECT_EQ(test::ReadText(dir_ / "records/frame-ends"), "1 124\n2 0\n");
+  EXPECT_EQ(test::FilesBelow(dir_ / "root"), std::vector<std::string>{"shot/b.png"});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -443,6 +444,111 @@ TEST_F(PeerTest, AFailingFrameIsTriedOnceMoreThenItsLogIsKeptAndTheOthersRendere
                                                                        "good2.log", "good2.png", "good2.pov"}))
       << "the earlier log of a frame now rendered is gone; a file of the user's at a log's name stays";
   EXPECT_EQ(test::ReadText(dir_ / "shot/good2.log"), "my own notes");
+}
+
+// On this machine a run of many frames for each job slot hands each job
+// several frames (here --jobs 1: jobs of four, two, one and one frame): each
+// frame is still POV-Ray's own render in a start of its own, a frame that
+// fails is tried once more without its job's other frames, and a frame that
+// fails twice keeps a log of its own messages alone.
+TEST_F(PeerTest, JobsOfSeveralFramesRenderEachFrameTryOnlyTheFailedAgainAndKeepEachLog) {
+  SKIP_WITHOUT_PEERS();
+  SKIP_WITHOUT_DECODER();
+  const std::string hostile = "b4 it's $(touch owned).pov";
+  const std::vector<std::string> names = {"b1.pov", "b2.pov",     "b3-flaky.pov", hostile,
+                                          "b5.pov", "b6-bad.pov", "b7.pov",       "b8.pov"};
+  write_scenes(names);
+  test::WriteText(dir_ / "shot/b6-bad.pov", test::SceneText(0) + "sphere { 0, 1 } }\n");
+  // Before the counting povray: notes each start's job and scene, and fails
+  // the first start of the flaky scene.
+  fs::create_directories(dir_ / "flaky");
+  test::WriteScript(dir_ / "flaky/povray", "#!/bin/sh\necho \"$PARALLEL_SEQ $1\" >> " + test::quoted(dir_ / "seqs") +
+                                               "\ncase \"$1\" in *flaky*) [ -e " + test::quoted(dir_ / "tried") +
+                                               " ] || { touch " + test::quoted(dir_ / "tried") +
+                                               "; echo 'a flaky start'; exit 1; };; esac\nexec " +
+                                               test::quoted(dir_ / "bin/povray") + " \"$@\"\n");
+  Args args = {"--size", "32x24", "--jobs", "1"};
+  for (const std::string& name : names) args.push_back("shot/" + name);
+  const test::Output output = test::run(test::Invocation{args, dir_.path(), {}, dir_ / "flaky"});
+  EXPECT_EQ(output.status, 1);
+  EXPECT_EQ(output.err,
+            "reelrender: 1 of 8 frames not rendered:\n"
+            "  shot/b6-bad.pov: failed twice, see shot/b6-bad.log\n");
+  // Job 1 (b1 to b4) and job 2 (b5, b6) were tried again for their failed
+  // frame alone.
+  std::vector<std::string> seqs;
+  std::istringstream lines(test::ReadText(dir_ / "seqs"));
+  for (std::string line; std::getline(lines, line);) seqs.push_back(line);
+  std::sort(seqs.begin(), seqs.end());
+  EXPECT_EQ(seqs,
+            (std::vector<std::string>{"1 +I\"b1.pov\"", "1 +I\"b2.pov\"", "1 +I\"b3-flaky.pov\"",
+                                      "1 +I\"b3-flaky.pov\"", "1 +I\"" + hostile + "\"", "2 +I\"b5.pov\"",
+                                      "2 +I\"b6-bad.pov\"", "2 +I\"b6-bad.pov\"", "3 +I\"b7.pov\"", "4 +I\"b8.pov\""}));
+  const std::string log = test::ReadText(dir_ / "shot/b6-bad.log");
+  EXPECT_EQ(log.rfind(std::string(kLogHeading) + "b6-bad.pov\n", 0), 0u) << log;
+  EXPECT_NE(log.find("File 'b6-bad.pov' line"), std::string::npos) << log;
+  EXPECT_EQ(log.find("b5.pov"), std::string::npos) << "the log holds its frame's messages alone: " << log;
+  std::vector<std::string> good = names;
+  good.erase(good.begin() + 5);
+  expect_own_renders(good);
+  std::vector<std::string> files = {"b6-bad.log"};
+  for (const std::string& name : names) files.push_back(name);
+  for (const std::string& name : good) files.push_back(fs::path(name).stem().string() + ".png");
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(test::FilesBelow(dir_ / "shot"), files) << "no log for the flaky frame, no temporary image";
+  EXPECT_FALSE(test::exists(dir_ / "owned") || test::exists(dir_ / "shot/owned")) << "a name is never a command";
+}
+
+// A clock animation in jobs of several frames, with a stand-in povray that
+// writes a tiny image as POV-Ray names it, or for frame 3 a partial one and
+// the render state and then never ends: that frame's tries are stopped by
+// --timeout one by one and the summary says so, the others are rendered.
+TEST_F(PeerTest, JobsOfSeveralFramesStopEachFramesTryThatRunsOutOfItsTime) {
+  SKIP_WITHOUT_PEERS();
+  test::WriteText(dir_ / "shot/spin.pov", ClockSceneText());
+  test::WriteText(dir_ / "tiny.png", test::PngFile(32, 24));
+  fs::create_directories(dir_ / "tiny");
+  test::WriteScript(dir_ / "tiny/povray",
+                    "#!/bin/sh\n"
+                    "for a; do case $a in +O*) o=${a#+O\\\"}; o=${o%\\\"};; +SF*) k=${a#+SF};; esac; done\n"
+                    "out=${o%.*}$k.${o##*.}\n"
+                    "echo \"frame $k\"\n"
+                    "if [ \"$k\" = 3 ]; then printf half > \"$out\"; printf state > \"${out%.*}.pov-state\"; "
+                    "exec sleep 1000; fi\n"
+                    "exec cp " +
+                        test::quoted(dir_ / "tiny.png") + " \"$out\"\n");
+  const test::Output output = test::run(
+      test::Invocation{{"--size", "32x24", "--jobs", "1", "--timeout", "5", "--frames", "1-8", "shot/spin.pov"},
+                       dir_.path(),
+                       {},
+                       dir_ / "tiny"});
+  EXPECT_EQ(output.status, 1);
+  EXPECT_EQ(output.err,
+            "reelrender: 1 of 8 frames not rendered:\n"
+            "  shot/spin.pov, frame 3: ran out of its 5 s (--timeout) on its last try, see shot/spin3.log\n");
+  EXPECT_EQ(test::ReadText(dir_ / "shot/spin3.log"), std::string(kLogHeading) + "spin.pov, frame 3\nframe 3\n");
+  EXPECT_EQ(test::FilesBelow(dir_ / "shot"),
+            (std::vector<std::string>{"spin.pov", "spin1.png", "spin2.png", "spin3.log", "spin4.png", "spin5.png",
+                                      "spin6.png", "spin7.png", "spin8.png"}));
+
+  // Ctrl-C while frame 3 renders, in the first job (frames 1 to 4): frames 1
+  // and 2 are rendered, no partial image or render state is left.
+  const test::Invocation again{{"--force", "--size", "32x24", "--jobs", "1", "--frames", "1-8", "shot/spin.pov"},
+                               dir_.path(),
+                               {},
+                               dir_ / "tiny"};
+  const pid_t child = test::start(again);
+  for (int i = 0; i < 6000 && !test::exists(dir_ / "shot/.spin.part3.pov-state"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(test::exists(dir_ / "shot/.spin.part3.pov-state")) << "frame 3 never started";
+  ASSERT_EQ(::kill(child, SIGINT), 0);
+  const test::Output stopped = test::finish(child, again);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_EQ(stopped.err, "reelrender: interrupted: 2 of 8 frames rendered\n");
+  EXPECT_EQ(test::FilesBelow(dir_ / "shot"),
+            (std::vector<std::string>{"spin.pov", "spin1.png", "spin2.png", "spin3.log", "spin4.png", "spin5.png",
+                                      "spin6.png", "spin7.png", "spin8.png"}));
 }
 
 TEST_F(PeerTest, HostsReceiveTheFilesAndSendTheImagesBackAndAreLeftClean) {

@@ -179,6 +179,55 @@ TEST_F(ReportPeerTest, AClockAnimationOnAHostShowsTheLoginAndTheFailedFramesLog)
   EXPECT_EQ(Count(replaced, "data:image/png;base64,"), 2U);
 }
 
+// Jobs of several frames (8 frames on one slot: jobs of frames 1 to 4, 5 and
+// 6, 7, 8), with a stand-in povray that writes a tiny image as POV-Ray
+// names it, fails frame 5 and holds frame 8 until "go": while frame 8
+// renders, the page shows frame 5 failed with its log linked and the others
+// rendered; the last page shows every other frame rendered.
+TEST_F(ReportPeerTest, JobsOfSeveralFramesShowEachFramesStateAndTheFailedFramesLog) {
+  SKIP_WITHOUT_PEERS();
+  test::WriteText(dir_ / "shot/spin.pov", ColourScene("1, 0, 0"));
+  test::WriteText(dir_ / "tiny.png", test::PngFile(32, 24));
+  fs::create_directories(dir_ / "tiny");
+  test::WriteScript(dir_ / "tiny/povray",
+                    "#!/bin/sh\n"
+                    "for a; do case $a in +O*) o=${a#+O\\\"}; o=${o%\\\"};; +SF*) k=${a#+SF};; esac; done\n"
+                    "if [ \"$k\" = 5 ]; then echo \"frame five fails\"; exit 1; fi\n"
+                    "if [ \"$k\" = 8 ]; then while [ ! -e " +
+                        test::quoted(dir_ / "go") +
+                        " ]; do sleep 0.1; done; fi\n"
+                        "exec cp " +
+                        test::quoted(dir_ / "tiny.png") + " \"${o%.*}$k.${o##*.}\"\n");
+  const test::Invocation run{
+      {"--size", "32x24", "--jobs", "1", "--frames", "1-8", "--report", "page.html", "shot/spin.pov"},
+      dir_.path(),
+      {},
+      dir_ / "tiny"};
+  const pid_t child = test::start(run);
+  const std::string frame5 = "<span class=\"name\">shot/spin.pov, frame 5</span><br>failed on this machine: ";
+  const std::string log5 = "; its log: <a href=\"shot/spin5.log\">shot/spin5.log</a></figcaption>";
+  const std::string during = page_when(dir_ / "page.html", [&](const std::string& page) {
+    return page.find(frame5 + "its last try failed" + log5) != std::string::npos &&
+           page.find("frame 8</span><br>rendering on this machine</figcaption>") != std::string::npos;
+  });
+  EXPECT_NE(during.find(frame5 + "its last try failed" + log5), std::string::npos) << during;
+  EXPECT_NE(during.find("<p class=\"summary\">6 of 8 frames rendered, 1 rendering, 1 failed</p>"), std::string::npos)
+      << during;
+  test::WriteText(dir_ / "go", "");
+  const test::Output output = test::finish(child, run);
+  EXPECT_EQ(output.status, 1) << output.err;
+  EXPECT_EQ(output.err,
+            "reelrender: 1 of 8 frames not rendered:\n"
+            "  shot/spin.pov, frame 5: failed twice, see shot/spin5.log\n");
+  const std::string last = test::ReadText(dir_ / "page.html");
+  EXPECT_NE(last.find("<p class=\"ending\">The run ended: 1 of 8 frames not rendered.</p>"), std::string::npos) << last;
+  EXPECT_EQ(Count(last, "rendered on this machine</figcaption>"), 7U) << last;
+  EXPECT_EQ(Count(last, "data:image/png;base64,"), 7U);
+  EXPECT_NE(last.find(frame5 + "failed twice" + log5), std::string::npos) << last;
+  EXPECT_EQ(test::ReadText(dir_ / "shot/spin5.log"),
+            std::string(kLogHeading) + "spin.pov, frame 5\nframe five fails\n");
+}
+
 // The pixels of a screenshot, top row first, red, green, blue.
 struct Screenshot {
   std::uint32_t width = 0;

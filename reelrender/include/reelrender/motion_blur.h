@@ -17,7 +17,8 @@
 // is (B - A) / (LAST - FIRST), for a cyclic animation (B - A) / (LAST - FIRST
 // + 1), as POV-Ray computes it.
 //
-// Each sub-frame is a job of its own, rendered as a 16-bit PNG (+FN16, after
+// Each sub-frame is a frame of the run's jobs (a GNU parallel job, or one of
+// several a job renders in turn: parallel_command.h), rendered as a 16-bit PNG (+FN16, after
 // the user's POV-Ray options) under a hidden name beside the frame's image,
 // ".spin07.blur2of4.png" for the second of 4 of spin07.png (the name tells N,
 // so a run with another N takes none of them), through POV-Ray's hidden
@@ -105,7 +106,8 @@ std::string CombineSubFrames(const RenderRequest& request, const Frame& frame, c
 
 // The sub-frames of a run's frames and their combining as the run goes: a
 // frame is combined as soon as its last sub-frame job has succeeded (read
-// from GNU parallel's job log while it runs), so its sub-frames take disk
+// from GNU parallel's job log while it runs, or from the frame records when
+// jobs render several frames), so its sub-frames take disk
 // space only while it renders and the finished frame is there at once.
 class BlurredFrames {
  public:
@@ -129,6 +131,12 @@ class BlurredFrames {
   // whose jobs have all succeeded. A frame that does not combine now is left
   // for CombineRest.
   void Follow(const std::string& joblog);
+
+  // As Follow, when the jobs render several frames each (parallel_command.h):
+  // from the records' "frame-ends" (frame_records.h), whose line "N 0" says
+  // sub-frame N (from 1 in Jobs' order) is rendered and in place. A run
+  // follows one of the two, never both.
+  void FollowFrameEnds(const std::string& frameEnds);
 
   // Whether `job`'s image arrived: it went into its frame already (and is
   // removed), or it is there. Whether it is whole is the combining's check,
@@ -156,6 +164,10 @@ class BlurredFrames {
     bool combined = false;
   };
   std::string Combine(Blurred& blurred);
+  // Reads the lines `log` gained since the last call; `done` answers the job
+  // a line says succeeded (from 1), 0 for none.
+  void FollowLines(const std::string& log, const std::function<std::size_t(const std::string&)>& done);
+  static std::size_t ReadSequence(const std::string& text);
 
   const RenderRequest& request_;
   const RenderRequest jobRequest_;

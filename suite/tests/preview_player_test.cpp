@@ -9,9 +9,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -106,15 +108,15 @@ TEST_F(PreviewEngineTest, RendersEveryFrameSmallInAFreshTemporaryFolder) {
   }
   const std::string log = standIn_.Log();
   const std::string folder = engine_.Folder().toStdString();
-  EXPECT_NE(log.find(" " + folder + " +I" + folder + "/frame1.pov +O" + folder +
-                     "/images/preview000000.png +FN +W160 +H120 -A -D -P +L/the/scene's folder\n"),
+  EXPECT_NE(log.find(" " + folder +
+                     " +Iframe1.pov +Oimages/preview000000.png +FN +W160 +H120 -A -D -P +L/the/scene's folder\n"),
             std::string::npos)
       << log;
   EXPECT_EQ(LoggedPids(log).size(), 5u);
 }
 
 TEST_F(PreviewEngineTest, AFailedFrameKeepsPovRaysFirstErrorLineItsSceneLineAndWhatMadeIt) {
-  standIn_.SetFailScenes(QStringLiteral("*/frame3.pov"));
+  standIn_.SetFailScenes(QStringLiteral("frame3.pov"));
   QSignalSpy finished(&engine_, &PreviewEngine::Finished);
   engine_.Start(writer_.Series(), QSize(160, 120));
   ASSERT_TRUE(finished.wait(kWaitMs));
@@ -122,9 +124,9 @@ TEST_F(PreviewEngineTest, AFailedFrameKeepsPovRaysFirstErrorLineItsSceneLineAndW
   EXPECT_EQ(engine_.FailedCount(), 1);
   const PreviewFrameState& failed = engine_.Frames()[2];
   EXPECT_EQ(failed.kind, Kind::Failed);
-  EXPECT_EQ(failed.errorLine, "File '" + engine_.Folder() +
-                                  "/frame3.pov' line 2: Parse Error: Expected 'object or directive', undeclared "
-                                  "identifier 'Pilar' found instead");
+  EXPECT_EQ(failed.errorLine,
+            "File 'frame3.pov' line 2: Parse Error: Expected 'object or directive', undeclared identifier 'Pilar' "
+            "found instead");
   EXPECT_EQ(failed.errorSceneLine, 2);
   EXPECT_EQ(failed.producedBy, "frame 3's key at line 2");
 }
@@ -164,6 +166,114 @@ TEST(PreviewEngineLines, TheErrorLineKeepsThePlacePovRayWrappedAway) {
       PlacedErrorLine(whole, 1),
       "File 'a.pov' line 3: Parse Error: No matching } in 'pigment', undeclared identifier 'Pilar' found instead");
   EXPECT_EQ(PlacedErrorLine("Render failed\n", 1), "Render failed");
+}
+
+// Every way POV-Ray 3.7 wraps "File 'NAME' line 2: Parse Error: Cannot
+// assign uninitialized identifier." as NAME grows, as it wrote them: within
+// the message, before "Error:", after the name, and cutting the name itself
+// (at its quote, inside it, over three lines, and ending exactly at 80).
+TEST(PreviewEngineLines, TheErrorLineIsWholeWhereverPovRayWrapsIt) {
+  const std::string d59(59, 'd');
+  const std::string d71(71, 'd');
+  const std::string tail = " line 2: Parse Error: Cannot assign uninitialized identifier.";
+  struct Case {
+    std::string messages;
+    std::string line;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"File '/tmp/p/lid000003.pov' line 2: Parse Error: Cannot assign\n uninitialized identifier.\n",
+            "File '/tmp/p/lid000003.pov'" + tail},
+           {"File '/tmp/pvfixwrap/ddddddddddddddddddddddddddddd/lid000003.pov' line 2: Parse\n"
+            " Error: Cannot assign uninitialized identifier.\n",
+            "File '/tmp/pvfixwrap/ddddddddddddddddddddddddddddd/lid000003.pov'" + tail},
+           {"File '/tmp/pvfixwrap/dddddddddddddddddddddddddddddddddddddddd/lid000003.pov'\n"
+            " line 2: Parse Error: Cannot assign uninitialized identifier.\n",
+            "File '/tmp/pvfixwrap/dddddddddddddddddddddddddddddddddddddddd/lid000003.pov'" + tail},
+           {"File '/tmp/pvfixwrap/ddddddddddddddddddddddddddddddddddddddddddddd/lid000003.pov\n"
+            "' line 2: Parse Error: Cannot assign uninitialized identifier.\n",
+            "File '/tmp/pvfixwrap/ddddddddddddddddddddddddddddddddddddddddddddd/lid000003.pov'" + tail},
+           {"File '/tmp/pvfixwrap/" + d59 +
+                "\ndddd/lid000003.pov' line 2: Parse Error: Cannot assign "
+                "uninitialized identifier.\nFatal error in parser: Cannot parse input.\n",
+            "File '/tmp/pvfixwrap/" + d59 + "dddd/lid000003.pov'" + tail},
+           {"File '/tmp/pvfixwrap/" + d59 + "\n" + d71 +
+                "/lid00000\n3.pov' line 2: Parse Error: Cannot assign "
+                "uninitialized identifier.\n",
+            "File '/tmp/pvfixwrap/" + d59 + d71 + "/lid000003.pov'" + tail},
+           {"File '/tmp/pvfixwrap/" + d59 +
+                "\nddddd/lid000003.pov' line 2: Parse Error: Cannot assign "
+                "uninitialized\n identifier.\n",
+            "File '/tmp/pvfixwrap/" + d59 + "ddddd/lid000003.pov'" + tail}}) {
+    SCOPED_TRACE(c.messages);
+    const QByteArray messages =
+        QByteArray::fromStdString("==== [Parsing...] ==========================================================\n" +
+                                  c.messages + "Fatal error in parser: Cannot parse input.\nRender failed\n");
+    const QString line = PlacedErrorLine(messages, 1);
+    EXPECT_EQ(line.toStdString(), c.line);
+    EXPECT_EQ(PreviewEngine::ErrorSceneLine(line, QString::fromStdString(c.line.substr(6, c.line.find("' ") - 6))), 2);
+  }
+}
+
+// Real POV-Ray's messages for a scene named by ever longer absolute paths,
+// past every place its wrap can fall.
+TEST(PreviewEngineWithPovRay, TheErrorLineAndItsSceneLineSurviveEveryWrap) {
+  const QString povray = FindRenderer();
+  if (povray.isEmpty()) GTEST_SKIP() << "no povray on PATH (Debian package povray)";
+  QTemporaryDir base(QStringLiteral("/tmp/pv-XXXXXX"));  // a short base: the shortest names wrap in the message
+  ASSERT_TRUE(base.isValid());
+  for (const int length : {30, 59, 69, 74, 79, 92, 159}) {
+    const QString folder = base.path() + QLatin1Char('/') + QString(length - base.path().size() - 15, QLatin1Char('d'));
+    const QString scene = folder + QStringLiteral("/lid000003.pov");
+    SCOPED_TRACE(scene.toStdString());
+    ASSERT_EQ(scene.size(), length);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    suite::test_files::WriteFile(scene.toStdString(), "#declare A = 1;\n#declare B = Lid_Angle;\n");
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.setWorkingDirectory(folder);
+    run.start(povray, RenderArguments(scene, folder + QStringLiteral("/x.png"), QSize(16, 12), QString()));
+    ASSERT_TRUE(run.waitForFinished(kWaitMs));
+    const QString line = PlacedErrorLine(run.readAll(), run.exitCode());
+    EXPECT_EQ(line, "File '" + scene + "' line 2: Parse Error: Cannot assign uninitialized identifier.");
+    EXPECT_EQ(PreviewEngine::ErrorSceneLine(line, scene), 2);
+  }
+}
+
+// With a blank (and a quote) in the temporary place, real POV-Ray renders
+// the preview's frames and names a failing one by its own name.
+TEST(PreviewEngineWithPovRay, ATemporaryPlaceWithABlankRendersEveryFrame) {
+  if (FindRenderer().isEmpty()) GTEST_SKIP() << "no povray on PATH (Debian package povray)";
+  suite::test_files::TempDir dir;
+  const std::filesystem::path place = dir.path() / "my temporary place, Jo's";
+  std::filesystem::create_directories(place);
+  const QByteArray savedTemp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QByteArray::fromStdString(place.string()));
+  {
+    PreviewEngine engine(QStringLiteral("previewtest"));
+    QSignalSpy finished(&engine, &PreviewEngine::Finished);
+    engine.Start(
+        [](const QString& into, QString*) -> std::optional<PreviewSeries> {
+          PreviewSeries series;
+          for (const char* text : {"camera { location -5 look_at 0 }\nsphere { 0, 1 pigment { rgb 1 } }\n",
+                                   "#declare A = 1;\n#declare B = Lid_Angle;\n"}) {
+            const QString scene = QDir(into).filePath(QStringLiteral("frame%1.pov").arg(series.frames.size() + 1));
+            suite::test_files::WriteFile(scene.toStdString(), text);
+            series.frames.push_back({scene});
+          }
+          return series;
+        },
+        QSize(16, 12));
+    EXPECT_TRUE(engine.Folder().startsWith(QString::fromStdString(place.string()))) << engine.Folder().toStdString();
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    ASSERT_EQ(engine.Frames().size(), 2);
+    EXPECT_EQ(engine.Frames()[0].kind, Kind::Rendered) << engine.Frames()[0].errorLine.toStdString();
+    EXPECT_EQ(QImage(engine.Frames()[0].picture).size(), QSize(16, 12));
+    EXPECT_EQ(engine.Frames()[1].kind, Kind::Failed);
+    EXPECT_EQ(engine.Frames()[1].errorLine,
+              "File 'frame2.pov' line 2: Parse Error: Cannot assign uninitialized identifier.");
+    EXPECT_EQ(engine.Frames()[1].errorSceneLine, 2);
+  }
+  qputenv("TMPDIR", savedTemp);
 }
 
 TEST_F(PreviewEngineTest, ANewRunAndStopEndTheRendersAndRemoveTheFolder) {
@@ -242,7 +352,7 @@ class PreviewPlayerTest : public ::testing::Test {
 };
 
 TEST_F(PreviewPlayerTest, APendingFrameShowsTheNearestRenderedOneBeforeItMarked) {
-  standIn_.SetSleepScenes(QStringLiteral("*/frame[45].pov"));
+  standIn_.SetSleepScenes(QStringLiteral("frame[45].pov"));
   player_.Start();
   EXPECT_TRUE(player_.isVisible());
   EXPECT_EQ(player_.windowTitle(), "Preview Animation");
@@ -268,13 +378,13 @@ TEST_F(PreviewPlayerTest, APendingFrameShowsTheNearestRenderedOneBeforeItMarked)
 }
 
 TEST_F(PreviewPlayerTest, AFailedFrameIsMarkedOnTheSliderAndShowsItsLine) {
-  standIn_.SetFailScenes(QStringLiteral("*/frame5.pov"));
+  standIn_.SetFailScenes(QStringLiteral("frame5.pov"));
   player_.Start();
   ASSERT_TRUE(WaitFinished());
   player_.ShowFrame(5);
-  EXPECT_EQ(Note(), "POV-Ray could not render frame 5: File '" + player_.FolderInUse() +
-                        "/frame5.pov' line 2: Parse Error: Expected 'object or directive', undeclared identifier "
-                        "'Pilar' found instead\nMade by frame 5's key at line 2");
+  EXPECT_EQ(Note(),
+            "POV-Ray could not render frame 5: File 'frame5.pov' line 2: Parse Error: Expected 'object or "
+            "directive', undeclared identifier 'Pilar' found instead\nMade by frame 5's key at line 2");
   EXPECT_EQ(Find<QLabel>("progressLabel")->text(), "Rendered 4 of 5 frames at 160 x 120, 1 failed");
   // The slider's last frame has a red mark at its foot, its first none.
   auto* slider = Find<QSlider>("frameSlider");

@@ -120,7 +120,7 @@ class PreviewXvfbTest : public testing::Test {
     if (const std::string missing = suite::test_qt::MissingForRealKeys(); !missing.empty()) GTEST_SKIP() << missing;
     ASSERT_TRUE(manager.Start()) << "openbox never started";
     path = qgetenv("PATH");
-    qputenv("TMPDIR", "/tmp");  // the player's folder: /tmp/keyvane-preview-XXXXXX
+    qputenv("TMPDIR", "/tmp");  // the player's folder: /tmp/keyvane_preview_xvfb_test-preview-XXXXXX
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
@@ -253,6 +253,11 @@ TEST_F(PreviewXvfbTest, CtrlPOpensThePlayerWithPovRaysOwnPictureOfTheFrame) {
 }
 
 TEST_F(PreviewXvfbTest, AMistypedKeyShowsItsFailingFramesWithPovRaysLineAndTheKey) {
+  // A temporary place whose name is long and holds blanks: POV-Ray would
+  // cut a +I name there, and wraps a long one in its error.
+  const std::filesystem::path place = dir.path() / "a temporary place whose name is long and holds blanks";
+  std::filesystem::create_directories(place);
+  qputenv("TMPDIR", QByteArray::fromStdString(place.string()));
   PreviewPlayer* player = nullptr;
   PreviewLid("3", "Lid_Angle", &player);
   if (IsSkipped() || HasFatalFailure()) return;
@@ -261,15 +266,17 @@ TEST_F(PreviewXvfbTest, AMistypedKeyShowsItsFailingFramesWithPovRaysLineAndTheKe
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(frames[i].kind, i < 2 ? PreviewFrameState::Kind::Rendered : PreviewFrameState::Kind::Failed) << i;
   }
-  const QString folder = player->FolderInUse();
+  EXPECT_TRUE(
+      player->FolderInUse().startsWith(QString::fromStdString(place.string() + "/keyvane_preview_xvfb_test-preview-")))
+      << player->FolderInUse().toStdString();
 
   ASSERT_TRUE(Activate(*player));
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(Xdotool({"key", "Right"}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return player->ShownFrameNumber() == 3; }, 30000));
   QLabel* note = Label(*player, "noteLabel");
-  EXPECT_EQ(note->text(), "POV-Ray could not render frame 3: File '" + folder +
-                              "/lid000003.pov' line 2: Parse Error: Cannot assign uninitialized identifier.\n"
-                              "Made by the key of LidAngle at frame 3");
+  EXPECT_EQ(note->text(),
+            "POV-Ray could not render frame 3: File 'lid000003.pov' line 2: Parse Error: Cannot assign uninitialized "
+            "identifier.\nMade by the key of LidAngle at frame 3");
   // The failed frames are marked red under the slider: four marks.
   auto* slider = player->findChild<QSlider*>(QStringLiteral("frameSlider"));
   ASSERT_NE(slider, nullptr);

@@ -1,6 +1,5 @@
 #include "suite/qt/povray_process.h"
 
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace suite::qt {
@@ -21,19 +20,48 @@ QStringList RenderArguments(const QString& scene, const QString& picture, std::o
 
 namespace {
 
-// FirstErrorLine's rule; with `placed`, an error line that continues a line
-// ending in "line N:" is joined to that line.
-QString ErrorLine(const QByteArray& messages, int exitStatus, bool placed) {
-  static const QRegularExpression kPlace(QStringLiteral("^File '.*' line \\d+:$"));
+// POV-Ray's messages, each whole again as POV-Ray wrote it before wrapping
+// it at 80 columns. POV-Ray wraps at a blank and starts the next line with
+// it; a word longer than the line (a long file name) it cuts where the line
+// ends, without a blank. The one such word in an error is the file name of
+// "File 'NAME' line N:", so a line starting "File '" continues, blank or
+// not, until its name's quote closes.
+QStringList WholeMessages(const QByteArray& messages) {
+  const QStringList lines = QString::fromLocal8Bit(messages).split(QLatin1Char('\n'));
+  QStringList whole;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    QString message = lines[i].trimmed();
+    if (message.isEmpty()) continue;
+    const auto unclosedName = [&] {
+      return message.startsWith(QLatin1String("File '")) && message.indexOf(QLatin1Char('\''), 6) < 0;
+    };
+    while (i + 1 < lines.size() && !lines[i + 1].trimmed().isEmpty()) {
+      if (unclosedName()) {
+        message += lines[++i].trimmed();
+      } else if (lines[i + 1].startsWith(QLatin1Char(' '))) {
+        message += QLatin1Char(' ') + lines[++i].trimmed();
+      } else {
+        break;
+      }
+    }
+    whole << message;
+  }
+  return whole;
+}
+
+bool NamesAnError(const QString& line) {
+  return line.contains(QLatin1String("Error")) || line.contains(QLatin1String("error"));
+}
+
+}  // namespace
+
+QString FirstErrorLine(const QByteArray& messages, int exitStatus) {
   const QStringList lines = QString::fromLocal8Bit(messages).split(QLatin1Char('\n'));
   QString lastLine;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     QString line = lines[i].trimmed();
     if (line.isEmpty()) continue;
-    if (line.contains(QLatin1String("Error")) || line.contains(QLatin1String("error"))) {
-      if (placed && i > 0 && lines[i].startsWith(QLatin1Char(' ')) && kPlace.match(lines[i - 1].trimmed()).hasMatch()) {
-        line = lines[i - 1].trimmed() + QLatin1Char(' ') + line;
-      }
+    if (NamesAnError(line)) {
       // POV-Ray wraps a long message; its continuation lines start blank.
       while (i + 1 < lines.size() && lines[i + 1].startsWith(QLatin1Char(' ')) && !lines[i + 1].trimmed().isEmpty()) {
         line += QLatin1Char(' ') + lines[++i].trimmed();
@@ -46,11 +74,14 @@ QString ErrorLine(const QByteArray& messages, int exitStatus, bool placed) {
   return QStringLiteral("povray ended with status %1").arg(exitStatus);
 }
 
-}  // namespace
-
-QString FirstErrorLine(const QByteArray& messages, int exitStatus) { return ErrorLine(messages, exitStatus, false); }
-
-QString PlacedErrorLine(const QByteArray& messages, int exitStatus) { return ErrorLine(messages, exitStatus, true); }
+QString PlacedErrorLine(const QByteArray& messages, int exitStatus) {
+  const QStringList whole = WholeMessages(messages);
+  for (const QString& message : whole) {
+    if (NamesAnError(message)) return message;
+  }
+  if (!whole.isEmpty()) return whole.back();
+  return QStringLiteral("povray ended with status %1").arg(exitStatus);
+}
 
 QString RenderErrorText(const QString& scene, const QString& line) {
   return QStringLiteral("POV-Ray could not render %1:\n%2").arg(scene, line);

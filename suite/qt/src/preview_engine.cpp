@@ -98,8 +98,12 @@ void PreviewEngine::StartNext() {
       if (error == QProcess::FailedToStart) OnFinished(process);
     });
     running_.push_back({process, index});
-    process->start(renderer_,
-                   RenderArguments(series_.frames[index].scene, PictureOf(index), size_, series_.libraryFolder));
+    // Names relative to the working folder: POV-Ray cuts a +I or +O name at
+    // a blank, and the temporary place may hold one; the frames' own names
+    // and the images' do not.
+    const QDir folder(folder_->path());
+    process->start(renderer_, RenderArguments(folder.relativeFilePath(series_.frames[index].scene),
+                                              folder.relativeFilePath(PictureOf(index)), size_, series_.libraryFolder));
   }
 }
 

@@ -188,7 +188,9 @@ TEST_F(PlayerXvfbTest, AFrameThatFailsIsMarkedWithPovRaysLine) {
   EXPECT_EQ(player->Engine().FailedCount(), 8);
   ASSERT_TRUE(Press(*player, "Right"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return player->ShownFrameNumber() == 1; }, 30000));
-  const QString scene = player->Engine().Series().frames[1].scene;
+  // POV-Ray renders the frame in the player's folder, named by its own name.
+  const QString scene = QFileInfo(player->Engine().Series().frames[1].scene).fileName();
+  EXPECT_EQ(scene, "frame000001.pov");
   EXPECT_EQ(player->findChild<QLabel*>(QStringLiteral("noteLabel"))->text().toStdString(),
             QStringLiteral("POV-Ray could not render frame 1: File '%1' line %2: Parse Error: Expected 'object', "
                            "undeclared identifier 'Pilar' found instead\nMade by the move from the start "

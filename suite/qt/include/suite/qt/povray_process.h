@@ -31,10 +31,13 @@ QStringList RenderArguments(const QString& scene, const QString& picture, std::o
 // line that is not blank; else a line naming the exit status.
 QString FirstErrorLine(const QByteArray& messages, int exitStatus);
 
-// FirstErrorLine, with the place POV-Ray names for the error kept: when a
-// long file name made POV-Ray wrap "File 'NAME' line N:" onto a line of its
-// own, the error's line (starting with a blank) is joined to it by one
-// space, as POV-Ray wrote it before wrapping.
+// FirstErrorLine, with the place POV-Ray names for the error kept: the first
+// of POV-Ray's messages that names an error, whole again as POV-Ray wrote it
+// before wrapping it at 80 columns, wherever the wrap fell ("File 'NAME'
+// line N: Parse Error: ..." on one line, however long NAME is); else the
+// last message; else a line naming the exit status. A wrapped line is
+// joined by one space where POV-Ray wrapped at a blank, and without one
+// where it cut the file name itself.
 QString PlacedErrorLine(const QByteArray& messages, int exitStatus);
 
 // Returns "POV-Ray could not render %s:\n%s" of the scene's name and the line.

@@ -31,9 +31,11 @@ struct PreviewFrameState {
 // One preview at a time: Start() writes the series through `write` into a new
 // folder under QDir::tempPath() (named PROGRAM-preview-XXXXXX) and renders
 // its frames at `size` (no antialiasing, PNG, the library path +L the
-// series' libraryFolder, the working folder the preview folder) with the
-// `povray` on PATH, in frame order, at most DefaultJobs (suite/job_count.h)
-// processes at once, so the first frame is the first to arrive. The images
+// series' libraryFolder, the working folder the preview folder, the scene
+// and the image named relative to it, so that no blank in the temporary
+// place reaches POV-Ray's +I/+O) with the `povray` on PATH, in frame order,
+// at most DefaultJobs (suite/job_count.h) processes at once, so the first
+// frame is the first to arrive. The images
 // are numbered as reeljoin reads a series: images/preview000000.png on.
 //
 // At most one folder exists at a time: Start() and Stop() end every process

@@ -13,7 +13,8 @@ namespace suite::qt {
 
 // One frame of a preview series, as the program wrote it.
 struct PreviewFrame {
-  QString scene;  // absolute path of the frame's scene in the preview folder
+  QString scene;  // absolute path of the frame's scene in the preview folder; POV-Ray gets
+                  // its name there, which holds no blank
 };
 
 struct PreviewSeries {

@@ -71,8 +71,9 @@ inline bool PressRealKeys(QWidget& window, const QString& keys) {
 // to 30 s; null if none came up.
 inline QMenu* ShownMenu() {
   QMenu* menu = nullptr;
-  QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 30000);
-  return menu;
+  const bool shown = QTest::qWaitFor(
+      [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 30000);
+  return shown ? menu : nullptr;
 }
 
 // The texts of `menu`'s items as written (with their '&'), separators left out.

@@ -13,6 +13,7 @@
 #include <keyvane/interpolation.h>
 #include <keyvane/declarations.h>
 
+#include "suite/file_stamp.h"
 #include "suite/files.h"
 #include "suite/frame_file.h"
 #include "suite/include_paths.h"
@@ -120,6 +121,13 @@ bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::
       window.ShowMessage(folder + "temp.pov is not keyvane's; the project's scene is left in " + tempPath + ".",
                          "Temp File", MessageIcon::Information);
     }
+    return true;
+  }
+  // The text read at Open, when the file cannot have changed since
+  // (suite::SettledStamp): its stamp is still the one it had then.
+  if (doc.seriesTrustsSceneStamp && doc.sceneStamp && doc.sceneStamp->path == doc.openedPath &&
+      doc.sceneStamp->stamp.size == doc.sceneText.size() &&
+      suite::StampOfPath(doc.openedPath) == std::optional<suite::FileStamp>(doc.sceneStamp->stamp)) {
     return true;
   }
   bool read = false;

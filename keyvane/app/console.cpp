@@ -298,6 +298,9 @@ class ConsoleRun {
     if (ListsSceneAlone(job)) {
       return ListScene(job.input);
     }
+    // The scene is opened and its series written in this one run: the
+    // writer takes the text read here while the file's stamp is unchanged.
+    document_.seriesTrustsSceneStamp = true;
     const bool opened = OpenDocument(document_, job.input, window_);
     if (!opened || (failed_ && !document_.openedFromProject)) {
       return kExitRefused;

@@ -2,6 +2,9 @@
 #include <keyvane/declarations.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include <suite/scene_tokens.h>
@@ -22,15 +25,34 @@ std::size_t SkipBlanks(std::string_view line, std::size_t at) {
   return at;
 }
 
+// The eight bytes at `at` as one little-endian word (the byte at `at`
+// lowest), whatever the machine's byte order.
+// REQUIRES: at + 8 <= text.size().
+std::uint64_t Word8(std::string_view text, std::size_t at) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The same of a constant text.
+constexpr std::uint64_t ConstantWord8(std::string_view text) {
+  std::uint64_t word = 0;
+  for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+  return word;
+}
+
 // "#declare" in any case.
 bool IsDeclareWord(std::string_view word) {
   if (word.size() != kKeyword.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kKeyword[i]) return false;
-  }
-  return true;
+  // Setting bit 5 of the letters' bytes lowers 'A'..'Z' and leaves 'a'..'z';
+  // of every other byte it makes one of the keyword's lower-case letters
+  // only from that letter's upper case (each has bit 5 set), so the keyword
+  // in any case, and nothing else, becomes "#declare". The '#' is compared
+  // as it is.
+  constexpr std::uint64_t kLetterBits = 0x2020202020202000;
+  constexpr std::uint64_t kDeclare = ConstantWord8(kKeyword);
+  return (Word8(word, 0) | kLetterBits) == kDeclare;
 }
 
 // "#declare NAME =" at `at`, the keyword in any case and followed by a blank.
@@ -66,7 +88,17 @@ std::optional<Head> ParseHead(std::string_view line, std::size_t at) {
 // Where the line that holds `at` ends: its first '\n' or '\r' at or after
 // `at`, or the text's size.
 std::size_t BodyEnd(std::string_view text, std::size_t at) {
-  // A plain loop: find_first_of looks the set up again for every byte.
+  // Eight bytes at a time while none is a line end (the bytes equal to
+  // '\n' or '\r' are the zero bytes of the word xor each, which the usual
+  // has-a-zero-byte test finds), then byte by byte; find_first_of would
+  // look the set up again for every byte.
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const auto hasZeroByte = [](std::uint64_t word) { return ((word - kOnes) & ~word & kHighs) != 0; };
+  for (; at + 8 <= text.size(); at += 8) {
+    const std::uint64_t word = Word8(text, at);
+    if (hasZeroByte(word ^ (kOnes * '\n')) || hasZeroByte(word ^ (kOnes * '\r'))) break;
+  }
   while (at < text.size() && !suite::IsSceneLineEnd(text[at])) ++at;
   return at;
 }

@@ -15,9 +15,10 @@ enum class SceneRead { Read, Failed, NoRoom };
 
 // The scene's text into `scene`, or the message of why not shown: Failed
 // (ScanScene returns false) or NoRoom (it returns true).
-SceneRead ReadScene(const std::string& path, AnimWindow& window, std::optional<std::string>& scene) {
+SceneRead ReadScene(const std::string& path, AnimWindow& window, std::optional<std::string>& scene,
+                    std::optional<suite::FileStamp>& stamp) {
   try {
-    scene = suite::ReadWholeFile(path);
+    scene = suite::ReadWholeFile(path, stamp);
   } catch (const std::bad_alloc&) {
     window.ShowMessage("Error allocating memory", "Memory Error", MessageIcon::Warning);
     window.CloseDocument();
@@ -40,7 +41,8 @@ void ReportNoDeclarations(AnimWindow& window) {
 bool VisitSceneDeclarations(const std::string& path, AnimWindow& window,
                             const std::function<void(const DeclarationSpan&)>& each) {
   std::optional<std::string> scene;
-  const SceneRead read = ReadScene(path, window, scene);
+  std::optional<suite::FileStamp> stamp;
+  const SceneRead read = ReadScene(path, window, scene, stamp);
   if (read != SceneRead::Read) return read == SceneRead::NoRoom;
   bool any = false;
   VisitDeclarations(*scene, [&](const DeclarationSpan& declaration) {
@@ -53,8 +55,10 @@ bool VisitSceneDeclarations(const std::string& path, AnimWindow& window,
 
 bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
   std::optional<std::string> scene;
-  const SceneRead read = ReadScene(path, window, scene);
+  std::optional<suite::FileStamp> stamp;
+  const SceneRead read = ReadScene(path, window, scene, stamp);
   if (read != SceneRead::Read) return read == SceneRead::NoRoom;
+  doc.sceneStamp.reset();
   // Room for the variables is reserved once, for at least as many as there
   // are declarations: what is left over (a "#declare" in a comment) is never
   // touched, so never resident. The declarations are visited, never listed:
@@ -86,6 +90,8 @@ bool ScanScene(AnimDocument& doc, const std::string& path, AnimWindow& window) {
   }
   if (scene->find('\r') == std::string::npos) {
     doc.sceneText = std::move(*scene);  // its line ends are '\n' already
+    if (stamp) stamp = suite::SettledStamp(*stamp);
+    if (stamp) doc.sceneStamp = AnimDocument::SceneStamp{path, *stamp};
   } else {
     doc.sceneText = text::NormalizeLineEnds(*scene);
   }

@@ -13,6 +13,7 @@
 #include <keyvane/interpolation.h>
 #include <keyvane/declarations.h>
 
+#include "suite/file_stamp.h"
 #include "suite/files.h"
 #include "suite/frame_file.h"
 #include "suite/include_paths.h"
@@ -122,6 +123,13 @@ bool LoadSource(const AnimDocument& doc, AnimWindow& window, std::optional<std::
     }
     return true;
   }
+  // The text read at Open, when the file cannot have changed since
+  // (suite::SettledStamp): its stamp is still the one it had then.
+  if (doc.seriesTrustsSceneStamp && doc.sceneStamp && doc.sceneStamp->path == doc.openedPath &&
+      doc.sceneStamp->stamp.size == doc.sceneText.size() &&
+      suite::StampOfPath(doc.openedPath) == std::optional<suite::FileStamp>(doc.sceneStamp->stamp)) {
+    return true;
+  }
   bool read = false;
   try {
     read = ReadIfChanged(doc.openedPath, doc.sceneText, changed);
@@ -171,11 +179,58 @@ bool KeepsItsValue(const VariableList& variables, std::size_t index) {
   return held == nullptr || held->keyFrames.size() <= 1;
 }
 
+// The bytes of a declaration's replacement (AppendReplacement).
+std::size_t ReplacementSize(const VariableList& variables, std::size_t index, bool wholeLine) {
+  return std::string_view("#declare  = ").size() + variables.NameOf(index).size() + variables.ValueOf(index).size() +
+         (wholeLine ? 2 : 0);
+}
+
+// A declaration's replacement (AppendReplacement) written at `out`; returns its end.
+char* WriteReplacement(char* out, const VariableList& variables, std::size_t index, bool wholeLine) {
+  const auto put = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
+  put("#declare ");
+  put(variables.NameOf(index));
+  put(" = ");
+  put(variables.ValueOf(index));
+  if (wholeLine) put(" \n");
+  return out;
+}
+
 // "#declare <name> = <value>", followed by " \n" in place of the line end
 // for a whole-line declaration.
 void AppendReplacement(std::string& out, const VariableList& variables, std::size_t index, bool wholeLine) {
-  out.append("#declare ").append(variables.NameOf(index)).append(" = ").append(variables.ValueOf(index));
-  if (wholeLine) out.append(" \n");
+  const std::size_t at = out.size();
+  out.resize(at + ReplacementSize(variables, index, wholeLine));
+  WriteReplacement(out.data() + at, variables, index, wholeLine);
+}
+
+// MakeTemplate of a source whose declarations' places the scan kept
+// (`places`, variable i taking declaration i): the rewritten text's size is
+// known before it is written, so it is written once into room of exactly
+// that size, with no growing and no second pass over the source.
+void RewriteAtPlaces(const VariableList& variables, const std::vector<VariableList::Place>& places,
+                     std::string_view source, FrameTemplate& made) {
+  std::size_t size = source.size();
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    size -= places[i].size;
+    if (KeepsItsValue(variables, i)) size += ReplacementSize(variables, i, places[i].wholeLine != 0);
+  }
+  made.owned.resize(size);
+  char* const begin = made.owned.data();
+  char* out = begin;
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const VariableList::Place& place = places[i];
+    out = std::copy(source.begin() + static_cast<std::ptrdiff_t>(copied),
+                    source.begin() + static_cast<std::ptrdiff_t>(place.begin), out);
+    if (KeepsItsValue(variables, i)) {
+      out = WriteReplacement(out, variables, i, place.wholeLine != 0);
+    } else {
+      made.holes.push_back({static_cast<std::size_t>(out - begin), 0, i, place.wholeLine != 0});
+    }
+    copied = place.begin + place.size;
+  }
+  std::copy(source.begin() + static_cast<std::ptrdiff_t>(copied), source.end(), out);
 }
 
 // The template of `source`, which must outlive it unless it is rewritten.
@@ -185,6 +240,11 @@ FrameTemplate MakeTemplate(const AnimDocument& doc, std::string_view source) {
   bool rewrite = false;
   for (std::size_t i = 0; i < variables.size() && !rewrite; ++i) rewrite = KeepsItsValue(variables, i);
   made.rewritten = rewrite;
+  const std::vector<VariableList::Place>* places = variables.Places(source);
+  if (rewrite && places != nullptr) {
+    RewriteAtPlaces(variables, *places, source, made);
+    return made;
+  }
   if (rewrite) made.owned.reserve(source.size());
   std::size_t copied = 0;
   std::size_t next = 0;  // the variable that takes the next declaration of its name
@@ -206,7 +266,7 @@ FrameTemplate MakeTemplate(const AnimDocument& doc, std::string_view source) {
   };
   // The variables of a scan of this very text take its declarations one
   // each, in order: what a second reading would find.
-  if (const std::vector<VariableList::Place>* places = variables.Places(source)) {
+  if (places != nullptr) {
     DeclarationSpan declaration;
     for (std::size_t i = 0; i < places->size(); ++i) {
       const VariableList::Place& place = (*places)[i];

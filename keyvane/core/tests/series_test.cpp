@@ -13,6 +13,7 @@
 #include <keyvane/series.h>
 #include <keyvane/window.h>
 
+#include "suite/file_stamp.h"
 #include "suite/testing/child_process.h"
 #include "recording_window.h"
 #include "scene_fixture.h"
@@ -191,6 +192,26 @@ TEST_F(SeriesTest, LoneCarriageReturnsEndLines) {
   ASSERT_TRUE(WriteSceneSeries(doc, dir / "anim.pov", window));
   EXPECT_EQ(ReadFile(dir / "anim000002.pov"),
             "#declare A = 1; \n#declare B = <2.00000,2.00000,2.00000>; \nsphere { B, A }\r");
+}
+
+// A run that trusts the scene's stamp (the console's) still writes what the
+// file holds when it changed after Open: a scene changed within the kernel's
+// clock tick of its reading is never trusted, and a settled one that changes
+// gets a new stamp. The wait makes the scene settled, as a user's are.
+TEST_F(SeriesTest, ASceneChangedSinceOpenIsReadAgainWhenItsStampIsTrusted) {
+  doc.seriesTrustsSceneStamp = true;
+  Open("#declare A = 1;\nend\n");
+  EXPECT_FALSE(doc.sceneStamp) << "a scene written just now has no settled stamp";
+  suite::test_files::WriteFile(doc.openedPath, "#declare A = 1;\nEND\n");  // the same size
+  EXPECT_EQ(WrittenSeries(1), Texts{"#declare A = 1; \nEND\n"});
+
+  ::sleep(static_cast<unsigned>(suite::kSettledSeconds) + 1);
+  ClearVariables(doc);
+  ASSERT_TRUE(ScanScene(doc, doc.openedPath, window));
+  ASSERT_TRUE(doc.sceneStamp);
+  EXPECT_EQ(WrittenSeries(1), Texts{"#declare A = 1; \nEND\n"});
+  suite::test_files::WriteFile(doc.openedPath, "#declare A = 1;\nOld\n");
+  EXPECT_EQ(WrittenSeries(1), Texts{"#declare A = 1; \nOld\n"});
 }
 
 // Lines of any length are read and written whole.

@@ -43,6 +43,7 @@ InputFile::InputFile(const std::string& path) {
   }
   result_ = Opened::kOpened;
   remaining_ = static_cast<std::uint64_t>(info.st_size);
+  stamp_ = StampOfStatus(info);
 }
 
 InputFile::~InputFile() {
@@ -118,7 +119,13 @@ bool InputFile::ReadExact(char* into, std::size_t size) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::optional<FileStamp> stamp;
+  return ReadWholeFile(path, stamp);
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::optional<FileStamp>& stamp) {
   InputFile in(path);
+  stamp = in.Stamp();
   if (!in.IsOpen()) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(in.Remaining()), '\0');
   if (!in.ReadExact(bytes.data(), bytes.size())) return std::nullopt;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include <suite/file_stamp.h>
+
 #include <keyvane/motion.h>
 #include <keyvane/variable_list.h>
 
@@ -29,6 +31,19 @@ struct AnimDocument {
   // the name's ending): the series writer then takes sceneText as its
   // source, and otherwise reads the scene file again and guards it.
   bool openedFromProject = false;
+  // The scene file ScanScene read, when sceneText is exactly its bytes (no
+  // "\r" line ends) and its stamp was settled then (suite::SettledStamp):
+  // the path and the stamp it had as it was opened. None otherwise.
+  struct SceneStamp {
+    std::string path;
+    suite::FileStamp stamp;
+  };
+  std::optional<SceneStamp> sceneStamp;
+  // Whether the series writer takes sceneText as the scene file's text,
+  // without reading the file again, while the file at openedPath still has
+  // sceneStamp's stamp (a run that opens a scene and writes its series at
+  // once: the console). Otherwise it reads the file again and compares.
+  bool seriesTrustsSceneStamp = false;
   std::uint32_t frameCount = 0;
   std::optional<std::size_t> currentVariable;  // index into variables, or none
   // The animation base, frames a second and seconds (timing.h); 0 while not

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "suite/file_stamp.h"
+
 namespace suite {
 
 // A regular file opened for reading only. A FIFO, socket, device or folder
@@ -37,6 +39,8 @@ class InputFile {
   Opened Result() const { return result_; }
   // The bytes not read yet, from the size the file had when it was opened.
   std::uint64_t Remaining() const { return remaining_; }
+  // The file's stamp (file_stamp.h) as it was opened; none when not open.
+  const std::optional<FileStamp>& Stamp() const { return stamp_; }
 
   // Reads exactly `size` bytes into `into`. Returns false (nothing promised
   // about `into`) when fewer remain, on a short read or an error.
@@ -65,6 +69,7 @@ class InputFile {
   int fd_ = -1;
   Opened result_ = Opened::kMissing;
   std::uint64_t remaining_ = 0;
+  std::optional<FileStamp> stamp_;
   std::FILE* stream_ = nullptr;
   std::unique_ptr<char[]> buffer_;  // taken at the first small read
   std::size_t bufferStart_ = 0;     // the bytes of the buffer not handed out
@@ -75,6 +80,9 @@ class InputFile {
 // opened (as InputFile) or read to its end. Throws std::bad_alloc when there
 // is no room for it.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+// The same, also setting `stamp` to the file's stamp as it was opened
+// (InputFile::Stamp); `stamp` is none when the file did not open.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::optional<FileStamp>& stamp);
 
 // A text copied once into an anonymous file in memory (memfd_create), that
 // no other process can open: OutputFile sends spans of it with sendfile, so

@@ -185,7 +185,12 @@ TEST_F(PlayerXvfbTest, AFrameThatFailsIsMarkedWithPovRaysLine) {
   suite::qt::PreviewPlayer* player = PreviewMove((folder.path() / "typo.pov").string());
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(WaitFinished(*player));
-  EXPECT_EQ(player->Engine().FailedCount(), 8);
+  // Seen once with every core busy: no frame at all, the run over at once;
+  // what the player said and the move it was given tell why.
+  ASSERT_EQ(player->Engine().FailedCount(), 8)
+      << player->findChild<QLabel*>(QStringLiteral("picture"))->text().toStdString() << " (frames "
+      << Field(D::kFrameCount)->text().toStdString() << ", fps " << Field(D::kFps)->text().toStdString() << ", time "
+      << Field(D::kTime)->text().toStdString() << ")";
   ASSERT_TRUE(Press(*player, "Right"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return player->ShownFrameNumber() == 1; }, 30000));
   // POV-Ray renders the frame in the player's folder, named by its own name.

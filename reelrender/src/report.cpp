@@ -160,16 +160,12 @@ void Report::Ended(const Frame& frame, const std::string& failure) {
   // The summary's line without the frame's name, and without the log it
   // names when the page links to it.
   std::string why = failure.substr(std::min(failure.size(), frame.shownFrame.size() + 2));
-  // A frame whose job never ended (the run was interrupted, or parallel
-  // ended early) did not fail: it was stopped, or never started.
-  if (why == "stopped" || why == "not rendered") {
-    StopIfRendering(failed);
-    return;
-  }
   const std::size_t see = why.find(", see ");
   if (!failed.logAddress.empty() && see != std::string::npos) why.erase(see);
   Failed(frame, {}, why);
 }
+
+void Report::NeverEnded(const Frame& frame) { StopIfRendering(row(frame)); }
 
 void Report::StopIfRendering(FrameRow& frame) {
   if (frame.state != FrameState::Rendering) return;

@@ -354,11 +354,14 @@ class Render {
       fs::remove(frame.tempPath, error);  // left by a job that was stopped
       fs::remove(frame.statePath, error);
       const auto end = ends.find(i + 1);
+      bool ended = true;
       if (end == ends.end()) {
         failures.push_back(frame.shownFrame + ": not rendered");
+        ended = false;
       } else if (!end->second.succeeded()) {
         if (result.interrupted) {
           failures.push_back(frame.shownFrame + ": stopped");
+          ended = false;
         } else if (timed_out(end->second)) {
           failures.push_back(frame.shownFrame + ": ran out of its " + std::to_string(*request_.timeoutSeconds) +
                              " s (--timeout) on its last try, see " + KeepLog(frame, parallel, i + 1));
@@ -373,7 +376,11 @@ class Render {
         ++rendered;
         RemoveFrameLogs(frame);  // the log of an earlier failure
       }
-      if (report_) report_->Ended(frame, failures.size() > failed ? failures.back() : std::string());
+      if (report_ && !ended) {
+        report_->NeverEnded(frame);
+      } else if (report_) {
+        report_->Ended(frame, failures.size() > failed ? failures.back() : std::string());
+      }
     }
     if (failures.empty()) return true;
     if (result.interrupted) {

@@ -66,10 +66,12 @@ class Report {
   // Its log was kept (or could not be), as WriteFrameLog answered.
   void LogKept(const Frame& frame, const LogWritten& log);
   // When the run is over, frame by frame, what its summary says: empty for a
-  // frame rendered, else its line ("NAME: failed twice, see NAME.log"). A
-  // frame whose job never ended, "NAME: stopped" or "NAME: not rendered",
-  // did not fail: it is not rendered (stopped, if it was rendering).
+  // frame rendered, else its line ("NAME: failed twice, see NAME.log").
   void Ended(const Frame& frame, const std::string& failure);
+  // When the run is over, a frame whose job never ended (the run was
+  // interrupted, or parallel ended early): it did not fail, it is not
+  // rendered (stopped, if it was rendering).
+  void NeverEnded(const Frame& frame);
 
   // Makes thumbnails for a share of the time, and rewrites the page when
   // something changed and a second has passed since the last write.

@@ -374,6 +374,7 @@ TEST_F(PreviewPlayerTest, APendingFrameShowsTheNearestRenderedOneBeforeItMarked)
   EXPECT_EQ(Note(), "");
   player_.ShowFrame(99);
   EXPECT_EQ(player_.ShownFrameNumber(), 5);
+  EXPECT_EQ(Find<QPushButton>("saveMovie")->text(), QStringLiteral("Save &Movie\u2026"));
   EXPECT_FALSE(Find<QPushButton>("saveMovie")->isEnabled());  // not every frame is rendered
 }
 

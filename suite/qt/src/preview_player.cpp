@@ -140,7 +140,7 @@ PreviewPlayer::PreviewPlayer(const QString& title, WriteSeries write, QWidget* p
   buttons->addWidget(sizeLabel);
   buttons->addWidget(sizeBox_);
   buttons->addStretch();
-  saveButton_ = new QPushButton(QStringLiteral("Save &Movie..."), this);
+  saveButton_ = new QPushButton(QStringLiteral("Save &Movie\u2026"), this);
   saveButton_->setObjectName(QStringLiteral("saveMovie"));
   connect(saveButton_, &QPushButton::clicked, this, &PreviewPlayer::OnSaveMovie);
   buttons->addWidget(saveButton_);

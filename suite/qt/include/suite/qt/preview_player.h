@@ -34,7 +34,7 @@ class PreviewSlider;
 // N: LINE" (PlacedErrorLine) and "Made by " what the series' describe()
 // answers. "Rendered K of M frames at W x H" (", F failed") counts the run.
 // The size box (160 x 120, 320 x 240, 640 x 480) renders again at that
-// size. "Save Movie..." joins the rendered images into a movie with
+// size. "Save Movie…" joins the rendered images into a movie with
 // reeljoin. Closing the window ends its renders and removes its folder; so
 // does its destruction (the program quitting).
 class PreviewPlayer : public QWidget {
@@ -64,7 +64,7 @@ class PreviewPlayer : public QWidget {
   bool Playing() const;
   QString FolderInUse() const;  // the preview folder; empty when none
   PreviewEngine& Engine() const { return *engine_; }
-  // Joins the rendered images into `movie` with reeljoin as "Save Movie..."
+  // Joins the rendered images into `movie` with reeljoin as "Save Movie…"
   // does once a name is chosen; the result is shown in a message box
   // (information "Saved MOVIE." with the name reeljoin wrote: MOVIE.avi for a
   // name without .avi, .mp4, .mkv, .webm or .gif; or a warning with
